@@ -56,6 +56,10 @@ grant javauserpriv to scott;
 -- Optional for either section
 ------------------------------------------------------------------------------------------------------
 
+-- Run Data Pump jobs. EXECUTE on DBMS_DATAPUMP is normally granted to PUBLIC; grant it only when your
+-- database has revoked that grant (Tessaro then warns at connect time).
+-- grant execute on sys.dbms_datapump to scott;
+
 -- Create directory objects from Tessaro (Create New Directory).
 -- grant create any directory to scott;
 
