@@ -12,5 +12,10 @@ inline constexpr const char *invalidColumnName = "ORA-00904: \"%1\": invalid ide
 inline constexpr const char *noSuchParam = "Parameter '%1' not found";
 inline constexpr const char *noCurrentRow = "No current row: the query is not open or at its end";
 inline constexpr const char *columnIndex = "Column index %1 out of range";
+// A text that is read as a number but is none.
+inline constexpr const char *invalidNumber = "ORA-01722: invalid number";
+// What Oracle answers when a text bind exceeds the 32767 bytes a PL/SQL VARCHAR2 can hold.
+inline constexpr const char *bindTooLong = "ORA-01460: unimplemented or unreasonable conversion requested";
+inline constexpr int maxTextBindBytes = 32767;
 
 } // namespace db::errors

@@ -1,5 +1,6 @@
 // A query with named text binds whose rows are walked to the end. Columns are read by name
-// (case ignored) or by position, as text, integer or float.
+// (case ignored) or by position, as text, integer or float. Once its session disconnects (or
+// reconnects), every call that would reach the cursor fails with ORA-03114.
 #pragma once
 
 #include "db/Session.h"
@@ -19,16 +20,20 @@ public:
     void bind(const QString &name, const QString &value); // name with or without ':'; "" is NULL
     void bindNull(const QString &name);
 
-    void open();          // executes; the first row, if any, is current
-    void close();
+    // Executes; the first row, if any, is current. Every bind of the text must have been set
+    // (ORA-01008 otherwise); binds the text does not name are not sent.
+    void open();
+    void close(); // never fails, also after a disconnect
     bool isOpen() const { return m_cursor != nullptr; }
-    bool eof() const { return m_eof; }
-    void next();
+    bool eof() const; // true also when not open
+    void next();      // no-op at the end
 
     int columnCount() const;
     QString columnName(int index) const;
     bool hasColumn(const QString &name) const;
 
+    // Positions count from 0. A NULL reads as "" or 0; a text that is a number converts (ORA-01722
+    // when it is none); integers are truncated. Reading without a current row throws DbError.
     bool isNull(int index) const;
     bool isNull(const QString &name) const;
     QString asString(int index) const;

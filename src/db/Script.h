@@ -12,7 +12,9 @@ public:
     explicit Script(SessionPtr session, const QString &sql = QString());
     void setSql(const QString &sql) { m_sql = sql; }
     const QString &sql() const { return m_sql; }
-    void execute(); // stops at the first failing statement and throws its error
+    // Runs the statements of sqltext::splitScript in order; queries are run and their rows
+    // discarded. Stops at the first failing statement and throws its error.
+    void execute();
 
 private:
     SessionPtr m_session;

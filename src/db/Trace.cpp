@@ -1,6 +1,8 @@
 // The data layer's trace switch.
 #include "db/Trace.h"
 
+#include "db/SqlText.h"
+
 #include <QByteArray>
 #include <cstdio>
 
@@ -25,6 +27,12 @@ void write(Channel channel, const QString &line)
         return;
     const char *tag = channel == Loading ? "load" : channel == Sql ? "sql" : "error";
     std::fprintf(stderr, "[tessaro %s] %s\n", tag, line.toUtf8().constData());
+}
+
+void statement(const QString &sql)
+{
+    if (enabled(Sql))
+        write(Sql, sqltext::maskSecrets(sql));
 }
 
 } // namespace db::trace

@@ -11,5 +11,7 @@ enum Channel { Loading = 1, Sql = 2, Errors = 4 };
 
 bool enabled(Channel channel);
 void write(Channel channel, const QString &line);
+// Writes a statement about to be sent on the Sql channel, its passwords masked.
+void statement(const QString &sql);
 
 } // namespace db::trace
