@@ -1,2 +1,7 @@
-#include <QApplication>
-int main(int argc, char **argv) { QApplication app(argc, argv); return 0; }
+// Tessaro, a desktop client for Oracle Data Pump.
+#include "app/Startup.h"
+
+int main(int argc, char **argv)
+{
+    return app::runTessaro(argc, argv);
+}

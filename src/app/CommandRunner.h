@@ -1,0 +1,36 @@
+// Every command and timer handler runs through here, so that no exception crosses the event loop:
+// a command's failure reaches the standard error box; a timer-driven refresh swallows it.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace app {
+
+enum class HandlerKind { Command, Timer };
+
+// Runs the handler; returns false when it failed (after reporting or swallowing the failure).
+bool runHandler(HandlerKind kind, const std::function<void()> &handler);
+
+inline bool runCommand(const std::function<void()> &handler)
+{
+    return runHandler(HandlerKind::Command, handler);
+}
+inline bool runTimer(const std::function<void()> &handler)
+{
+    return runHandler(HandlerKind::Timer, handler);
+}
+
+// Shows the hourglass cursor while database work runs; restored also on failure.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+// The text an exception shows: the server's ORA- text for database errors, what() otherwise.
+QString exceptionText(const std::exception &e);
+
+} // namespace app

@@ -1,0 +1,45 @@
+// The installed interaction and the shared printer.
+#include "app/Interaction.h"
+
+#include "app/WidgetInteraction.h"
+
+#include <QPrinter>
+#include <QStringList>
+
+namespace app {
+
+namespace {
+Interaction *installed = nullptr;
+} // namespace
+
+Interaction &interaction()
+{
+    static WidgetInteraction widgets;
+    return installed ? *installed : widgets;
+}
+
+void setInteraction(Interaction *i)
+{
+    installed = i;
+}
+
+QPrinter &sharedPrinter()
+{
+    static QPrinter printer;
+    return printer;
+}
+
+QString qtFilter(const QString &pairs)
+{
+    const QStringList parts = pairs.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts.at(i);
+        const QString patterns = QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << (description.contains(QLatin1Char('(')) ? description
+                                                           : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+} // namespace app

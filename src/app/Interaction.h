@@ -1,0 +1,65 @@
+// The one seam through which the program asks and tells the user: message boxes, confirmations,
+// the standard error box, file dialogs, every modal dialog, printing, opening documents and the
+// progress window's Cancel. Tests install a RecordingInteraction that answers and records.
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QPrinter;
+class QTextDocument;
+class QWidget;
+
+namespace app {
+
+enum class MessageIcon { Information, Warning, Error, Question };
+
+struct FileDialogSpec {
+    QString title;
+    QString fileName;   // proposed file name
+    QString filter;     // "Text Files (*.txt)|*.txt" pairs of description and pattern
+    QString defaultExt; // "*.txt" or "txt"
+    QString folder;     // initial folder; empty for the current one
+};
+
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+
+    // A message with an OK button.
+    virtual void message(MessageIcon icon, const QString &text) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool askYesNo(MessageIcon icon, const QString &text) = 0;
+    // The application's standard error box: the exception text with the application title.
+    virtual void errorBox(const QString &text) = 0;
+
+    // The chosen file's path, or empty when the dialog was cancelled.
+    virtual QString openFileName(const FileDialogSpec &spec) = 0;
+    virtual QString saveFileName(const FileDialogSpec &spec) = 0;
+
+    // Runs a modal dialog; returns its result code (QDialog::Accepted or Rejected, or the
+    // dialog's own done() code).
+    virtual int exec(QDialog &dialog) = 0;
+
+    // The printer set-up dialog on the shared printer; true when accepted.
+    virtual bool printerSetup(QPrinter &printer) = 0;
+    // Prints a document on the shared printer under the given job title.
+    virtual bool print(const QTextDocument &document, const QString &title) = 0;
+    // Opens a document (the help) in the system's viewer.
+    virtual bool openDocument(const QString &path, const QString &workingFolder) = 0;
+
+    // Polled by the progress window between chunks; true when the user asked to cancel.
+    virtual bool progressCancelRequested() { return false; }
+};
+
+// The installed interaction; a WidgetInteraction unless a test or a scripted run set another.
+Interaction &interaction();
+// Installs an interaction (not owned); nullptr restores the default.
+void setInteraction(Interaction *i);
+// The printer shared by Printer Setup and every print command.
+QPrinter &sharedPrinter();
+
+// Turns "Text Files (*.txt)|*.txt|All (*.*)|*.*" into Qt's "Text Files (*.txt);;All (*.*)".
+QString qtFilter(const QString &pairs);
+
+} // namespace app

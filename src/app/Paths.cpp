@@ -1,0 +1,61 @@
+// Data folder, trace path and program folder.
+#include "app/Paths.h"
+
+#include "app/Platform.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+
+namespace app {
+
+QString CommonDataFolder()
+{
+    QString base = qEnvironmentVariable("TESSARO_DATA_DIR");
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    const QString sep = QDir::separator();
+    if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')) && !base.endsWith(sep))
+        base += sep;
+    const QString result = QDir::toNativeSeparators(base + QStringLiteral("Brindlecove/Tessaro/"));
+    if (!QFileInfo::exists(result))
+        QDir().mkpath(result); // errors show up later, in the operations that use the folder
+    return result;
+}
+
+QString traceFileFromArguments(const QStringList &arguments)
+{
+    if (arguments.size() != 1)
+        return QString();
+    const QString path = arguments.constFirst();
+    if (platform::hasPathSeparator(path))
+        return path;
+    return CommonDataFolder() + path;
+}
+
+QString &ScriptTracePath()
+{
+    static QString path;
+    return path;
+}
+
+QString programFolder()
+{
+    const QString forced = qEnvironmentVariable("TESSARO_PROGRAM_DIR");
+    if (!forced.isEmpty())
+        return forced;
+    return QCoreApplication::applicationDirPath();
+}
+
+QString programBuildDate()
+{
+    QString file = QCoreApplication::applicationFilePath();
+    if (file.isEmpty())
+        file = programFolder();
+    return QLocale().toString(QFileInfo(file).lastModified().date(), QLocale::ShortFormat);
+}
+
+} // namespace app

@@ -1,0 +1,27 @@
+// Folders and files the program uses: the common data folder, the script trace file named on the
+// command line, the program's own folder.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// The program's data folder, ending with a separator, created on demand; never fails. On Linux the
+// user's data folder followed by "Brindlecove/Tessaro/"; the environment variable TESSARO_DATA_DIR
+// replaces the base folder (tests use it).
+QString CommonDataFolder();
+
+// The script trace file named by the command line: exactly one argument gives a path; a bare file
+// name (no folder separator) is put into CommonDataFolder(). No argument or several: empty.
+QString traceFileFromArguments(const QStringList &arguments);
+
+// The process-wide trace path, fixed at start-up; empty when no trace file was named.
+QString &ScriptTracePath();
+
+// The folder of the program file (TESSARO_PROGRAM_DIR overrides it for tests).
+QString programFolder();
+// The program file's modification date in the user's short date format.
+QString programBuildDate();
+
+} // namespace app

@@ -1,0 +1,107 @@
+// Operating-system questions: 64-bit advice, the Oracle client location, path separators and the
+// keyboard lock keys.
+#include "app/Platform.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStringList>
+
+#if defined(Q_OS_WIN)
+#include <QSettings>
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace app::platform {
+
+bool isRunningOnWow64()
+{
+#if defined(Q_OS_WIN)
+    HMODULE kernel = LoadLibraryW(L"kernel32.dll");
+    if (!kernel)
+        throw std::runtime_error("Unable to load kernel32.dll");
+    using Fn = BOOL(WINAPI *)(HANDLE, PBOOL);
+    auto fn = reinterpret_cast<Fn>(GetProcAddress(kernel, "IsWow64Process"));
+    BOOL result = FALSE;
+    bool ok = true;
+    if (fn)
+        ok = fn(GetCurrentProcess(), &result) != 0;
+    FreeLibrary(kernel);
+    if (!ok)
+        throw std::runtime_error("IsWow64Process failed");
+    return result != 0;
+#else
+    return false;
+#endif
+}
+
+QString oracleDefaultHome()
+{
+    const QString notFound = QStringLiteral("Not found");
+#if defined(Q_OS_WIN)
+    QSettings homes(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE\\ALL_HOMES"), QSettings::NativeFormat);
+    const QString home = homes.value(QStringLiteral("Default_Home")).toString();
+    return home.isEmpty() ? notFound : home;
+#else
+    // The folders the client library loader searches, in its order.
+    const QString library = QStringLiteral("libclntsh.so");
+    QStringList candidates;
+    const QString named = qEnvironmentVariable("TESSARO_OCI_LIB");
+    if (!named.isEmpty())
+        candidates << (QFileInfo(named).isDir() ? named : QFileInfo(named).absolutePath());
+    candidates << qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const QString oracleHome = qEnvironmentVariable("ORACLE_HOME");
+    if (!oracleHome.isEmpty())
+        candidates << oracleHome + QStringLiteral("/lib") << oracleHome;
+    for (const QString &folder : std::as_const(candidates))
+        if (QFileInfo::exists(QDir(folder).filePath(library)))
+            return QDir::cleanPath(folder);
+    return notFound;
+#endif
+}
+
+bool hasPathSeparator(const QString &path)
+{
+#if defined(Q_OS_WIN)
+    return path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char('/'));
+#else
+    return path.contains(QLatin1Char('/'));
+#endif
+}
+
+std::optional<KeyboardLocks> keyboardLocks()
+{
+#if defined(Q_OS_WIN)
+    KeyboardLocks locks;
+    locks.caps = (GetKeyState(VK_CAPITAL) & 1) != 0;
+    locks.num = (GetKeyState(VK_NUMLOCK) & 1) != 0;
+    locks.scroll = (GetKeyState(VK_SCROLL) & 1) != 0;
+    return locks;
+#else
+    // On X11 the indicator state comes from Xlib's keyboard extension, loaded at run time so the
+    // program does not depend on X11 elsewhere.
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->display())
+        return std::nullopt;
+    static void *lib = dlopen("libX11.so.6", RTLD_LAZY);
+    if (!lib)
+        return std::nullopt;
+    using GetIndicatorState = int (*)(void *, unsigned int, unsigned int *);
+    static auto fn = reinterpret_cast<GetIndicatorState>(dlsym(lib, "XkbGetIndicatorState"));
+    if (!fn)
+        return std::nullopt;
+    unsigned int state = 0;
+    const unsigned int useCoreKeyboard = 0x0100;
+    if (fn(x11->display(), useCoreKeyboard, &state) != 0)
+        return std::nullopt;
+    KeyboardLocks locks;
+    locks.caps = state & 0x1;
+    locks.num = state & 0x2;
+    locks.scroll = state & 0x4;
+    return locks;
+#endif
+}
+
+} // namespace app::platform

@@ -1,0 +1,64 @@
+// An interaction that shows nothing: it answers from queues set in advance and records what would
+// have been shown. Tests use it; scripted runs (TESSARO_SCRIPTED=1) use it with echo on, so every
+// message is written to standard error and every question is answered No.
+#pragma once
+
+#include "app/Interaction.h"
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace app {
+
+class RecordingInteraction : public Interaction {
+public:
+    struct Shown {
+        QString kind;   // "message", "question", "error", "open", "save", "dialog", "printerSetup",
+                        // "print", "document"
+        MessageIcon icon = MessageIcon::Information;
+        QString text;   // message text, dialog title or class, print title, document path
+    };
+
+    explicit RecordingInteraction(bool echo = false) : m_echo(echo) {}
+
+    // Answers, taken in order; when a queue is empty: No, a cancelled file dialog, a rejected dialog.
+    std::deque<bool> yesNoAnswers;
+    std::deque<QString> fileNames;
+    // Called for each modal dialog; returns its result code. Default: rejected.
+    std::function<int(QDialog &)> dialogHandler;
+    // The progress window's Cancel is pressed at this poll (1-based); 0 = never.
+    int cancelAtPoll = 0;
+    bool printerSetupAccepted = false;
+    bool documentOpens = true;
+    QString lastPrinted; // plain text of the last printed document
+
+    const std::vector<Shown> &shown() const { return m_shown; }
+    QStringList texts() const;       // the text of every record, in order
+    int count(const QString &kind) const;
+    void clear()
+    {
+        m_shown.clear();
+        m_polls = 0;
+    }
+
+    void message(MessageIcon icon, const QString &text) override;
+    bool askYesNo(MessageIcon icon, const QString &text) override;
+    void errorBox(const QString &text) override;
+    QString openFileName(const FileDialogSpec &spec) override;
+    QString saveFileName(const FileDialogSpec &spec) override;
+    int exec(QDialog &dialog) override;
+    bool printerSetup(QPrinter &printer) override;
+    bool print(const QTextDocument &document, const QString &title) override;
+    bool openDocument(const QString &path, const QString &workingFolder) override;
+    bool progressCancelRequested() override;
+
+private:
+    void record(const QString &kind, MessageIcon icon, const QString &text);
+    bool m_echo;
+    int m_polls = 0;
+    std::vector<Shown> m_shown;
+};
+
+} // namespace app

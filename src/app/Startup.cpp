@@ -1,0 +1,92 @@
+// The start-up sequence in its fixed order.
+#include "app/Startup.h"
+
+#include "app/CommandRunner.h"
+#include "app/Interaction.h"
+#include "app/Paths.h"
+#include "app/RecordingInteraction.h"
+#include "app/Settings.h"
+#include "app/TfrmMain.h"
+#include "app/TfrmSplash.h"
+#include "app/Version.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <memory>
+
+namespace app {
+
+namespace {
+
+void wait(int ms)
+{
+    if (ms <= 0) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int splashWaitMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("TESSARO_SPLASH_WAIT_MS", &ok);
+    return ok ? ms : 3000;
+}
+
+int runTessaro(int &argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Brindlecove"));
+    QApplication::setApplicationName(QStringLiteral("Tessaro"));
+    QApplication::setApplicationVersion(programVersion);
+
+    // Scripted runs answer every question No and write every message to standard error.
+    std::unique_ptr<RecordingInteraction> scripted;
+    if (qEnvironmentVariableIntValue("TESSARO_SCRIPTED") == 1) {
+        scripted = std::make_unique<RecordingInteraction>(true);
+        setInteraction(scripted.get());
+    }
+
+    // 1. Defaults are in place from the start; 2. the settings are read.
+    ApplyDefaultSettings();
+    try {
+        ReadSettings();
+    } catch (const SettingsError &e) {
+        interaction().errorBox(e.text());
+        return 1;
+    }
+
+    // 3. The splash, then the first wait.
+    auto *splash = new TfrmSplash;
+    splash->show();
+    splash->repaint();
+    wait(splashWaitMs());
+    // 4.
+    splash->setStatus(QStringLiteral("Initializing..."));
+    // 5. The trace file from the single argument.
+    ScriptTracePath() = traceFileFromArguments(QApplication::arguments().mid(1));
+    // 6.
+    QApplication::setApplicationDisplayName(applicationTitle);
+    // 7.
+    splash->setStatus(QStringLiteral("Loading resources..."));
+    // 8.
+    TfrmMain mainWindow;
+    // 9.
+    splash->repaint();
+    wait(splashWaitMs());
+    // 10.
+    splash->close();
+    // 11.
+    mainWindow.show();
+    const int status = QApplication::exec();
+    setInteraction(nullptr);
+    return status;
+}
+
+} // namespace app

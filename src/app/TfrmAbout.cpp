@@ -1,0 +1,102 @@
+// The about box.
+#include "app/TfrmAbout.h"
+
+#include "app/CommandRunner.h"
+#include "app/ImageList.h"
+#include "app/Interaction.h"
+#include "app/Paths.h"
+#include "app/TfrmSoftInfo.h"
+#include "app/Version.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace app {
+
+TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About..."));
+    setFixedSize(347, 273);
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto *logo = new QLabel(this);
+    logo->setPixmap(ImageList::logo(72));
+    auto *caption = new QLabel(productCaption, this);
+    caption->setObjectName(QStringLiteral("lblCaption"));
+    QFont big = caption->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    caption->setFont(big);
+    auto *versionLabel = new QLabel(QStringLiteral("Version"), this);
+    m_version = new QLabel(programVersion, this);
+    m_version->setObjectName(QStringLiteral("lblVersion"));
+    m_build = new QLabel(QStringLiteral("Built: ") + programBuildDate(), this);
+    m_build->setObjectName(QStringLiteral("lblBuild"));
+    m_bInfo = new QPushButton(QStringLiteral("Information"), this);
+    m_bInfo->setObjectName(QStringLiteral("bInfo"));
+    m_bOK = new QPushButton(QStringLiteral("OK"), this);
+    m_bOK->setObjectName(QStringLiteral("bOK"));
+    m_bOK->setDefault(true);
+
+    for (QLabel *l : {caption, versionLabel, m_version, m_build})
+        l->setStyleSheet(QStringLiteral("color: white;"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 16);
+    auto *top = new QHBoxLayout;
+    top->addWidget(logo);
+    top->addWidget(caption, 1);
+    layout->addLayout(top);
+    layout->addSpacing(16);
+    layout->addWidget(versionLabel);
+    layout->addWidget(m_version);
+    layout->addWidget(m_build);
+    layout->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_bInfo);
+    buttons->addStretch();
+    buttons->addWidget(m_bOK);
+    layout->addLayout(buttons);
+
+    connect(m_bInfo, &QPushButton::clicked, this, [this] { runCommand([this] { bInfoClick(); }); });
+    connect(m_bOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+QString TfrmAbout::versionText() const
+{
+    return m_version->text();
+}
+
+QString TfrmAbout::buildText() const
+{
+    return m_build->text();
+}
+
+void TfrmAbout::bInfoClick()
+{
+    TfrmSoftInfo info(this);
+    interaction().exec(info);
+}
+
+void TfrmAbout::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, width(), height());
+    g.setColorAt(0, QColor(36, 72, 120));
+    g.setColorAt(1, QColor(20, 34, 58));
+    p.fillRect(rect(), g);
+    p.setPen(QColor(232, 140, 48));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+} // namespace app

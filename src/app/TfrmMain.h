@@ -1,0 +1,135 @@
+// The main window: the MDI frame with the menu bar, the tool bar "Main", the docked navigation panel,
+// the status bar and the shared services other windows call (progress window, window list).
+#pragma once
+
+#include "app/CommandSet.h"
+#include "app/TfrmProgress.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <vector>
+
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QProgressBar;
+class QSpinBox;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+
+namespace app {
+
+class TfrmProgress;
+class TfrmRootForm;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    CommandSet &commands() { return *m_commands; }
+    QAction *action(const QString &id) const { return m_commands->action(id); }
+    QMdiArea *mdiArea() const { return m_mdi; }
+    QTreeView *tvMain() const { return m_tree; }
+    QDockWidget *navigationPanel() const { return m_dock; }
+    QToolBar *barMain() const { return m_barMain; }
+    QSpinBox *seRefresh() const { return m_seRefresh; }
+    QTimer &tRefresh() { return m_tRefresh; }
+    QProgressBar *pbMain() const { return m_pbMain; }
+    QLabel *statusPanel(int index) const;
+    QMenu *popupMenu(const QString &name) const; // popConnect, popJob, popFile
+    QMenu *menu(const QString &title) const;     // "&File" ...
+    QMenu *profileMenu() const { return m_profileMenu; }
+    QAction *refreshViewButton() const { return m_refreshButton; } // the full-refresh item
+
+    // True when creation stopped early because a setting could not be read.
+    bool creationIncomplete() const { return m_creationIncomplete; }
+    // Set by callers that want the next Refresh View to rebuild directory lists too.
+    bool FullRefreshRequested = false;
+
+    // The progress protocol: true while the operation may go on.
+    bool ShowProgress(int current, int total, const QString &title, bool cancelEnabled);
+    TfrmProgress *progressWindow() const { return m_progress; }
+
+    // The window list: entries of open child windows, their captions and the active one.
+    struct WindowEntry {
+        QString caption;
+        QPointer<QWidget> window;
+        bool checked = false;
+    };
+    const std::vector<WindowEntry> &windowList() const { return m_windowList; }
+    void addWindowEntry(QWidget *window);
+    void removeWindowEntry(QWidget *window);
+    void dxBarListWindowsGetData();       // refreshes captions and the check mark
+    void dxBarListWindowsClick(int index); // shows and activates the entry's window
+    // Puts a child window into the frame (default position, visible).
+    QMdiSubWindow *addChild(QWidget *child);
+    QWidget *activeChild() const;
+    QList<QWidget *> children() const;
+
+    // The status panel 0 text for a hint: lower case, or "Press F1 for Help" when empty.
+    void showHint(const QString &hint);
+
+    // Command handlers of the shell.
+    void actExitExecute();
+    void actHelpContentExecute();
+    void actInfoExecute();
+    void actAboutExecute();
+    void actPrintSetupExecute();
+
+    // Runs the first-show steps (the 64-bit advice and the privileges window).
+    void FormShow();
+
+protected:
+    bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void buildBars();
+    void buildStatusBar();
+    void connectHandlers();
+    void prepareBackground();
+    void updateStandardActions();
+    void updateKeyboardPanel();
+    void editCommand(const char *method);
+    void tileWindows(Qt::Orientation orientation);
+    void arrangeIcons();
+    void rebuildWindowMenu();
+    bool saveLayout();
+    void restoreLayout();
+
+    CommandSet *m_commands = nullptr;
+    QMdiArea *m_mdi = nullptr;
+    QDockWidget *m_dock = nullptr;
+    QTreeView *m_tree = nullptr;
+    QToolBar *m_barMain = nullptr;
+    QSpinBox *m_seRefresh = nullptr;
+    QTimer m_tRefresh;
+    QTimer m_keyboardTimer;
+    QProgressBar *m_pbMain = nullptr;
+    QLabel *m_panels[2] = {nullptr, nullptr};
+    QMenu *m_windowMenu = nullptr;
+    QMenu *m_profileMenu = nullptr;
+    QAction *m_refreshButton = nullptr;
+    QList<QAction *> m_windowListActions;
+    QHash<QString, QMenu *> m_popups;
+    QHash<QString, QMenu *> m_menus;
+    QPointer<TfrmProgress> m_progress;
+    std::vector<WindowEntry> m_windowList;
+    QByteArray m_designedLayout;
+    bool m_creationIncomplete = false;
+    bool m_shown = false;
+    bool m_overwrite = false;
+};
+
+// The one main window of the process, or nullptr before it exists.
+TfrmMain *frmMain();
+
+} // namespace app

@@ -1,0 +1,12 @@
+// The program's version and titles.
+#pragma once
+
+#include <QString>
+
+namespace app {
+
+inline const QString programVersion = QStringLiteral("1.0.53");
+inline const QString applicationTitle = QStringLiteral("Tessaro");
+inline const QString productCaption = QStringLiteral("Tessaro for Oracle");
+
+} // namespace app

@@ -1,0 +1,33 @@
+// Shared set-up of the shell's tests: settings, data folder and interaction in a temporary place.
+#pragma once
+
+#include "app/Interaction.h"
+#include "app/RecordingInteraction.h"
+#include "app/Settings.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <memory>
+
+class AppFixture {
+public:
+    AppFixture()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + QStringLiteral("/config"));
+        qputenv("TESSARO_DATA_DIR", (dir.path() + QStringLiteral("/data")).toUtf8());
+        app::ApplyDefaultSettings();
+        app::setInteraction(&ui);
+    }
+    ~AppFixture() { app::setInteraction(nullptr); }
+
+    // The file behind the settings store.
+    QString settingsFile() const
+    {
+        std::unique_ptr<QSettings> s(app::openSettingsStore());
+        return s->fileName();
+    }
+    std::unique_ptr<QSettings> store() const { return std::unique_ptr<QSettings>(app::openSettingsStore()); }
+
+    QTemporaryDir dir;
+    app::RecordingInteraction ui;
+};

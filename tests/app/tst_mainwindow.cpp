@@ -1,0 +1,469 @@
+// The main window: bars in their designed order, command states, status hint, close confirmation,
+// version-change reset, first show, help, the window list, the progress protocol and the command
+// runner.
+#include "AppFixture.h"
+
+#include "app/CommandRunner.h"
+#include "app/TfrmInfo.h"
+#include "app/TfrmMain.h"
+#include "app/TfrmProgress.h"
+#include "app/TfrmRootForm.h"
+#include "db/DbError.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusTipEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <QtTest>
+
+using namespace app;
+
+namespace {
+
+// Captions of a menu's items, "-" for separators, hidden items marked with "(hidden)".
+QStringList captions(const QList<QAction *> &actions)
+{
+    QStringList out;
+    for (QAction *a : actions) {
+        if (a->isSeparator())
+            out << "-";
+        else if (auto *wa = qobject_cast<QWidgetAction *>(a)) {
+            QWidget *w = wa->defaultWidget();
+            if (auto *tb = qobject_cast<QToolButton *>(w))
+                out << tb->defaultAction()->text() + (tb->menu() ? " (drop-down)" : "");
+            else
+                out << w->objectName();
+        } else
+            out << a->text() + (a->isVisible() ? "" : " (hidden)");
+    }
+    return out;
+}
+
+class ChildForm : public TfrmRootForm {
+public:
+    explicit ChildForm(const QString &caption)
+    {
+        setWindowTitle(caption);
+        registerInWindowList();
+    }
+};
+
+} // namespace
+
+class tst_MainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void menuBar_data();
+    void menuBar();
+    void toolBar();
+    void popupMenus_data();
+    void popupMenus();
+    void commandStates();
+    void statusHint_data();
+    void statusHint();
+    void closeAnsweredNoKeepsEverything();
+    void closeAnsweredYesSavesSettings();
+    void versionChangeResetsBars_data();
+    void versionChangeResetsBars();
+    void refreshRateZero();
+    void firstShow_data();
+    void firstShow();
+    void privilegeWindowOpensOnce();
+    void helpContent();
+    void showProgress();
+    void windowList();
+    void unreadableSettingDuringCreation();
+    void commandRunner();
+};
+
+void tst_MainWindow::menuBar_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("File") << "&File" << QStringList{"Open Export Template", "Open Import Template", "-", "Printer &Setup", "-", "&Exit"};
+    QTest::newRow("Connection") << "&Connection" << QStringList{"&Connect", "Disconnect"};
+    QTest::newRow("Edit") << "&Edit" << QStringList{"Cu&t", "&Copy", "&Paste", "&Undo", "&Delete", "-", "Select &All"};
+    QTest::newRow("View") << "&View" << QStringList{"Refresh View", "-", "View Privilege Information"};
+    QTest::newRow("Action") << "&Action"
+                            << QStringList{"Create New Export Job", "Create New Import Job", "-",
+                                           "Open Oracle Pump Job (hidden)", "Remove Oracle Pump Job", "-", "View File",
+                                           "Get File Information", "-", "Copy File To Remote Database Directory",
+                                           "Copy File To Local Database Directory", "-", "Download File To Client Disk",
+                                           "Upload File From Client To Database Server", "-", "Create New Directory",
+                                           "Create New Database Link"};
+    QTest::newRow("Window") << "&Window" << QStringList{"C&lose", "&Cascade", "Tile &Horizontally", "&Tile Vertically", "&Minimize All", "&Arrange", "-"};
+    QTest::newRow("Help") << "&Help" << QStringList{"Help Content", "View Privilege Information", "-", "About..."};
+}
+
+void tst_MainWindow::menuBar()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, items);
+    AppFixture f;
+    TfrmMain w;
+    QStringList titles;
+    for (QAction *a : w.menuBar()->actions())
+        titles << a->text();
+    QCOMPARE(titles, (QStringList{"&File", "&Connection", "&Edit", "&View", "&Action", "&Window", "&Help"}));
+    QVERIFY(w.menu(title));
+    QCOMPARE(captions(w.menu(title)->actions()), items);
+}
+
+void tst_MainWindow::toolBar()
+{
+    AppFixture f;
+    TfrmMain w;
+    QCOMPARE(w.barMain()->windowTitle(), QString("Main"));
+    QCOMPARE(captions(w.barMain()->actions()),
+             (QStringList{"&Connect (drop-down)", "-", "Open Export Template", "Open Import Template", "-", "Cu&t", "&Copy",
+                          "&Paste", "&Undo", "-", "Create New Export Job", "Create New Import Job",
+                          "Remove Oracle Pump Job", "-", "Open Oracle Pump Job", "-", "Get File Information",
+                          "Copy File To Remote Database Directory", "Copy File To Local Database Directory", "-",
+                          "View File", "Download File To Client Disk", "Upload File From Client To Database Server", "-",
+                          "Create New Directory", "Create New Database Link", "-", "lblRefresh", "seRefresh",
+                          "Refresh View"}));
+    QCOMPARE(w.seRefresh()->minimum(), 0);
+    QCOMPARE(w.seRefresh()->maximum(), 999999);
+    QCOMPARE(w.seRefresh()->toolTip(), QString("Refresh Rate"));
+}
+
+void tst_MainWindow::popupMenus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("session") << "popConnect"
+                             << QStringList{"&Connect", "Disconnect", "-", "Create New Export Job", "Create New Import Job", "-",
+                                            "Create New Directory", "Create New Database Link", "-", "Refresh View"};
+    QTest::newRow("job") << "popJob"
+                         << QStringList{"Create New Export Job", "Create New Import Job", "-", "Open Oracle Pump Job",
+                                        "Remove Oracle Pump Job", "-", "Create New Directory", "Create New Database Link",
+                                        "-", "Refresh View"};
+    QTest::newRow("file") << "popFile"
+                          << QStringList{"Create New Export Job", "Create New Import Job", "-", "View File", "-",
+                                         "Copy File To Remote Database Directory", "Copy File To Local Database Directory",
+                                         "-", "Download File To Client Disk", "Upload File From Client To Database Server",
+                                         "-", "Get File Information", "-", "Create New Directory", "Create New Database Link",
+                                         "-", "Refresh View"};
+}
+
+void tst_MainWindow::popupMenus()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, items);
+    AppFixture f;
+    TfrmMain w;
+    QVERIFY(w.popupMenu(name));
+    QCOMPARE(captions(w.popupMenu(name)->actions()), items);
+}
+
+void tst_MainWindow::commandStates()
+{
+    AppFixture f;
+    TfrmMain w;
+    QCOMPARE(w.commands().actions().size(), qsizetype(34));
+    QStringList disabled;
+    for (QAction *a : w.commands().actions())
+        if (!a->isEnabled() && a->property("category").toString() != "Edit" && a->property("category").toString() != "Window")
+            disabled << a->objectName();
+    QCOMPARE(disabled, (QStringList{"actDisc", "actRefresh", "actNewExpJob", "actNewImpJob", "actOpenJob", "actFileInfo",
+                                    "actCopyFile", "actViewFile", "actGetFile", "actPutFile", "actCopyLocal", "actNewDir",
+                                    "actNewLink", "actDelJob", "actOpenExp", "actOpenImp"}));
+    // A two-part hint: the short part is the tool tip, the long part goes to the status bar.
+    QCOMPARE(w.action("EditCut1")->toolTip(), QString("Cut"));
+    QCOMPARE(w.action("EditCut1")->statusTip(), QString("Cuts the selection and puts it on the Clipboard"));
+    QCOMPARE(w.action("actConn")->toolTip(), QString("Connect to database"));
+    QCOMPARE(w.action("actConn")->shortcut(), QKeySequence("Ctrl+N"));
+    QCOMPARE(w.action("actHelpContent")->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(w.action("EditDelete1")->shortcut(), QKeySequence(Qt::Key_Delete));
+    QCOMPARE(w.action("actOpenImp")->property("category").toString(), QString("File"));
+    QCOMPARE(w.action("actNewLink")->property("imageIndex").toInt(), 37);
+    QVERIFY(!w.action("actNewLink")->icon().isNull());
+    // The Refresh View item of bars and menus follows the command's state.
+    QVERIFY(!w.refreshViewButton()->isEnabled());
+    w.action("actRefresh")->setEnabled(true);
+    QVERIFY(w.refreshViewButton()->isEnabled());
+    // It asks for a full refresh; the command run directly does not.
+    int runs = 0;
+    connect(w.action("actRefresh"), &QAction::triggered, this, [&] { ++runs; });
+    w.action("actRefresh")->trigger();
+    QVERIFY(!w.FullRefreshRequested);
+    w.refreshViewButton()->trigger();
+    QVERIFY(w.FullRefreshRequested);
+    QCOMPARE(runs, 2);
+    QVERIFY(w.navigationPanel()->windowTitle() == "Navigation");
+    QCOMPARE(w.statusPanel(0)->text(), QString("Press F1 for Help"));
+    QVERIFY(w.statusPanel(1)->text().contains("CAPS") && w.statusPanel(1)->text().contains("INS"));
+}
+
+void tst_MainWindow::statusHint_data()
+{
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("mixed case") << "Cuts the selection and puts it on the Clipboard" << "cuts the selection and puts it on the clipboard";
+    QTest::newRow("empty") << "" << "Press F1 for Help";
+}
+
+void tst_MainWindow::statusHint()
+{
+    QFETCH(QString, hint);
+    QFETCH(QString, shown);
+    AppFixture f;
+    TfrmMain w;
+    QStatusTipEvent e(hint);
+    QApplication::sendEvent(&w, &e);
+    QCOMPARE(w.statusPanel(0)->text(), shown);
+}
+
+void tst_MainWindow::closeAnsweredNoKeepsEverything()
+{
+    AppFixture f;
+    TfrmMain w;
+    w.show();
+    settings().showHint = false;
+    w.resize(700, 500);
+    f.ui.yesNoAnswers = {false};
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QCOMPARE(f.ui.texts().last(), QString("Are you sure to close application?"));
+    QCOMPARE(f.ui.shown().back().icon, MessageIcon::Question);
+    auto s = f.store();
+    QCOMPARE(s->value("showHint").toInt(), 1); // the change in memory was not written
+    QCOMPARE(s->value("winWidth").toInt(), 850);
+    QVERIFY(!s->childGroups().contains("Main"));
+}
+
+void tst_MainWindow::closeAnsweredYesSavesSettings()
+{
+    AppFixture f;
+    {
+        TfrmMain w;
+        settings().showHint = false;
+        w.show();
+        w.resize(700, 480);
+        w.seRefresh()->setValue(12);
+        f.ui.yesNoAnswers = {true};
+        QVERIFY(w.close());
+    }
+    auto s = f.store();
+    QCOMPARE(s->value("showHint").toInt(), 0);
+    QCOMPARE(s->value("winWidth").toInt(), 700);
+    QCOMPARE(s->value("winHeight").toInt(), 480);
+    QCOMPARE(s->value("refreshRate").toInt(), 12);
+    QCOMPARE(s->value("SoftwareVersion").toString(), QString("1.0.53"));
+    QVERIFY(!s->value("Main/Layout").toByteArray().isEmpty());
+}
+
+void tst_MainWindow::versionChangeResetsBars_data()
+{
+    QTest::addColumn<QString>("storedVersion");
+    QTest::addColumn<bool>("toolBarVisible");
+    QTest::newRow("first run") << "" << true;
+    QTest::newRow("older version") << "1.0.40" << true;
+    QTest::newRow("same version") << "1.0.53" << false;
+}
+
+// A layout saved with the tool bar hidden survives only when the version is unchanged.
+void tst_MainWindow::versionChangeResetsBars()
+{
+    QFETCH(QString, storedVersion);
+    QFETCH(bool, toolBarVisible);
+    AppFixture f;
+    {
+        TfrmMain w;
+        w.show();
+        w.barMain()->hide();
+        f.ui.yesNoAnswers = {true};
+        QVERIFY(w.close());
+    }
+    {
+        auto s = f.store();
+        s->setValue("SoftwareVersion", storedVersion);
+        s->setValue("Root/Something", 1);
+    }
+    ApplyDefaultSettings();
+    ReadSettings();
+    TfrmMain w;
+    w.show();
+    QCOMPARE(w.barMain()->isVisible(), toolBarVisible);
+    QCOMPARE(settings().SoftwareVersion, QString("1.0.53"));
+    QCOMPARE(f.store()->childGroups().contains("Root"), storedVersion == "1.0.53");
+}
+
+void tst_MainWindow::refreshRateZero()
+{
+    AppFixture f;
+    f.store()->setValue("refreshRate", 0);
+    TfrmMain w;
+    QCOMPARE(w.seRefresh()->value(), 0);
+    QCOMPARE(w.tRefresh().interval(), 0);
+    QVERIFY(!w.tRefresh().isActive());
+
+    AppFixture g;
+    g.store()->setValue("refreshRate", 45);
+    TfrmMain v;
+    QCOMPARE(v.tRefresh().interval(), 45000);
+    QVERIFY(!v.tRefresh().isActive()); // off until a session exists
+}
+
+void tst_MainWindow::firstShow_data()
+{
+    QTest::addColumn<int>("showHint");
+    QTest::addColumn<int>("infoWindows");
+    QTest::newRow("display at startup") << 1 << 1;
+    QTest::newRow("not at startup") << 0 << 0;
+}
+
+void tst_MainWindow::firstShow()
+{
+    QFETCH(int, showHint);
+    QFETCH(int, infoWindows);
+    AppFixture f;
+    f.store()->setValue("showHint", showHint);
+    TfrmMain w;
+    w.show();
+    QTRY_COMPARE(int(w.children().size()), infoWindows);
+    QTest::qWait(50);
+    QCOMPARE(int(w.children().size()), infoWindows);
+    QCOMPARE(f.ui.count("question"), 0); // no 64-bit advice off Windows
+    if (infoWindows) {
+        auto *info = qobject_cast<TfrmInfo *>(w.children().first());
+        QVERIFY(info);
+        QCOMPARE(info->windowTitle(), QString("Tessaro Privileges Information"));
+        QCOMPARE(info->parentWidget()->size(), QSize(620, 450));
+        QCOMPARE(w.windowList().size(), size_t(1));
+    }
+}
+
+void tst_MainWindow::privilegeWindowOpensOnce()
+{
+    AppFixture f;
+    TfrmMain w;
+    w.show();
+    w.action("actInfo")->trigger();
+    QCOMPARE(w.children().size(), qsizetype(1));
+    auto *other = new ChildForm("Other");
+    w.addChild(other);
+    w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(other->parentWidget()));
+    QCOMPARE(w.activeChild(), other);
+    w.action("actInfo")->trigger();
+    QCOMPARE(w.children().size(), qsizetype(2));
+    QCOMPARE(w.activeChild(), other); // the open one is not brought to the front
+}
+
+void tst_MainWindow::helpContent()
+{
+    AppFixture f;
+    QTemporaryDir program;
+    qputenv("TESSARO_PROGRAM_DIR", program.path().toUtf8());
+    TfrmMain w;
+    w.action("actHelpContent")->trigger();
+    QCOMPARE(f.ui.texts(), QStringList{"Help not found."});
+
+    QDir(program.path()).mkpath("Help");
+    QFile index(program.path() + "/Help/index.html");
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.close();
+    f.ui.clear();
+    w.action("actHelpContent")->trigger();
+    QCOMPARE(f.ui.count("document"), 1);
+    QCOMPARE(f.ui.texts(), QStringList{QDir(program.path()).filePath("Help/index.html")});
+}
+
+void tst_MainWindow::showProgress()
+{
+    AppFixture f;
+    TfrmMain w;
+    // Total 0: finished at once, nothing shown.
+    QVERIFY(!w.ShowProgress(0, 0, "Nothing", true));
+    QVERIFY(!w.progressWindow());
+
+    // A normal run: the window appears, follows the percentage and closes at the end.
+    QVERIFY(w.ShowProgress(0, 400, "Downloading", true));
+    QPointer<TfrmProgress> window = w.progressWindow();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->title(), QString("Downloading"));
+    QVERIFY(w.ShowProgress(150, 400, QString(), false));
+    QCOMPARE(window->percent(), 37); // truncated
+    QCOMPARE(window->title(), QString("Downloading")); // an empty title keeps the old one
+    QVERIFY(!window->cancelButton()->isEnabled());
+    QVERIFY(!w.ShowProgress(400, 400, QString(), true));
+    QVERIFY(!w.progressWindow());
+    QTRY_VERIFY(window.isNull());
+
+    // Cancel: the next call returns false and closes the window, whatever the amounts.
+    QVERIFY(w.ShowProgress(1, 10, "Uploading", true));
+    window = w.progressWindow();
+    window->cancelButton()->click();
+    QVERIFY(!w.ShowProgress(2, 10, QString(), true));
+    QVERIFY(!w.progressWindow());
+    QTRY_VERIFY(window.isNull());
+
+    // Cancel through the interaction seam, as a test or a scripted run presses it.
+    f.ui.clear();
+    f.ui.cancelAtPoll = 2;
+    int calls = 0;
+    for (int c = 0; c < 100 && w.ShowProgress(c, 100, "Copy", true); ++c)
+        ++calls;
+    QCOMPARE(calls, 2);
+    QVERIFY(!w.progressWindow());
+}
+
+void tst_MainWindow::windowList()
+{
+    AppFixture f;
+    TfrmMain w;
+    w.show();
+    auto *a = new ChildForm("Job A");
+    auto *b = new ChildForm("Job B");
+    w.addChild(a);
+    w.addChild(b);
+    QCOMPARE(w.windowList().size(), size_t(2));
+    a->setWindowTitle("Job A - running");
+    w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(b->parentWidget()));
+    w.dxBarListWindowsGetData();
+    QCOMPARE(w.windowList()[0].caption, QString("Job A - running"));
+    QVERIFY(!w.windowList()[0].checked);
+    QVERIFY(w.windowList()[1].checked);
+    w.dxBarListWindowsClick(0);
+    QCOMPARE(w.activeChild(), a);
+    QVERIFY(w.action("WindowClose1")->isEnabled());
+    w.action("WindowClose1")->trigger();
+    QTRY_COMPARE(w.windowList().size(), size_t(1));
+    QCOMPARE(w.windowList()[0].caption, QString("Job B"));
+}
+
+void tst_MainWindow::unreadableSettingDuringCreation()
+{
+    AppFixture f;
+    f.store()->setValue("refreshRate", "soon");
+    f.store()->setValue("winWidth", 640);
+    TfrmMain w;
+    QVERIFY(w.creationIncomplete());
+    QCOMPARE(f.ui.count("error"), 1);
+    QCOMPARE(f.ui.texts().first(), QString("Invalid data type for 'refreshRate'"));
+    QCOMPARE(w.seRefresh()->value(), 0); // the later creation steps were skipped
+    QVERIFY(w.width() != 640);
+}
+
+void tst_MainWindow::commandRunner()
+{
+    AppFixture f;
+    QVERIFY(!runCommand([] { throw db::DbError("ORA-00942: table or view does not exist"); }));
+    QCOMPARE(f.ui.texts(), QStringList{"ORA-00942: table or view does not exist"});
+    QCOMPARE(f.ui.shown().front().kind, QString("error"));
+    QVERIFY(!runTimer([] { throw std::runtime_error("lost"); }));
+    QCOMPARE(f.ui.shown().size(), size_t(1)); // timer failures are swallowed
+    QVERIFY(runCommand([] {}));
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
