@@ -69,7 +69,7 @@ public:
         for (const db::Bind &bind : binds)
             names.append(bind.name);
         checkBound(sql, names);
-        if (const FakeBackend::Rule *r = FakeBackend::match(b.m_results, sql))
+        if (const auto r = FakeBackend::match(b.m_results, sql))
             return std::make_unique<FakeCursor>(r->columns, r->rows);
         return std::make_unique<FakeCursor>(QStringList(), QList<QVariantList>());
     }
@@ -83,7 +83,7 @@ public:
         for (const db::Param &p : params)
             names.append(p.name);
         checkBound(sql, names);
-        if (const FakeBackend::Rule *r = FakeBackend::match(b.m_handlers, sql))
+        if (const auto r = FakeBackend::match(b.m_handlers, sql))
             r->handler(sql, params);
     }
 
@@ -143,17 +143,24 @@ FakeBackend::Rule FakeBackend::makeRule(const QString &pattern)
     return rule;
 }
 
-const FakeBackend::Rule *FakeBackend::match(const std::vector<Rule> &rules, const QString &text)
+std::optional<FakeBackend::Rule> FakeBackend::match(std::vector<Rule> &rules, const QString &text)
 {
+    for (auto it = rules.begin(); it != rules.end(); ++it) {
+        if (it->once && it->pattern.match(text).hasMatch()) {
+            Rule rule = std::move(*it);
+            rules.erase(it);
+            return rule;
+        }
+    }
     for (auto it = rules.rbegin(); it != rules.rend(); ++it)
-        if (it->pattern.match(text).hasMatch())
-            return &*it;
-    return nullptr;
+        if (!it->once && it->pattern.match(text).hasMatch())
+            return *it;
+    return std::nullopt;
 }
 
-void FakeBackend::failIfAsked(const QString &text) const
+void FakeBackend::failIfAsked(const QString &text)
 {
-    if (const Rule *r = match(m_failures, text))
+    if (const auto r = match(m_failures, text))
         throw db::DbError(r->error);
 }
 
@@ -163,6 +170,16 @@ void FakeBackend::addResult(const QString &pattern, const QStringList &columns,
     Rule rule = makeRule(pattern);
     rule.columns = columns;
     rule.rows = rows;
+    m_results.push_back(std::move(rule));
+}
+
+void FakeBackend::queueResult(const QString &pattern, const QStringList &columns,
+                              const QList<QVariantList> &rows)
+{
+    Rule rule = makeRule(pattern);
+    rule.columns = columns;
+    rule.rows = rows;
+    rule.once = true;
     m_results.push_back(std::move(rule));
 }
 
@@ -186,6 +203,14 @@ void FakeBackend::failOn(const QString &pattern, const QString &errorText)
 {
     Rule rule = makeRule(pattern);
     rule.error = errorText;
+    m_failures.push_back(std::move(rule));
+}
+
+void FakeBackend::failOnce(const QString &pattern, const QString &errorText)
+{
+    Rule rule = makeRule(pattern);
+    rule.error = errorText;
+    rule.once = true;
     m_failures.push_back(std::move(rule));
 }
 

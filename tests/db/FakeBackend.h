@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace testsupport {
@@ -33,13 +34,20 @@ public:
 
     // Patterns are regular expressions searched in the statement text, case ignored. For every
     // kind of rule the most recently added matching one wins; rules stay until clearRules().
+    // A query without a matching result gets an empty result without columns.
     void addResult(const QString &pattern, const QStringList &columns,
                    const QList<QVariantList> &rows = {});
+    // A result used once, before any addResult rule; queued results of one pattern answer in the
+    // order they were queued (for example successive polls of a status view).
+    void queueResult(const QString &pattern, const QStringList &columns,
+                     const QList<QVariantList> &rows = {});
     void onExecute(const QString &pattern, Handler handler);
     // Shorthand for onExecute: sets the named parameter (case ignored) of a matching statement.
     void setOut(const QString &pattern, const QString &param, const QVariant &value);
     // A matching query, statement, described procedure name or connect server text fails with text.
     void failOn(const QString &pattern, const QString &errorText);
+    // Like failOn, for the next matching call only.
+    void failOnce(const QString &pattern, const QString &errorText);
     void addProcedure(const QString &name, const db::ParamList &params);
     void clearRules();
 
@@ -67,10 +75,12 @@ private:
         QList<QVariantList> rows;
         Handler handler;
         QString error;
+        bool once = false;
     };
     static Rule makeRule(const QString &pattern);
-    static const Rule *match(const std::vector<Rule> &rules, const QString &text);
-    void failIfAsked(const QString &text) const;
+    // The matching rule: the oldest matching one-shot rule (taken out), else the newest other one.
+    static std::optional<Rule> match(std::vector<Rule> &rules, const QString &text);
+    void failIfAsked(const QString &text);
 
     QString m_prefix;
     std::vector<Rule> m_results;

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void missingBind();
     void serverError();
     void scalar();
+    void queuedResults();
 
 private:
     std::shared_ptr<FakeBackend> m_fake;
@@ -225,6 +226,23 @@ void tst_Query::scalar()
     QCOMPARE(db::Query::scalar(m_session, "select 1 from empty_t where a = :a", {{"a", "1"}}),
              QString());
     QCOMPARE(m_fake->calls().back().binds[0].value, QVariant("1"));
+}
+
+void tst_Query::queuedResults()
+{
+    // Successive runs of one query (a status poll) see the queued results in turn, then the rule.
+    m_fake->addResult("from job_status", {"STATE"}, {{"COMPLETED"}});
+    m_fake->queueResult("from job_status", {"STATE"}, {{"DEFINING"}});
+    m_fake->queueResult("from job_status", {"STATE"}, {{"EXECUTING"}});
+    m_fake->failOnce("from job_status", "ORA-03113: end-of-file on communication channel");
+    db::Query q(m_session, "select state from job_status");
+    QVERIFY_THROWS_EXCEPTION(db::DbError, q.open());
+    QStringList states;
+    for (int i = 0; i < 4; ++i) {
+        q.open();
+        states.append(q.asString("state"));
+    }
+    QCOMPARE(states, (QStringList{"DEFINING", "EXECUTING", "COMPLETED", "COMPLETED"}));
 }
 
 QTEST_GUILESS_MAIN(tst_Query)
