@@ -16,8 +16,19 @@
 
 namespace app::platform {
 
+namespace {
+std::optional<bool> wow64Override;
+} // namespace
+
+void setWow64Override(std::optional<bool> answer)
+{
+    wow64Override = answer;
+}
+
 bool isRunningOnWow64()
 {
+    if (wow64Override)
+        return *wow64Override;
 #if defined(Q_OS_WIN)
     HMODULE kernel = LoadLibraryW(L"kernel32.dll");
     if (!kernel)

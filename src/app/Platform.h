@@ -9,6 +9,8 @@ namespace app::platform {
 
 // True when a 32-bit process runs on 64-bit Windows; false elsewhere.
 bool isRunningOnWow64();
+// Makes isRunningOnWow64 answer the given value (tests of the 64-bit advice); nullopt asks the system.
+void setWow64Override(std::optional<bool> answer);
 
 // The Oracle client the program would use: the default Oracle home on Windows, the folder of the
 // Oracle client library elsewhere; "Not found" when there is none.

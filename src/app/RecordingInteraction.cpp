@@ -51,6 +51,8 @@ void RecordingInteraction::message(MessageIcon icon, const QString &text)
 bool RecordingInteraction::askYesNo(MessageIcon icon, const QString &text)
 {
     record(QStringLiteral("question"), icon, text);
+    if (questionHandler)
+        return questionHandler(text);
     if (yesNoAnswers.empty())
         return false;
     const bool answer = yesNoAnswers.front();

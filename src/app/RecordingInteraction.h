@@ -25,6 +25,8 @@ public:
 
     // Answers, taken in order; when a queue is empty: No, a cancelled file dialog, a rejected dialog.
     std::deque<bool> yesNoAnswers;
+    // When set, answers questions instead of the queue (a test may look at the program's state).
+    std::function<bool(const QString &)> questionHandler;
     std::deque<QString> fileNames;
     // Called for each modal dialog; returns its result code. Default: rejected.
     std::function<int(QDialog &)> dialogHandler;

@@ -1,6 +1,7 @@
 // Window-list bookkeeping shared by all child windows.
 #include "app/TfrmRootForm.h"
 
+#include "app/Check.h"
 #include "app/TfrmMain.h"
 
 #include <QCloseEvent>
@@ -20,7 +21,8 @@ TfrmRootForm::~TfrmRootForm()
 
 void TfrmRootForm::registerInWindowList()
 {
-    if (m_registered || !frmMain())
+    TS_CHECK(frmMain(), return);
+    if (m_registered)
         return;
     frmMain()->addWindowEntry(this);
     m_registered = true;

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 
 #include "app/CommandRunner.h"
+#include "app/Platform.h"
 #include "app/TfrmInfo.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmProgress.h"
@@ -77,6 +78,8 @@ private Q_SLOTS:
     void refreshRateZero();
     void firstShow_data();
     void firstShow();
+    void sixtyFourBitAdvice_data();
+    void sixtyFourBitAdvice();
     void privilegeWindowOpensOnce();
     void helpContent();
     void showProgress();
@@ -341,6 +344,52 @@ void tst_MainWindow::firstShow()
         QCOMPARE(info->parentWidget()->size(), QSize(620, 450));
         QCOMPARE(w.windowList().size(), size_t(1));
     }
+}
+
+void tst_MainWindow::sixtyFourBitAdvice_data()
+{
+    QTest::addColumn<bool>("wow64");
+    QTest::addColumn<bool>("bit64Warn");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("keptForNextStart");
+    QTest::newRow("answered yes") << true << true << true << true << true;
+    QTest::newRow("answered no") << true << true << false << true << false;
+    QTest::newRow("switched off") << true << false << true << false << false;
+    QTest::newRow("not 64-bit") << false << true << false << false << true;
+}
+
+// The advice comes before the privileges window; No clears the setting for the next start.
+void tst_MainWindow::sixtyFourBitAdvice()
+{
+    QFETCH(bool, wow64);
+    QFETCH(bool, bit64Warn);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    QFETCH(bool, keptForNextStart);
+    AppFixture f;
+    platform::setWow64Override(wow64);
+    f.store()->setValue("bit64Warn", bit64Warn ? 1 : 0);
+    TfrmMain w;
+    qsizetype windowsWhenAsked = -1;
+    f.ui.questionHandler = [&](const QString &) {
+        windowsWhenAsked = w.children().size();
+        return answer;
+    };
+    w.FormShow();
+    platform::setWow64Override(std::nullopt);
+    QCOMPARE(f.ui.count("question"), asked ? 1 : 0);
+    if (asked) {
+        const QStringList lines = f.ui.texts().first().split('\r');
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[1], QString("<database host name or database IP address>:<port(by default,1521)>:<Oracle SID>"));
+        QCOMPARE(lines[2], QString("For example, dbhost:1521:DBORA"));
+        QCOMPARE(lines[4], QString("Would you like to show this warning message again?"));
+        QCOMPARE(f.ui.shown().front().icon, MessageIcon::Warning);
+        QCOMPARE(windowsWhenAsked, qsizetype(0));
+    }
+    QCOMPARE(w.children().size(), qsizetype(1)); // the privileges window follows
+    QCOMPARE(settings().bit64Warn, keptForNextStart);
 }
 
 void tst_MainWindow::privilegeWindowOpensOnce()
