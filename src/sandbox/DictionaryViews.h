@@ -1,0 +1,25 @@
+// The data dictionary as each session sees it: views computed from the stored catalogue and the
+// session's user, roles and privileges, with Oracle's column names and order. They are created as
+// temporary views of the session's own SQLite connection.
+#pragma once
+
+#include "sandbox/DatabaseProfile.h"
+
+#include <QString>
+
+namespace sandbox {
+
+class SqliteDb;
+
+namespace DictionaryViews {
+
+// Creates the session context tables (user, enabled roles) and every dictionary view.
+void create(SqliteDb &db, const DatabaseProfile &profile);
+// The temporary view that serves a dictionary name (e.g. "ALL_TABLES"), or empty when the name is
+// not a dictionary view.
+QString viewFor(const QString &name);
+// True for views that need SELECT ANY DICTIONARY, SELECT_CATALOG_ROLE or SYSDBA (DBA_ and V$).
+bool needsCatalogAccess(const QString &name);
+
+} // namespace DictionaryViews
+} // namespace sandbox

@@ -1,0 +1,108 @@
+// The server errors the sandbox raises, with Oracle's codes and message texts, in one table.
+// Each helper returns the db::DbError to throw.
+#pragma once
+
+#include "db/DbError.h"
+
+#include <QString>
+
+namespace sandbox::ora {
+
+inline db::DbError error(int code, const QString &text)
+{
+    return db::DbError(code, QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text));
+}
+
+inline db::DbError invalidSqlStatement() { return error(900, QStringLiteral("invalid SQL statement")); }
+inline db::DbError invalidCreateCommand() { return error(901, QStringLiteral("invalid CREATE command")); }
+inline db::DbError invalidDatatype() { return error(902, QStringLiteral("invalid datatype")); }
+inline db::DbError invalidTableName() { return error(903, QStringLiteral("invalid table name")); }
+inline db::DbError invalidIdentifier(const QString &name)
+{
+    return error(904, QStringLiteral("%1: invalid identifier").arg(name));
+}
+inline db::DbError missingKeyword() { return error(905, QStringLiteral("missing keyword")); }
+inline db::DbError missingLeftParen() { return error(906, QStringLiteral("missing left parenthesis")); }
+inline db::DbError missingRightParen() { return error(907, QStringLiteral("missing right parenthesis")); }
+inline db::DbError invalidCharacter() { return error(911, QStringLiteral("invalid character")); }
+inline db::DbError tooManyValues() { return error(913, QStringLiteral("too many values")); }
+inline db::DbError columnAmbiguous() { return error(918, QStringLiteral("column ambiguously defined")); }
+inline db::DbError invalidRelationalOperator() { return error(920, QStringLiteral("invalid relational operator")); }
+inline db::DbError unexpectedEnd() { return error(921, QStringLiteral("unexpected end of SQL command")); }
+inline db::DbError missingOrInvalidOption() { return error(922, QStringLiteral("missing or invalid option")); }
+inline db::DbError fromNotFound() { return error(923, QStringLiteral("FROM keyword not found where expected")); }
+inline db::DbError missingByKeyword() { return error(924, QStringLiteral("missing BY keyword")); }
+inline db::DbError missingIntoKeyword() { return error(925, QStringLiteral("missing INTO keyword")); }
+inline db::DbError missingValuesKeyword() { return error(926, QStringLiteral("missing VALUES keyword")); }
+inline db::DbError missingSelectKeyword() { return error(928, QStringLiteral("missing SELECT keyword")); }
+inline db::DbError notProperlyEnded() { return error(933, QStringLiteral("SQL command not properly ended")); }
+inline db::DbError groupFunctionNotAllowed() { return error(934, QStringLiteral("group function is not allowed here")); }
+inline db::DbError missingExpression() { return error(936, QStringLiteral("missing expression")); }
+inline db::DbError notSingleGroup() { return error(937, QStringLiteral("not a single-group group function")); }
+inline db::DbError tooManyArguments() { return error(939, QStringLiteral("too many arguments for function")); }
+inline db::DbError tableOrViewMissing() { return error(942, QStringLiteral("table or view does not exist")); }
+inline db::DbError notEnoughValues() { return error(947, QStringLiteral("not enough values")); }
+inline db::DbError nameInUse() { return error(955, QStringLiteral("name is already used by an existing object")); }
+inline db::DbError missingOrInvalidPrivilege() { return error(990, QStringLiteral("missing or invalid privilege")); }
+inline db::DbError notAllVariablesBound() { return error(1008, QStringLiteral("not all variables bound")); }
+inline db::DbError identifierTooLong() { return error(972, QStringLiteral("identifier is too long")); }
+inline db::DbError missingDoubleQuote() { return error(1740, QStringLiteral("missing double quote in identifier")); }
+inline db::DbError zeroLengthIdentifier() { return error(1741, QStringLiteral("illegal zero-length identifier")); }
+inline db::DbError quotedStringNotTerminated()
+{
+    return error(1756, QStringLiteral("quoted string not properly terminated"));
+}
+inline db::DbError invalidLogon() { return error(1017, QStringLiteral("invalid username/password; logon denied")); }
+inline db::DbError insufficientPrivileges() { return error(1031, QStringLiteral("insufficient privileges")); }
+inline db::DbError noCreateSession(const QString &user)
+{
+    return error(1045, QStringLiteral("user %1 lacks CREATE SESSION privilege; logon denied").arg(user));
+}
+inline db::DbError cannotInsertNull(const QString &path)
+{
+    return error(1400, QStringLiteral("cannot insert NULL into (%1)").arg(path));
+}
+inline db::DbError invalidNumber() { return error(1722, QStringLiteral("invalid number")); }
+inline db::DbError incorrectResultColumns()
+{
+    return error(1789, QStringLiteral("query block has incorrect number of result columns"));
+}
+inline db::DbError userMissing(const QString &name)
+{
+    return error(1917, QStringLiteral("user or role '%1' does not exist").arg(name));
+}
+inline db::DbError roleMissing(const QString &name)
+{
+    return error(1919, QStringLiteral("role '%1' does not exist").arg(name));
+}
+inline db::DbError sysPrivNotGranted(const QString &grantee)
+{
+    return error(1952, QStringLiteral("system privileges not granted to '%1'").arg(grantee));
+}
+inline db::DbError roleNotGranted(const QString &role, const QString &grantee)
+{
+    return error(1951, QStringLiteral("ROLE '%1' not granted to '%2'").arg(role, grantee));
+}
+inline db::DbError cannotRevokeObjectPrivs()
+{
+    return error(1927, QStringLiteral("cannot REVOKE privileges you did not grant"));
+}
+inline db::DbError duplicateLink() { return error(2011, QStringLiteral("duplicate database link name")); }
+inline db::DbError linkMissing() { return error(2019, QStringLiteral("connection description for remote database not found")); }
+inline db::DbError unimplemented() { return error(3001, QStringLiteral("unimplemented feature")); }
+inline db::DbError objectMissing(const QString &name)
+{
+    return error(4043, QStringLiteral("object %1 does not exist").arg(name));
+}
+inline db::DbError sysNeedsSysdba()
+{
+    return error(28009, QStringLiteral("connection as SYS should be as SYSDBA or SYSOPER"));
+}
+inline db::DbError accountLocked() { return error(28000, QStringLiteral("the account is locked")); }
+inline db::DbError javaNotInstalled() { return error(29538, QStringLiteral("Java not installed")); }
+inline db::DbError unresolved()
+{
+    return error(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+}
+
+} // namespace sandbox::ora

@@ -1,0 +1,498 @@
+// Sandbox sessions: logon, statement dispatch, name resolution and database links.
+#include "sandbox/SandboxConnection.h"
+
+#include "db/ClientErrors.h"
+#include "db/Trace.h"
+#include "sandbox/Catalog.h"
+#include "sandbox/DdlExecutor.h"
+#include "sandbox/DictionaryViews.h"
+#include "sandbox/OraErrors.h"
+#include "sandbox/PasswordHash.h"
+#include "sandbox/SandboxCursor.h"
+#include "sandbox/SandboxDatabase.h"
+#include "sandbox/SandboxPaths.h"
+#include "sandbox/SqlFunctions.h"
+#include "sandbox/SqlParser.h"
+#include "sandbox/SqliteDb.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace sandbox {
+
+namespace {
+
+QString quotedUpper(const QString &path)
+{
+    QStringList parts;
+    for (const QString &p : path.split(QLatin1Char('.')))
+        parts << QLatin1Char('"') + p.toUpper() + QLatin1Char('"');
+    return parts.join(QLatin1Char('.'));
+}
+
+// SQLite's complaints about a translated statement, in Oracle's words.
+db::DbError oracleError(const SqliteError &e)
+{
+    const QString m = e.message();
+    if (m.startsWith(QLatin1String("ORA-")))
+        return db::DbError(m);
+    static const QRegularExpression noColumn(QStringLiteral("^no such column: (.+)$"));
+    QRegularExpressionMatch match = noColumn.match(m);
+    if (match.hasMatch())
+        return ora::invalidIdentifier(quotedUpper(match.captured(1)));
+    static const QRegularExpression noFunction(QStringLiteral("^no such function: (.+)$"));
+    match = noFunction.match(m);
+    if (match.hasMatch())
+        return ora::invalidIdentifier(quotedUpper(match.captured(1)));
+    if (m.startsWith(QLatin1String("ambiguous column name")))
+        return ora::columnAmbiguous();
+    if (m.startsWith(QLatin1String("misuse of aggregate")))
+        return ora::groupFunctionNotAllowed();
+    if (m.contains(QLatin1String("do not have the same number of result columns")))
+        return ora::incorrectResultColumns();
+    if (m.contains(QLatin1String("ORDER BY term out of range")))
+        return ora::error(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"));
+    if (m.startsWith(QLatin1String("wrong number of arguments")))
+        return ora::error(909, QStringLiteral("invalid number of arguments"));
+    static const QRegularExpression notNull(QStringLiteral("^NOT NULL constraint failed: (.+)\\.(.+)\\.(.+)$"));
+    match = notNull.match(m);
+    if (match.hasMatch())
+        return ora::cannotInsertNull(QStringLiteral("\"%1\".\"%2\".\"%3\"")
+                                         .arg(match.captured(1), match.captured(2), match.captured(3)));
+    if (m.contains(QLatin1String("table")) && m.contains(QLatin1String("has no column named"))) {
+        static const QRegularExpression named(QStringLiteral("has no column named (.+)$"));
+        return ora::invalidIdentifier(quotedUpper(named.match(m).captured(1)));
+    }
+    if (m.contains(QLatin1String("values for")) && m.contains(QLatin1String("columns")))
+        return m.contains(QLatin1String("has ")) ? ora::notEnoughValues() : ora::tooManyValues();
+    if (e.code() == 5 /* SQLITE_BUSY */)
+        return ora::error(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+    return ora::error(600, QStringLiteral("internal error code, arguments: [sandbox], [%1]").arg(m));
+}
+
+db::DbError withLinkLine(const db::DbError &e, const QString &link)
+{
+    return db::DbError(e.oraCode(), e.message() + QStringLiteral("\nORA-02063: preceding line from ") + link);
+}
+
+QString logonName(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() > 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"')))
+        return t.mid(1, t.size() - 2);
+    return t.toUpper();
+}
+
+} // namespace
+
+std::shared_ptr<SandboxConnection> SandboxConnection::open(const db::ConnectParams &params)
+{
+    const std::optional<DatabaseProfile> profile = DatabaseProfile::forText(params.server);
+    if (!profile)
+        throw ora::unresolved();
+    SandboxDatabase::prepare(*profile);
+
+    std::shared_ptr<SandboxConnection> c(new SandboxConnection());
+    try {
+        c->m_db = std::make_unique<SqliteDb>(SandboxPaths::catalogueFile(profile->name), false);
+    } catch (const SqliteError &) {
+        throw ora::error(1034, QStringLiteral("ORACLE not available"));
+    }
+    SessionContext &ctx = c->m_ctx;
+    ctx.db = c->m_db.get();
+    ctx.profile = *profile;
+    SqliteDb &db = *c->m_db;
+
+    const QString user = logonName(params.userName);
+    if (params.password.isEmpty())
+        throw ora::error(1005, QStringLiteral("null password given; logon denied"));
+    const QString password = profile->caseSensitivePasswords() ? params.password : params.password.toUpper();
+    const auto rows = db.rows(QStringLiteral("SELECT user_id, password, account_status FROM users WHERE username = ?"),
+                              {user});
+    const bool passwordOk = !rows.empty() && PasswordHash::verify(password, rows[0][1].toString());
+    if (!passwordOk)
+        throw ora::invalidLogon();
+    if (params.mode == db::ConnectMode::SysDba) {
+        // Only SYS is in the password file of a sandbox database.
+        if (user != QLatin1String("SYS"))
+            throw ora::insufficientPrivileges();
+        ctx.sysdba = true;
+    } else if (user == QLatin1String("SYS")) {
+        throw ora::sysNeedsSysdba();
+    }
+    if (rows[0][2].toString().contains(QLatin1String("LOCKED")))
+        throw ora::accountLocked();
+    ctx.user = ctx.sysdba ? QStringLiteral("SYS") : user;
+    ctx.userId = ctx.sysdba ? 0 : rows[0][0].toLongLong();
+    ctx.password = params.password;
+
+    try {
+        db.exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+        SqlFunctions::registerAll(db.handle(), &ctx);
+        DictionaryViews::create(db, ctx.profile);
+        db.scalar(QStringLiteral("INSERT INTO temp.sess VALUES (?, ?, ?)"), {ctx.user, ctx.userId, ctx.sysdba ? 1 : 0});
+        db.scalar(QStringLiteral(
+                      "INSERT OR IGNORE INTO temp.sess_roles WITH RECURSIVE r(role) AS ("
+                      "SELECT granted_role FROM main.role_privs WHERE grantee IN (?, 'PUBLIC') AND default_role = 'YES' "
+                      "UNION SELECT p.granted_role FROM main.role_privs p JOIN r ON p.grantee = r.role) "
+                      "SELECT role FROM r"),
+                  {ctx.user});
+    } catch (const SqliteError &e) {
+        throw oracleError(e);
+    }
+    if (!ctx.hasPrivilege(QStringLiteral("CREATE SESSION")))
+        throw ora::noCreateSession(ctx.user);
+    db::trace::write(db::trace::Sql, QStringLiteral("sandbox %1: session of %2 opened").arg(profile->name, ctx.user));
+    return c;
+}
+
+SandboxConnection::~SandboxConnection()
+{
+    m_links.clear();
+    m_cache.clear();
+}
+
+void SandboxConnection::checkOpen() const
+{
+    if (m_closed)
+        throw db::DbError(QString::fromLatin1(db::errors::notConnected));
+}
+
+QString SandboxConnection::serverVersion()
+{
+    QMutexLocker lock(&m_mutex);
+    checkOpen();
+    return m_ctx.profile.version;
+}
+
+QString SandboxConnection::userName()
+{
+    QMutexLocker lock(&m_mutex);
+    checkOpen();
+    return m_ctx.user;
+}
+
+void SandboxConnection::close()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_closed)
+        return;
+    m_closed = true;
+    for (auto &link : m_links)
+        link->close();
+    m_links.clear();
+    m_cache.clear();
+    m_db.reset();
+}
+
+void SandboxConnection::ensureTempTable(const QString &owner, const QString &name)
+{
+    const QString key = owner + QLatin1Char('.') + name;
+    if (m_tempTables.contains(key))
+        return;
+    Catalog cat(*m_db);
+    TableDef def = cat.tableDef(owner, name);
+    def.temporary = true;
+    m_db->exec(Catalog::storageDdl(def, true));
+    m_tempTables.insert(key);
+}
+
+QString SandboxConnection::resolveTable(const QString &schema, const QString &name, const QString &access)
+{
+    if (schema.isEmpty() || schema == QLatin1String("SYS") || schema == QLatin1String("PUBLIC")) {
+        const QString view = DictionaryViews::viewFor(name);
+        if (!view.isEmpty()) {
+            if (DictionaryViews::needsCatalogAccess(name) && !m_ctx.hasCatalogAccess())
+                throw ora::tableOrViewMissing();
+            if (access != QLatin1String("SELECT"))
+                throw ora::error(1732, QStringLiteral("data manipulation operation not legal on this view"));
+            return view;
+        }
+    }
+    QString owner = schema.isEmpty() ? m_ctx.user : schema;
+    QString table = name;
+    auto lookup = [&] {
+        return m_db->rows(QStringLiteral("SELECT temporary FROM tabs WHERE owner = ? AND table_name = ?"), {owner, table});
+    };
+    auto rows = lookup();
+    if (rows.empty() && schema.isEmpty()) {
+        const auto syn = m_db->rows(QStringLiteral("SELECT table_owner, table_name FROM synonyms WHERE owner = 'PUBLIC' "
+                                                   "AND synonym_name = ? AND db_link IS NULL"),
+                                    {name});
+        if (!syn.empty()) {
+            owner = syn[0][0].toString();
+            table = syn[0][1].toString();
+            rows = lookup();
+        }
+    }
+    if (rows.empty())
+        throw ora::tableOrViewMissing();
+    if (owner != m_ctx.user && !m_ctx.sysdba) {
+        const qint64 grants =
+            m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
+                                        "privilege = ? AND grantee IN (SELECT g FROM temp.sess_grantees)"),
+                         {owner, table, access})
+                .toLongLong();
+        if (grants == 0 && !m_ctx.hasPrivilege(access + QStringLiteral(" ANY TABLE"))) {
+            const qint64 any =
+                m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
+                                            "grantee IN (SELECT g FROM temp.sess_grantees)"),
+                             {owner, table})
+                    .toLongLong();
+            if (any == 0 && !m_ctx.hasPrivilege(QStringLiteral("SELECT ANY TABLE")))
+                throw ora::tableOrViewMissing();
+            throw ora::insufficientPrivileges();
+        }
+    }
+    if (rows[0][0].toString() == QLatin1String("Y")) {
+        ensureTempTable(owner, table);
+        return QStringLiteral("temp.") + Catalog::storageName(owner, table);
+    }
+    return QStringLiteral("main.") + Catalog::storageName(owner, table);
+}
+
+const SandboxConnection::Prepared &SandboxConnection::prepare(const QString &sql)
+{
+    const qint64 version =
+        m_db->scalar(QStringLiteral("SELECT value FROM main.meta WHERE key = 'catalog_version'")).toLongLong();
+    auto it = m_cache.find(sql);
+    if (it != m_cache.end() && it->version == version)
+        return *it;
+    if (it != m_cache.end() || m_cache.size() > 500) {
+        // The catalogue changed (or the cache grew): translate again.
+        if (it == m_cache.end() || m_cache.size() > 500)
+            m_cache.clear();
+        else
+            m_cache.erase(it);
+    }
+    Prepared p;
+    p.version = version;
+    SqlParser parser(sql);
+    ast::Statement st = parser.parseStatement();
+    if (st.kind != ast::Statement::Kind::Select)
+        throw ora::invalidSqlStatement();
+    p.isQuery = true;
+    std::vector<const ast::TableRef *> tables;
+    SqlTranslator::collectTables(*st.select, tables);
+    QSet<QString> links;
+    bool local = false;
+    for (const ast::TableRef *t : tables) {
+        if (t->link.isEmpty())
+            local = true;
+        else
+            links.insert(t->link);
+    }
+    if (!links.isEmpty()) {
+        if (local || links.size() > 1)
+            throw ora::unimplemented();
+        p.remoteLink = *links.begin();
+        std::vector<std::pair<int, int>> spans;
+        for (const ast::TableRef *t : tables)
+            spans.emplace_back(t->linkStart, t->linkEnd);
+        std::sort(spans.begin(), spans.end());
+        QString text = sql;
+        for (auto s = spans.rbegin(); s != spans.rend(); ++s)
+            text.remove(s->first, s->second - s->first);
+        p.remoteText = text;
+    } else {
+        SqlTranslator translator(*this);
+        p.translation = translator.select(*st.select);
+    }
+    return *m_cache.insert(sql, std::move(p));
+}
+
+std::unique_ptr<db::Cursor> SandboxConnection::run(const Prepared &p, const db::BindList &binds)
+{
+    SqliteStmt &stmt = m_db->cached(p.translation.sql);
+    for (int i = 0; i < p.translation.binds.size(); ++i) {
+        const QString &name = p.translation.binds[i];
+        const db::Bind *found = nullptr;
+        for (const db::Bind &b : binds) {
+            QString n = b.name;
+            if (n.startsWith(QLatin1Char(':')))
+                n.remove(0, 1);
+            if (n.compare(name, Qt::CaseInsensitive) == 0) {
+                found = &b;
+                break;
+            }
+        }
+        if (!found)
+            throw ora::notAllVariablesBound();
+        QVariant v = found->value;
+        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+            v = QVariant();
+        stmt.bind(i + 1, v);
+    }
+    QStringList columns;
+    for (int c = 0; c < stmt.columnCount(); ++c)
+        columns << stmt.columnName(c);
+    std::vector<std::vector<QVariant>> rows;
+    while (stmt.step()) {
+        std::vector<QVariant> row;
+        row.reserve(size_t(columns.size()));
+        for (int c = 0; c < columns.size(); ++c)
+            row.push_back(stmt.value(c));
+        rows.push_back(std::move(row));
+    }
+    stmt.reset();
+    return std::make_unique<SandboxCursor>(columns, std::move(rows));
+}
+
+std::unique_ptr<db::Cursor> SandboxConnection::query(const QString &sql, const db::BindList &binds)
+{
+    QMutexLocker lock(&m_mutex);
+    checkOpen();
+    db::trace::write(db::trace::Sql, sql);
+    try {
+        const QString trimmed = sql.trimmed();
+        if (SqlParser::isPlSqlBlock(trimmed))
+            throw ora::unimplemented();
+        const Prepared &p = prepare(sql);
+        if (!p.remoteLink.isEmpty()) {
+            const QString link = p.remoteLink;
+            const QString text = p.remoteText;
+            std::shared_ptr<SandboxConnection> remote = linkConnection(link);
+            try {
+                return remote->query(text, binds);
+            } catch (const db::DbError &e) {
+                throw withLinkLine(e, link);
+            }
+        }
+        return run(p, binds);
+    } catch (const SqliteError &e) {
+        throw oracleError(e);
+    }
+}
+
+void SandboxConnection::execute(const QString &sql, db::ParamList &params)
+{
+    QMutexLocker lock(&m_mutex);
+    checkOpen();
+    db::trace::write(db::trace::Sql, sql);
+    try {
+        if (SqlParser::isPlSqlBlock(sql))
+            throw ora::unimplemented();
+        SqlParser parser(sql);
+        ast::Statement st = parser.parseStatement();
+        db::BindList binds;
+        for (const db::Param &p : params)
+            binds.push_back(db::Bind{p.name, p.isNull() ? QVariant() : QVariant(p.asString())});
+        switch (st.kind) {
+        case ast::Statement::Kind::Select: {
+            lock.unlock();
+            query(sql, binds);
+            return;
+        }
+        case ast::Statement::Kind::Insert:
+        case ast::Statement::Kind::Update:
+        case ast::Statement::Kind::Delete: {
+            Prepared p;
+            SqlTranslator translator(*this);
+            if (st.kind == ast::Statement::Kind::Insert) {
+                if (!st.insert.link.isEmpty())
+                    throw ora::unimplemented();
+                p.translation = translator.insert(st.insert);
+            } else if (st.kind == ast::Statement::Kind::Update) {
+                p.translation = translator.update(*st.update);
+            } else {
+                p.translation = translator.remove(*st.del);
+            }
+            run(p, binds);
+            return;
+        }
+        case ast::Statement::Kind::PlSqlBlock:
+            throw ora::unimplemented();
+        case ast::Statement::Kind::Transaction:
+            return;
+        default: {
+            DdlExecutor ddl(m_ctx);
+            ddl.run(st);
+            m_tempTables.clear();
+            return;
+        }
+        }
+    } catch (const SqliteError &e) {
+        throw oracleError(e);
+    }
+}
+
+db::ParamList SandboxConnection::describeProcedure(const QString &name)
+{
+    QMutexLocker lock(&m_mutex);
+    checkOpen();
+    QString owner = m_ctx.user;
+    QString object = name.trimmed().toUpper();
+    if (object.contains(QLatin1Char('.'))) {
+        owner = object.section(QLatin1Char('.'), 0, 0);
+        object = object.section(QLatin1Char('.'), 1);
+    }
+    const auto rows = m_db->rows(QStringLiteral("SELECT parameters FROM procedures WHERE owner = ? AND object_name = ?"),
+                                 {owner, object});
+    if (rows.empty())
+        throw ora::objectMissing(object);
+    if (owner != m_ctx.user && !m_ctx.hasPrivilege(QStringLiteral("EXECUTE ANY PROCEDURE"))) {
+        const qint64 n = m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? "
+                                                     "AND privilege = 'EXECUTE' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
+                                      {owner, object})
+                             .toLongLong();
+        if (n == 0)
+            throw ora::objectMissing(object);
+    }
+    db::ParamList out;
+    const QString text = rows[0][0].toString();
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '));
+        if (words.isEmpty())
+            continue;
+        db::Param p;
+        p.name = words[0].toUpper();
+        const QString rest = words.mid(1).join(QLatin1Char(' ')).toUpper();
+        if (rest.startsWith(QLatin1String("IN OUT")))
+            p.direction = db::ParamDirection::InOut;
+        else if (rest.startsWith(QLatin1String("OUT")))
+            p.direction = db::ParamDirection::Out;
+        if (rest.contains(QLatin1String("NUMBER")))
+            p.type = db::ParamType::Float;
+        else if (rest.contains(QLatin1String("BLOB")))
+            p.type = db::ParamType::Blob;
+        else if (rest.contains(QLatin1String("CLOB")))
+            p.type = db::ParamType::Clob;
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::shared_ptr<SandboxConnection> SandboxConnection::linkConnection(const QString &link)
+{
+    auto it = m_links.find(link);
+    if (it != m_links.end())
+        return *it;
+    const auto rows = m_db->rows(QStringLiteral("SELECT username, passwordx, host FROM db_links WHERE db_link = ? AND "
+                                                "owner IN (?, 'PUBLIC') ORDER BY owner = 'PUBLIC'"),
+                                 {link, m_ctx.user});
+    if (rows.empty())
+        throw ora::linkMissing();
+    db::ConnectParams params;
+    params.server = rows[0][2].toString();
+    if (rows[0][0].isValid() && !rows[0][0].toString().isEmpty()) {
+        params.userName = rows[0][0].toString();
+        params.password = Catalog::unseal(m_ctx.keyFile(), rows[0][1].toString());
+    } else {
+        params.userName = m_ctx.user;
+        params.password = m_ctx.password;
+    }
+    std::shared_ptr<SandboxConnection> remote;
+    try {
+        if (!DatabaseProfile::isSandboxText(params.server))
+            throw ora::unresolved();
+        remote = open(params);
+    } catch (const db::DbError &e) {
+        if (e.oraCode() == 12154)
+            throw;
+        throw withLinkLine(e, link);
+    }
+    m_links.insert(link, remote);
+    return remote;
+}
+
+} // namespace sandbox

@@ -1,0 +1,63 @@
+// One session with a sandbox database: logon checks, then queries and statements run through the
+// parser, the translator and SQLite, on the session's own SQLite connection. Translations are
+// cached per statement text until the catalogue changes. Queries over a database link run on a
+// session with the linked database. Calls are serialised, so threads may share a connection.
+#pragma once
+
+#include "db/Backend.h"
+#include "sandbox/SessionContext.h"
+#include "sandbox/SqlTranslator.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QSet>
+#include <memory>
+
+namespace sandbox {
+
+class SqliteDb;
+
+class SandboxConnection : public db::Connection, private NameResolver {
+public:
+    // Logs on; throws DbError with Oracle's logon errors (ORA-01017, ORA-28009, ORA-12154, ...).
+    static std::shared_ptr<SandboxConnection> open(const db::ConnectParams &params);
+    ~SandboxConnection() override;
+
+    QString serverVersion() override;
+    QString userName() override;
+    std::unique_ptr<db::Cursor> query(const QString &sql, const db::BindList &binds) override;
+    void execute(const QString &sql, db::ParamList &params) override;
+    db::ParamList describeProcedure(const QString &name) override;
+    void close() override;
+
+private:
+    SandboxConnection() = default;
+
+    struct Prepared {
+        qint64 version = -1;
+        bool isQuery = false;
+        Translation translation;
+        QString remoteLink;
+        QString remoteText;
+    };
+
+    void checkOpen() const;
+    const Prepared &prepare(const QString &sql);
+    std::unique_ptr<db::Cursor> run(const Prepared &p, const db::BindList &binds);
+    std::shared_ptr<SandboxConnection> linkConnection(const QString &link);
+    void ensureTempTable(const QString &owner, const QString &name);
+
+    QString resolveTable(const QString &schema, const QString &name, const QString &access) override;
+    QString currentUser() const override { return m_ctx.user; }
+    qint64 currentUserId() const override { return m_ctx.userId; }
+
+    QMutex m_mutex;
+    std::unique_ptr<SqliteDb> m_db;
+    SessionContext m_ctx;
+    QHash<QString, Prepared> m_cache;
+    QHash<QString, std::shared_ptr<SandboxConnection>> m_links;
+    QSet<QString> m_tempTables;
+    bool m_closed = false;
+};
+
+} // namespace sandbox

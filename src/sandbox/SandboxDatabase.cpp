@@ -1,0 +1,78 @@
+// First-use preparation of sandbox databases.
+#include "sandbox/SandboxDatabase.h"
+
+#include "db/Trace.h"
+#include "sandbox/CatalogSchema.h"
+#include "sandbox/OraErrors.h"
+#include "sandbox/SandboxPaths.h"
+#include "sandbox/Seeder.h"
+#include "sandbox/SqliteDb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QMutex>
+#include <QSet>
+
+namespace sandbox {
+
+namespace {
+
+QMutex &prepareMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QSet<QString> &preparedDatabases()
+{
+    static QSet<QString> s;
+    return s;
+}
+
+bool recreateRequested(const DatabaseProfile &profile, const QString &folder)
+{
+    if (QFile::exists(folder + QLatin1String("/RECREATE")))
+        return true;
+    const QStringList names = qEnvironmentVariable("TESSARO_SANDBOX_RECREATE").toUpper().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &n : names)
+        if (n.trimmed() == QLatin1String("ALL") || n.trimmed() == profile.name)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void SandboxDatabase::prepare(const DatabaseProfile &profile)
+{
+    QMutexLocker lock(&prepareMutex());
+    if (preparedDatabases().contains(profile.name))
+        return;
+    const QString folder = SandboxPaths::databaseFolder(profile.name);
+    if (!QDir().mkpath(folder))
+        throw ora::error(27040, QStringLiteral("file create error, unable to create file"));
+    // One process at a time prepares a database folder.
+    QLockFile folderLock(folder + QLatin1String(".lock"));
+    folderLock.setStaleLockTime(60000);
+    folderLock.lock();
+    if (recreateRequested(profile, folder)) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+    }
+    try {
+        SqliteDb db(SandboxPaths::catalogueFile(profile.name));
+        CatalogSchema::create(db);
+        SqliteTransaction tx(db);
+        if (!db.scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'seeded'")).isValid()) {
+            Seeder::seed(db, profile);
+            db.scalar(QStringLiteral("INSERT INTO meta(key, value) VALUES ('seeded', ?)"), {profile.version});
+        }
+        tx.commit();
+    } catch (const SqliteError &e) {
+        db::trace::write(db::trace::Errors, QStringLiteral("sandbox %1: %2").arg(profile.name, e.message()));
+        throw ora::error(1034, QStringLiteral("ORACLE not available"));
+    }
+    preparedDatabases().insert(profile.name);
+}
+
+} // namespace sandbox

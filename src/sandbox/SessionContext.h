@@ -1,0 +1,30 @@
+// What one sandbox session knows about itself: its database, its SQLite connection, the user it
+// runs as and whether it is a SYSDBA session. The privilege checks read the session views, so
+// they see grants made by other sessions as Oracle does.
+#pragma once
+
+#include "sandbox/DatabaseProfile.h"
+
+#include <QString>
+
+namespace sandbox {
+
+class SqliteDb;
+
+struct SessionContext {
+    SqliteDb *db = nullptr;
+    DatabaseProfile profile;
+    QString user;
+    qint64 userId = 0;
+    bool sysdba = false;
+    QString password; // kept in memory only, for database links that connect as CURRENT_USER
+
+    bool hasPrivilege(const QString &privilege) const;
+    bool hasRole(const QString &role) const;
+    // SELECT ANY DICTIONARY, SELECT_CATALOG_ROLE or SYSDBA.
+    bool hasCatalogAccess() const;
+    // The file holding the key that seals database link passwords.
+    QString keyFile() const;
+};
+
+} // namespace sandbox

@@ -1,0 +1,18 @@
+// Oracle functions that SQLite lacks, registered on each session's SQLite connection:
+// ora_concat (NULL as empty text), ora_lpad/ora_rpad, ora_trunc, ora_to_char, ora_to_number
+// (ORA-01722 on bad text), ora_to_date and ora_sys_context (USERENV values of the session).
+#pragma once
+
+struct sqlite3;
+
+namespace sandbox {
+
+struct SessionContext;
+
+namespace SqlFunctions {
+
+// The context must outlive the connection's statements.
+void registerAll(sqlite3 *db, const SessionContext *session);
+
+} // namespace SqlFunctions
+} // namespace sandbox

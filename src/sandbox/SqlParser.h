@@ -1,0 +1,57 @@
+// Builds the statement tree from tokens. Grammar only: it resolves no names and runs nothing.
+// Syntax errors are thrown as the ORA- errors Oracle gives for them (ORA-00900, ORA-00933, ...).
+#pragma once
+
+#include "sandbox/SqlAst.h"
+#include "sandbox/SqlLexer.h"
+
+namespace sandbox {
+
+class SqlParser {
+public:
+    explicit SqlParser(const QString &text) : m_lex(text) {}
+
+    ast::Statement parseStatement();
+    // True when the text starts a PL/SQL block (BEGIN or DECLARE), comments skipped.
+    static bool isPlSqlBlock(const QString &text);
+
+private:
+    ast::SelectPtr parseSelect();
+    void parseQueryBlock(ast::QueryBlock &block);
+    void parseFromItem(ast::QueryBlock &block, const QString &join);
+    void parseTableName(QString &schema, QString &name, QString &link, int *linkStart = nullptr, int *linkEnd = nullptr);
+    ast::ExprPtr parseExpr();
+    ast::ExprPtr parseOr();
+    ast::ExprPtr parseAnd();
+    ast::ExprPtr parseNot();
+    ast::ExprPtr parseComparison();
+    ast::ExprPtr parseConcat();
+    ast::ExprPtr parseAdditive();
+    ast::ExprPtr parseMultiplicative();
+    ast::ExprPtr parseUnary();
+    ast::ExprPtr parsePrimary();
+    ast::ExprPtr parseCase();
+
+    ast::Statement parseCreate();
+    ast::Statement parseGrant(bool revoke);
+    ast::Statement parseInsert();
+    ast::Statement parseUpdate();
+    ast::Statement parseDelete();
+    ast::Statement parseDrop();
+    void parseCreateTable(ast::Statement &st, bool temporary);
+    void parseDataType(ColumnDef &c);
+
+    QString identifier();     // a name: word or quoted name; ORA-00904-style errors otherwise
+    bool accept(const char *word);
+    bool acceptSymbol(const char *symbol);
+    void expect(const char *word);
+    void expectSymbol(const char *symbol);
+    void expectEnd();
+    bool atName();
+    QString headingOf(int start, int end) const;
+    static bool isReserved(const QString &word);
+
+    SqlLexer m_lex;
+};
+
+} // namespace sandbox

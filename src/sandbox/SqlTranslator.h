@@ -1,0 +1,53 @@
+// Turns a parsed statement into SQLite text. Table names are resolved through a NameResolver
+// (which checks existence and privileges); binds become numbered parameters; Oracle functions and
+// operators become their SQLite equivalents or the session's helper functions. It runs nothing.
+#pragma once
+
+#include "sandbox/SqlAst.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace sandbox {
+
+class NameResolver {
+public:
+    virtual ~NameResolver() = default;
+    // The SQLite source of a table or view for the given access ("SELECT", "INSERT", "UPDATE",
+    // "DELETE"); throws ORA-00942 when it does not exist or may not be used.
+    virtual QString resolveTable(const QString &schema, const QString &name, const QString &access) = 0;
+    virtual QString currentUser() const = 0;
+    virtual qint64 currentUserId() const = 0;
+};
+
+struct Translation {
+    QString sql;
+    QStringList binds; // bind names (upper-case) by parameter number - 1
+};
+
+class SqlTranslator {
+public:
+    explicit SqlTranslator(NameResolver &resolver) : m_resolver(resolver) {}
+
+    Translation select(const ast::Select &select);
+    Translation insert(const ast::Insert &insert);
+    Translation update(const ast::Update &update);
+    Translation remove(const ast::Delete &del);
+
+    // Every table reference of the query, nested ones included.
+    static void collectTables(const ast::Select &select, std::vector<const ast::TableRef *> &out);
+
+private:
+    QString selectText(const ast::Select &select);
+    QString blockText(const ast::QueryBlock &block);
+    QString tableText(const ast::TableRef &ref, const QString &access);
+    QString expr(const ast::Expr &e);
+    QString function(const ast::Expr &e);
+    QString bind(const QString &name);
+    QString argList(const ast::Expr &e, int from = 0);
+
+    NameResolver &m_resolver;
+    QStringList m_binds;
+};
+
+} // namespace sandbox
