@@ -22,7 +22,9 @@ struct ConnectParams {
     bool direct = false; // host:port:SID given, no alias lookup
 };
 
-// A row source of an executed query. Rows are fetched one at a time to the end.
+// A row source of an executed query. Rows are fetched one at a time to the end. A cursor may
+// outlive its connection (a query left open across a disconnect): the data layer never fetches from
+// it then, but destroying it must stay safe.
 class Cursor {
 public:
     virtual ~Cursor() = default;

@@ -14,11 +14,6 @@ SessionPtr Session::create()
     return SessionPtr(new Session());
 }
 
-QString Session::userName() const
-{
-    return m_connection ? m_serverUser : m_params.userName;
-}
-
 void Session::connect()
 {
     if (m_connection)

@@ -21,8 +21,10 @@ public:
     void setMode(ConnectMode m) { m_params.mode = m; }
     void setDirect(bool d) { m_params.direct = d; }
 
-    // After connect, the user name as the server reports it; before, as set.
-    QString userName() const;
+    // The user name as set (the letter case the user typed).
+    QString userName() const { return m_params.userName; }
+    // The user name as the server reports it (SYS for a SYSDBA session); empty when not connected.
+    QString serverUserName() const { return m_connection ? m_serverUser : QString(); }
     QString password() const { return m_params.password; }
     QString server() const { return m_params.server; }
     ConnectMode mode() const { return m_params.mode; }

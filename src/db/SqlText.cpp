@@ -201,6 +201,14 @@ Unit classify(const QString &text, qsizetype pos)
         while (t.kind == Tok::Comment);
     };
     Unit unit;
+    // A block may open with labels: <<name>>.
+    for (Token t = lx.peekCode(); t.kind == Tok::Other && text.mid(t.begin, 2) == u"<<";
+         t = lx.peekCode()) {
+        const qsizetype close = text.indexOf(QStringLiteral(">>"), t.begin + 2);
+        if (close < 0)
+            return unit;
+        lx.pos = close + 2;
+    }
     const QString first = word();
     if (first == u"DECLARE" || first == u"BEGIN") {
         unit.kind = UnitKind::PlSql;
@@ -274,10 +282,11 @@ Piece plainEnd(Lexer &lx)
     }
 }
 
-// A PL/SQL unit ends at the ';' after the END that closes its outermost block. DECLARE, and IS/AS
-// after PROCEDURE, FUNCTION, PACKAGE or TYPE BODY, open a declaration section that the following
-// BEGIN turns into the block's body; BEGIN elsewhere and CASE open a block; END closes one, except
-// END IF and END LOOP, whose IF and LOOP never opened anything.
+// A PL/SQL unit ends at the ';' after the END that closes its outermost block. DECLARE, IS/AS after
+// PROCEDURE, FUNCTION, PACKAGE or TYPE BODY, COMPOUND TRIGGER and the IS of a compound trigger's
+// timing point (... STATEMENT IS, ... ROW IS) open a declaration section that the following BEGIN
+// turns into the block's body; BEGIN elsewhere and CASE open a block; END closes one, except END IF
+// and END LOOP, whose IF and LOOP never opened anything.
 Piece plSqlEnd(Lexer &lx)
 {
     enum class Frame { Declarations, Block };
@@ -314,7 +323,9 @@ Piece plSqlEnd(Lexer &lx)
                 stack.back() = Frame::Block;
             else
                 stack.push_back(Frame::Block);
-        } else if (w == u"DECLARE") {
+        } else if (w == u"DECLARE" || (w == u"TRIGGER" && previous == u"COMPOUND")) {
+            stack.push_back(Frame::Declarations);
+        } else if (w == u"IS" && (previous == u"STATEMENT" || previous == u"ROW")) {
             stack.push_back(Frame::Declarations);
         } else if (w == u"CASE") {
             stack.push_back(Frame::Block);

@@ -91,7 +91,8 @@ void tst_Session::connectReadsBack()
 
     s->connect();
     QVERIFY(s->isConnected());
-    QCOMPARE(s->userName(), user);
+    QCOMPARE(s->serverUserName(), user);
+    QCOMPARE(s->userName(), QString("scott")); // as typed
     QCOMPARE(s->server(), QString("fake:1521:orcl"));
     QCOMPARE(s->password(), QString("tiger"));
     QVERIFY(s->direct());

@@ -216,6 +216,28 @@ void tst_SqlText::splitScript_data()
         << QStringList{"create or replace trigger trg before insert on t for each row\n"
                        "declare\n  v number;\nbegin\n  :new.a := 1;\nend;",
                        "insert into t values (2)"};
+    QTest::newRow("compound trigger")
+        << "create trigger trg for update on t compound trigger\n"
+           "  n number;\n"
+           "  before statement is begin n := 0; end before statement;\n"
+           "  after each row is begin n := n + 1; end after each row;\n"
+           "end trg;\ncommit;"
+        << QStringList{"create trigger trg for update on t compound trigger\n"
+                       "  n number;\n"
+                       "  before statement is begin n := 0; end before statement;\n"
+                       "  after each row is begin n := n + 1; end after each row;\n"
+                       "end trg;",
+                       "commit"};
+    QTest::newRow("labelled block")
+        << "<<outer>> begin for r in (select 1 from dual) loop null; end loop; end outer;\ncommit;"
+        << QStringList{"<<outer>> begin for r in (select 1 from dual) loop null; end loop; end outer;",
+                       "commit"};
+    QTest::newRow("case expression in declarations")
+        << "create function f return number is x number := case when 1 = 1 then 1 end;\n"
+           "begin return x; end;\ncommit;"
+        << QStringList{"create function f return number is x number := case when 1 = 1 then 1 end;\n"
+                       "begin return x; end;",
+                       "commit"};
     QTest::newRow("slash lines after units")
         << "create procedure p as begin null; end;\n/\ncreate procedure q as begin null; end;\n /\n"
         << QStringList{"create procedure p as begin null; end;",
@@ -243,6 +265,7 @@ void tst_SqlText::isPlSqlUnit_data()
     QTest::newRow("begin") << "BEGIN null; END;" << true;
     QTest::newRow("declare") << "declare x number; begin null; end;" << true;
     QTest::newRow("comments first") << "/* c */ -- d\n begin null; end;" << true;
+    QTest::newRow("label first") << "<<main>> declare x number; begin null; end;" << true;
     QTest::newRow("procedure") << "create procedure p as begin null; end;" << true;
     QTest::newRow("function, or replace") << "Create Or Replace Function f return number" << true;
     QTest::newRow("package body") << "create or replace package body pk as end;" << true;
