@@ -186,6 +186,14 @@ Statement SqlParser::parseStatement()
         st.kind = Statement::Kind::Transaction;
         return st;
     }
+    // Statements of Oracle's language that this server does not run.
+    static const QSet<QString> otherVerbs = {
+        QStringLiteral("ALTER"), QStringLiteral("ANALYZE"), QStringLiteral("AUDIT"), QStringLiteral("CALL"),
+        QStringLiteral("COMMENT"), QStringLiteral("EXPLAIN"), QStringLiteral("FLASHBACK"), QStringLiteral("LOCK"),
+        QStringLiteral("MERGE"), QStringLiteral("NOAUDIT"), QStringLiteral("PURGE"), QStringLiteral("RENAME"),
+        QStringLiteral("SAVEPOINT"), QStringLiteral("SET"), QStringLiteral("TRUNCATE"), QStringLiteral("WITH")};
+    if (first.kind == Token::Word && otherVerbs.contains(first.text))
+        throw ora::unimplemented();
     throw ora::invalidSqlStatement();
 }
 
@@ -781,6 +789,13 @@ Statement SqlParser::parseCreate()
         st.procedure.sourceText = m_lex.text().trimmed();
         return st;
     }
+    static const QSet<QString> otherObjects = {
+        QStringLiteral("USER"), QStringLiteral("ROLE"), QStringLiteral("VIEW"), QStringLiteral("SEQUENCE"),
+        QStringLiteral("INDEX"), QStringLiteral("UNIQUE"), QStringLiteral("BITMAP"), QStringLiteral("SYNONYM"),
+        QStringLiteral("TABLESPACE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"), QStringLiteral("TRIGGER"),
+        QStringLiteral("TYPE"), QStringLiteral("PROFILE"), QStringLiteral("CLUSTER"), QStringLiteral("FORCE")};
+    if (m_lex.peek().kind == Token::Word && otherObjects.contains(m_lex.peek().text))
+        throw ora::unimplemented();
     throw ora::invalidCreateCommand();
 }
 

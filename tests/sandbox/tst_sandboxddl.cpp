@@ -1,0 +1,285 @@
+// Statements that change the sandbox catalogue and the privilege rules around them: directories,
+// database links, grants and revokes, global temporary tables, Java sources and call specs, DML on
+// user tables, and the errors of statements the server does not run. Each case is a list of steps
+// "USER[@DATABASE][#session] ~ statement ~ expectation", where the expectation is empty (success),
+// an ORA- prefix (the error), or "=" followed by the sorted result rows joined by ';'.
+#include "SandboxTestSupport.h"
+
+#include "db/Script.h"
+
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+
+using namespace sandboxtest;
+
+namespace {
+
+QString passwordOf(const QString &user)
+{
+    static const QHash<QString, QString> passwords = {
+        {QStringLiteral("SCOTT"), QStringLiteral("tiger")},     {QStringLiteral("HR"), QStringLiteral("hr")},
+        {QStringLiteral("SYSTEM"), QStringLiteral("manager")},  {QStringLiteral("BASIC_USER"), QStringLiteral("basic")},
+        {QStringLiteral("PUMP_ADMIN"), QStringLiteral("pump")}, {QStringLiteral("LINK_MAKER"), QStringLiteral("link")},
+        {QStringLiteral("NO_PUMP"), QStringLiteral("nopump")}};
+    return passwords.value(user);
+}
+
+QString javaSource()
+{
+    const char *const lines[] = {
+        "create or replace", "     and compile java source named \"DirList\"", "    as", "    import java.io.*;",
+        "    import java.sql.*;", "    public class DirList {", "    public static void getList(String directory)",
+        "                     throws SQLException", "   {", "       File path = new File( directory );",
+        "       String[] list = path.list();", "       String element;", "       String filePath;",
+        "       #sql { DELETE FROM DIRLIST_TESSARO$$ };", "       if (list != null)", "      {",
+        "       for(int i = 0; i < list.length; i++)", "       {",
+        "           filePath = directory + path.separator + list[i];", "           File fl = new File( filePath );",
+        "           if (fl.length() <= 0)", "           { element = list[i] + \"(File size > 1GB)\"; }", "           else",
+        "           { element = list[i] + \"(\" + fl.length() +\" bytes) \"; }",
+        "           #sql { INSERT INTO DIRLIST_TESSARO$$ (FILENAME) VALUES (:element) };", "       }}", "   }", "   }"};
+    QStringList out;
+    for (const char *l : lines)
+        out << QString::fromLatin1(l);
+    return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+} // namespace
+
+class tst_SandboxDdl : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { useTemporaryRoot(); }
+    void steps_data();
+    void steps();
+    void scriptsAsTheClientSendsThem();
+    void describeJavaCallSpec();
+    void threadsShareOneDatabase();
+
+private:
+    db::SessionPtr session(const QString &key);
+    QHash<QString, db::SessionPtr> m_sessions;
+};
+
+db::SessionPtr tst_SandboxDdl::session(const QString &key)
+{
+    if (!m_sessions.contains(key)) {
+        const QString bare = key.section(QLatin1Char('#'), 0, 0);
+        const QString user = bare.section(QLatin1Char('@'), 0, 0);
+        const QString server = bare.contains(QLatin1Char('@')) ? bare.section(QLatin1Char('@'), 1) : QStringLiteral("SANDBOX");
+        m_sessions.insert(key, logon(user, passwordOf(user), server));
+    }
+    return m_sessions.value(key);
+}
+
+void tst_SandboxDdl::steps_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    const QString scottSeesShared =
+        QStringLiteral("SCOTT ~ select count(1) from all_directories where directory_name = 'SHARED_DIR' ~ =");
+    QTest::newRow("directory needs CREATE ANY DIRECTORY") << QStringList{
+        "SCOTT ~ create or replace directory scott_dir as '/tmp/x' ~ ORA-01031: insufficient privileges"};
+    QTest::newRow("creator gets read and write") << QStringList{
+        "PUMP_ADMIN ~ create or replace directory PUMP_DIR as '/u01/pump/' ~ ",
+        "PUMP_ADMIN ~ select privilege, grantable from user_tab_privs where table_name = 'PUMP_DIR' ~ =READ|YES;WRITE|YES",
+        "SCOTT ~ select count(1) from all_directories where directory_name = 'PUMP_DIR' ~ =0"};
+    QTest::newRow("grant and revoke on a directory") << QStringList{
+        "SYSTEM ~ create or replace directory SHARED_DIR as '/u01/shared/' ~ ", scottSeesShared + "0",
+        "SYSTEM ~ grant read, write on directory shared_dir to scott ~ ", scottSeesShared + "1",
+        "SYSTEM ~ revoke read, write on directory shared_dir from scott ~ ", scottSeesShared + "0",
+        "SYSTEM ~ revoke read on directory shared_dir from scott ~ ORA-01927"};
+    QTest::newRow("replace changes the path") << QStringList{
+        "SYSTEM ~ create directory SHARED2 as '/a/' ~ ",
+        "SYSTEM ~ create directory SHARED2 as '/b/' ~ ORA-00955: name is already used by an existing object",
+        "SYSTEM ~ create or replace directory SHARED2 as 'C:\\b\\' ~ ",
+        "SYSTEM ~ select directory_path from all_directories where directory_name = 'SHARED2' ~ =C:\\b\\"};
+    QTest::newRow("private link needs its privilege") << QStringList{
+        "LINK_MAKER ~ create database link mylink connect to scott identified by tiger using 'SANDBOX-11.2' ~ ORA-01031"};
+    QTest::newRow("public link, duplicate and use") << QStringList{
+        "LINK_MAKER ~ create public database link LM_LINK connect to scott identified by tiger using 'SANDBOX-11.2' ~ ",
+        "LINK_MAKER ~ create public database link lm_link connect to hr identified by hr using 'SANDBOX-11.2' ~ "
+        "ORA-02011: duplicate database link name",
+        "HR ~ select count(1) from all_db_links where Upper(db_link) = 'LM_LINK' ~ =1",
+        "HR ~ select count(*) from user_tables@LM_LINK ~ =5"};
+    QTest::newRow("link to a wrong password") << QStringList{
+        "SYSTEM ~ create database link BAD_LINK connect to scott identified by lion using 'SANDBOX-11.2' ~ ",
+        "SYSTEM ~ select * from dual@BAD_LINK ~ ORA-01017: invalid username/password; logon denied\n"
+        "ORA-02063: preceding line from BAD_LINK",
+        "SYSTEM ~ create database link NOWHERE connect to scott identified by tiger using 'SANDBOX-7.3' ~ ",
+        "SYSTEM ~ select * from dual@NOWHERE ~ ORA-12154"};
+    QTest::newRow("system grants apply at once") << QStringList{
+        "SCOTT ~ select count(1) from session_privs where privilege = 'CREATE ANY DIRECTORY' ~ =0",
+        "SYSTEM ~ grant create any directory to scott ~ ",
+        "SCOTT ~ select count(1) from session_privs where privilege = 'CREATE ANY DIRECTORY' ~ =1",
+        "SCOTT ~ create or replace directory SCOTT_DIR as '/u01/scott/' ~ ",
+        "SYSTEM ~ revoke create any directory from scott ~ ",
+        "SCOTT ~ select count(1) from session_privs where privilege = 'CREATE ANY DIRECTORY' ~ =0",
+        "SCOTT ~ select count(1) from all_directories where directory_name = 'SCOTT_DIR' ~ =1"};
+    QTest::newRow("grant errors") << QStringList{
+        "SCOTT ~ grant create session to hr ~ ORA-01031: insufficient privileges",
+        "SYSTEM ~ grant no_such_role to scott ~ ORA-01919: role 'NO_SUCH_ROLE' does not exist",
+        "SYSTEM ~ grant create session to nobody ~ ORA-01917: user or role 'NOBODY' does not exist",
+        "SYSTEM ~ revoke create any table from scott ~ ORA-01952: system privileges not granted to 'SCOTT'",
+        "SYSTEM ~ revoke dba from scott ~ ORA-01951: ROLE 'DBA' not granted to 'SCOTT'",
+        "SYSTEM ~ grant create widget to scott ~ ORA-00990: missing or invalid privilege",
+        "SCOTT ~ grant execute on emp to hr ~ ORA-02224"};
+    QTest::newRow("object grants on a table") << QStringList{
+        "HR ~ select count(*) from scott.emp ~ ORA-00942", "SCOTT ~ grant select on emp to hr ~ ",
+        "HR ~ select count(*) from scott.emp ~ =14", "HR ~ delete from scott.emp ~ ORA-01031",
+        "HR ~ select count(1) from all_tables where owner = 'SCOTT' and table_name = 'EMP' ~ =1",
+        "SCOTT ~ revoke select on emp from hr ~ ", "HR ~ select count(*) from scott.emp ~ ORA-00942"};
+    QTest::newRow("catalogue access by role") << QStringList{
+        "SCOTT ~ select count(*) from dba_users ~ ORA-00942", "BASIC_USER ~ select * from dba_tablespaces ~ ORA-00942",
+        "PUMP_ADMIN ~ select count(*) from dba_users where username = 'SCOTT' ~ =1",
+        "SYSTEM ~ select count(*) from dba_tablespaces ~ =7"};
+    QTest::newRow("global temporary table rows are private") << QStringList{
+        "SCOTT ~  create global temporary table DIRLIST_TESSARO$$  ( filename varchar2(1000) )  on commit preserve rows ~ ",
+        "SCOTT ~ select count(1) from user_tables where table_name = 'DIRLIST_TESSARO$$' ~ =1",
+        "SCOTT ~ select temporary, duration, tablespace_name from user_tables where table_name = 'DIRLIST_TESSARO$$' ~ "
+        "=Y|SYS$SESSION|",
+        "SCOTT ~ insert into DIRLIST_TESSARO$$ (FILENAME) values ('a.txt(5 bytes) ') ~ ",
+        "SCOTT ~ select * from DIRLIST_TESSARO$$ ~ =a.txt(5 bytes) ", "SCOTT#2 ~ select count(*) from DIRLIST_TESSARO$$ ~ =0",
+        "SCOTT ~ delete from DIRLIST_TESSARO$$ ~ ", "SCOTT ~ select count(*) from DIRLIST_TESSARO$$ ~ =0",
+        "SCOTT ~ create global temporary table dirlist_tessaro$$ (x number) ~ ORA-00955"};
+    QTest::newRow("java source and call spec") << QStringList{
+        "SCOTT ~ " + javaSource() + " ~ ",
+        "SCOTT ~ select object_type, status from user_objects where object_name = 'DirList' ~ "
+        "=JAVA CLASS|VALID;JAVA SOURCE|VALID",
+        "SCOTT ~ select count(1) from user_objects where Upper(object_name) = 'DIRLIST' and status = 'VALID'  ~ =2",
+        "SCOTT ~   create or replace \n  procedure getDirList( p_directory in varchar2 ) \n  as language java \n"
+        "  name 'DirList.getList( java.lang.String )'; ~ ",
+        "SCOTT ~ select count(1) from user_objects where Upper(object_name) = 'GETDIRLIST' and status = 'VALID'  ~ =1",
+        "SCOTT ~ select distinct owner, name from  all_source where type = 'JAVA SOURCE'  order by 1,2 asc ~ =SCOTT|DirList",
+        "SCOTT ~ select text from user_source where name = 'DirList' and line = 3 ~ =    public class DirList {\n",
+        "SCOTT ~ " + javaSource() + " ~ "};
+    QTest::newRow("java needs a database with Java") << QStringList{
+        "SCOTT@SANDBOX-NOJAVA ~ " + javaSource() + " ~ ORA-29538: Java not installed",
+        "SCOTT@SANDBOX-NOJAVA ~ select count(1) from session_roles where role in ('JAVAUSERPRIV', 'DBA' ) ~ =0"};
+    QTest::newRow("tables and rows") << QStringList{
+        "HR ~ create table notes (id number(5) not null, txt varchar2(40)) ~ ",
+        "HR ~ insert into notes values (1, 'x') ~ ",
+        "HR ~ insert into notes (txt) values ('y') ~ ORA-01400: cannot insert NULL into (\"HR\".\"NOTES\".\"ID\")",
+        "HR ~ update notes set txt = 'z' where id = 1 ~ ", "HR ~ select * from notes ~ =1|z",
+        "HR ~ create table notes (a number) ~ ORA-00955", "HR ~ create table extra (a number) tablespace nowhere ~ ORA-00959",
+        "BASIC_USER ~ create table t (a number) ~ ORA-01031", "HR ~ drop table notes ~ ",
+        "HR ~ select * from notes ~ ORA-00942"};
+    QTest::newRow("statements not run here") << QStringList{
+        "SCOTT ~ truncate table emp ~ ORA-03001: unimplemented feature",
+        "SCOTT ~ create view v as select 1 from dual ~ ORA-03001", "SCOTT ~ frobnicate ~ ORA-00900: invalid SQL statement",
+        "SCOTT ~ create widget x ~ ORA-00901: invalid CREATE command", "SCOTT ~ drop widget x ~ ORA-00950",
+        "SCOTT ~ insert into all_tables (owner) values ('X') ~ ORA-01732"};
+}
+
+void tst_SandboxDdl::steps()
+{
+    QFETCH(QStringList, steps);
+    for (const QString &step : steps) {
+        const QStringList parts = step.split(QStringLiteral(" ~ "));
+        QVERIFY2(parts.size() == 3, qPrintable(step));
+        const QString key = parts[0].trimmed();
+        const QString sql = parts[1];
+        const QString expect = parts[2];
+        db::SessionPtr s = session(key);
+        QString message;
+        if (expect.startsWith(QLatin1Char('='))) {
+            QStringList actual;
+            const int code = oraCodeOf([&] { actual = rows(s, sql); }, &message);
+            QVERIFY2(code == 0, qPrintable(step + QStringLiteral(" -> ") + message));
+            QStringList expected = expect.mid(1).split(QLatin1Char(';'));
+            if (!sql.contains(QLatin1String("order by"))) {
+                actual.sort();
+                expected.sort();
+            }
+            QVERIFY2(actual == expected, qPrintable(step + QStringLiteral(" -> ") + actual.join(QLatin1Char(';'))));
+            continue;
+        }
+        db::ParamList none;
+        oraCodeOf([&] { s->connection().execute(sql, none); }, &message);
+        if (expect.trimmed().isEmpty())
+            QVERIFY2(message.isEmpty(), qPrintable(step + QStringLiteral(" -> ") + message));
+        else
+            QVERIFY2(message.startsWith(expect), qPrintable(step + QStringLiteral(" -> ") + message));
+    }
+}
+
+void tst_SandboxDdl::scriptsAsTheClientSendsThem()
+{
+    db::SessionPtr s = logon(QStringLiteral("HR"), QStringLiteral("hr"));
+    db::Script gtt(s, QStringLiteral(" create global temporary table DIRLIST_TESSARO$$ \n ( filename varchar2(1000) ) \n"
+                                     " on commit preserve rows; \n"));
+    gtt.execute();
+    db::Script spec(s, QStringLiteral("  create or replace \n  procedure getDirList( p_directory in varchar2 ) \n"
+                                      "  as language java \n  name 'DirList.getList( java.lang.String )'; \n"));
+    spec.execute();
+    QCOMPARE(rows(s, QStringLiteral("select object_name, object_type from user_objects where object_type in "
+                                    "('TABLE', 'PROCEDURE') and object_name like '%DIR%'")),
+             (QStringList{QStringLiteral("DIRLIST_TESSARO$$|TABLE"), QStringLiteral("GETDIRLIST|PROCEDURE")}));
+    db::Script dir(logon(QStringLiteral("SYSTEM"), QStringLiteral("manager")),
+                   QStringLiteral("create or replace directory NEW_DIR as '/u01/new/';"));
+    dir.execute();
+    db::Script link(logon(QStringLiteral("LINK_MAKER"), QStringLiteral("link")),
+                    QStringLiteral("create public database link SCRIPT_LINK\n connect to CURRENT_USER\n using 'SANDBOX-11.2';"));
+    link.execute();
+    QCOMPARE(rows(s, QStringLiteral("select owner, username, host from all_db_links where db_link = 'SCRIPT_LINK'")),
+             QStringList{QStringLiteral("PUBLIC||SANDBOX-11.2")});
+    // A CURRENT_USER link logs on to the other database as the session's own user.
+    QCOMPARE(rows(s, QStringLiteral("select user from dual@SCRIPT_LINK")), QStringList{QStringLiteral("HR")});
+}
+
+void tst_SandboxDdl::describeJavaCallSpec()
+{
+    db::SessionPtr s = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    db::ParamList none;
+    s->connection().execute(QStringLiteral("create or replace procedure getDirList( p_directory in varchar2 ) as language "
+                                           "java name 'DirList.getList( java.lang.String )';"),
+                            none);
+    const db::ParamList params = s->connection().describeProcedure(QStringLiteral("getDirList"));
+    QCOMPARE(params.size(), size_t(1));
+    QCOMPARE(params[0].name, QStringLiteral("P_DIRECTORY"));
+    QCOMPARE(params[0].direction, db::ParamDirection::In);
+    QString message;
+    QCOMPARE(oraCodeOf([&] { s->connection().describeProcedure(QStringLiteral("noSuchProc")); }, &message), 4043);
+    QCOMPARE(message, QStringLiteral("ORA-04043: object NOSUCHPROC does not exist"));
+}
+
+void tst_SandboxDdl::threadsShareOneDatabase()
+{
+    // Readers on their own sessions keep querying the dictionary while a writer changes it.
+    std::atomic<int> failures{0};
+    std::atomic<bool> stop{false};
+    QList<QThread *> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads << QThread::create([&failures, &stop] {
+            try {
+                db::SessionPtr s = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+                int n = 0;
+                while (!stop || n < 50) {
+                    if (rows(s, QStringLiteral("select count(1) from all_directories where directory_name = :objName "),
+                             QStringLiteral("objName=DATA_PUMP_DIR")) != QStringList{QStringLiteral("1")})
+                        ++failures;
+                    ++n;
+                }
+            } catch (const db::DbError &e) {
+                qWarning() << e.message();
+                ++failures;
+            }
+        });
+    }
+    for (QThread *t : threads)
+        t->start();
+    db::SessionPtr writer = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    db::ParamList none;
+    for (int i = 0; i < 20; ++i)
+        writer->connection().execute(QStringLiteral("create or replace directory THREAD_DIR_%1 as '/u01/t%1/'").arg(i), none);
+    stop = true;
+    for (QThread *t : threads) {
+        t->wait();
+        delete t;
+    }
+    QCOMPARE(failures.load(), 0);
+    QCOMPARE(rows(writer, QStringLiteral("select count(*) from all_directories where directory_name like 'THREAD_DIR%'")),
+             QStringList{QStringLiteral("20")});
+}
+
+QTEST_GUILESS_MAIN(tst_SandboxDdl)
+#include "tst_sandboxddl.moc"
