@@ -1,0 +1,100 @@
+// tessaro-sql: a small SQL*Plus. Usage: tessaro-sql USER/PASSWORD@DATABASE [as sysdba] [FILE]
+// [--bind name=value ...]. Statements come from FILE or standard input; the exit status is 1 when
+// any statement failed.
+#include "db/DbError.h"
+#include "db/Session.h"
+#include "sandbox/SandboxBackend.h"
+#include "tools/SqlPlusSplitter.h"
+#include "tools/SqlRunner.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+int usage(QTextStream &err)
+{
+    err << "Usage: tessaro-sql USER/PASSWORD@DATABASE [as sysdba] [FILE] [--bind name=value ...]" << Qt::endl;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args = app.arguments().mid(1);
+
+    QList<QPair<QString, QString>> binds;
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--bind") && i + 1 < args.size()) {
+            const QString pair = args[++i];
+            binds.append({pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1)});
+        } else if (args[i].startsWith(QLatin1String("--bind="))) {
+            const QString pair = args[i].mid(7);
+            binds.append({pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1)});
+        } else {
+            positional << args[i];
+        }
+    }
+    if (positional.isEmpty())
+        return usage(err);
+    const QString logon = positional.takeFirst();
+    bool sysdba = false;
+    if (positional.size() >= 2 && positional[0].compare(QLatin1String("as"), Qt::CaseInsensitive) == 0 &&
+        positional[1].compare(QLatin1String("sysdba"), Qt::CaseInsensitive) == 0) {
+        sysdba = true;
+        positional = positional.mid(2);
+    }
+    if (positional.size() > 1)
+        return usage(err);
+    const int slash = logon.indexOf(QLatin1Char('/'));
+    const int at = logon.lastIndexOf(QLatin1Char('@'));
+    if (slash <= 0 || at < slash)
+        return usage(err);
+
+    sandbox::registerBackend();
+    db::SessionPtr session = db::Session::create();
+    session->setUserName(logon.left(slash));
+    session->setPassword(logon.mid(slash + 1, at - slash - 1));
+    session->setServer(logon.mid(at + 1));
+    session->setMode(sysdba ? db::ConnectMode::SysDba : db::ConnectMode::Normal);
+    try {
+        session->connect();
+    } catch (const db::DbError &e) {
+        out << e.message() << Qt::endl;
+        return 1;
+    }
+
+    QString input;
+    if (positional.isEmpty()) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return usage(err);
+        input = QString::fromUtf8(in.readAll());
+    } else {
+        QFile in(positional.first());
+        if (!in.open(QIODevice::ReadOnly)) {
+            err << "SP2-0310: unable to open file \"" << positional.first() << "\"" << Qt::endl;
+            return 1;
+        }
+        input = QString::fromUtf8(in.readAll());
+    }
+
+    tools::SqlRunner runner(session, out);
+    for (const auto &b : binds)
+        runner.setBind(b.first, b.second);
+    for (const tools::SqlPlusUnit &unit : tools::SqlPlusSplitter::split(input)) {
+        runner.run(unit);
+        if (runner.exitRequested())
+            break;
+    }
+    session->disconnect();
+    return runner.failures() > 0 ? 1 : 0;
+}

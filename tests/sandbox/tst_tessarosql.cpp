@@ -1,0 +1,184 @@
+// The SQL runner: how SQL*Plus input is cut into units, and the tessaro-sql program run as a second
+// process on the same database folder as this test (output format, binds, errors, exit status,
+// the recreate flag).
+#include "SandboxTestSupport.h"
+
+#include "tools/SqlPlusSplitter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using namespace sandboxtest;
+
+class tst_TessaroSql : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void splitter_data();
+    void splitter();
+    void program_data();
+    void program();
+    void secondProcessSharesTheDatabase();
+    void statementsFromFile();
+    void recreateFlag();
+
+private:
+    int runTool(const QStringList &args, const QString &input, QString &output);
+    QString m_root;
+    QString m_program;
+};
+
+void tst_TessaroSql::initTestCase()
+{
+    m_root = useTemporaryRoot().path();
+    m_program = qEnvironmentVariable("TESSARO_PROGRAM_DIR") + QStringLiteral("/tessaro-sql");
+    QVERIFY2(QFile::exists(m_program), qPrintable(m_program));
+}
+
+int tst_TessaroSql::runTool(const QStringList &args, const QString &input, QString &output)
+{
+    QProcess p;
+    p.setProgram(m_program);
+    p.setArguments(args);
+    p.start();
+    p.write(input.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000))
+        return -1;
+    output = QString::fromUtf8(p.readAllStandardOutput());
+    return p.exitCode();
+}
+
+void tst_TessaroSql::splitter_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("units"); // kind letter (S, P, C), ':' and the text
+
+    QTest::newRow("two statements") << "select 1 from dual;\nselect 2 from dual;\n"
+                                    << QStringList{"S:select 1 from dual", "S:select 2 from dual"};
+    QTest::newRow("statement over lines") << "select *\n  from dual\n;\n" << QStringList{"S:select *\n  from dual"};
+    QTest::newRow("semicolon inside a literal") << "select 'a;\nb;' from dual;\n"
+                                                << QStringList{"S:select 'a;\nb;' from dual"};
+    QTest::newRow("slash runs the buffer") << "select 1 from dual\n/\n" << QStringList{"S:select 1 from dual"};
+    QTest::newRow("block ended by slash") << "begin\n  :x := 1;\nend;\n/\nselect 1 from dual;\n"
+                                          << QStringList{"P:begin\n  :x := 1;\nend;", "S:select 1 from dual"};
+    QTest::newRow("declare block") << "declare\n  n number;\nbegin\n  null;\nend;\n/\n"
+                                   << QStringList{"P:declare\n  n number;\nbegin\n  null;\nend;"};
+    QTest::newRow("procedure unit") << "create or replace procedure p as\nbegin\n  null;\nend;\n/\n"
+                                    << QStringList{"P:create or replace procedure p as\nbegin\n  null;\nend;"};
+    QTest::newRow("commands and comments")
+        << "-- a comment\nvariable n number\nREM remark\nselect :n from dual;\nexit\n"
+        << QStringList{"C:variable n number", "S:select :n from dual", "C:exit"};
+    QTest::newRow("unterminated at the end") << "select 1 from dual" << QStringList{"S:select 1 from dual"};
+    QTest::newRow("comment after the semicolon") << "select 1 from dual; -- done\n" << QStringList{"S:select 1 from dual"};
+}
+
+void tst_TessaroSql::splitter()
+{
+    QFETCH(QString, input);
+    QFETCH(QStringList, units);
+    QStringList actual;
+    for (const tools::SqlPlusUnit &u : tools::SqlPlusSplitter::split(input)) {
+        const char kind = u.kind == tools::SqlPlusUnit::Sql ? 'S' : u.kind == tools::SqlPlusUnit::PlSql ? 'P' : 'C';
+        actual << QString(QLatin1Char(kind)) + QLatin1Char(':') + u.text;
+    }
+    QCOMPARE(actual, units);
+}
+
+void tst_TessaroSql::program_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("query") << QStringList{"scott/tiger@SANDBOX"}
+                           << "select deptno, dname from dept where deptno < 30 order by 1;\n"
+                           << "DEPTNO\tDNAME\n10\tACCOUNTING\n20\tRESEARCH\n" << 0;
+    QTest::newRow("null and numbers") << QStringList{"scott/tiger@SANDBOX"}
+                                      << "select ename, comm, sal / 2 from emp where empno in (7369, 7499) order by 1;\n"
+                                      << "ENAME\tCOMM\tSAL/2\nALLEN\t300\t800\nSMITH\t\t400\n" << 0;
+    QTest::newRow("bind from the command line")
+        << QStringList{"scott/tiger@SANDBOX", "--bind", "priv=CREATE TABLE"}
+        << "select count(1) from session_privs where privilege = :priv;\n" << "COUNT(1)\n1\n" << 0;
+    QTest::newRow("undeclared bind is null text") << QStringList{"scott/tiger@SANDBOX"}
+                                                  << "select count(1) from dual where :x is null;\n" << "COUNT(1)\n1\n" << 0;
+    QTest::newRow("error and status") << QStringList{"scott/tiger@SANDBOX"}
+                                      << "select * from nosuch;\nselect 1 from dual;\n"
+                                      << "ORA-00942: table or view does not exist\n1\n1\n" << 1;
+    QTest::newRow("wrong password") << QStringList{"scott/lion@SANDBOX"} << ""
+                                    << "ORA-01017: invalid username/password; logon denied\n" << 1;
+    QTest::newRow("sys needs sysdba") << QStringList{"sys/change_on_install@SANDBOX"} << ""
+                                      << "ORA-28009: connection as SYS should be as SYSDBA or SYSOPER\n" << 1;
+    QTest::newRow("as sysdba") << QStringList{"sys/change_on_install@sandbox", "as", "sysdba"}
+                               << "select user from dual;\n" << "USER\nSYS\n" << 0;
+    QTest::newRow("unknown database") << QStringList{"scott/tiger@SANDBOX-0.1"} << ""
+                                      << "ORA-12154: TNS:could not resolve the connect identifier specified\n" << 1;
+    QTest::newRow("exit stops") << QStringList{"scott/tiger@SANDBOX"} << "exit\nselect * from nosuch;\n" << "" << 0;
+    QTest::newRow("variable declared as number")
+        << QStringList{"hr/hr@SANDBOX", "--bind", "n=7"}
+        << "variable n number\ncreate table nums (n number);\ninsert into nums values (:n);\nselect n + 1 from nums;\n"
+        << "N+1\n8\n" << 0;
+}
+
+void tst_TessaroSql::program()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(int, status);
+    QString actual;
+    const int code = runTool(args, input, actual);
+    QCOMPARE(actual, output);
+    QCOMPARE(code, status);
+}
+
+void tst_TessaroSql::secondProcessSharesTheDatabase()
+{
+    db::SessionPtr system = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    db::ParamList none;
+    system->connection().execute(QStringLiteral("create or replace directory FROM_TEST as '/u01/from_test/'"), none);
+    QString out;
+    QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX")},
+                     QStringLiteral("select directory_path from all_directories where directory_name = 'FROM_TEST';\n"
+                                    "create or replace directory FROM_TOOL as '/u01/from_tool/';\n"),
+                     out),
+             0);
+    QCOMPARE(out, QStringLiteral("DIRECTORY_PATH\n/u01/from_test/\n"));
+    QCOMPARE(rows(system, QStringLiteral("select directory_path from all_directories where directory_name = 'FROM_TOOL'")),
+             QStringList{QStringLiteral("/u01/from_tool/")});
+}
+
+void tst_TessaroSql::statementsFromFile()
+{
+    const QString file = m_root + QStringLiteral("/script.sql");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("select count(*) from emp\n where deptno = 10;\n");
+    f.close();
+    QString out;
+    QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX"), file}, QString(), out), 0);
+    QCOMPARE(out, QStringLiteral("COUNT(*)\n3\n"));
+}
+
+void tst_TessaroSql::recreateFlag()
+{
+    QString out;
+    QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX-12.1")},
+                     QStringLiteral("create or replace directory SHORT_LIVED as '/u01/x/';\n"), out),
+             0);
+    const QString check = QStringLiteral("select count(*) from all_directories where directory_name = 'SHORT_LIVED';\n");
+    QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX-12.1")}, check, out), 0);
+    QCOMPARE(out, QStringLiteral("COUNT(*)\n1\n"));
+    QFile flag(m_root + QStringLiteral("/SANDBOX-12.1/RECREATE"));
+    QVERIFY(flag.open(QIODevice::WriteOnly));
+    flag.close();
+    QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX-12.1")}, check, out), 0);
+    QCOMPARE(out, QStringLiteral("COUNT(*)\n0\n"));
+    QVERIFY(!QFile::exists(flag.fileName()));
+}
+
+QTEST_GUILESS_MAIN(tst_TessaroSql)
+#include "tst_tessarosql.moc"
