@@ -12,6 +12,8 @@
 #include "app/TfrmInfo.h"
 #include "app/TfrmProgress.h"
 #include "app/Version.h"
+#include "connect/ConnectionCommands.h"
+#include "navigator/Navigator.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -95,8 +97,14 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     connectHandlers();
     m_designedLayout = saveState();
 
-    // 1. The session list is created by the navigator; 2. the Refresh View button is the
-    // full-refresh item (buildBars).
+    // 1. The session list lives in the navigator; 2. the Refresh View button is the full-refresh
+    // item (buildBars).
+    m_navigator = new nav::Navigator(m_tree, m_seRefresh, &m_tRefresh, this);
+    m_connections = new conn::ConnectionCommands(this, m_navigator);
+    connect(action(QStringLiteral("actConn")), &QAction::triggered, this,
+            [this] { runCommand([this] { m_connections->actConnExecute(); }); });
+    connect(action(QStringLiteral("actDisc")), &QAction::triggered, this,
+            [this] { runCommand([this] { m_connections->actDiscExecute(); }); });
     // 3. The navigation panel takes the width of the first read of the settings.
     resizeDocks({m_dock}, {settings().DBListWidth}, Qt::Horizontal);
     // 4. The settings are read again.
@@ -197,7 +205,7 @@ void TfrmMain::buildBars()
     m_barMain = addToolBar(QStringLiteral("Main"));
     m_barMain->setObjectName(QStringLiteral("Main"));
     m_profileMenu = new QMenu(this);
-    m_profileMenu->setObjectName(QStringLiteral("popProfiles"));
+    m_profileMenu->setObjectName(QStringLiteral("popConn"));
     for (const char *item : toolBarDefinition()) {
         if (qstrcmp(item, "-") == 0) {
             m_barMain->addSeparator();
@@ -644,6 +652,13 @@ void TfrmMain::closeEvent(QCloseEvent *e)
     m_tRefresh.stop();
     for (QMdiSubWindow *w : m_mdi->subWindowList())
         w->close();
+    // 4. The session list is released: every session disconnects.
+    while (!m_navigator->SessionNodes().empty()) {
+        nav::NavNode *node = m_navigator->SessionNodes().back();
+        if (db::SessionPtr s = nav::Navigator::SessionOfNode(node))
+            s->disconnect();
+        m_navigator->RemoveSessionNode(node);
+    }
     e->accept();
 }
 

@@ -21,6 +21,13 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 
+namespace nav {
+class Navigator;
+}
+namespace conn {
+class ConnectionCommands;
+}
+
 namespace app {
 
 class TfrmProgress;
@@ -45,6 +52,8 @@ public:
     QMenu *popupMenu(const QString &name) const; // popConnect, popJob, popFile
     QMenu *menu(const QString &title) const;     // "&File" ...
     QMenu *profileMenu() const { return m_profileMenu; }
+    nav::Navigator *navigator() const { return m_navigator; }
+    conn::ConnectionCommands *connections() const { return m_connections; }
     QAction *refreshViewButton() const { return m_refreshButton; } // the full-refresh item
 
     // True when creation stopped early because a setting could not be read.
@@ -106,6 +115,8 @@ private:
     void restoreLayout();
 
     CommandSet *m_commands = nullptr;
+    nav::Navigator *m_navigator = nullptr;
+    conn::ConnectionCommands *m_connections = nullptr;
     QMdiArea *m_mdi = nullptr;
     QDockWidget *m_dock = nullptr;
     QTreeView *m_tree = nullptr;

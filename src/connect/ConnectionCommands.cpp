@@ -1,0 +1,160 @@
+// Connecting and disconnecting sessions.
+#include "connect/ConnectionCommands.h"
+
+#include "app/CommandRunner.h"
+#include "app/Interaction.h"
+#include "app/Settings.h"
+#include "app/TfrmMain.h"
+#include "app/TfrmRootForm.h"
+#include "connect/Probes.h"
+#include "connect/TPasswordDlg.h"
+#include "connect/TProfile.h"
+#include "db/DbError.h"
+#include "db/StoredProc.h"
+#include "navigator/Navigator.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace conn {
+
+ConnectionCommands::ConnectionCommands(app::TfrmMain *main, nav::Navigator *navigator)
+    : QObject(main), m_main(main), m_nav(navigator)
+{
+}
+
+void ConnectionCommands::CheckDuplicateSession(const db::SessionPtr &candidate) const
+{
+    for (nav::NavNode *node : m_nav->SessionNodes()) {
+        const db::SessionPtr s = nav::Navigator::SessionOfNode(node);
+        if (!s)
+            continue;
+        if (s->userName().compare(candidate->userName(), Qt::CaseInsensitive) == 0
+            && s->password().compare(candidate->password(), Qt::CaseInsensitive) == 0
+            && s->server().compare(candidate->server(), Qt::CaseInsensitive) == 0)
+            throw db::DbError(QStringLiteral("You have already connected to this user."));
+    }
+}
+
+void ConnectionCommands::CheckServerVersion(const db::SessionPtr &session)
+{
+    const QString prefix = ServerVersionPrefix(session);
+    if (!isSupportedVersionPrefix(prefix))
+        throw db::DbError(QStringLiteral("Oracle version ") + prefix + QStringLiteral(" is not supported."));
+}
+
+void ConnectionCommands::CheckDataPumpExecute(const db::SessionPtr &session)
+{
+    try {
+        db::StoredProc proc(session, QStringLiteral("DBMS_DATAPUMP.start_job"));
+        proc.prepare();
+    } catch (const db::DbError &) {
+        app::interaction().message(app::MessageIcon::Error, QStringLiteral("The user ") + session->userName()
+                                                                + QStringLiteral(" has no EXECUTE privilege for the package ")
+                                                                + QStringLiteral("DBMS_DATAPUMP") + QStringLiteral("."));
+    }
+}
+
+void ConnectionCommands::actConnExecute(const TProfile *source)
+{
+    // 1. The dialog, with its profile drop-down.
+    TPasswordDlg dialog(m_main);
+    if (prepareDialog)
+        prepareDialog(dialog);
+    // 2. A profile of the main drop-down fills the edits as stored.
+    if (source) {
+        dialog.edUsername()->setText(source->UserName);
+        dialog.edPassword()->setText(source->Password);
+        dialog.edDatabase()->setText(source->Database);
+        dialog.cbSavePwd()->setChecked(!source->Password.isEmpty());
+    }
+    // 3.
+    if (app::interaction().exec(dialog) != QDialog::Accepted)
+        return;
+    // 4. The session, as typed.
+    const QString userName = dialog.edUsername()->text();
+    const QString database = dialog.edDatabase()->text();
+    db::SessionPtr session = db::Session::create();
+    session->setUserName(userName);
+    session->setPassword(dialog.edPassword()->text());
+    session->setServer(database);
+    session->setDirect(false);
+
+    // 5. to 15., with the guard of step 15 run on success and failure alike.
+    bool versionRefused = false;
+    auto guard = [&] {
+        // A session that did not make it into the tree is closed too: nothing else could reach it.
+        const auto &nodes = m_nav->SessionNodes();
+        const bool inTree = std::any_of(nodes.begin(), nodes.end(), [&](nav::NavNode *n) {
+            return nav::Navigator::SessionOfNode(n) == session;
+        });
+        if (!session->isConnected() || versionRefused || !inTree)
+            session->disconnect();
+        app::settings().DBUserName = userName.toUpper();
+        app::settings().DBServer = database.toUpper();
+    };
+    app::BusyCursor busy;
+    try {
+        CheckDuplicateSession(session);
+        session->setMode(userName.toUpper() == QLatin1String("SYS") ? db::ConnectMode::SysDba : db::ConnectMode::Normal);
+        session->setDirect(database.contains(QLatin1Char(':')));
+        session->connect();
+        try {
+            CheckServerVersion(session);
+        } catch (const db::DbError &) {
+            versionRefused = true;
+            throw;
+        }
+        CheckDataPumpExecute(session);
+        m_nav->AddSessionNode(session);
+        if (LoadProfiles)
+            LoadProfiles();
+        for (const char *id : {"actDisc", "actRefresh", "actOpenExp", "actOpenImp"})
+            m_main->action(QString::fromLatin1(id))->setEnabled(true);
+    } catch (...) {
+        guard();
+        throw;
+    }
+    guard();
+}
+
+void ConnectionCommands::actDiscExecute()
+{
+    nav::NavNode *node = m_nav->focusedNode();
+    if (!node || !node->payload)
+        return;
+    auto *sess = node->as<nav::TSessNode>();
+    if (!sess)
+        return;
+    if (!app::interaction().askYesNo(app::MessageIcon::Question, QStringLiteral("Are you sure to disconnect?")))
+        return;
+    const db::SessionPtr session = sess->OraSession;
+
+    // Job monitors of this session first, then its file information windows.
+    for (app::SessionBinding binding : {app::SessionBinding::JobMonitor, app::SessionBinding::FileInformation}) {
+        for (QWidget *w : m_main->children()) {
+            auto *form = qobject_cast<app::TfrmRootForm *>(w);
+            if (form && form->sessionBinding() == binding && form->boundSession() == session) {
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+                    sub->close();
+                else
+                    form->close();
+            }
+        }
+    }
+    session->disconnect();
+    m_nav->RemoveSessionNode(node);
+
+    m_main->action(QStringLiteral("actDisc"))->setEnabled(false);
+    const bool any = !m_nav->SessionNodes().empty();
+    for (const char *id : {"actRefresh", "actOpenExp", "actOpenImp"})
+        m_main->action(QString::fromLatin1(id))->setEnabled(any);
+    m_nav->ApplyRefreshTimerRule();
+    if (LoadProfiles)
+        LoadProfiles();
+}
+
+} // namespace conn

@@ -1,0 +1,50 @@
+// The Connect and Disconnect commands: the connect dialog, opening a session with the duplicate,
+// version and Data Pump checks, hanging it into the tree; closing a session with its windows.
+#pragma once
+
+#include "db/Session.h"
+
+#include <QObject>
+#include <functional>
+
+namespace app {
+class TfrmMain;
+}
+namespace nav {
+class Navigator;
+}
+
+namespace connect {
+struct TProfile;
+}
+
+namespace conn {
+
+using connect::TProfile;
+
+class ConnectionCommands : public QObject {
+    Q_OBJECT
+public:
+    ConnectionCommands(app::TfrmMain *main, nav::Navigator *navigator);
+
+    // Connect; a profile of the main drop-down pre-fills the dialog when given.
+    void actConnExecute(const TProfile *source = nullptr);
+    // Disconnect the focused session node.
+    void actDiscExecute();
+
+    // Rebuilds the main window's profile drop-down from the profile file.
+    std::function<void()> LoadProfiles;
+    // Prepares the connect dialog's profile drop-down and its OK and delete handlers.
+    std::function<void(class TPasswordDlg &)> prepareDialog;
+
+    // Steps of the connect command, exposed for their own tests.
+    void CheckDuplicateSession(const db::SessionPtr &candidate) const;
+    static void CheckServerVersion(const db::SessionPtr &session);
+    static void CheckDataPumpExecute(const db::SessionPtr &session);
+
+private:
+    app::TfrmMain *m_main;
+    nav::Navigator *m_nav;
+};
+
+} // namespace conn

@@ -1,0 +1,109 @@
+// The connect dialog's controls.
+#include "connect/TPasswordDlg.h"
+
+#include "app/CommandRunner.h"
+#include "app/ImageList.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace conn {
+
+TPasswordDlg::TPasswordDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PasswordDlg"));
+    setWindowTitle(QStringLiteral("Connect Dialog"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto *group = new QGroupBox(QStringLiteral("Connection Properties"), this);
+    auto withHint = [](QWidget *w, const QString &name, const QString &hint) {
+        w->setObjectName(name);
+        w->setToolTip(hint);
+        w->setStatusTip(hint);
+    };
+    m_user = new QLineEdit(group);
+    withHint(m_user, QStringLiteral("edUsername"), QStringLiteral("Database user name"));
+    m_password = new QLineEdit(group);
+    withHint(m_password, QStringLiteral("edPassword"), QStringLiteral("User password"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_database = new QLineEdit(group);
+    withHint(m_database, QStringLiteral("edDatabase"), QStringLiteral("Database alias or thin connection string"));
+    m_savePwd = new QCheckBox(QStringLiteral("Save Password?"), group);
+    withHint(m_savePwd, QStringLiteral("cbSavePwd"), QStringLiteral("Store password for the given user?"));
+    m_savePwd->setChecked(true);
+
+    m_popConn = new QMenu(this);
+    m_popConn->setObjectName(QStringLiteral("popConn"));
+    m_profiles = new QToolButton(group);
+    withHint(m_profiles, QStringLiteral("bProfiles"), QStringLiteral("Click to select connection profile"));
+    m_profiles->setIcon(app::ImageList::icon(39));
+    m_profiles->setMenu(m_popConn);
+    m_profiles->setPopupMode(QToolButton::InstantPopup);
+    m_delete = new QToolButton(group);
+    m_delete->setObjectName(QStringLiteral("bDelete"));
+    m_delete->setAutoRaise(true);
+    m_delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+
+    auto label = [group](const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text, group);
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto *grid = new QGridLayout(group);
+    grid->addWidget(label(QStringLiteral("&User name :"), m_user), 0, 0);
+    grid->addWidget(m_user, 0, 1);
+    grid->addWidget(m_profiles, 0, 2);
+    grid->addWidget(label(QStringLiteral("&Password :"), m_password), 1, 0);
+    grid->addWidget(m_password, 1, 1);
+    grid->addWidget(label(QStringLiteral("&Database :"), m_database), 2, 0);
+    grid->addWidget(m_database, 2, 1);
+    grid->addWidget(m_savePwd, 3, 1);
+    grid->addWidget(m_delete, 3, 2);
+
+    m_ok = new QPushButton(QStringLiteral("O&K"), this);
+    m_ok->setObjectName(QStringLiteral("OKBtn"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("CancelBtn"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    resize(301, 170);
+
+    connect(m_ok, &QPushButton::clicked, this, [this] { app::runCommand([this] { OKBtnClick(); }); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_delete, &QToolButton::clicked, this, [this] {
+        if (onDelete)
+            app::runCommand(onDelete);
+    });
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+// Saving the profiles may fail (a read-only data folder, say); the failure is shown and the dialog
+// still ends with OK, so the connection is attempted.
+void TPasswordDlg::OKBtnClick()
+{
+    if (onOk)
+        app::runCommand(onOk);
+    accept();
+}
+
+} // namespace conn

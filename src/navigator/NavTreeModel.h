@@ -1,0 +1,41 @@
+// The navigation tree as an item model over NavNode objects: column 0 the caption, column 1 the kind
+// text (hidden in the view). It holds no widget code; the navigator fills it.
+#pragma once
+
+#include "navigator/NavNode.h"
+
+#include <QAbstractItemModel>
+
+namespace nav {
+
+class NavTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    explicit NavTreeModel(QObject *parent = nullptr);
+    ~NavTreeModel() override;
+
+    NavNode *root() const { return m_root.get(); }
+    // Inserts a node under parent (nullptr: top level) at position (-1: at the end).
+    NavNode *insert(NavNode *parent, int position, std::unique_ptr<NavNode> node);
+    NavNode *append(NavNode *parent, const QString &caption, const QString &kind, int image,
+                    std::unique_ptr<TBasicNode> payload = {});
+    NavNode *prepend(NavNode *parent, const QString &caption, const QString &kind, int image,
+                     std::unique_ptr<TBasicNode> payload = {});
+    // Removes the node with its descendants and their payloads.
+    void remove(NavNode *node);
+    void setCaption(NavNode *node, const QString &caption);
+
+    NavNode *nodeOf(const QModelIndex &index) const;
+    QModelIndex indexOf(const NavNode *node, int column = 0) const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    std::unique_ptr<NavNode> m_root;
+};
+
+} // namespace nav
