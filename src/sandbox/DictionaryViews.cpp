@@ -22,7 +22,7 @@ const char *const shorthands[][2] = {
     {"$USER", "(SELECT username FROM temp.sess)"},
     {"$SYSDBA", "(SELECT sysdba FROM temp.sess)"},
     {"$GRANTEES", "(SELECT g FROM temp.sess_grantees)"},
-    {"$HASPRIV(", "(SELECT count(*) FROM temp.\"SESSION_PRIVS\" WHERE PRIVILEGE IN ("},
+    {"$HASPRIV(", "(SELECT count(*) FROM temp.sess_privs WHERE privilege IN ("},
 };
 
 // Columns of tables; shared by USER_, ALL_ and DBA_TABLES.
@@ -95,9 +95,7 @@ const char *const partitionColumns =
     "'DEFAULT' AS BUFFER_POOL, 'NO' AS GLOBAL_STATS, 'NO' AS USER_STATS";
 
 const View views[] = {
-    {"SESSION_PRIVS",
-     "SELECT privilege AS PRIVILEGE FROM main.sys_privs WHERE grantee IN $GRANTEES AND $SYSDBA = 0 "
-     "UNION SELECT privilege FROM main.system_privilege_map WHERE $SYSDBA = 1"},
+    {"SESSION_PRIVS", "SELECT privilege AS PRIVILEGE FROM temp.sess_privs"},
     {"SESSION_ROLES", "SELECT role AS ROLE FROM temp.sess_roles"},
     {"USER_OBJECTS", "SELECT %OBJECTCOLUMNS FROM main.objects o WHERE o.owner = $USER"},
     {"ALL_OBJECTS", "SELECT o.owner AS OWNER, %OBJECTCOLUMNS FROM main.objects o WHERE %OBJECTVISIBLE"},
@@ -375,6 +373,7 @@ void create(SqliteDb &db, const DatabaseProfile &profile)
     db.exec(QStringLiteral(
         "CREATE TEMP TABLE IF NOT EXISTS sess(username TEXT, user_id INTEGER, sysdba INTEGER);"
         "CREATE TEMP TABLE IF NOT EXISTS sess_roles(role TEXT PRIMARY KEY);"
+        "CREATE TEMP TABLE IF NOT EXISTS sess_privs(privilege TEXT PRIMARY KEY);"
         "CREATE TEMP VIEW IF NOT EXISTS sess_grantees AS SELECT username AS g FROM temp.sess "
         "UNION ALL SELECT 'PUBLIC' UNION ALL SELECT role FROM temp.sess_roles;"));
     QString script;
@@ -382,6 +381,15 @@ void create(SqliteDb &db, const DatabaseProfile &profile)
         script += QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS \"%1\" AS %2;\n")
                       .arg(QLatin1String(v.name), expand(QString::fromLatin1(v.sql), profile));
     db.exec(script);
+}
+
+void refreshSessionPrivileges(SqliteDb &db)
+{
+    db.exec(QStringLiteral(
+        "DELETE FROM temp.sess_privs;"
+        "INSERT OR IGNORE INTO temp.sess_privs SELECT privilege FROM main.sys_privs WHERE grantee IN "
+        "(SELECT g FROM temp.sess_grantees) AND (SELECT sysdba FROM temp.sess) = 0 "
+        "UNION SELECT privilege FROM main.system_privilege_map WHERE (SELECT sysdba FROM temp.sess) = 1;"));
 }
 
 QString viewFor(const QString &name)

@@ -15,6 +15,9 @@ namespace DictionaryViews {
 
 // Creates the session context tables (user, enabled roles) and every dictionary view.
 void create(SqliteDb &db, const DatabaseProfile &profile);
+// Recomputes the session's privileges (temp.sess_privs, behind SESSION_PRIVS) from the grants to
+// its user, PUBLIC and its enabled roles; called at logon and whenever the catalogue changed.
+void refreshSessionPrivileges(SqliteDb &db);
 // The temporary view that serves a dictionary name (e.g. "ALL_TABLES"), or empty when the name is
 // not a dictionary view.
 QString viewFor(const QString &name);

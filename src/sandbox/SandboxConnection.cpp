@@ -137,6 +137,7 @@ std::shared_ptr<SandboxConnection> SandboxConnection::open(const db::ConnectPara
                       "UNION SELECT p.granted_role FROM main.role_privs p JOIN r ON p.grantee = r.role) "
                       "SELECT role FROM r"),
                   {ctx.user});
+        c->syncCatalogue();
     } catch (const SqliteError &e) {
         throw oracleError(e);
     }
@@ -251,22 +252,27 @@ QString SandboxConnection::resolveTable(const QString &schema, const QString &na
     return QStringLiteral("main.") + Catalog::storageName(owner, table);
 }
 
-const SandboxConnection::Prepared &SandboxConnection::prepare(const QString &sql)
+void SandboxConnection::syncCatalogue()
 {
     const qint64 version =
         m_db->scalar(QStringLiteral("SELECT value FROM main.meta WHERE key = 'catalog_version'")).toLongLong();
+    if (version == m_catalogueVersion)
+        return;
+    DictionaryViews::refreshSessionPrivileges(*m_db);
+    m_cache.clear();
+    m_catalogueVersion = version;
+}
+
+const SandboxConnection::Prepared &SandboxConnection::prepare(const QString &sql)
+{
+    syncCatalogue();
     auto it = m_cache.find(sql);
-    if (it != m_cache.end() && it->version == version)
+    if (it != m_cache.end())
         return *it;
-    if (it != m_cache.end() || m_cache.size() > 500) {
-        // The catalogue changed (or the cache grew): translate again.
-        if (it == m_cache.end() || m_cache.size() > 500)
-            m_cache.clear();
-        else
-            m_cache.erase(it);
-    }
+    if (m_cache.size() > 500)
+        m_cache.clear();
     Prepared p;
-    p.version = version;
+    p.version = m_catalogueVersion;
     SqlParser parser(sql);
     ast::Statement st = parser.parseStatement();
     if (st.kind != ast::Statement::Kind::Select)
@@ -372,6 +378,7 @@ void SandboxConnection::execute(const QString &sql, db::ParamList &params)
     try {
         if (SqlParser::isPlSqlBlock(sql))
             throw ora::unimplemented();
+        syncCatalogue();
         SqlParser parser(sql);
         ast::Statement st = parser.parseStatement();
         db::BindList binds;

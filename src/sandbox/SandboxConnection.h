@@ -42,6 +42,9 @@ private:
     };
 
     void checkOpen() const;
+    // Notices catalogue changes (also by other sessions and processes): refreshes the session's
+    // privileges and drops cached translations.
+    void syncCatalogue();
     const Prepared &prepare(const QString &sql);
     std::unique_ptr<db::Cursor> run(const Prepared &p, const db::BindList &binds);
     std::shared_ptr<SandboxConnection> linkConnection(const QString &link);
@@ -58,6 +61,7 @@ private:
     QHash<QString, std::shared_ptr<SandboxConnection>> m_links;
     QSet<QString> m_tempTables;
     bool m_closed = false;
+    qint64 m_catalogueVersion = -1;
 };
 
 } // namespace sandbox

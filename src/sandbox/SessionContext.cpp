@@ -10,7 +10,7 @@ bool SessionContext::hasPrivilege(const QString &privilege) const
 {
     if (sysdba)
         return true;
-    return db->scalar(QStringLiteral("SELECT count(*) FROM temp.\"SESSION_PRIVS\" WHERE PRIVILEGE = ?"), {privilege})
+    return db->scalar(QStringLiteral("SELECT count(*) FROM temp.sess_privs WHERE privilege = ?"), {privilege})
                .toLongLong() > 0;
 }
 
