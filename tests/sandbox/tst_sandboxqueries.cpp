@@ -1,7 +1,9 @@
-// The query texts the client sends, run on the seeded sandbox with their expected rows, and the
-// errors of malformed or forbidden queries. Rows compare in order when the query sorts, as a set
-// otherwise (Oracle promises no order then).
+// The query texts the client sends (taken from the client's code where it holds them already), run
+// on the seeded sandbox with their expected rows, and the errors of malformed or forbidden queries.
+// Rows compare in order when the query sorts, as a set otherwise (Oracle promises no order then).
 #include "SandboxTestSupport.h"
+
+#include "connect/Probes.h"
 
 #include <QtTest>
 
@@ -65,41 +67,41 @@ void tst_SandboxQueries::clientQueries_data()
 
     const QStringList one{QStringLiteral("1")};
     const QStringList zero{QStringLiteral("0")};
-    const QString sessionPrivs = QStringLiteral("select count(1) from session_privs where privilege = :priv");
+    const QString sessionPrivs = conn::probesql::sessionPrivilege;
     QTest::newRow("session privilege held") << "SCOTT" << sessionPrivs << "priv=CREATE TABLE" << "" << one;
     QTest::newRow("session privilege missing") << "SCOTT" << sessionPrivs << "priv=CREATE ANY DIRECTORY" << "" << zero;
     QTest::newRow("session privilege via DBA") << "SYSTEM" << sessionPrivs << "priv=CREATE ANY DIRECTORY" << "" << one;
     QTest::newRow("public link privilege") << "LINK_MAKER" << sessionPrivs << "priv=CREATE PUBLIC DATABASE LINK" << "" << one;
     QTest::newRow("private link privilege") << "LINK_MAKER" << sessionPrivs << "priv=CREATE DATABASE LINK" << "" << zero;
 
-    const QString roleOrDba = QStringLiteral("select count(1) from session_roles where role in (:role, 'DBA' )");
+    const QString roleOrDba = conn::probesql::roleOrDba;
     QTest::newRow("role held") << "SCOTT" << roleOrDba << "role=JAVAUSERPRIV" << "" << one;
     QTest::newRow("role missing") << "SCOTT" << roleOrDba << "role=EXP_FULL_DATABASE" << "" << zero;
     QTest::newRow("role and DBA both held") << "SYSTEM" << roleOrDba << "role=EXP_FULL_DATABASE" << "" << QStringList{QStringLiteral("2")};
     QTest::newRow("role granted") << "PUMP_ADMIN" << roleOrDba << "role=IMP_FULL_DATABASE" << "" << one;
 
-    QTest::newRow("object name used") << "SCOTT" << "select count(1) from user_objects where object_name = :obj"
+    QTest::newRow("object name used") << "SCOTT" << conn::probesql::objectNameUsed
                                       << "obj=EMP" << "" << one;
-    QTest::newRow("object name free") << "SCOTT" << "select count(1) from user_objects where object_name = :obj"
+    QTest::newRow("object name free") << "SCOTT" << conn::probesql::objectNameUsed
                                       << "obj=DIRLIST_TESSARO$$" << "" << zero;
     QTest::newRow("valid object") << "SCOTT"
-                                  << "select count(1) from user_objects where Upper(object_name) = :objName and status = 'VALID' "
+                                  << conn::probesql::validObjectExists
                                   << "objName=DEPT" << "" << one;
-    QTest::newRow("table exists") << "SCOTT" << "select count(1) from user_tables where table_name = :tname"
+    QTest::newRow("table exists") << "SCOTT" << conn::probesql::tableExists
                                   << "tname=SALGRADE" << "" << one;
-    QTest::newRow("table of other schema") << "HR" << "select count(1) from user_tables where table_name = :tname"
+    QTest::newRow("table of other schema") << "HR" << conn::probesql::tableExists
                                            << "tname=EMP" << "" << zero;
-    const QString linkExists = QStringLiteral("select count(1) from all_db_links where Upper(db_link) = :objName ");
+    const QString linkExists = conn::probesql::databaseLinkExists;
     QTest::newRow("public link exists") << "HR" << linkExists << "objName=REMOTE_SANDBOX" << "" << one;
     QTest::newRow("own private link") << "SCOTT" << linkExists << "objName=SCOTT_REMOTE" << "" << one;
     QTest::newRow("private link of another") << "HR" << linkExists << "objName=SCOTT_REMOTE" << "" << zero;
-    const QString dirExists = QStringLiteral("select count(1) from all_directories where directory_name = :objName ");
+    const QString dirExists = conn::probesql::directoryObjectExists;
     QTest::newRow("granted directory") << "SCOTT" << dirExists << "objName=DATA_PUMP_DIR" << "" << one;
     QTest::newRow("directory not granted") << "SCOTT" << dirExists << "objName=DP_OUT" << "" << zero;
     QTest::newRow("any directory for DBA") << "SYSTEM" << dirExists << "objName=DP_OUT" << "" << one;
     QTest::newRow("no directory at all") << "BASIC_USER" << dirExists << "objName=DATA_PUMP_DIR" << "" << zero;
     QTest::newRow("directory via role") << "PUMP_ADMIN" << dirExists << "objName=DATA_PUMP_DIR" << "" << one;
-    QTest::newRow("directory path") << "SCOTT" << "select * from all_directories where directory_name = :objName "
+    QTest::newRow("directory path") << "SCOTT" << conn::probesql::directoryPathOf
                                     << "objName=DATA_PUMP_DIR" << ""
                                     << QStringList{QStringLiteral("SYS|DATA_PUMP_DIR|/u01/app/oracle/admin/orcl/dpdump/")};
     QTest::newRow("directory by path") << "SCOTT"
