@@ -11,8 +11,6 @@ namespace CatalogSchema {
 
 // Creates the catalogue tables when missing (idempotent).
 void create(SqliteDb &db);
-// The SQLite name of a user table.
-inline constexpr char tableNameSeparator = '.';
 
 } // namespace CatalogSchema
 } // namespace sandbox

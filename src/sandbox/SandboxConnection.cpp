@@ -272,12 +272,10 @@ const SandboxConnection::Prepared &SandboxConnection::prepare(const QString &sql
     if (m_cache.size() > 500)
         m_cache.clear();
     Prepared p;
-    p.version = m_catalogueVersion;
     SqlParser parser(sql);
     ast::Statement st = parser.parseStatement();
     if (st.kind != ast::Statement::Kind::Select)
         throw ora::invalidSqlStatement();
-    p.isQuery = true;
     std::vector<const ast::TableRef *> tables;
     SqlTranslator::collectTables(*st.select, tables);
     QSet<QString> links;

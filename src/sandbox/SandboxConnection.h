@@ -34,8 +34,6 @@ private:
     SandboxConnection() = default;
 
     struct Prepared {
-        qint64 version = -1;
-        bool isQuery = false;
         Translation translation;
         QString remoteLink;
         QString remoteText;

@@ -82,11 +82,8 @@ bool SqlParser::acceptSymbol(const char *symbol)
 
 void SqlParser::expect(const char *word)
 {
-    if (!accept(word)) {
-        if (m_lex.peek().kind == Token::End)
-            throw ora::missingKeyword();
+    if (!accept(word))
         throw ora::missingKeyword();
-    }
 }
 
 void SqlParser::expectSymbol(const char *symbol)
@@ -280,9 +277,8 @@ void SqlParser::parseQueryBlock(QueryBlock &block)
         if (m_lex.peek().is("FROM") || m_lex.peek().kind == Token::End)
             throw ora::missingExpression();
         item.expr = parseExpr();
-        int end = start;
-        // The end of the expression is the start of the next token, less trailing blanks.
-        end = m_lex.peek().start;
+        // The expression ends where the next token starts; the heading drops the blanks between.
+        const int end = m_lex.peek().start;
         if (accept("AS")) {
             item.alias = identifier();
         } else if (atName() && !m_lex.peek().is("FROM")) {
@@ -296,11 +292,8 @@ void SqlParser::parseQueryBlock(QueryBlock &block)
             item.heading = headingOf(start, end).trimmed();
         block.items.push_back(std::move(item));
     } while (acceptSymbol(","));
-    if (!accept("FROM")) {
-        if (m_lex.peek().kind == Token::End || m_lex.peek().kind == Token::Word)
-            throw ora::fromNotFound();
+    if (!accept("FROM"))
         throw ora::fromNotFound();
-    }
     parseFromItem(block, QString());
     for (;;) {
         if (acceptSymbol(",")) {

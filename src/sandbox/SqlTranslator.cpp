@@ -265,7 +265,7 @@ QString SqlTranslator::expr(const Expr &e)
         if (e.simpleCase)
             s += QLatin1Char(' ') + expr(*e.args[i++]);
         const size_t pairsEnd = e.hasElse ? e.args.size() - 1 : e.args.size();
-        for (; i + 1 < pairsEnd + 1 && i < pairsEnd; i += 2)
+        for (; i + 1 < pairsEnd; i += 2)
             s += QStringLiteral(" WHEN %1 THEN %2").arg(expr(*e.args[i]), expr(*e.args[i + 1]));
         if (e.hasElse)
             s += QStringLiteral(" ELSE ") + expr(*e.args.back());

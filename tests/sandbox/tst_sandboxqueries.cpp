@@ -313,6 +313,18 @@ void tst_SandboxQueries::clientQueries_data()
     QTest::newRow("version banner") << "SCOTT" << "select banner from v$version where banner like 'Oracle%'" << "" << ""
                                     << QStringList{QStringLiteral(
                                            "Oracle Database 11g Enterprise Edition Release 11.2.0.4.0 - 64bit Production")};
+    QTest::newRow("case and decode")
+        << "SCOTT"
+        << "select ename, case when sal > 2000 then 'HIGH' else 'LOW' end, decode(deptno, 10, 'A', 20, 'B', 'C'), "
+           "case job when 'CLERK' then 1 end from emp where empno in (7369, 7839, 7499) order by ename"
+        << "" << "" << QStringList{QStringLiteral("ALLEN|LOW|C|"), QStringLiteral("KING|HIGH|A|"), QStringLiteral("SMITH|LOW|B|1")};
+    QTest::newRow("subqueries and not in")
+        << "SCOTT"
+        << "select dname from dept d where not exists (select 1 from emp e where e.deptno = d.deptno) and deptno not in "
+           "(select deptno from dept where loc = 'DALLAS')"
+        << "" << "" << QStringList{QStringLiteral("OPERATIONS")};
+    QTest::newRow("rownum limit") << "SCOTT" << "select ename from emp where rownum <= 2 and deptno = 10 order by 1" << ""
+                                  << "" << QStringList{QStringLiteral("CLARK"), QStringLiteral("KING")};
     QTest::newRow("concat and nvl") << "SCOTT" << "select ename || ':' || nvl(comm, -1) from emp where empno = 7369" << ""
                                     << "" << QStringList{QStringLiteral("SMITH:-1")};
 }
