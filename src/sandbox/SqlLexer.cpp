@@ -41,7 +41,7 @@ Token SqlLexer::take()
 {
     peek(0);
     Token t = m_ahead.front();
-    m_ahead.erase(m_ahead.begin());
+    m_ahead.pop_front();
     return t;
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QString>
-#include <vector>
+#include <deque>
 
 namespace sandbox {
 
@@ -34,7 +34,7 @@ private:
 
     QString m_text;
     int m_pos = 0;
-    std::vector<Token> m_ahead;
+    std::deque<Token> m_ahead; // a deque keeps references from peek() valid while more is read
 };
 
 } // namespace sandbox
