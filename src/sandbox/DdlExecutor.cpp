@@ -2,6 +2,7 @@
 #include "sandbox/DdlExecutor.h"
 
 #include "sandbox/OraErrors.h"
+#include "sandbox/PasswordHash.h"
 #include "sandbox/SessionContext.h"
 #include "sandbox/SqliteDb.h"
 
@@ -95,6 +96,9 @@ void DdlExecutor::run(Statement &st)
     case Statement::Kind::Drop:
         drop(st.drop);
         break;
+    case Statement::Kind::User:
+        user(st.user);
+        break;
     default:
         throw ora::invalidSqlStatement();
     }
@@ -147,7 +151,7 @@ void DdlExecutor::createTable(TableDef def)
     const QVariant defaultTs =
         m_db.scalar(QStringLiteral("SELECT default_tablespace FROM users WHERE username = ?"), {def.owner});
     if (!defaultTs.isValid())
-        throw ora::error(1918, QStringLiteral("user '%1' does not exist").arg(def.owner));
+        throw ora::noSuchUser(def.owner);
     if (nameUsed(def.owner, def.name))
         throw ora::nameInUse();
     if (def.temporary) {
@@ -157,7 +161,7 @@ void DdlExecutor::createTable(TableDef def)
             def.tablespace = defaultTs.toString();
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {def.tablespace})
                 .toLongLong() == 0)
-            throw ora::error(959, QStringLiteral("tablespace '%1' does not exist").arg(def.tablespace));
+            throw ora::tablespaceMissing(def.tablespace);
     }
     m_cat.createTable(def);
 }
@@ -437,6 +441,89 @@ void DdlExecutor::drop(const Drop &d)
     else
         m_db.scalar(QStringLiteral("DELETE FROM objects WHERE owner = ? AND object_name = ? AND object_type = 'JAVA CLASS'"),
                     {owner, d.name});
+}
+
+} // namespace sandbox
+
+namespace sandbox {
+
+void DdlExecutor::checkTablespace(const QString &name)
+{
+    if (!name.isEmpty() &&
+        m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {name}).toLongLong() == 0)
+        throw ora::tablespaceMissing(name);
+}
+
+void DdlExecutor::user(const UserDdl &u)
+{
+    const bool exists = m_db.scalar(QStringLiteral("SELECT count(*) FROM users WHERE username = ?"), {u.name}).toLongLong() > 0;
+    const QString verifier = u.password.isEmpty()
+                                 ? QString()
+                                 : PasswordHash::make(m_ctx.profile.caseSensitivePasswords() ? u.password
+                                                                                             : u.password.toUpper());
+    if (u.action == UserDdl::Action::Drop) {
+        requirePrivilege(QStringLiteral("DROP USER"));
+        if (!exists)
+            throw ora::noSuchUser(u.name);
+        const qint64 owned =
+            m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ?"), {u.name}).toLongLong();
+        if (owned > 0 && !u.cascade)
+            throw ora::error(1922, QStringLiteral("CASCADE must be specified to drop '%1'").arg(u.name));
+        const auto tables = m_db.rows(QStringLiteral("SELECT table_name FROM tabs WHERE owner = ? AND temporary = 'N'"),
+                                      {u.name});
+        for (const auto &t : tables)
+            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS main.") + Catalog::storageName(u.name, t[0].toString()));
+        for (const char *sql :
+             {"DELETE FROM tabs WHERE owner = ?1", "DELETE FROM tab_columns WHERE owner = ?1",
+              "DELETE FROM tab_partitions WHERE table_owner = ?1", "DELETE FROM constraints WHERE owner = ?1",
+              "DELETE FROM indexes WHERE owner = ?1", "DELETE FROM sequences WHERE sequence_owner = ?1",
+              "DELETE FROM synonyms WHERE owner = ?1", "DELETE FROM views WHERE owner = ?1",
+              "DELETE FROM source WHERE owner = ?1", "DELETE FROM procedures WHERE owner = ?1",
+              "DELETE FROM db_links WHERE owner = ?1", "DELETE FROM objects WHERE owner = ?1",
+              "DELETE FROM obj_privs WHERE owner = ?1 OR grantee = ?1", "DELETE FROM sys_privs WHERE grantee = ?1",
+              "DELETE FROM role_privs WHERE grantee = ?1", "DELETE FROM ts_quotas WHERE username = ?1",
+              "DELETE FROM users WHERE username = ?1"})
+            m_db.scalar(QString::fromLatin1(sql), {u.name});
+        return;
+    }
+    checkTablespace(u.defaultTablespace);
+    checkTablespace(u.temporaryTablespace);
+    for (const auto &q : u.quotas)
+        checkTablespace(q.first);
+    if (u.action == UserDdl::Action::Create) {
+        requirePrivilege(QStringLiteral("CREATE USER"));
+        if (exists || m_db.scalar(QStringLiteral("SELECT count(*) FROM roles WHERE role = ?"), {u.name}).toLongLong() > 0)
+            throw ora::userNameConflict(u.name);
+        const qint64 id = m_db.scalar(QStringLiteral("SELECT max(user_id) + 1 FROM users")).toLongLong();
+        m_db.scalar(QStringLiteral("INSERT INTO users(user_id, username, password, account_status, default_tablespace, "
+                                   "temporary_tablespace, created) VALUES (?,?,?,?,?,?,?)"),
+                    {id, u.name, verifier, u.lock == 1 ? QStringLiteral("LOCKED") : QStringLiteral("OPEN"),
+                     u.defaultTablespace.isEmpty() ? QStringLiteral("USERS") : u.defaultTablespace,
+                     u.temporaryTablespace.isEmpty() ? QStringLiteral("TEMP") : u.temporaryTablespace, Catalog::now()});
+    } else {
+        if (!exists)
+            throw ora::noSuchUser(u.name);
+        // Users may change their own password without ALTER USER.
+        const bool ownPassword = u.name == m_ctx.user && !u.password.isEmpty() && u.defaultTablespace.isEmpty() &&
+                                 u.temporaryTablespace.isEmpty() && u.quotas.empty() && u.lock < 0;
+        if (!ownPassword)
+            requirePrivilege(QStringLiteral("ALTER USER"));
+        if (!verifier.isEmpty())
+            m_db.scalar(QStringLiteral("UPDATE users SET password = ? WHERE username = ?"), {verifier, u.name});
+        if (!u.defaultTablespace.isEmpty())
+            m_db.scalar(QStringLiteral("UPDATE users SET default_tablespace = ? WHERE username = ?"),
+                        {u.defaultTablespace, u.name});
+        if (!u.temporaryTablespace.isEmpty())
+            m_db.scalar(QStringLiteral("UPDATE users SET temporary_tablespace = ? WHERE username = ?"),
+                        {u.temporaryTablespace, u.name});
+        if (u.lock >= 0)
+            m_db.scalar(QStringLiteral("UPDATE users SET account_status = ? WHERE username = ?"),
+                        {u.lock == 1 ? QStringLiteral("LOCKED") : QStringLiteral("OPEN"), u.name});
+    }
+    for (const auto &q : u.quotas)
+        m_db.scalar(QStringLiteral("INSERT INTO ts_quotas VALUES (?,?,?) ON CONFLICT DO UPDATE SET max_bytes = "
+                                   "excluded.max_bytes"),
+                    {u.name, q.first, q.second});
 }
 
 } // namespace sandbox

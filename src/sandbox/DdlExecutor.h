@@ -1,5 +1,6 @@
 // Runs the statements that change the catalogue: CREATE DIRECTORY, CREATE [PUBLIC] DATABASE LINK,
-// CREATE [GLOBAL TEMPORARY] TABLE, Java sources and Java call specs, GRANT, REVOKE and DROP, with
+// CREATE [GLOBAL TEMPORARY] TABLE, Java sources and Java call specs, GRANT, REVOKE, DROP and
+// CREATE/ALTER/DROP USER, with
 // Oracle's privilege checks and errors. Each statement is one write transaction.
 #pragma once
 
@@ -25,6 +26,8 @@ private:
     void grantSystem(const ast::Grant &g);
     void grantObject(const ast::Grant &g);
     void drop(const ast::Drop &d);
+    void user(const ast::UserDdl &u);
+    void checkTablespace(const QString &name);
 
     void requirePrivilege(const QString &privilege);
     void requireGrantee(const QString &grantee);

@@ -71,6 +71,18 @@ inline db::DbError userMissing(const QString &name)
 {
     return error(1917, QStringLiteral("user or role '%1' does not exist").arg(name));
 }
+inline db::DbError userNameConflict(const QString &name)
+{
+    return error(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(name));
+}
+inline db::DbError noSuchUser(const QString &name)
+{
+    return error(1918, QStringLiteral("user '%1' does not exist").arg(name));
+}
+inline db::DbError tablespaceMissing(const QString &name)
+{
+    return error(959, QStringLiteral("tablespace '%1' does not exist").arg(name));
+}
 inline db::DbError roleMissing(const QString &name)
 {
     return error(1919, QStringLiteral("role '%1' does not exist").arg(name));

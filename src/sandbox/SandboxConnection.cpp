@@ -346,7 +346,6 @@ std::unique_ptr<db::Cursor> SandboxConnection::query(const QString &sql, const d
 {
     QMutexLocker lock(&m_mutex);
     checkOpen();
-    db::trace::write(db::trace::Sql, sql);
     try {
         const QString trimmed = sql.trimmed();
         if (SqlParser::isPlSqlBlock(trimmed))
@@ -372,7 +371,6 @@ void SandboxConnection::execute(const QString &sql, db::ParamList &params)
 {
     QMutexLocker lock(&m_mutex);
     checkOpen();
-    db::trace::write(db::trace::Sql, sql);
     try {
         if (SqlParser::isPlSqlBlock(sql))
             throw ora::unimplemented();

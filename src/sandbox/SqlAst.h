@@ -140,10 +140,22 @@ struct Drop {
     QString name;
 };
 
+struct UserDdl {
+    enum class Action { Create, Alter, Drop };
+    Action action = Action::Create;
+    QString name;
+    QString password;        // empty when not given
+    QString defaultTablespace;
+    QString temporaryTablespace;
+    std::vector<std::pair<QString, qint64>> quotas; // tablespace, bytes (-1 unlimited)
+    int lock = -1;           // -1 unchanged, 0 ACCOUNT UNLOCK, 1 ACCOUNT LOCK
+    bool cascade = false;
+};
+
 struct Statement {
     enum class Kind {
         Select, Grant, CreateDirectory, CreateDbLink, CreateTable, CreateJava, CreateProcedure, Insert, Update,
-        Delete, Drop, PlSqlBlock, Transaction
+        Delete, Drop, PlSqlBlock, Transaction, User
     };
     Kind kind = Kind::Select;
     SelectPtr select;
@@ -157,6 +169,7 @@ struct Statement {
     std::unique_ptr<Update> update;
     std::unique_ptr<Delete> del;
     Drop drop;
+    UserDdl user;
 };
 
 } // namespace sandbox::ast

@@ -174,8 +174,19 @@ Statement SqlParser::parseStatement()
         return parseUpdate();
     if (first.is("DELETE"))
         return parseDelete();
-    if (first.is("DROP"))
+    if (first.is("DROP")) {
+        if (m_lex.peek(1).is("USER")) {
+            m_lex.take();
+            m_lex.take();
+            return parseUser(UserDdl::Action::Drop);
+        }
         return parseDrop();
+    }
+    if (first.is("ALTER") && m_lex.peek(1).is("USER")) {
+        m_lex.take();
+        m_lex.take();
+        return parseUser(UserDdl::Action::Alter);
+    }
     if (first.is("COMMIT") || first.is("ROLLBACK")) {
         m_lex.take();
         accept("WORK");
@@ -725,6 +736,8 @@ Statement SqlParser::parseCreate()
     }
     if (isPublic)
         throw ora::invalidCreateCommand();
+    if (!orReplace && accept("USER"))
+        return parseUser(UserDdl::Action::Create);
     if (accept("GLOBAL")) {
         expect("TEMPORARY");
         if (!accept("TABLE"))
@@ -1035,6 +1048,72 @@ Statement SqlParser::parseDelete()
         st.del->table.alias = identifier();
     if (accept("WHERE"))
         st.del->where = parseExpr();
+    expectEnd();
+    return st;
+}
+
+Statement SqlParser::parseUser(UserDdl::Action action)
+{
+    Statement st;
+    st.kind = Statement::Kind::User;
+    UserDdl &u = st.user;
+    u.action = action;
+    u.name = identifier();
+    if (action == UserDdl::Action::Drop) {
+        u.cascade = accept("CASCADE");
+        expectEnd();
+        return st;
+    }
+    bool any = false;
+    for (;;) {
+        if (accept("IDENTIFIED")) {
+            expect("BY");
+            const Token pw = m_lex.take();
+            if (pw.kind == Token::QuotedName)
+                u.password = pw.text;
+            else if (pw.kind == Token::Word)
+                u.password = m_lex.text().mid(pw.start, pw.end - pw.start);
+            else
+                throw ora::missingOrInvalidOption();
+        } else if (accept("DEFAULT")) {
+            expect("TABLESPACE");
+            u.defaultTablespace = identifier();
+        } else if (accept("TEMPORARY")) {
+            expect("TABLESPACE");
+            u.temporaryTablespace = identifier();
+        } else if (accept("QUOTA")) {
+            qint64 bytes = -1;
+            if (!accept("UNLIMITED")) {
+                const Token n = m_lex.take();
+                if (n.kind != Token::Number)
+                    throw ora::missingOrInvalidOption();
+                bytes = n.text.toLongLong();
+                const Token &unit = m_lex.peek();
+                if (unit.is("K") || unit.is("M") || unit.is("G")) {
+                    bytes *= unit.is("K") ? 1024LL : unit.is("M") ? 1024LL * 1024 : 1024LL * 1024 * 1024;
+                    m_lex.take();
+                }
+            }
+            expect("ON");
+            u.quotas.emplace_back(identifier(), bytes);
+        } else if (accept("ACCOUNT")) {
+            if (accept("LOCK"))
+                u.lock = 1;
+            else if (accept("UNLOCK"))
+                u.lock = 0;
+            else
+                throw ora::missingOrInvalidOption();
+        } else if (accept("PROFILE")) {
+            identifier();
+        } else if (accept("PASSWORD")) {
+            expect("EXPIRE");
+        } else {
+            break;
+        }
+        any = true;
+    }
+    if (!any || (action == UserDdl::Action::Create && u.password.isEmpty()))
+        throw ora::missingOrInvalidOption();
     expectEnd();
     return st;
 }

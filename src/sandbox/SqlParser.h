@@ -38,6 +38,7 @@ private:
     ast::Statement parseUpdate();
     ast::Statement parseDelete();
     ast::Statement parseDrop();
+    ast::Statement parseUser(ast::UserDdl::Action action);
     void parseCreateTable(ast::Statement &st, bool temporary);
     void parseDataType(ColumnDef &c);
 

@@ -21,7 +21,7 @@ QString passwordOf(const QString &user)
         {QStringLiteral("SCOTT"), QStringLiteral("tiger")},     {QStringLiteral("HR"), QStringLiteral("hr")},
         {QStringLiteral("SYSTEM"), QStringLiteral("manager")},  {QStringLiteral("BASIC_USER"), QStringLiteral("basic")},
         {QStringLiteral("PUMP_ADMIN"), QStringLiteral("pump")}, {QStringLiteral("LINK_MAKER"), QStringLiteral("link")},
-        {QStringLiteral("NO_PUMP"), QStringLiteral("nopump")}};
+        {QStringLiteral("NO_PUMP"), QStringLiteral("nopump")}, {QStringLiteral("TMP_USER"), QStringLiteral("Secret1")}};
     return passwords.value(user);
 }
 
@@ -163,6 +163,22 @@ void tst_SandboxDdl::steps_data()
         "HR ~ create table notes (a number) ~ ORA-00955", "HR ~ create table extra (a number) tablespace nowhere ~ ORA-00959",
         "BASIC_USER ~ create table t (a number) ~ ORA-01031", "HR ~ drop table notes ~ ",
         "HR ~ select * from notes ~ ORA-00942"};
+    QTest::newRow("users") << QStringList{
+        "HR ~ create user tmp_user identified by Secret1 ~ ORA-01031",
+        "SYSTEM ~ create user tmp_user identified by Secret1 default tablespace appdata quota 10M on appdata ~ ",
+        "SYSTEM ~ create user tmp_user identified by x ~ ORA-01920",
+        "SYSTEM ~ create user dba identified by x ~ ORA-01920",
+        "SYSTEM ~ create user other identified by x default tablespace nowhere ~ ORA-00959",
+        "SYSTEM ~ grant create session, create table to tmp_user ~ ",
+        "TMP_USER ~ select username, default_tablespace from user_users ~ =TMP_USER|APPDATA",
+        "TMP_USER ~ select tablespace_name, max_bytes from user_ts_quotas ~ =APPDATA|10485760",
+        "TMP_USER ~ alter user tmp_user identified by Other2 ~ ",
+        "TMP_USER ~ alter user tmp_user account lock ~ ORA-01031",
+        "TMP_USER ~ create table t (a number) ~ ",
+        "SYSTEM ~ drop user tmp_user ~ ORA-01922: CASCADE must be specified to drop 'TMP_USER'",
+        "SYSTEM ~ drop user tmp_user cascade ~ ",
+        "SYSTEM ~ select count(*) from all_users where username = 'TMP_USER' ~ =0",
+        "SYSTEM ~ drop user tmp_user ~ ORA-01918: user 'TMP_USER' does not exist"};
     QTest::newRow("statements not run here") << QStringList{
         "SCOTT ~ truncate table emp ~ ORA-03001: unimplemented feature",
         "SCOTT ~ create view v as select 1 from dual ~ ORA-03001", "SCOTT ~ frobnicate ~ ORA-00900: invalid SQL statement",
