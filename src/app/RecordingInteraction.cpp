@@ -35,6 +35,15 @@ QStringList RecordingInteraction::texts() const
     return out;
 }
 
+QStringList RecordingInteraction::messageTexts() const
+{
+    QStringList out;
+    for (const Shown &s : m_shown)
+        if (s.kind == QLatin1String("message") || s.kind == QLatin1String("question") || s.kind == QLatin1String("error"))
+            out << s.text;
+    return out;
+}
+
 int RecordingInteraction::count(const QString &kind) const
 {
     int n = 0;

@@ -38,6 +38,7 @@ public:
 
     const std::vector<Shown> &shown() const { return m_shown; }
     QStringList texts() const;       // the text of every record, in order
+    QStringList messageTexts() const; // the texts of messages, questions and error boxes only
     int count(const QString &kind) const;
     void clear()
     {

@@ -14,13 +14,9 @@ namespace nav {
 class Navigator;
 }
 
-namespace connect {
-struct TProfile;
-}
-
 namespace conn {
 
-using connect::TProfile;
+struct TProfile;
 
 class ConnectionCommands : public QObject {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QCryptographicHash>
 #include <nettle/des.h>
 
-namespace connect {
+namespace conn {
 
 namespace {
 
@@ -150,4 +150,4 @@ TProfile decodeRecordText(const QByteArray &base64, const QByteArray &key)
     return parseEntry(QString::fromLatin1(decryptEntry(decoded.decoded, key)));
 }
 
-} // namespace connect
+} // namespace conn

@@ -8,7 +8,7 @@
 #include <QString>
 #include <stdexcept>
 
-namespace connect {
+namespace conn {
 
 // A record text that cannot be turned back into an entry: not valid Base64, not a whole number of
 // 8-byte blocks, or a final block whose count byte is larger than 7 (corrupt, or another key).
@@ -57,4 +57,4 @@ QByteArray encodeRecordText(const TProfile &profile, const QByteArray &key);
 // Base64 or decryptEntry refuses the bytes.
 TProfile decodeRecordText(const QByteArray &base64, const QByteArray &key);
 
-} // namespace connect
+} // namespace conn

@@ -13,7 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace connect {
+namespace conn {
 
 namespace {
 
@@ -139,4 +139,4 @@ QList<UnsavedProfile> ProfileFile::save(const QString &path, const QList<TProfil
     return skipped;
 }
 
-} // namespace connect
+} // namespace conn

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-namespace connect {
+namespace conn {
 
 // The passphrase built into the program: 14 characters, unscrambled at run time.
 QString builtInProfilePassphrase();
@@ -53,4 +53,4 @@ public:
                                       const QString &passphrase);
 };
 
-} // namespace connect
+} // namespace conn

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace connect {
+namespace conn {
 
 struct TProfile {
     QString UserName;
@@ -15,4 +15,4 @@ struct TProfile {
     bool operator==(const TProfile &) const = default;
 };
 
-} // namespace connect
+} // namespace conn

@@ -5,9 +5,9 @@
 #include <QtTest>
 #include <nettle/des.h>
 
-using namespace connect;
+using namespace conn;
 
-Q_DECLARE_METATYPE(connect::TProfile)
+Q_DECLARE_METATYPE(conn::TProfile)
 
 namespace {
 
@@ -191,11 +191,11 @@ void tst_ProfileCodec::refusedRecordText()
 
 void tst_ProfileCodec::keyFromPassphrase()
 {
-    const QByteArray a = connect::keyFromPassphrase(QStringLiteral("Tq8#mZr!4vKe9w"));
+    const QByteArray a = conn::keyFromPassphrase(QStringLiteral("Tq8#mZr!4vKe9w"));
     QCOMPARE(a.size(), 8);
     QVERIFY(des_check_parity(8, reinterpret_cast<const uint8_t *>(a.constData())));
-    QCOMPARE(connect::keyFromPassphrase(QStringLiteral("Tq8#mZr!4vKe9w")), a);
-    QVERIFY(connect::keyFromPassphrase(QStringLiteral("Tq8#mZr!4vKe9x")) != a);
+    QCOMPARE(conn::keyFromPassphrase(QStringLiteral("Tq8#mZr!4vKe9w")), a);
+    QVERIFY(conn::keyFromPassphrase(QStringLiteral("Tq8#mZr!4vKe9x")) != a);
 }
 
 QTEST_GUILESS_MAIN(tst_ProfileCodec)

@@ -13,9 +13,9 @@
 #include <memory>
 #include <sys/resource.h>
 
-using namespace connect;
+using namespace conn;
 
-Q_DECLARE_METATYPE(connect::TProfile)
+Q_DECLARE_METATYPE(conn::TProfile)
 
 namespace {
 
