@@ -22,11 +22,13 @@ namespace sandbox {
 
 namespace {
 
-QString quotedUpper(const QString &path)
+// "E.FOO" as Oracle names it in messages: "E"."FOO". The translator writes names in the case
+// Oracle resolved them to, so SQLite's text needs no case change.
+QString quotedPath(const QString &path)
 {
     QStringList parts;
     for (const QString &p : path.split(QLatin1Char('.')))
-        parts << QLatin1Char('"') + p.toUpper() + QLatin1Char('"');
+        parts << QLatin1Char('"') + p + QLatin1Char('"');
     return parts.join(QLatin1Char('.'));
 }
 
@@ -39,11 +41,11 @@ db::DbError oracleError(const SqliteError &e)
     static const QRegularExpression noColumn(QStringLiteral("^no such column: (.+)$"));
     QRegularExpressionMatch match = noColumn.match(m);
     if (match.hasMatch())
-        return ora::invalidIdentifier(quotedUpper(match.captured(1)));
+        return ora::invalidIdentifier(quotedPath(match.captured(1)));
     static const QRegularExpression noFunction(QStringLiteral("^no such function: (.+)$"));
     match = noFunction.match(m);
     if (match.hasMatch())
-        return ora::invalidIdentifier(quotedUpper(match.captured(1)));
+        return ora::invalidIdentifier(quotedPath(match.captured(1)));
     if (m.startsWith(QLatin1String("ambiguous column name")))
         return ora::columnAmbiguous();
     if (m.startsWith(QLatin1String("misuse of aggregate")))
@@ -61,7 +63,7 @@ db::DbError oracleError(const SqliteError &e)
                                          .arg(match.captured(1), match.captured(2), match.captured(3)));
     if (m.contains(QLatin1String("table")) && m.contains(QLatin1String("has no column named"))) {
         static const QRegularExpression named(QStringLiteral("has no column named (.+)$"));
-        return ora::invalidIdentifier(quotedUpper(named.match(m).captured(1)));
+        return ora::invalidIdentifier(quotedPath(named.match(m).captured(1)));
     }
     if (m.contains(QLatin1String("values for")) && m.contains(QLatin1String("columns")))
         return m.contains(QLatin1String("has ")) ? ora::notEnoughValues() : ora::tooManyValues();
