@@ -55,7 +55,74 @@ qint64 takeRownumLimit(const Expr *where, std::vector<const Expr *> &rest)
     return -1;
 }
 
+bool isAggregate(const Expr &e)
+{
+    static const QStringList names = {QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("MIN"),
+                                      QStringLiteral("MAX"), QStringLiteral("AVG")};
+    return e.kind == Expr::Kind::Function && names.contains(e.text);
+}
+
+bool containsAggregate(const Expr &e)
+{
+    if (isAggregate(e))
+        return true;
+    for (const auto &a : e.args)
+        if (a && containsAggregate(*a))
+            return true;
+    return false;
+}
+
+// Column references outside group functions (subqueries not entered).
+void bareColumns(const Expr &e, std::vector<const Expr *> &out)
+{
+    if (isAggregate(e))
+        return;
+    if (e.kind == Expr::Kind::Column) {
+        out.push_back(&e);
+        return;
+    }
+    for (const auto &a : e.args)
+        if (a)
+            bareColumns(*a, out);
+}
+
 } // namespace
+
+void SqlTranslator::checkGrouping(const QueryBlock &block)
+{
+    bool aggregates = block.having != nullptr;
+    for (const SelectItem &item : block.items)
+        if (item.expr && containsAggregate(*item.expr))
+            aggregates = true;
+    if (block.groupBy.empty() && !aggregates)
+        return;
+    QStringList groups;
+    for (const auto &g : block.groupBy)
+        groups << expr(*g);
+    auto check = [&](const Expr &e) {
+        if (groups.contains(expr(e)))
+            return;
+        std::vector<const Expr *> columns;
+        bareColumns(e, columns);
+        for (const Expr *c : columns) {
+            if (!groups.contains(expr(*c))) {
+                if (block.groupBy.empty())
+                    throw ora::notSingleGroup();
+                throw ora::error(979, QStringLiteral("not a GROUP BY expression"));
+            }
+        }
+    };
+    for (const SelectItem &item : block.items) {
+        if (!item.expr) {
+            if (block.groupBy.empty())
+                throw ora::notSingleGroup();
+            throw ora::error(979, QStringLiteral("not a GROUP BY expression"));
+        }
+        check(*item.expr);
+    }
+    if (block.having)
+        check(*block.having);
+}
 
 void SqlTranslator::collectTables(const Select &select, std::vector<const TableRef *> &out)
 {
@@ -148,6 +215,7 @@ QString SqlTranslator::blockText(const QueryBlock &block)
         if (ref.on)
             from += QStringLiteral(" ON ") + expr(*ref.on);
     }
+    checkGrouping(block);
     QStringList items;
     for (const SelectItem &item : block.items) {
         if (!item.expr) {

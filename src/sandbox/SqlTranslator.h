@@ -40,6 +40,8 @@ public:
 private:
     QString selectText(const ast::Select &select);
     QString blockText(const ast::QueryBlock &block);
+    // ORA-00937 / ORA-00979 for select items that are neither grouped nor group functions.
+    void checkGrouping(const ast::QueryBlock &block);
     QString tableText(const ast::TableRef &ref, const QString &access);
     QString expr(const ast::Expr &e);
     QString function(const ast::Expr &e);

@@ -310,6 +310,10 @@ void tst_SandboxQueries::clientQueries_data()
                                               << "" << QStringList{QStringLiteral("10")};
     QTest::newRow("group by") << "SCOTT" << "select deptno, count(*) from emp group by deptno order by 1" << "" << ""
                               << QStringList{QStringLiteral("10|3"), QStringLiteral("20|5"), QStringLiteral("30|6")};
+    QTest::newRow("grouped expressions") << "SCOTT"
+                                         << "select deptno, count(*) * 2, max(sal) - min(sal) from emp group by deptno "
+                                            "having count(*) > 3 order by deptno desc"
+                                         << "" << "" << QStringList{QStringLiteral("30|12|1900"), QStringLiteral("20|10|2200")};
     QTest::newRow("version banner") << "SCOTT" << "select banner from v$version where banner like 'Oracle%'" << "" << ""
                                     << QStringList{QStringLiteral(
                                            "Oracle Database 11g Enterprise Edition Release 11.2.0.4.0 - 64bit Production")};
@@ -362,6 +366,10 @@ void tst_SandboxQueries::errors_data()
     QTest::newRow("unknown column") << "SCOTT" << "select foo from dual" << "" << "ORA-00904: \"FOO\": invalid identifier";
     QTest::newRow("unknown qualified column") << "SCOTT" << "select e.foo from emp e" << ""
                                               << "ORA-00904: \"E\".\"FOO\": invalid identifier";
+    QTest::newRow("single-group function") << "SCOTT" << "select deptno, count(*) from emp" << ""
+                                           << "ORA-00937: not a single-group group function";
+    QTest::newRow("not grouped") << "SCOTT" << "select deptno, job, count(*) from emp group by deptno" << ""
+                                 << "ORA-00979: not a GROUP BY expression";
     QTest::newRow("unknown function") << "SCOTT" << "select frobnicate(1) from dual" << ""
                                       << "ORA-00904: \"FROBNICATE\": invalid identifier";
     QTest::newRow("semicolon") << "SCOTT" << "select * from dual;" << "" << "ORA-00911: invalid character";
