@@ -13,6 +13,8 @@
 #include "app/TfrmProgress.h"
 #include "app/Version.h"
 #include "connect/ConnectionCommands.h"
+#include "connect/ProfileMenus.h"
+#include "connect/TPasswordDlg.h"
 #include "navigator/Navigator.h"
 
 #include <QAbstractSpinBox>
@@ -101,6 +103,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     // item (buildBars).
     m_navigator = new nav::Navigator(m_tree, m_seRefresh, &m_tRefresh, this);
     m_connections = new conn::ConnectionCommands(this, m_navigator);
+    m_profiles = new conn::ProfileMenus(m_profileMenu, [this](const conn::TProfile &p) {
+        runCommand([this, p] { m_connections->actConnExecute(&p); });
+    }, this);
+    m_connections->LoadProfiles = [this] { m_profiles->LoadProfiles(); };
+    m_connections->prepareDialog = [this](conn::TPasswordDlg &d) { m_profiles->prepare(d); };
     connect(action(QStringLiteral("actConn")), &QAction::triggered, this,
             [this] { runCommand([this] { m_connections->actConnExecute(); }); });
     connect(action(QStringLiteral("actDisc")), &QAction::triggered, this,
@@ -132,7 +139,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     }
     // 10. The client background.
     prepareBackground();
-    // 11. The profile menu is filled by the connection profiles when they are loaded.
+    // 11. The connection profiles fill the Connect button's drop-down.
+    runCommand([this] { m_profiles->LoadProfiles(); });
     // 12. Window state and size.
     if (settings().WindowMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);

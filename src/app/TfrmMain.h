@@ -26,6 +26,7 @@ class Navigator;
 }
 namespace conn {
 class ConnectionCommands;
+class ProfileMenus;
 }
 
 namespace app {
@@ -54,6 +55,7 @@ public:
     QMenu *profileMenu() const { return m_profileMenu; }
     nav::Navigator *navigator() const { return m_navigator; }
     conn::ConnectionCommands *connections() const { return m_connections; }
+    conn::ProfileMenus *profiles() const { return m_profiles; }
     QAction *refreshViewButton() const { return m_refreshButton; } // the full-refresh item
 
     // True when creation stopped early because a setting could not be read.
@@ -117,6 +119,7 @@ private:
     CommandSet *m_commands = nullptr;
     nav::Navigator *m_navigator = nullptr;
     conn::ConnectionCommands *m_connections = nullptr;
+    conn::ProfileMenus *m_profiles = nullptr;
     QMdiArea *m_mdi = nullptr;
     QDockWidget *m_dock = nullptr;
     QTreeView *m_tree = nullptr;

@@ -110,8 +110,9 @@ void ConnectionCommands::actConnExecute(const TProfile *source)
         }
         CheckDataPumpExecute(session);
         m_nav->AddSessionNode(session);
+        // A damaged profile file is reported without undoing the connection.
         if (LoadProfiles)
-            LoadProfiles();
+            app::runCommand(LoadProfiles);
         for (const char *id : {"actDisc", "actRefresh", "actOpenExp", "actOpenImp"})
             m_main->action(QString::fromLatin1(id))->setEnabled(true);
     } catch (...) {
@@ -154,7 +155,7 @@ void ConnectionCommands::actDiscExecute()
         m_main->action(QString::fromLatin1(id))->setEnabled(any);
     m_nav->ApplyRefreshTimerRule();
     if (LoadProfiles)
-        LoadProfiles();
+        app::runCommand(LoadProfiles);
 }
 
 } // namespace conn
