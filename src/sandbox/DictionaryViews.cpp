@@ -15,6 +15,7 @@ namespace {
 struct View {
     const char *name;
     const char *sql;
+    int sinceMajor = 0; // first release that has the view (Data Pump views came with 10g)
 };
 
 // Shorthands expanded in the view texts.
@@ -295,23 +296,23 @@ const View views[] = {
      "'N' AS READ_ONLY FROM main.views v"},
     {"DATABASE_EXPORT_OBJECTS",
      "SELECT e.object_path AS OBJECT_PATH, e.comments AS COMMENTS, e.named AS NAMED FROM main.export_objects e "
-     "WHERE e.kind = 'DATABASE'"},
+     "WHERE e.kind = 'DATABASE'", 10},
     {"SCHEMA_EXPORT_OBJECTS",
      "SELECT e.object_path AS OBJECT_PATH, e.comments AS COMMENTS, e.named AS NAMED FROM main.export_objects e "
-     "WHERE e.kind = 'SCHEMA'"},
+     "WHERE e.kind = 'SCHEMA'", 10},
     {"TABLE_EXPORT_OBJECTS",
      "SELECT e.object_path AS OBJECT_PATH, e.comments AS COMMENTS, e.named AS NAMED FROM main.export_objects e "
-     "WHERE e.kind = 'TABLE'"},
+     "WHERE e.kind = 'TABLE'", 10},
     {"USER_DATAPUMP_JOBS",
      "SELECT j.job_name AS JOB_NAME, j.operation AS OPERATION, j.job_mode AS JOB_MODE, j.state AS STATE, "
      "j.degree AS DEGREE, j.attached_sessions AS ATTACHED_SESSIONS%DPSESSIONS FROM main.datapump_jobs j "
-     "WHERE j.owner_name = $USER"},
+     "WHERE j.owner_name = $USER", 10},
     {"DBA_DATAPUMP_JOBS",
      "SELECT j.owner_name AS OWNER_NAME, j.job_name AS JOB_NAME, j.operation AS OPERATION, j.job_mode AS JOB_MODE, "
      "j.state AS STATE, j.degree AS DEGREE, j.attached_sessions AS ATTACHED_SESSIONS%DPSESSIONS "
-     "FROM main.datapump_jobs j"},
+     "FROM main.datapump_jobs j", 10},
     {"DBA_DATAPUMP_SESSIONS",
-     "SELECT NULL AS OWNER_NAME, NULL AS JOB_NAME%DPINSTANCE, NULL AS SADDR, NULL AS SESSION_TYPE WHERE 0"},
+     "SELECT NULL AS OWNER_NAME, NULL AS JOB_NAME%DPINSTANCE, NULL AS SADDR, NULL AS SESSION_TYPE WHERE 0", 10},
     {"GLOBAL_NAME", "SELECT %GLOBALNAME AS GLOBAL_NAME"},
     {"V$VERSION", "%BANNER"},
     {"V$INSTANCE",
@@ -380,9 +381,12 @@ void create(SqliteDb &db, const DatabaseProfile &profile)
         "CREATE TEMP VIEW IF NOT EXISTS sess_grantees AS SELECT username AS g FROM temp.sess "
         "UNION ALL SELECT 'PUBLIC' UNION ALL SELECT role FROM temp.sess_roles;"));
     QString script;
-    for (const View &v : views)
+    for (const View &v : views) {
+        if (profile.majorVersion() < v.sinceMajor)
+            continue;
         script += QStringLiteral("CREATE TEMP VIEW IF NOT EXISTS \"%1\" AS %2;\n")
                       .arg(QLatin1String(v.name), expand(QString::fromLatin1(v.sql), profile));
+    }
     db.exec(script);
 }
 

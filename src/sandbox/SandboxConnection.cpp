@@ -46,6 +46,9 @@ db::DbError oracleError(const SqliteError &e)
     match = noFunction.match(m);
     if (match.hasMatch())
         return ora::invalidIdentifier(quotedPath(match.captured(1)));
+    // A dictionary view the release does not have.
+    if (m.startsWith(QLatin1String("no such table")))
+        return ora::tableOrViewMissing();
     if (m.startsWith(QLatin1String("ambiguous column name")))
         return ora::columnAmbiguous();
     if (m.startsWith(QLatin1String("misuse of aggregate")))

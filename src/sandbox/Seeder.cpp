@@ -259,7 +259,12 @@ void seed(SqliteDb &db, const DatabaseProfile &p)
     // Packages the client calls; DBMS_DATAPUMP is not granted to PUBLIC here, so that one account
     // can go without it.
     Catalog &cat = s.cat;
-    for (const char *pkg : {"DBMS_DATAPUMP", "DBMS_LOB", "UTL_FILE", "DBMS_FILE_TRANSFER", "DBMS_METADATA"}) {
+    QStringList packages = {QStringLiteral("DBMS_LOB"), QStringLiteral("UTL_FILE"), QStringLiteral("DBMS_METADATA")};
+    if (p.majorVersion() >= 10)
+        packages << QStringLiteral("DBMS_DATAPUMP") << QStringLiteral("DBMS_FILE_TRANSFER");
+    for (const QString &package : packages) {
+        const QByteArray name = package.toLatin1();
+        const char *pkg = name.constData();
         cat.addObject(QStringLiteral("SYS"), QString::fromLatin1(pkg), QStringLiteral("PACKAGE"));
         cat.addObject(QStringLiteral("SYS"), QString::fromLatin1(pkg), QStringLiteral("PACKAGE BODY"));
         cat.addObject(QStringLiteral("PUBLIC"), QString::fromLatin1(pkg), QStringLiteral("SYNONYM"));
@@ -268,10 +273,13 @@ void seed(SqliteDb &db, const DatabaseProfile &p)
     }
     for (const char *pkg : {"DBMS_LOB", "UTL_FILE", "DBMS_METADATA"})
         s.obj(QStringLiteral("PUBLIC"), QStringLiteral("SYS"), QString::fromLatin1(pkg), QStringLiteral("EXECUTE"));
-    for (const char *grantee : {"SCOTT", "HR", "BASIC_USER", "LINK_MAKER", "EXP_FULL_DATABASE", "IMP_FULL_DATABASE"})
-        s.obj(QString::fromLatin1(grantee), QStringLiteral("SYS"), QStringLiteral("DBMS_DATAPUMP"), QStringLiteral("EXECUTE"));
-    s.obj(QStringLiteral("EXECUTE_CATALOG_ROLE"), QStringLiteral("SYS"), QStringLiteral("DBMS_FILE_TRANSFER"),
-          QStringLiteral("EXECUTE"));
+    if (p.majorVersion() >= 10) {
+        for (const char *grantee : {"SCOTT", "HR", "BASIC_USER", "LINK_MAKER", "EXP_FULL_DATABASE", "IMP_FULL_DATABASE"})
+            s.obj(QString::fromLatin1(grantee), QStringLiteral("SYS"), QStringLiteral("DBMS_DATAPUMP"),
+                  QStringLiteral("EXECUTE"));
+        s.obj(QStringLiteral("EXECUTE_CATALOG_ROLE"), QStringLiteral("SYS"), QStringLiteral("DBMS_FILE_TRANSFER"),
+              QStringLiteral("EXECUTE"));
+    }
 
     // Directory objects over real folders.
     const QString dpPath = dataPumpDirPath(p);

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void logonCases_data();
     void logonCases();
     void sysdbaSessionIsSys();
+    void dictionaryByRelease_data();
+    void dictionaryByRelease();
     void windowsServerPaths();
     void passwordsStoredAsVerifiers();
     void directoryFilesOnDisk();
@@ -86,6 +88,37 @@ void tst_SandboxLogin::sysdbaSessionIsSys()
                   QStringLiteral("priv=CREATE ANY DIRECTORY")),
              QStringList{QStringLiteral("1")});
     QVERIFY(rows(s, QStringLiteral("select * from dba_users")).size() > 10);
+}
+
+void tst_SandboxLogin::dictionaryByRelease_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("result"); // column names, or the error text
+
+    QTest::newRow("9.2 has no Data Pump views") << "SANDBOX-9.2" << "select * from user_datapump_jobs"
+                                               << "ORA-00942: table or view does not exist";
+    QTest::newRow("9.2 has no export object lists") << "SANDBOX-9.2" << "select * from schema_export_objects"
+                                                   << "ORA-00942: table or view does not exist";
+    QTest::newRow("10.1 jobs without sessions") << "SANDBOX-10.1" << "select * from user_datapump_jobs"
+                                               << "JOB_NAME,OPERATION,JOB_MODE,STATE,DEGREE,ATTACHED_SESSIONS";
+    QTest::newRow("10.2 jobs with sessions") << "SANDBOX-10.2" << "select * from user_datapump_jobs"
+                                            << "JOB_NAME,OPERATION,JOB_MODE,STATE,DEGREE,ATTACHED_SESSIONS,DATAPUMP_SESSIONS";
+    QTest::newRow("12.1 users") << "SANDBOX-12.1" << "select * from all_users"
+                                << "USERNAME,USER_ID,CREATED,COMMON,ORACLE_MAINTAINED";
+    QTest::newRow("11.2 roles") << "SANDBOX" << "select * from dba_roles" << "ROLE,PASSWORD_REQUIRED,AUTHENTICATION_TYPE";
+    QTest::newRow("11.1 roles") << "SANDBOX-11.1" << "select * from dba_roles" << "ROLE,PASSWORD_REQUIRED";
+}
+
+void tst_SandboxLogin::dictionaryByRelease()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, sql);
+    QFETCH(QString, result);
+    db::SessionPtr s = logon(QStringLiteral("system"), QStringLiteral("manager"), server);
+    QString actual; // the columns, or the error's text
+    oraCodeOf([&] { actual = columnNames(s, sql).join(QLatin1Char(',')); }, &actual);
+    QCOMPARE(actual, result);
 }
 
 void tst_SandboxLogin::windowsServerPaths()
