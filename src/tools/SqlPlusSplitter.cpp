@@ -31,6 +31,25 @@ int terminatorAt(const QString &s)
     const int n = int(s.size());
     while (i < n) {
         const QChar c = s.at(i);
+        // q'[...]' literals: the closing delimiter followed by a quote ends them.
+        if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && i + 2 < n && s.at(i + 1) == QLatin1Char('\'') &&
+            (i == 0 || !(s.at(i - 1).isLetterOrNumber() || s.at(i - 1) == QLatin1Char('_')))) {
+            QChar close = s.at(i + 2);
+            if (close == QLatin1Char('['))
+                close = QLatin1Char(']');
+            else if (close == QLatin1Char('{'))
+                close = QLatin1Char('}');
+            else if (close == QLatin1Char('('))
+                close = QLatin1Char(')');
+            else if (close == QLatin1Char('<'))
+                close = QLatin1Char('>');
+            const int end = s.indexOf(QString(close) + QLatin1Char('\''), i + 3);
+            if (end < 0)
+                return -1;
+            lastIsSemicolon = false;
+            i = end + 2;
+            continue;
+        }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             const int close = s.indexOf(c, i + 1);
             if (close < 0)

@@ -61,6 +61,8 @@ void tst_TessaroSql::splitter_data()
     QTest::newRow("statement over lines") << "select *\n  from dual\n;\n" << QStringList{"S:select *\n  from dual"};
     QTest::newRow("semicolon inside a literal") << "select 'a;\nb;' from dual;\n"
                                                 << QStringList{"S:select 'a;\nb;' from dual"};
+    QTest::newRow("q-quoted literal") << "select q'[it's; ok]' from dual;\nselect 2 from dual;\n"
+                                      << QStringList{"S:select q'[it's; ok]' from dual", "S:select 2 from dual"};
     QTest::newRow("slash runs the buffer") << "select 1 from dual\n/\n" << QStringList{"S:select 1 from dual"};
     QTest::newRow("block ended by slash") << "begin\n  :x := 1;\nend;\n/\nselect 1 from dual;\n"
                                           << QStringList{"P:begin\n  :x := 1;\nend;", "S:select 1 from dual"};
