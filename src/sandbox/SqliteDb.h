@@ -1,56 +1,21 @@
-// A thin owner of one SQLite connection and its prepared statements. Every SQLite call of the
-// sandbox goes through here, so busy handling, WAL set-up and error texts live in one place.
+// A thin owner of one SQLite connection and its cached statements. Every SQLite connection of the
+// sandbox is opened here, so busy handling, WAL set-up and the double-quote rule live in one place.
 // Errors surface as SqliteError carrying SQLite's message; callers turn them into ORA- errors.
 #pragma once
+
+#include "sandbox/SqliteError.h"
+#include "sandbox/SqliteStmt.h"
+#include "sandbox/SqliteTransaction.h"
 
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace sandbox {
-
-class SqliteError : public std::runtime_error {
-public:
-    SqliteError(int code, const QString &message)
-        : std::runtime_error(message.toStdString()), m_code(code), m_message(message) {}
-    int code() const { return m_code; }
-    const QString &message() const { return m_message; }
-
-private:
-    int m_code;
-    QString m_message;
-};
-
-// One prepared statement. Reset on every exec; values are QString, qint64, double, QByteArray or
-// invalid for NULL.
-class SqliteStmt {
-public:
-    SqliteStmt(sqlite3 *db, sqlite3_stmt *stmt) : m_db(db), m_stmt(stmt) {}
-    ~SqliteStmt();
-    SqliteStmt(const SqliteStmt &) = delete;
-    SqliteStmt &operator=(const SqliteStmt &) = delete;
-
-    void reset();
-    void bind(int index, const QVariant &value);           // 1-based
-    void bind(const QString &name, const QVariant &value); // ":name"; ignored when absent
-    int paramCount() const;
-    QString paramName(int index) const; // 1-based, with its ':' prefix
-    bool step();                         // true while a row is available
-    int columnCount() const;
-    QString columnName(int index) const;
-    QVariant value(int index) const;
-    sqlite3_stmt *handle() const { return m_stmt; }
-
-private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_stmt;
-};
 
 class SqliteDb {
 public:
@@ -75,18 +40,6 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     QHash<QString, std::shared_ptr<SqliteStmt>> m_cache;
-};
-
-// BEGIN IMMEDIATE ... COMMIT, rolled back when left by an exception.
-class SqliteTransaction {
-public:
-    explicit SqliteTransaction(SqliteDb &db);
-    ~SqliteTransaction();
-    void commit();
-
-private:
-    SqliteDb &m_db;
-    bool m_open = true;
 };
 
 } // namespace sandbox
