@@ -1,0 +1,227 @@
+// Job catalogue services and the explanation of Data Pump errors, on the fake backend.
+#include "db/DbError.h"
+#include "db/FakeBackend.h"
+#include "monitor/JobServices.h"
+#include "navigator/NavPayloads.h"
+
+#include <QtTest>
+
+using namespace monitor;
+using testsupport::FakeBackend;
+
+class tst_JobServices : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void stateImages_data();
+    void stateImages();
+    void viewChosenByOwner_data();
+    void viewChosenByOwner();
+    void missingJob();
+    void detach();
+    void errorText_data();
+    void errorText();
+    void explain_data();
+    void explain();
+
+private:
+    std::shared_ptr<FakeBackend> fake;
+    db::SessionPtr session;
+    int blockRuns() const
+    {
+        int n = 0;
+        for (const auto &c : fake->calls())
+            n += c.kind == FakeBackend::Call::Execute;
+        return n;
+    }
+};
+
+void tst_JobServices::init()
+{
+    fake = FakeBackend::install("FAKE");
+    session = db::Session::create();
+    session->setUserName("Scott");
+    session->setServer("FAKE");
+    session->connect();
+}
+
+void tst_JobServices::cleanup()
+{
+    session->disconnect();
+    fake->uninstall();
+}
+
+void tst_JobServices::stateImages_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("image");
+    const QList<QPair<QString, int>> rows = {{"UNDEFINED", 91}, {"COMPLETING", 92}, {"DEFINING", 93}, {"EXECUTING", 94},
+                                             {"IDLING", 95},    {"NOT RUNNING", 96}, {"STOP PENDING", 97},
+                                             {"STOPPED", 98},   {"STOPPING", 99},   {"COMPLETED", 100},
+                                             {"executing", 94}, {"", 91},           {"WAITING", 91}};
+    for (const auto &[state, image] : rows)
+        QTest::newRow(state.isEmpty() ? "empty" : qPrintable(state)) << state << image;
+}
+
+void tst_JobServices::stateImages()
+{
+    QFETCH(QString, state);
+    QFETCH(int, image);
+    QCOMPARE(JobStateImageIndex(state), image);
+}
+
+void tst_JobServices::viewChosenByOwner_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("stateSql");
+    QTest::addColumn<QString>("existsSql");
+    QTest::addColumn<QString>("operationSql");
+    QTest::addColumn<int>("binds");
+    QTest::newRow("own job, other letter case")
+        << "SCOTT" << "select state from user_datapump_jobs where job_name = :jname"
+        << "select count(1) from user_datapump_jobs where job_name = :jName"
+        << "select operation from user_datapump_jobs where job_name = :jname" << 1;
+    QTest::newRow("another user's job")
+        << "hr" << "select state from dba_datapump_jobs where owner_name = :jowner and job_name = :jname"
+        << "select count(1) from dba_datapump_jobs where owner_name = :own and job_name = :jName"
+        << "select operation from dba_datapump_jobs where owner_name = :jowner and job_name = :jname" << 2;
+}
+
+void tst_JobServices::viewChosenByOwner()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, stateSql);
+    QFETCH(QString, existsSql);
+    QFETCH(QString, operationSql);
+    QFETCH(int, binds);
+    fake->addResult("select state", {"STATE"}, {{"EXECUTING"}});
+    fake->addResult("select count", {"COUNT(1)"}, {{1}});
+    fake->addResult("select operation", {"OPERATION"}, {{"EXPORT"}});
+    nav::TPumpNode node;
+    node.Session = session;
+    node.Owner = owner;
+    node.JobName = "exp_job";
+    QCOMPARE(NodeJobState(node), QString("EXECUTING"));
+    QCOMPARE(fake->calls().back().sql, stateSql);
+    QCOMPARE(int(fake->calls().back().binds.size()), binds);
+    for (const auto &b : fake->calls().back().binds)
+        QCOMPARE(b.value.toString(), b.value.toString().toUpper());
+    QVERIFY(JobExists(session, owner, "exp_job"));
+    QCOMPARE(fake->calls().back().sql, existsSql);
+    QCOMPARE(JobOperation(session, owner, "exp_job"), QString("EXPORT"));
+    QCOMPARE(fake->calls().back().sql, operationSql);
+}
+
+void tst_JobServices::missingJob()
+{
+    fake->addResult("select", {"X"}, {});
+    QCOMPARE(JobState(session, "scott", "NONE"), QString("UNDEFINED"));
+    QVERIFY(!JobExists(session, "scott", "NONE"));
+    try {
+        JobOperation(session, "scott", "NONE");
+        QFAIL("no error");
+    } catch (const db::DbError &e) {
+        QCOMPARE(e.message(), QString("Unable to retrieve job operation."));
+    }
+    fake->failOn("dba_datapump_jobs", "ORA-00942: table or view does not exist");
+    QVERIFY(!JobExists(session, "hr", "JOB")); // failures read as "no such job"
+    QVERIFY_EXCEPTION_THROWN(JobState(session, "hr", "JOB"), db::DbError);
+}
+
+void tst_JobServices::detach()
+{
+    DetachJob(session, 7);
+    const auto &call = fake->lastExecute();
+    QCOMPARE(call.sql, QString("begin  dbms_datapump.detach( handle => :hd ); end;"));
+    QCOMPARE(call.params.front().type, db::ParamType::Float);
+    QCOMPARE(call.params.front().asFloat(), 7.0);
+    fake->failOn("detach", "ORA-31623: a job is not attached to this session via the specified handle");
+    DetachJob(session, 7); // swallowed
+    session->disconnect();
+    DetachJob(session, 7); // swallowed too
+}
+
+void tst_JobServices::errorText_data()
+{
+    QTest::addColumn<double>("handle");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("by handle") << 3.0 << "ORA-39087: directory name X is invalid" << false << "ORA-39087: directory name X is invalid";
+    QTest::newRow("attach by name") << -1.0 << "ORA-31684: object exists" << false << "ORA-31684: object exists";
+    QTest::newRow("no entries") << 0.0 << "" << false << "";
+    QTest::newRow("block fails") << 2.0 << "x" << true << "";
+}
+
+void tst_JobServices::errorText()
+{
+    QFETCH(double, handle);
+    QFETCH(QString, out);
+    QFETCH(bool, fails);
+    QFETCH(QString, expected);
+    if (fails)
+        fake->failOn("get_status", "ORA-06502: PL/SQL: numeric or value error");
+    else
+        fake->setOut("get_status", "outMsg", out);
+    const QString text = FetchJobErrorText(session, "scott", "my_job", handle);
+    QCOMPARE(text, expected.isEmpty() ? privilegeHint() : expected);
+    const auto &call = fake->lastExecute();
+    const QStringList lines = call.sql.split('\n');
+    QCOMPARE(lines.size(), 26);
+    QCOMPARE(lines[8], handle >= 0 ? QString(" hd := :handle; ")
+                                   : QString(" hd := dbms_datapump.attach( job_name => :jName, job_owner => :jOwner);"));
+    QStringList names;
+    for (const auto &p : call.params)
+        names << p.name + "=" + p.asString();
+    names.sort();
+    if (handle >= 0)
+        QCOMPARE(names, (QStringList{"handle=" + QString::number(handle), "outMsg="}));
+    else
+        QCOMPARE(names, (QStringList{"jName=MY_JOB", "jOwner=SCOTT", "outMsg="}));
+    QVERIFY(privilegeHint().contains(QChar(13)));
+}
+
+void tst_JobServices::explain_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("expectedStart");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("fetches");
+    QTest::newRow("unlisted") << "ORA-00942: table or view does not exist" << "" << "" << 0;
+    QTest::newRow("lower case code") << "ora-39002: invalid operation"
+                                     << "Cause:  The current API cannot be executed because of inconsistencies between the API and the current definition of the job."
+                                     << "*Action: Modify the API call to be consistent with the current job or redefine the job in a manner that will support the specified API."
+                                     << 1;
+    QTest::newRow("two codes, the later row wins") << "ORA-39001: invalid argument value\nORA-39211: unable to retrieve dumpfile information as specified"
+                                                   << "Cause: User specified an invalid or inaccessible file with the specified filename and directory object."
+                                                   << "*Action: Retry the operation with a valid directory object and filename." << 2;
+    QTest::newRow("no action") << "ORA-31627: API call succeeded but more information is available"
+                               << "Cause: User specified job parameters that yielded informational messages." << "" << 1;
+    QTest::newRow("first row's asterisk") << "ORA-39001: invalid argument value"
+                                          << "*Cause:  The user specified API parameters were of the wrong type or value range. "
+                                          << "*Action: Correct the bad argument and retry the API." << 1;
+}
+
+void tst_JobServices::explain()
+{
+    QFETCH(QString, error);
+    QFETCH(QString, expectedStart);
+    QFETCH(QString, action);
+    QFETCH(int, fetches);
+    fake->setOut("get_status", "outMsg", "ORA-39070: Unable to open the log file.");
+    const QString text = ExplainDataPumpError(error, session, "scott", "job", 4);
+    QCOMPARE(blockRuns(), fetches);
+    if (expectedStart.isEmpty()) {
+        QCOMPARE(text, error);
+        return;
+    }
+    QString expected = error + QChar(13) + expectedStart + QChar(13) + "Additional information:" + QChar(13)
+                       + "ORA-39070: Unable to open the log file.";
+    if (!action.isEmpty())
+        expected += QChar(13) + action;
+    QCOMPARE(text, expected);
+}
+
+QTEST_MAIN(tst_JobServices)
+#include "tst_jobservices.moc"
