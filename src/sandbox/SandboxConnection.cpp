@@ -7,6 +7,7 @@
 #include "sandbox/DdlExecutor.h"
 #include "sandbox/DictionaryViews.h"
 #include "sandbox/OraErrors.h"
+#include "sandbox/PackageSignatures.h"
 #include "sandbox/PasswordHash.h"
 #include "sandbox/SandboxCursor.h"
 #include "sandbox/SandboxDatabase.h"
@@ -428,46 +429,73 @@ db::ParamList SandboxConnection::describeProcedure(const QString &name)
 {
     QMutexLocker lock(&m_mutex);
     checkOpen();
-    QString owner = m_ctx.user;
-    QString object = name.trimmed().toUpper();
-    if (object.contains(QLatin1Char('.'))) {
-        owner = object.section(QLatin1Char('.'), 0, 0);
-        object = object.section(QLatin1Char('.'), 1);
+    const QString full = name.trimmed().toUpper();
+    const QStringList parts = full.split(QLatin1Char('.'));
+    syncCatalogue();
+    auto mayExecute = [&](const QString &owner, const QString &object) {
+        if (owner == m_ctx.user || m_ctx.sysdba || m_ctx.hasPrivilege(QStringLiteral("EXECUTE ANY PROCEDURE")))
+            return true;
+        return m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
+                                           "privilege = 'EXECUTE' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
+                            {owner, object})
+                   .toLongLong() > 0;
+    };
+    auto objectExists = [&](const QString &owner, const QString &object, const QString &type) {
+        return m_db->scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? AND "
+                                           "object_type = ?"),
+                            {owner, object, type})
+                   .toLongLong() > 0;
+    };
+
+    // A stand-alone procedure: NAME or OWNER.NAME.
+    QString owner = parts.size() == 2 ? parts[0] : m_ctx.user;
+    const QString procedure = parts.last();
+    if (parts.size() <= 2) {
+        const auto rows = m_db->rows(QStringLiteral("SELECT parameters FROM procedures WHERE owner = ? AND object_name = ?"),
+                                     {owner, procedure});
+        if (!rows.empty() && mayExecute(owner, procedure)) {
+            db::ParamList out;
+            for (const QString &part : rows[0][0].toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const QStringList words = part.simplified().split(QLatin1Char(' '));
+                db::Param p;
+                p.name = words[0].toUpper();
+                const QString rest = words.mid(1).join(QLatin1Char(' ')).toUpper();
+                if (rest.startsWith(QLatin1String("IN OUT")))
+                    p.direction = db::ParamDirection::InOut;
+                else if (rest.startsWith(QLatin1String("OUT")))
+                    p.direction = db::ParamDirection::Out;
+                if (rest.contains(QLatin1String("NUMBER")))
+                    p.type = db::ParamType::Float;
+                else if (rest.contains(QLatin1String("BLOB")))
+                    p.type = db::ParamType::Blob;
+                else if (rest.contains(QLatin1String("CLOB")))
+                    p.type = db::ParamType::Clob;
+                out.push_back(p);
+            }
+            return out;
+        }
     }
-    const auto rows = m_db->rows(QStringLiteral("SELECT parameters FROM procedures WHERE owner = ? AND object_name = ?"),
-                                 {owner, object});
-    if (rows.empty())
-        throw ora::objectMissing(object);
-    if (owner != m_ctx.user && !m_ctx.hasPrivilege(QStringLiteral("EXECUTE ANY PROCEDURE"))) {
-        const qint64 n = m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? "
-                                                     "AND privilege = 'EXECUTE' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
-                                      {owner, object})
-                             .toLongLong();
-        if (n == 0)
-            throw ora::objectMissing(object);
+    // A packaged procedure: PACKAGE.NAME (own package or public synonym) or OWNER.PACKAGE.NAME.
+    if (parts.size() >= 2) {
+        QString package = parts[parts.size() - 2];
+        owner = parts.size() == 3 ? parts[0] : m_ctx.user;
+        if (parts.size() == 2 && !objectExists(owner, package, QStringLiteral("PACKAGE"))) {
+            const auto syn = m_db->rows(QStringLiteral("SELECT table_owner, table_name FROM synonyms WHERE owner = 'PUBLIC' "
+                                                       "AND synonym_name = ?"),
+                                        {package});
+            if (!syn.empty()) {
+                owner = syn[0][0].toString();
+                package = syn[0][1].toString();
+            }
+        }
+        if (objectExists(owner, package, QStringLiteral("PACKAGE")) && mayExecute(owner, package)) {
+            if (owner == QLatin1String("SYS")) {
+                if (std::optional<db::ParamList> params = PackageSignatures::find(package, procedure, m_ctx.profile))
+                    return *params;
+            }
+        }
     }
-    db::ParamList out;
-    const QString text = rows[0][0].toString();
-    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList words = part.simplified().split(QLatin1Char(' '));
-        if (words.isEmpty())
-            continue;
-        db::Param p;
-        p.name = words[0].toUpper();
-        const QString rest = words.mid(1).join(QLatin1Char(' ')).toUpper();
-        if (rest.startsWith(QLatin1String("IN OUT")))
-            p.direction = db::ParamDirection::InOut;
-        else if (rest.startsWith(QLatin1String("OUT")))
-            p.direction = db::ParamDirection::Out;
-        if (rest.contains(QLatin1String("NUMBER")))
-            p.type = db::ParamType::Float;
-        else if (rest.contains(QLatin1String("BLOB")))
-            p.type = db::ParamType::Blob;
-        else if (rest.contains(QLatin1String("CLOB")))
-            p.type = db::ParamType::Clob;
-        out.push_back(p);
-    }
-    return out;
+    throw ora::objectMissing(full);
 }
 
 std::shared_ptr<SandboxConnection> SandboxConnection::linkConnection(const QString &link)

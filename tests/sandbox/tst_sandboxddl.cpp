@@ -256,6 +256,17 @@ void tst_SandboxDdl::describeJavaCallSpec()
     QString message;
     QCOMPARE(oraCodeOf([&] { s->connection().describeProcedure(QStringLiteral("noSuchProc")); }, &message), 4043);
     QCOMPARE(message, QStringLiteral("ORA-04043: object NOSUCHPROC does not exist"));
+
+    // Packaged procedures: through the public synonym, with EXECUTE on the package.
+    const db::ParamList start = s->connection().describeProcedure(QStringLiteral("DBMS_DATAPUMP.start_job"));
+    QCOMPARE(start.size(), size_t(5));
+    QCOMPARE(start[0].name, QStringLiteral("HANDLE"));
+    QCOMPARE(start[0].type, db::ParamType::Float);
+    db::SessionPtr old = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"), QStringLiteral("SANDBOX-10.2"));
+    QCOMPARE(old->connection().describeProcedure(QStringLiteral("sys.dbms_datapump.start_job")).size(), size_t(2));
+    db::SessionPtr noPump = logon(QStringLiteral("NO_PUMP"), QStringLiteral("nopump"));
+    QCOMPARE(oraCodeOf([&] { noPump->connection().describeProcedure(QStringLiteral("DBMS_DATAPUMP.START_JOB")); }), 4043);
+    QCOMPARE(oraCodeOf([&] { s->connection().describeProcedure(QStringLiteral("DBMS_DATAPUMP.NO_SUCH")); }), 4043);
 }
 
 void tst_SandboxDdl::threadsShareOneDatabase()
