@@ -46,9 +46,10 @@ bool recreateRequested(const DatabaseProfile &profile, const QString &folder)
 void SandboxDatabase::prepare(const DatabaseProfile &profile)
 {
     QMutexLocker lock(&prepareMutex());
-    if (preparedDatabases().contains(profile.name))
-        return;
+    // Keyed by folder: a process may point TESSARO_SANDBOX_DIR elsewhere between connects.
     const QString folder = SandboxPaths::databaseFolder(profile.name);
+    if (preparedDatabases().contains(folder) && QFile::exists(SandboxPaths::catalogueFile(profile.name)))
+        return;
     if (!QDir().mkpath(folder))
         throw ora::error(27040, QStringLiteral("file create error, unable to create file"));
     // One process at a time prepares a database folder.
@@ -72,7 +73,7 @@ void SandboxDatabase::prepare(const DatabaseProfile &profile)
         db::trace::write(db::trace::Errors, QStringLiteral("sandbox %1: %2").arg(profile.name, e.message()));
         throw ora::error(1034, QStringLiteral("ORACLE not available"));
     }
-    preparedDatabases().insert(profile.name);
+    preparedDatabases().insert(folder);
 }
 
 } // namespace sandbox

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void passwordsStoredAsVerifiers();
     void directoryFilesOnDisk();
     void stateSurvivesNewSessions();
+    void anotherRootIsSeededToo();
 
 private:
     QString m_root;
@@ -169,6 +170,16 @@ void tst_SandboxLogin::stateSurvivesNewSessions()
     db::SessionPtr again = logon(QStringLiteral("system"), QStringLiteral("manager"));
     QCOMPARE(rows(again, QStringLiteral("select directory_path from all_directories where directory_name = 'KEEP_ME'")),
              QStringList{QStringLiteral("/u01/keep/")});
+}
+
+void tst_SandboxLogin::anotherRootIsSeededToo()
+{
+    QTemporaryDir other;
+    qputenv("TESSARO_SANDBOX_DIR", other.path().toUtf8());
+    db::SessionPtr s = logon(QStringLiteral("scott"), QStringLiteral("tiger"));
+    qputenv("TESSARO_SANDBOX_DIR", m_root.toUtf8());
+    QCOMPARE(rows(s, QStringLiteral("select count(*) from emp")), QStringList{QStringLiteral("14")});
+    QVERIFY(QFile::exists(other.path() + QStringLiteral("/SANDBOX/catalogue.db")));
 }
 
 QTEST_GUILESS_MAIN(tst_SandboxLogin)
