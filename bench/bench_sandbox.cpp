@@ -91,8 +91,18 @@ void BM_DictionaryProbeWhileAnotherSessionWrites(benchmark::State &state)
     delete writer;
 }
 
+// A logon: password check, session views and privileges (tests open many sessions).
+void BM_Logon(benchmark::State &state)
+{
+    for (auto _ : state) {
+        db::SessionPtr s = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        s->disconnect();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_Logon)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DictionaryProbe)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectoryList)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DictionaryProbeWhileAnotherSessionWrites)->Iterations(10000)->Unit(benchmark::kMicrosecond);
