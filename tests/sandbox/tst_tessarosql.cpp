@@ -3,7 +3,9 @@
 // the recreate flag).
 #include "SandboxTestSupport.h"
 
+#include "db/BackendRegistry.h"
 #include "tools/SqlPlusSplitter.h"
+#include "tools/SqlRunner.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +14,51 @@
 
 using namespace sandboxtest;
 
+namespace {
+
+// A server that answers every PL/SQL block by giving each NUMBER bind its value plus one and each
+// other bind its type name followed by its old value; it records what it was sent.
+class EchoConnection : public db::Connection {
+public:
+    QString serverVersion() override { return QStringLiteral("11.2.0.4.0"); }
+    QString userName() override { return QStringLiteral("ECHO"); }
+    std::unique_ptr<db::Cursor> query(const QString &, const db::BindList &) override
+    {
+        throw db::DbError(QStringLiteral("ORA-00900: invalid SQL statement"));
+    }
+    void execute(const QString &, db::ParamList &params) override
+    {
+        for (db::Param &p : params) {
+            if (p.type == db::ParamType::Float)
+                p.setFloat(p.asFloat() + 1);
+            else
+                p.setString((p.type == db::ParamType::Clob ? QStringLiteral("clob:") : QStringLiteral("text:")) +
+                            p.asString());
+        }
+    }
+    db::ParamList describeProcedure(const QString &) override { return {}; }
+    void close() override {}
+};
+
+class EchoBackend : public db::Backend {
+public:
+    QString name() const override { return QStringLiteral("echo"); }
+    bool accepts(const QString &server) const override { return server == QLatin1String("ECHO"); }
+    std::shared_ptr<db::Connection> connect(const db::ConnectParams &) override
+    {
+        return std::make_shared<EchoConnection>();
+    }
+};
+
+} // namespace
+
 class tst_TessaroSql : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
     void splitter_data();
     void splitter();
+    void blockBinds();
     void program_data();
     void program();
     void secondProcessSharesTheDatabase();
@@ -87,6 +128,29 @@ void tst_TessaroSql::splitter()
         actual << QString(QLatin1Char(kind)) + QLatin1Char(':') + u.text;
     }
     QCOMPARE(actual, units);
+}
+
+void tst_TessaroSql::blockBinds()
+{
+    db::BackendRegistry::add(std::make_shared<EchoBackend>());
+    db::SessionPtr s = db::Session::create();
+    s->setUserName(QStringLiteral("u"));
+    s->setPassword(QStringLiteral("p"));
+    s->setServer(QStringLiteral("ECHO"));
+    s->connect();
+    QString output;
+    QTextStream out(&output);
+    tools::SqlRunner runner(s, out);
+    runner.setBind(QStringLiteral("n"), QStringLiteral("41"));
+    for (const tools::SqlPlusUnit &u : tools::SqlPlusSplitter::split(
+             QStringLiteral("variable n number\nvariable c clob\nbegin\n  :n := :n + 1; :c := :t;\nend;\n/\n"
+                            "begin :n := 0; end;\n/\n")))
+        runner.run(u);
+    out.flush();
+    // Every bind the block uses, in the order of first use; an undeclared bind is text.
+    QCOMPARE(output, QStringLiteral("n=42\nc=clob:\nt=text:\nn=43\n"));
+    QCOMPARE(runner.failures(), 0);
+    db::BackendRegistry::remove(QStringLiteral("echo"));
 }
 
 void tst_TessaroSql::program_data()
