@@ -67,6 +67,7 @@ struct OrderItem {
 };
 
 struct Select {
+    std::vector<std::pair<QString, SelectPtr>> with; // WITH name AS (query), in order
     std::vector<QueryBlock> blocks;
     QStringList setOps; // between blocks: "UNION", "UNION ALL", "MINUS", "INTERSECT"
     std::vector<OrderItem> orderBy;

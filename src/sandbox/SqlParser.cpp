@@ -152,7 +152,7 @@ Statement SqlParser::parseStatement()
     Statement st;
     if (first.kind == Token::End)
         throw ora::invalidSqlStatement();
-    if (first.is("SELECT") || first.isSymbol("(")) {
+    if (first.is("SELECT") || first.is("WITH") || first.isSymbol("(")) {
         st.kind = Statement::Kind::Select;
         st.select = parseSelect();
         expectEnd();
@@ -199,7 +199,7 @@ Statement SqlParser::parseStatement()
         QStringLiteral("ALTER"), QStringLiteral("ANALYZE"), QStringLiteral("AUDIT"), QStringLiteral("CALL"),
         QStringLiteral("COMMENT"), QStringLiteral("EXPLAIN"), QStringLiteral("FLASHBACK"), QStringLiteral("LOCK"),
         QStringLiteral("MERGE"), QStringLiteral("NOAUDIT"), QStringLiteral("PURGE"), QStringLiteral("RENAME"),
-        QStringLiteral("SAVEPOINT"), QStringLiteral("SET"), QStringLiteral("TRUNCATE"), QStringLiteral("WITH")};
+        QStringLiteral("SAVEPOINT"), QStringLiteral("SET"), QStringLiteral("TRUNCATE")};
     if (first.kind == Token::Word && otherVerbs.contains(first.text))
         throw ora::unimplemented();
     throw ora::invalidSqlStatement();
@@ -208,6 +208,26 @@ Statement SqlParser::parseStatement()
 // ---- queries ----
 
 SelectPtr SqlParser::parseSelect()
+{
+    std::vector<std::pair<QString, SelectPtr>> with;
+    if (accept("WITH")) {
+        do {
+            const QString name = identifier();
+            expect("AS");
+            if (!acceptSymbol("("))
+                throw ora::missingLeftParen();
+            with.emplace_back(name, parseSelect());
+            expectSymbol(")");
+        } while (acceptSymbol(","));
+        if (!m_lex.peek().is("SELECT") && !m_lex.peek().isSymbol("("))
+            throw ora::missingSelectKeyword();
+    }
+    SelectPtr sel = parseSelectBody();
+    sel->with = std::move(with);
+    return sel;
+}
+
+SelectPtr SqlParser::parseSelectBody()
 {
     auto sel = std::make_unique<Select>();
     if (acceptSymbol("(")) {

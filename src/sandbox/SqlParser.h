@@ -16,7 +16,8 @@ public:
     static bool isPlSqlBlock(const QString &text);
 
 private:
-    ast::SelectPtr parseSelect();
+    ast::SelectPtr parseSelect();     // with a WITH clause
+    ast::SelectPtr parseSelectBody(); // blocks, set operators and ORDER BY
     void parseQueryBlock(ast::QueryBlock &block);
     void parseFromItem(ast::QueryBlock &block, const QString &join);
     void parseTableName(QString &schema, QString &name, QString &link, int *linkStart = nullptr, int *linkEnd = nullptr);

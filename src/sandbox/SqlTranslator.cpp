@@ -126,6 +126,8 @@ void SqlTranslator::checkGrouping(const QueryBlock &block)
 
 void SqlTranslator::collectTables(const Select &select, std::vector<const TableRef *> &out)
 {
+    for (const auto &w : select.with)
+        collectTables(*w.second, out);
     std::function<void(const Expr &)> walkExpr = [&](const Expr &e) {
         if (e.select)
             collectTables(*e.select, out);
@@ -164,6 +166,14 @@ Translation SqlTranslator::select(const Select &select)
 QString SqlTranslator::selectText(const Select &select)
 {
     QString sql;
+    if (!select.with.empty()) {
+        QStringList parts;
+        for (const auto &w : select.with) {
+            parts << quoteName(w.first) + QStringLiteral(" AS (") + selectText(*w.second) + QLatin1Char(')');
+            m_queryNames << w.first;
+        }
+        sql = QStringLiteral("WITH ") + parts.join(QStringLiteral(", ")) + QLatin1Char(' ');
+    }
     for (size_t i = 0; i < select.blocks.size(); ++i) {
         if (i > 0) {
             const QString op = select.setOps[int(i) - 1];
@@ -194,6 +204,8 @@ QString SqlTranslator::tableText(const TableRef &ref, const QString &access)
             s += QStringLiteral(" AS ") + quoteName(ref.alias);
         return s;
     }
+    if (ref.schema.isEmpty() && ref.link.isEmpty() && m_queryNames.contains(ref.name))
+        return quoteName(ref.name) + QStringLiteral(" AS ") + quoteName(ref.alias.isEmpty() ? ref.name : ref.alias);
     if (ref.schema.isEmpty() && ref.name == QLatin1String("DUAL") && ref.link.isEmpty())
         return QStringLiteral("(SELECT 'X' AS \"DUMMY\") AS ") + quoteName(ref.alias.isEmpty() ? ref.name : ref.alias);
     const QString source = m_resolver.resolveTable(ref.schema, ref.name, access);

@@ -50,6 +50,7 @@ private:
 
     NameResolver &m_resolver;
     QStringList m_binds;
+    QStringList m_queryNames; // WITH names in scope
 };
 
 } // namespace sandbox

@@ -329,6 +329,10 @@ void tst_SandboxQueries::clientQueries_data()
         << "" << "" << QStringList{QStringLiteral("OPERATIONS")};
     QTest::newRow("rownum limit") << "SCOTT" << "select ename from emp where rownum <= 2 and deptno = 10 order by 1" << ""
                                   << "" << QStringList{QStringLiteral("CLARK"), QStringLiteral("KING")};
+    QTest::newRow("with clause") << "SCOTT"
+                                 << "with d as (select deptno from dept where loc = 'DALLAS'), e as (select * from emp) "
+                                    "select count(*) from e, d where e.deptno = d.deptno"
+                                 << "" << "" << QStringList{QStringLiteral("5")};
     QTest::newRow("concat and nvl") << "SCOTT" << "select ename || ':' || nvl(comm, -1) from emp where empno = 7369" << ""
                                     << "" << QStringList{QStringLiteral("SMITH:-1")};
 }
