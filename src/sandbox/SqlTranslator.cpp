@@ -165,6 +165,7 @@ Translation SqlTranslator::select(const Select &select)
 
 QString SqlTranslator::selectText(const Select &select)
 {
+    m_wrapped = false;
     QString sql;
     if (!select.with.empty()) {
         QStringList parts;
@@ -179,12 +180,14 @@ QString SqlTranslator::selectText(const Select &select)
             const QString op = select.setOps[int(i) - 1];
             sql += QLatin1Char(' ') + (op == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : op) + QLatin1Char(' ');
         }
-        sql += blockText(select.blocks[i]);
+        sql += blockText(select.blocks[i], select.blocks.size() > 1 || !select.orderBy.empty());
     }
     if (!select.orderBy.empty()) {
         QStringList items;
         for (const OrderItem &o : select.orderBy) {
-            QString item = expr(*o.expr);
+            // Over a wrapped block the table aliases are gone: sort by the bare column name.
+            QString item = m_wrapped && o.expr->kind == Expr::Kind::Column ? quoteName(o.expr->names.last())
+                                                                          : expr(*o.expr);
             item += o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
             const int nulls = o.nulls ? o.nulls : (o.descending ? 1 : 2);
             item += nulls == 1 ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
@@ -212,7 +215,7 @@ QString SqlTranslator::tableText(const TableRef &ref, const QString &access)
     return source + QStringLiteral(" AS ") + quoteName(ref.alias.isEmpty() ? ref.name : ref.alias);
 }
 
-QString SqlTranslator::blockText(const QueryBlock &block)
+QString SqlTranslator::blockText(const QueryBlock &block, bool sortedOrCompound)
 {
     QString sql = QStringLiteral("SELECT ");
     if (block.distinct)
@@ -254,8 +257,18 @@ QString SqlTranslator::blockText(const QueryBlock &block)
     }
     if (block.having)
         sql += QStringLiteral(" HAVING ") + expr(*block.having);
-    if (limit >= 0)
-        sql = QStringLiteral("SELECT * FROM (%1 LIMIT %2)").arg(sql).arg(limit);
+    if (limit >= 0) {
+        // ROWNUM counts rows before they are sorted: the limit applies inside, the sort outside.
+        if (sortedOrCompound) {
+            // MATERIALIZED keeps SQLite from letting the outer sort choose which rows pass the limit.
+            sql = QStringLiteral("SELECT * FROM (WITH \"ROWNUM$\" AS MATERIALIZED (%1 LIMIT %2) SELECT * FROM \"ROWNUM$\")")
+                      .arg(sql)
+                      .arg(limit);
+            m_wrapped = true;
+        } else {
+            sql += QStringLiteral(" LIMIT %1").arg(limit);
+        }
+    }
     return sql;
 }
 

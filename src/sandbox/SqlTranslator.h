@@ -39,7 +39,8 @@ public:
 
 private:
     QString selectText(const ast::Select &select);
-    QString blockText(const ast::QueryBlock &block);
+    // sortedOrCompound: the block is followed by ORDER BY or a set operator.
+    QString blockText(const ast::QueryBlock &block, bool sortedOrCompound);
     // ORA-00937 / ORA-00979 for select items that are neither grouped nor group functions.
     void checkGrouping(const ast::QueryBlock &block);
     QString tableText(const ast::TableRef &ref, const QString &access);
@@ -51,6 +52,7 @@ private:
     NameResolver &m_resolver;
     QStringList m_binds;
     QStringList m_queryNames; // WITH names in scope
+    bool m_wrapped = false;   // the last block was wrapped to apply a ROWNUM limit before sorting
 };
 
 } // namespace sandbox

@@ -329,6 +329,11 @@ void tst_SandboxQueries::clientQueries_data()
         << "" << "" << QStringList{QStringLiteral("OPERATIONS")};
     QTest::newRow("rownum limit") << "SCOTT" << "select ename from emp where rownum <= 2 and deptno = 10 order by 1" << ""
                                   << "" << QStringList{QStringLiteral("CLARK"), QStringLiteral("KING")};
+    QTest::newRow("rownum before a qualified sort") << "SCOTT"
+                                                    << "select e.ename from emp e where rownum < 3 order by e.ename desc"
+                                                    << "" << "" << QStringList{QStringLiteral("SMITH"), QStringLiteral("ALLEN")};
+    QTest::newRow("rownum alone") << "SCOTT" << "select count(*) from (select 1 from emp where rownum <= 4)" << "" << ""
+                                  << QStringList{QStringLiteral("4")};
     QTest::newRow("with clause") << "SCOTT"
                                  << "with d as (select deptno from dept where loc = 'DALLAS'), e as (select * from emp) "
                                     "select count(*) from e, d where e.deptno = d.deptno"
