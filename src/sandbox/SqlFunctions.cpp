@@ -180,10 +180,40 @@ void sysContext(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_error(ctx, "ORA-02003: invalid USERENV parameter", -1);
 }
 
+// The one row of a single-row subquery: ORA-01427 when there are more.
+struct SingleRow {
+    sqlite3_value *value;
+    sqlite3_int64 rows;
+};
+
+void singleStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    auto *state = static_cast<SingleRow *>(sqlite3_aggregate_context(ctx, sizeof(SingleRow)));
+    if (!state)
+        return;
+    if (++state->rows == 1)
+        state->value = sqlite3_value_dup(argv[0]);
+}
+
+void singleFinal(sqlite3_context *ctx)
+{
+    auto *state = static_cast<SingleRow *>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || state->rows == 0) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (state->rows > 1)
+        sqlite3_result_error(ctx, "ORA-01427: single-row subquery returns more than one row", -1);
+    else
+        sqlite3_result_value(ctx, state->value);
+    sqlite3_value_free(state->value);
+}
+
 } // namespace
 
 void registerAll(sqlite3 *db, const SessionContext *session)
 {
+    sqlite3_create_function_v2(db, "ora_single_row", 1, SQLITE_UTF8, nullptr, nullptr, singleStep, singleFinal, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "ora_concat", -1, flags, nullptr, concat, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ora_lpad", -1, flags, nullptr, lpad, nullptr, nullptr, nullptr);

@@ -1,6 +1,7 @@
 // Oracle functions that SQLite lacks, registered on each session's SQLite connection:
 // ora_concat (NULL as empty text), ora_lpad/ora_rpad, ora_trunc, ora_to_char, ora_to_number
-// (ORA-01722 on bad text), ora_to_date and ora_sys_context (USERENV values of the session).
+// (ORA-01722 on bad text), ora_to_date, ora_sys_context (USERENV values of the session) and the
+// aggregate ora_single_row (ORA-01427 when a single-row subquery finds more rows).
 #pragma once
 
 struct sqlite3;

@@ -199,6 +199,24 @@ QString SqlTranslator::selectText(const Select &select)
     return sql;
 }
 
+QString SqlTranslator::singleRowText(const Select &select)
+{
+    // A plain one-block query of one column gets a guard that raises ORA-01427 on a second row.
+    if (select.blocks.size() != 1 || !select.orderBy.empty() || !select.with.empty())
+        return selectText(select);
+    const QueryBlock &b = select.blocks.front();
+    if (b.distinct || !b.groupBy.empty() || b.having || b.items.size() != 1 || !b.items.front().expr ||
+        containsAggregate(*b.items.front().expr))
+        return selectText(select);
+    QString sql = selectText(select);
+    // The item's translation sits between "SELECT " and " AS \"heading\"".
+    const QString item = expr(*b.items.front().expr);
+    const QString prefix = QStringLiteral("SELECT ") + item + QStringLiteral(" AS ");
+    if (sql.startsWith(prefix))
+        sql = QStringLiteral("SELECT ora_single_row(") + item + QStringLiteral(") AS ") + sql.mid(prefix.size());
+    return sql;
+}
+
 QString SqlTranslator::tableText(const TableRef &ref, const QString &access)
 {
     if (ref.subquery) {
@@ -351,7 +369,7 @@ QString SqlTranslator::expr(const Expr &e)
     case Expr::Kind::Exists:
         return QStringLiteral("(EXISTS (%1))").arg(selectText(*e.select));
     case Expr::Kind::ScalarSelect:
-        return QStringLiteral("(%1)").arg(selectText(*e.select));
+        return QStringLiteral("(%1)").arg(singleRowText(*e.select));
     case Expr::Kind::Case: {
         QString s = QStringLiteral("CASE");
         size_t i = 0;

@@ -44,6 +44,7 @@ private:
     // ORA-00937 / ORA-00979 for select items that are neither grouped nor group functions.
     void checkGrouping(const ast::QueryBlock &block);
     QString tableText(const ast::TableRef &ref, const QString &access);
+    QString singleRowText(const ast::Select &select);
     QString expr(const ast::Expr &e);
     QString function(const ast::Expr &e);
     QString bind(const QString &name);

@@ -334,6 +334,10 @@ void tst_SandboxQueries::clientQueries_data()
                                                     << "" << "" << QStringList{QStringLiteral("SMITH"), QStringLiteral("ALLEN")};
     QTest::newRow("rownum alone") << "SCOTT" << "select count(*) from (select 1 from emp where rownum <= 4)" << "" << ""
                                   << QStringList{QStringLiteral("4")};
+    QTest::newRow("scalar subqueries") << "SCOTT"
+                                       << "select (select dname from dept d where d.deptno = e.deptno), "
+                                          "(select loc from dept where deptno = 99) from emp e where empno = 7839"
+                                       << "" << "" << QStringList{QStringLiteral("ACCOUNTING|")};
     QTest::newRow("with clause") << "SCOTT"
                                  << "with d as (select deptno from dept where loc = 'DALLAS'), e as (select * from emp) "
                                     "select count(*) from e, d where e.deptno = d.deptno"
@@ -379,6 +383,8 @@ void tst_SandboxQueries::errors_data()
                                            << "ORA-00937: not a single-group group function";
     QTest::newRow("not grouped") << "SCOTT" << "select deptno, job, count(*) from emp group by deptno" << ""
                                  << "ORA-00979: not a GROUP BY expression";
+    QTest::newRow("single-row subquery") << "SCOTT" << "select ename from emp where sal = (select sal from emp where deptno = 10)"
+                                         << "" << "ORA-01427: single-row subquery returns more than one row";
     QTest::newRow("unknown function") << "SCOTT" << "select frobnicate(1) from dual" << ""
                                       << "ORA-00904: \"FROBNICATE\": invalid identifier";
     QTest::newRow("semicolon") << "SCOTT" << "select * from dual;" << "" << "ORA-00911: invalid character";
