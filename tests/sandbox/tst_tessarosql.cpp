@@ -62,6 +62,7 @@ private Q_SLOTS:
     void program_data();
     void program();
     void secondProcessSharesTheDatabase();
+    void processesSeedOneDatabaseTogether();
     void statementsFromFile();
     void recreateFlag();
 
@@ -215,6 +216,27 @@ void tst_TessaroSql::secondProcessSharesTheDatabase()
     QCOMPARE(out, QStringLiteral("DIRECTORY_PATH\n/u01/from_test/\n"));
     QCOMPARE(rows(system, QStringLiteral("select directory_path from all_directories where directory_name = 'FROM_TOOL'")),
              QStringList{QStringLiteral("/u01/from_tool/")});
+}
+
+void tst_TessaroSql::processesSeedOneDatabaseTogether()
+{
+    // Three processes open a database that does not exist yet: one seeds it, all use it.
+    QList<QProcess *> processes;
+    for (int i = 0; i < 3; ++i) {
+        auto *p = new QProcess(this);
+        p->setProgram(m_program);
+        p->setArguments({QStringLiteral("scott/tiger@SANDBOX-11.1")});
+        p->start();
+        p->write("select count(*) from emp;\n");
+        p->closeWriteChannel();
+        processes << p;
+    }
+    for (QProcess *p : processes) {
+        QVERIFY(p->waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(p->readAllStandardOutput()), QStringLiteral("COUNT(*)\n14\n"));
+        QCOMPARE(p->exitCode(), 0);
+        delete p;
+    }
 }
 
 void tst_TessaroSql::statementsFromFile()
