@@ -9,6 +9,7 @@
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
 #include "app/Version.h"
+#include "sandbox/SandboxBackend.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -52,6 +53,9 @@ int runTessaro(int &argc, char **argv)
         scripted = std::make_unique<RecordingInteraction>(true);
         setInteraction(scripted.get());
     }
+
+    // The built-in practice server answers the SANDBOX database texts.
+    sandbox::registerBackend();
 
     // 1. Defaults are in place from the start; 2. the settings are read.
     ApplyDefaultSettings();

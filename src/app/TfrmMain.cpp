@@ -101,7 +101,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
     // 1. The session list lives in the navigator; 2. the Refresh View button is the full-refresh
     // item (buildBars).
-    m_navigator = new nav::Navigator(m_tree, m_seRefresh, &m_tRefresh, this);
+    m_navigator = new nav::Navigator(this);
+    connect(action(QStringLiteral("actRefresh")), &QAction::triggered, this,
+            [this] { runCommand([this] { m_navigator->RefreshTree(); }); });
+    connect(&m_tRefresh, &QTimer::timeout, this, [this] { runCommand([this] { m_navigator->tRefreshTimer(); }); });
+    connect(m_seRefresh, &QSpinBox::valueChanged, this, [this](int value) { m_navigator->seRefreshChange(value); });
     m_connections = new conn::ConnectionCommands(this, m_navigator);
     m_profiles = new conn::ProfileMenus(m_profileMenu, [this](const conn::TProfile &p) {
         runCommand([this, p] { m_connections->actConnExecute(&p); });

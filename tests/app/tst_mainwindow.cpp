@@ -194,14 +194,12 @@ void tst_MainWindow::commandStates()
     QVERIFY(!w.refreshViewButton()->isEnabled());
     w.action("actRefresh")->setEnabled(true);
     QVERIFY(w.refreshViewButton()->isEnabled());
-    // It asks for a full refresh; the command run directly does not.
+    // It runs the command as a full refresh, which clears the request when done.
     int runs = 0;
     connect(w.action("actRefresh"), &QAction::triggered, this, [&] { ++runs; });
-    w.action("actRefresh")->trigger();
-    QVERIFY(!w.FullRefreshRequested);
     w.refreshViewButton()->trigger();
-    QVERIFY(w.FullRefreshRequested);
-    QCOMPARE(runs, 2);
+    QCOMPARE(runs, 1);
+    QVERIFY(!w.FullRefreshRequested);
     QVERIFY(w.navigationPanel()->windowTitle() == "Navigation");
     QCOMPARE(w.statusPanel(0)->text(), QString("Press F1 for Help"));
     QVERIFY(w.statusPanel(1)->text().contains("CAPS") && w.statusPanel(1)->text().contains("INS"));

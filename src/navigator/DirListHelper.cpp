@@ -1,0 +1,138 @@
+// Installing and calling the directory listing helper.
+#include "navigator/DirListHelper.h"
+
+#include "connect/Probes.h"
+#include "db/PlSqlBlock.h"
+#include "db/Query.h"
+#include "db/Script.h"
+#include "db/SqlText.h"
+#include "db/StoredProc.h"
+#include "navigator/NavTreeModel.h"
+
+#include <QRegularExpression>
+
+namespace nav {
+
+const QString noListingMessage = QStringLiteral(
+    "No privileges granted to view directories content. Please, ensure you have JAVAUSERPRIV role granted or JVM "
+    "installed in this database.");
+
+const QStringList &dirListJavaSource()
+{
+    static const QStringList lines = {
+        QStringLiteral("create or replace"),
+        QStringLiteral("     and compile java source named \"DirList\""),
+        QStringLiteral("    as"),
+        QStringLiteral("    import java.io.*;"),
+        QStringLiteral("    import java.sql.*;"),
+        QStringLiteral("    public class DirList {"),
+        QStringLiteral("    public static void getList(String directory)"),
+        QStringLiteral("                     throws SQLException"),
+        QStringLiteral("   {"),
+        QStringLiteral("       File path = new File( directory );"),
+        QStringLiteral("       String[] list = path.list();"),
+        QStringLiteral("       String element;"),
+        QStringLiteral("       String filePath;"),
+        QStringLiteral("       #sql { DELETE FROM DIRLIST_TESSARO$$ };"),
+        QStringLiteral("       if (list != null)"),
+        QStringLiteral("      {"),
+        QStringLiteral("       for(int i = 0; i < list.length; i++)"),
+        QStringLiteral("       {"),
+        QStringLiteral("           filePath = directory + path.separator + list[i];"),
+        QStringLiteral("           File fl = new File( filePath );"),
+        QStringLiteral("           if (fl.length() <= 0)"),
+        QStringLiteral("           { element = list[i] + \"(File size > 1GB)\"; }"),
+        QStringLiteral("           else"),
+        QStringLiteral("           { element = list[i] + \"(\" + fl.length() +\" bytes) \"; }"),
+        QStringLiteral("           #sql { INSERT INTO DIRLIST_TESSARO$$ (FILENAME) VALUES (:element) };"),
+        QStringLiteral("       }}"),
+        QStringLiteral("   }"),
+        QStringLiteral("   }"),
+    };
+    return lines;
+}
+
+bool InstallDirListHelper(const db::SessionPtr &session)
+{
+    if (!session || !session->isConnected())
+        return false;
+    try {
+        if (!conn::HasRoleOrDba(session, QStringLiteral("JAVAUSERPRIV")) && !conn::HasRoleOrDba(session, QStringLiteral("DBA"))
+            && session->userName().toUpper() != QLatin1String("SYS"))
+            return false;
+        if (!conn::TableExists(session, QStringLiteral("DIRLIST_TESSARO$$"))) {
+            db::Script(session, QStringList{QStringLiteral(" create global temporary table DIRLIST_TESSARO$$ "),
+                                            QStringLiteral(" ( filename varchar2(1000) ) "),
+                                            QStringLiteral(" on commit preserve rows; ")}
+                                    .join(QLatin1Char('\n')))
+                .execute();
+        }
+        if (!conn::ValidObjectExists(session, QStringLiteral("DirList"))) {
+            const QString crlf = QStringLiteral("\r\n");
+            const QString source = dirListJavaSource().join(crlf) + crlf;
+            db::PlSqlBlock(session, QStringList{QStringLiteral("Begin "),
+                                                QStringLiteral("  Execute Immediate '") + db::sqltext::quoteLiteral(source)
+                                                    + QStringLiteral("';"),
+                                                QStringLiteral("end;")}
+                                        .join(QLatin1Char('\n')))
+                .execute();
+        }
+        if (!conn::ValidObjectExists(session, QStringLiteral("getDirList"))) {
+            db::Script(session, QStringList{QStringLiteral("  create or replace "),
+                                            QStringLiteral("  procedure getDirList( p_directory in varchar2 ) "),
+                                            QStringLiteral("  as language java "),
+                                            QStringLiteral("  name 'DirList.getList( java.lang.String )'; ")}
+                                    .join(QLatin1Char('\n')))
+                .execute();
+        }
+    } catch (const std::exception &) {
+        return false; // the message node under "Accessible Directories" is the only trace
+    }
+    return true;
+}
+
+QString fileNameFromListing(const QString &listing)
+{
+    static const QRegularExpression sizeSuffix(QStringLiteral("\\((\\d+) bytes\\) $"));
+    static const QString bigSuffix = QStringLiteral("(File size > 1GB)");
+    QString name;
+    if (listing.endsWith(bigSuffix)) {
+        name = listing.left(listing.size() - bigSuffix.size());
+    } else if (const auto m = sizeSuffix.match(listing); m.hasMatch()) {
+        name = listing.left(m.capturedStart());
+    } else {
+        const int paren = int(listing.indexOf(QLatin1Char('(')));
+        name = paren < 0 ? listing : listing.left(paren);
+    }
+    return name.trimmed();
+}
+
+void ListDirectoryFiles(NavTreeModel &model, NavNode *dirNode)
+{
+    const auto *dir = dirNode->as<TDirNode>();
+    if (!dir)
+        return;
+    db::StoredProc proc(dir->Session, QStringLiteral("getDirList"));
+    proc.prepare();
+    proc.param(QStringLiteral("p_directory")).setString(dir->DirPath);
+    try {
+        proc.execute();
+    } catch (const std::exception &) {
+        model.append(dirNode, noListingMessage, QString(), 98);
+        return;
+    }
+    db::Query q(dir->Session, QStringLiteral("select * from DIRLIST_TESSARO$$"));
+    q.open();
+    while (!q.eof()) {
+        const QString listing = q.asString(QStringLiteral("filename"));
+        auto file = std::make_unique<TFileNode>();
+        file->Session = dir->Session;
+        file->DirName = dir->DirName;
+        file->FileName = fileNameFromListing(listing);
+        model.append(dirNode, listing, QString(), 16, std::move(file));
+        q.next();
+    }
+    q.close();
+}
+
+} // namespace nav
