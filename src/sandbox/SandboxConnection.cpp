@@ -352,10 +352,27 @@ std::unique_ptr<db::Cursor> SandboxConnection::query(const QString &sql, const d
 {
     QMutexLocker lock(&m_mutex);
     checkOpen();
+    if (SqlParser::isPlSqlBlock(sql))
+        throw ora::unimplemented();
+    return runQuery(sql, binds);
+}
+
+void SandboxConnection::execute(const QString &sql, db::ParamList &params)
+{
+    QMutexLocker lock(&m_mutex);
+    checkOpen();
+    // PL/SQL blocks are not interpreted yet.
+    if (SqlParser::isPlSqlBlock(sql))
+        throw ora::unimplemented();
+    db::BindList binds;
+    for (const db::Param &p : params)
+        binds.push_back(db::Bind{p.name, p.isNull() ? QVariant() : p.value});
+    runStatement(sql, binds);
+}
+
+std::unique_ptr<db::Cursor> SandboxConnection::runQuery(const QString &sql, const db::BindList &binds)
+{
     try {
-        const QString trimmed = sql.trimmed();
-        if (SqlParser::isPlSqlBlock(trimmed))
-            throw ora::unimplemented();
         const Prepared &p = prepare(sql);
         if (!p.remoteLink.isEmpty()) {
             const QString link = p.remoteLink;
@@ -373,25 +390,16 @@ std::unique_ptr<db::Cursor> SandboxConnection::query(const QString &sql, const d
     }
 }
 
-void SandboxConnection::execute(const QString &sql, db::ParamList &params)
+void SandboxConnection::runStatement(const QString &sql, const db::BindList &binds)
 {
-    QMutexLocker lock(&m_mutex);
-    checkOpen();
     try {
-        if (SqlParser::isPlSqlBlock(sql))
-            throw ora::unimplemented();
         syncCatalogue();
         SqlParser parser(sql);
         ast::Statement st = parser.parseStatement();
-        db::BindList binds;
-        for (const db::Param &p : params)
-            binds.push_back(db::Bind{p.name, p.isNull() ? QVariant() : QVariant(p.asString())});
         switch (st.kind) {
-        case ast::Statement::Kind::Select: {
-            lock.unlock();
-            query(sql, binds);
+        case ast::Statement::Kind::Select:
+            runQuery(sql, binds);
             return;
-        }
         case ast::Statement::Kind::Insert:
         case ast::Statement::Kind::Update:
         case ast::Statement::Kind::Delete: {

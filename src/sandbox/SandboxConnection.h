@@ -45,6 +45,10 @@ private:
     void syncCatalogue();
     const Prepared &prepare(const QString &sql);
     std::unique_ptr<db::Cursor> run(const Prepared &p, const db::BindList &binds);
+    // The statement paths without the lock, for callers that hold it already (the public methods,
+    // and the PL/SQL interpreter when it runs SQL for a block). Binds carry text, numbers or bytes.
+    std::unique_ptr<db::Cursor> runQuery(const QString &sql, const db::BindList &binds);
+    void runStatement(const QString &sql, const db::BindList &binds);
     std::shared_ptr<SandboxConnection> linkConnection(const QString &link);
     void ensureTempTable(const QString &owner, const QString &name);
 
