@@ -67,7 +67,15 @@ void SandboxDatabase::prepare(const DatabaseProfile &profile)
         if (!db.scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'seeded'")).isValid()) {
             Seeder::seed(db, profile);
             db.scalar(QStringLiteral("INSERT INTO meta(key, value) VALUES ('seeded', ?)"), {profile.version});
+        } else {
+            const QVariant stored = db.scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'seed_version'"));
+            const int from = stored.isValid() ? stored.toInt() : 1;
+            if (from < Seeder::seedVersion)
+                Seeder::upgrade(db, profile, from);
         }
+        db.scalar(QStringLiteral("INSERT INTO meta(key, value) VALUES ('seed_version', ?) "
+                                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
+                  {Seeder::seedVersion});
         tx.commit();
     } catch (const SqliteError &e) {
         db::trace::write(db::trace::Errors, QStringLiteral("sandbox %1: %2").arg(profile.name, e.message()));

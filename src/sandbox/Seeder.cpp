@@ -481,4 +481,12 @@ void seed(SqliteDb &db, const DatabaseProfile &p)
     cat.bumpVersion();
 }
 
+void upgrade(SqliteDb &db, const DatabaseProfile &profile, int from)
+{
+    // No seed data has been added since the first version.
+    Q_UNUSED(db);
+    Q_UNUSED(profile);
+    Q_UNUSED(from);
+}
+
 } // namespace sandbox::Seeder
