@@ -1,6 +1,7 @@
 // The about box.
 #include "app/TfrmAbout.h"
 
+#include "app/BrandLabels.h"
 #include "app/CommandRunner.h"
 #include "app/ImageList.h"
 #include "app/Interaction.h"
@@ -28,34 +29,23 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 
     auto *logo = new QLabel(this);
     logo->setPixmap(ImageList::logo(72));
-    auto *caption = new QLabel(productCaption, this);
-    caption->setObjectName(QStringLiteral("lblCaption"));
-    QFont big = caption->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    big.setBold(true);
-    caption->setFont(big);
-    auto *versionLabel = new QLabel(QStringLiteral("Version"), this);
-    m_version = new QLabel(programVersion, this);
-    m_version->setObjectName(QStringLiteral("lblVersion"));
-    m_build = new QLabel(QStringLiteral("Built: ") + programBuildDate(), this);
-    m_build->setObjectName(QStringLiteral("lblBuild"));
+    const BrandLabels brand = BrandLabels::create(this);
+    m_version = brand.version;
+    m_build = brand.build;
     m_bInfo = new QPushButton(QStringLiteral("Information"), this);
     m_bInfo->setObjectName(QStringLiteral("bInfo"));
     m_bOK = new QPushButton(QStringLiteral("OK"), this);
     m_bOK->setObjectName(QStringLiteral("bOK"));
     m_bOK->setDefault(true);
 
-    for (QLabel *l : {caption, versionLabel, m_version, m_build})
-        l->setStyleSheet(QStringLiteral("color: white;"));
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 16);
     auto *top = new QHBoxLayout;
     top->addWidget(logo);
-    top->addWidget(caption, 1);
+    top->addWidget(brand.caption, 1);
     layout->addLayout(top);
     layout->addSpacing(16);
-    layout->addWidget(versionLabel);
+    layout->addWidget(brand.versionLabel);
     layout->addWidget(m_version);
     layout->addWidget(m_build);
     layout->addStretch();

@@ -1,6 +1,7 @@
 // The splash window.
 #include "app/TfrmSplash.h"
 
+#include "app/BrandLabels.h"
 #include "app/ImageList.h"
 #include "app/Paths.h"
 #include "app/Version.h"
@@ -22,28 +23,20 @@ TfrmSplash::TfrmSplash(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(348, 273);
 
-    auto *caption = new QLabel(productCaption, this);
-    QFont big = caption->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    big.setBold(true);
-    caption->setFont(big);
-    auto *versionLabel = new QLabel(QStringLiteral("Version"), this);
-    m_version = new QLabel(programVersion, this);
-    m_version->setObjectName(QStringLiteral("lblVersion"));
-    m_build = new QLabel(QStringLiteral("Built: ") + programBuildDate(), this);
-    m_build->setObjectName(QStringLiteral("lblBuild"));
+    const BrandLabels brand = BrandLabels::create(this);
+    m_version = brand.version;
+    m_build = brand.build;
     m_status = new QLabel(QStringLiteral("Loading..."), this);
     m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_status->setStyleSheet(QStringLiteral("color: white;"));
     auto *logo = new QLabel(this);
     logo->setPixmap(ImageList::logo(40));
-    for (QLabel *l : {caption, versionLabel, m_version, m_build, m_status})
-        l->setStyleSheet(QStringLiteral("color: white;"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);
-    layout->addWidget(caption);
+    layout->addWidget(brand.caption);
     layout->addSpacing(20);
-    layout->addWidget(versionLabel);
+    layout->addWidget(brand.versionLabel);
     layout->addWidget(m_version);
     layout->addWidget(m_build);
     layout->addStretch();

@@ -49,6 +49,21 @@ QString normalizedExt(const QString &ext)
     return e;
 }
 
+// A file dialog for opening (an existing file) or saving; empty when cancelled.
+QString askFileName(const FileDialogSpec &spec, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parentWindow(), spec.title, spec.folder, qtFilter(spec.filter));
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptOpen)
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(normalizedExt(spec.defaultExt));
+    if (!spec.fileName.isEmpty())
+        dialog.selectFile(spec.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace
 
 void WidgetInteraction::message(MessageIcon icon, const QString &text)
@@ -72,27 +87,12 @@ void WidgetInteraction::errorBox(const QString &text)
 
 QString WidgetInteraction::openFileName(const FileDialogSpec &spec)
 {
-    QFileDialog dialog(parentWindow(), spec.title, spec.folder, qtFilter(spec.filter));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(normalizedExt(spec.defaultExt));
-    if (!spec.fileName.isEmpty())
-        dialog.selectFile(spec.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return askFileName(spec, QFileDialog::AcceptOpen);
 }
 
 QString WidgetInteraction::saveFileName(const FileDialogSpec &spec)
 {
-    QFileDialog dialog(parentWindow(), spec.title, spec.folder, qtFilter(spec.filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(normalizedExt(spec.defaultExt));
-    if (!spec.fileName.isEmpty())
-        dialog.selectFile(spec.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return askFileName(spec, QFileDialog::AcceptSave);
 }
 
 int WidgetInteraction::exec(QDialog &dialog)

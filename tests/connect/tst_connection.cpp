@@ -7,21 +7,12 @@
 #include <QMdiSubWindow>
 #include <QSpinBox>
 #include <QTreeView>
+#include "TestHelpers.h"
 #include "db/DbError.h"
 
 #include <QtTest>
 
-namespace {
-template <class F> bool throwsDbError(F f)
-{
-    try {
-        f();
-    } catch (const db::DbError &) {
-        return true;
-    }
-    return false;
-}
-} // namespace
+using testsupport::throwsDbError;
 
 using namespace app;
 

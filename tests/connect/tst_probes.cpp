@@ -2,21 +2,12 @@
 #include "connect/Probes.h"
 #include "db/FakeBackend.h"
 
+#include "TestHelpers.h"
 #include "db/DbError.h"
 
 #include <QtTest>
 
-namespace {
-template <class F> bool throwsDbError(F f)
-{
-    try {
-        f();
-    } catch (const db::DbError &) {
-        return true;
-    }
-    return false;
-}
-} // namespace
+using testsupport::throwsDbError;
 
 using namespace conn;
 
