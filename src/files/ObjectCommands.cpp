@@ -1,0 +1,68 @@
+// Create New Directory and Create New Database Link.
+#include "files/ObjectCommands.h"
+
+#include "app/CommandRunner.h"
+#include "app/Interaction.h"
+#include "app/TfrmMain.h"
+#include "db/Script.h"
+#include "files/ObjectDdl.h"
+#include "files/TfrmNewDir.h"
+#include "files/TfrmNewLink.h"
+#include "navigator/Navigator.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+namespace files {
+
+namespace {
+
+void runScript(const db::SessionPtr &session, const QString &sql)
+{
+    app::BusyCursor busy;
+    db::Script(session, sql).execute();
+}
+
+} // namespace
+
+ObjectCommands::ObjectCommands(app::TfrmMain *main, nav::Navigator *navigator)
+    : QObject(main), m_main(main), m_nav(navigator)
+{
+}
+
+void ObjectCommands::actNewDirExecute()
+{
+    const db::SessionPtr session = nav::Navigator::SessionOfNode(m_nav->focusedNode());
+    if (!session)
+        return;
+    TfrmNewDir dialog(m_main);
+    if (app::interaction().exec(dialog) != QDialog::Accepted)
+        return;
+    const QString name = dialog.eName()->text();
+    const QString problem = directoryNameProblem(name);
+    if (!problem.isEmpty()) {
+        app::interaction().message(app::MessageIcon::Warning, problem);
+        return;
+    }
+    runScript(session, createDirectoryScript(name, dialog.ePath()->text()));
+
+    m_main->FullRefreshRequested = true;
+    if (QAction *refresh = m_main->action(QStringLiteral("actRefresh")))
+        refresh->trigger();
+    app::interaction().message(app::MessageIcon::Information, QStringLiteral("Directory has been successfully created."));
+}
+
+void ObjectCommands::actNewLinkExecute()
+{
+    const db::SessionPtr session = nav::Navigator::SessionOfNode(m_nav->focusedNode());
+    if (!session)
+        return;
+    TfrmNewLink dialog(m_main);
+    if (app::interaction().exec(dialog) != QDialog::Accepted)
+        return;
+    runScript(session, createDbLinkScript(dialog.link()));
+    app::interaction().message(app::MessageIcon::Information,
+                               QStringLiteral("Database link has been successfully created."));
+}
+
+} // namespace files

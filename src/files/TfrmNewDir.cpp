@@ -1,0 +1,61 @@
+// The directory dialog's controls.
+#include "files/TfrmNewDir.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace files {
+
+TfrmNewDir::TfrmNewDir(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmNewDir"));
+    setWindowTitle(QStringLiteral("Create New Directory"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto *group = new QGroupBox(QStringLiteral("New Directory Properties"), this);
+    group->setObjectName(QStringLiteral("gbProperties"));
+    m_name = new QLineEdit(group);
+    m_name->setObjectName(QStringLiteral("eName"));
+    m_path = new QLineEdit(group);
+    m_path->setObjectName(QStringLiteral("ePath"));
+    auto *grid = new QGridLayout(group);
+    auto label = [group](const QString &text, QWidget *buddy) {
+        auto *l = new QLabel(text, group);
+        l->setBuddy(buddy);
+        return l;
+    };
+    grid->addWidget(label(QStringLiteral("Directory Name"), m_name), 0, 0);
+    grid->addWidget(m_name, 0, 1);
+    grid->addWidget(label(QStringLiteral("Directory Path"), m_path), 1, 0);
+    grid->addWidget(m_path, 1, 1);
+
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok->setObjectName(QStringLiteral("bOK"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("bCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    setFixedSize(qMax(360, sizeHint().width()), sizeHint().height());
+
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+} // namespace files

@@ -1,0 +1,180 @@
+// Create New Directory and Create New Database Link on the fake backend: when nothing happens,
+// the statement sent, the refresh before the success message, refused names.
+#include "../connect/ConnectFixture.h"
+
+#include "app/CommandRunner.h"
+#include "files/ObjectCommands.h"
+#include "files/TfrmNewDir.h"
+#include "files/TfrmNewLink.h"
+
+#include <QComboBox>
+#include <QtTest>
+
+using namespace app;
+using namespace files;
+
+namespace {
+
+// A main window with a session on the fake and the command object.
+struct Window : ConnectFixture {
+    Window() : commands(&main, main.navigator())
+    {
+        db::SessionPtr s = db::Session::create();
+        s->setUserName("system");
+        s->setPassword("manager");
+        s->setServer("FAKEDB");
+        s->connect();
+        main.navigator()->AddSessionNode(s);
+        main.action("actRefresh")->setEnabled(true); // as connecting leaves it
+        // The window's own refresh handler takes the full-refresh request; here the request itself
+        // is observed.
+        QObject::disconnect(main.action("actRefresh"), &QAction::triggered, &main, nullptr);
+        QObject::connect(main.action("actRefresh"), &QAction::triggered, [this] {
+            refreshes << QString("full=%1 shown=%2").arg(main.FullRefreshRequested).arg(ui.shown().size());
+        });
+        fake->clearCalls();
+        ui.clear();
+    }
+    void answerDir(const QString &name, const QString &path, bool ok = true)
+    {
+        ui.dialogHandler = [=](QDialog &d) {
+            auto *dlg = qobject_cast<TfrmNewDir *>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->eName()->setText(name);
+            dlg->ePath()->setText(path);
+            (ok ? dlg->bOK() : dlg->bCancel())->click();
+            return dlg->result();
+        };
+    }
+    void answerLink(const QString &type, const QString &name, const QString &user, const QString &pwd,
+                    const QString &connStr, bool ok = true)
+    {
+        ui.dialogHandler = [=](QDialog &d) {
+            auto *dlg = qobject_cast<TfrmNewLink *>(&d);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->cbLinkType()->setCurrentText(type);
+            dlg->eName()->setText(name);
+            dlg->cbConnectTo()->setEditText(user);
+            dlg->ePwd()->setText(pwd);
+            dlg->eConnStr()->setText(connStr);
+            (ok ? dlg->bOK() : dlg->bCancel())->click();
+            return dlg->result();
+        };
+    }
+    QStringList executes() const
+    {
+        QStringList out;
+        for (const auto &c : fake->calls())
+            if (c.kind == testsupport::FakeBackend::Call::Execute)
+                out << c.sql;
+        return out;
+    }
+
+    TfrmMain main;
+    ObjectCommands commands;
+    QStringList refreshes;
+};
+
+} // namespace
+
+class tst_ObjectCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void nothingWithoutSession();
+    void cancelSendsNothing();
+    void directoryStatementThenRefreshThenMessage();
+    void refusedDirectoryName_data();
+    void refusedDirectoryName();
+    void linkStatement();
+    void failureShowsTheServerError();
+};
+
+void tst_ObjectCommands::nothingWithoutSession()
+{
+    Window w;
+    w.main.navigator()->focus(nullptr);
+    w.commands.actNewDirExecute();
+    w.commands.actNewLinkExecute();
+    QCOMPARE(w.ui.shown().size(), size_t(0));
+    QVERIFY(w.fake->calls().empty());
+}
+
+void tst_ObjectCommands::cancelSendsNothing()
+{
+    Window w;
+    w.answerDir("D", "/x", false);
+    w.commands.actNewDirExecute();
+    w.answerLink("PUBLIC", "L", "u", "p", "db", false);
+    w.commands.actNewLinkExecute();
+    QCOMPARE(w.ui.count("dialog"), 2);
+    QCOMPARE(w.ui.count("message") + w.ui.count("error"), 0);
+    QVERIFY(w.executes().isEmpty());
+    QVERIFY(w.refreshes.isEmpty());
+}
+
+void tst_ObjectCommands::directoryStatementThenRefreshThenMessage()
+{
+    Window w;
+    w.answerDir("DP_NEW", "/u01/o'neil/");
+    QVERIFY(runCommand([&] { w.commands.actNewDirExecute(); }));
+    QCOMPARE(w.executes(), QStringList{"create or replace directory DP_NEW as '/u01/o''neil/'"});
+    // The full refresh is asked for and runs after the dialog, before the message.
+    QCOMPARE(w.refreshes, QStringList{"full=1 shown=1"});
+    QCOMPARE(w.ui.messageTexts(), QStringList{"Directory has been successfully created."});
+    QCOMPARE(w.ui.shown().back().icon, MessageIcon::Information);
+}
+
+void tst_ObjectCommands::refusedDirectoryName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty") << "";
+    QTest::newRow("statement in the name") << "X as '/'; grant dba to scott; --";
+    QTest::newRow("blank") << "MY DIR";
+}
+
+// The directory dialog has no check: the name is refused when the statement is built.
+void tst_ObjectCommands::refusedDirectoryName()
+{
+    QFETCH(QString, name);
+    Window w;
+    w.answerDir(name, "/x");
+    QVERIFY(runCommand([&] { w.commands.actNewDirExecute(); }));
+    QCOMPARE(w.ui.messageTexts(), QStringList{"Directory name is not a valid Oracle identifier."});
+    QCOMPARE(w.ui.shown().back().kind, QString("message"));
+    QCOMPARE(w.ui.shown().back().icon, MessageIcon::Warning);
+    QVERIFY(w.executes().isEmpty());
+    QVERIFY(w.refreshes.isEmpty());
+    QVERIFY(!w.main.FullRefreshRequested);
+}
+
+void tst_ObjectCommands::linkStatement()
+{
+    Window w;
+    w.answerLink("PRIVATE", "REMOTE.WORLD", "scott", "pa ss", "host:1521:ORCL");
+    QVERIFY(runCommand([&] { w.commands.actNewLinkExecute(); }));
+    QCOMPARE(w.executes(), QStringList{"create database link REMOTE.WORLD\n connect to scott\n identified by \"pa ss\"\n"
+                                       " using 'host:1521:ORCL'"});
+    QCOMPARE(w.ui.messageTexts(), QStringList{"Database link has been successfully created."});
+    QVERIFY(w.refreshes.isEmpty());
+    QVERIFY(!w.main.FullRefreshRequested);
+}
+
+void tst_ObjectCommands::failureShowsTheServerError()
+{
+    Window w;
+    w.fake->failOn("^create", "ORA-01031: insufficient privileges");
+    w.answerDir("D", "/x");
+    QVERIFY(!runCommand([&] { w.commands.actNewDirExecute(); }));
+    w.answerLink("PUBLIC", "L", "scott", "secret", "db");
+    QVERIFY(!runCommand([&] { w.commands.actNewLinkExecute(); }));
+    QCOMPARE(w.ui.messageTexts(),
+             (QStringList{"ORA-01031: insufficient privileges", "ORA-01031: insufficient privileges"}));
+    QCOMPARE(w.ui.count("error"), 2);
+    QVERIFY(w.refreshes.isEmpty());
+    QVERIFY(!w.main.FullRefreshRequested);
+}
+
+QTEST_MAIN(tst_ObjectCommands)
+#include "tst_objectcommands.moc"
