@@ -497,6 +497,8 @@ ExprPtr SqlParser::parseComparison()
             e->args.push_back(parseConcat());
         } while (acceptSymbol(","));
         expectSymbol(")");
+        if (e->args.size() > 1001)
+            throw ora::error(1795, QStringLiteral("maximum number of expressions in a list is 1000"));
         return e;
     }
     if (accept("LIKE")) {
