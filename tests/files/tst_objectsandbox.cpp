@@ -5,6 +5,7 @@
 
 #include "app/CommandRunner.h"
 #include "app/TfrmMain.h"
+#include "db/Script.h"
 #include "files/ObjectCommands.h"
 #include "files/TfrmNewDir.h"
 #include "files/TfrmNewLink.h"
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void links_data();
     void links();
     void duplicateLink();
+    void linkLogsOnWithThePasswordAsTyped();
 };
 
 void tst_ObjectSandbox::initTestCase()
@@ -191,6 +193,17 @@ void tst_ObjectSandbox::duplicateLink()
     QCOMPARE(w.ui.messageTexts(), QStringList{"ORA-02011: duplicate database link name"});
     QCOMPARE(w.ui.count("error"), 1);
     QCOMPARE(w.link("LM_TWICE").size(), 1);
+}
+
+// The quoted password reaches the server exactly as typed: the link logs on with it.
+void tst_ObjectSandbox::linkLogsOnWithThePasswordAsTyped()
+{
+    db::SessionPtr partner = sandboxtest::logon("system", "manager", "SANDBOX-11.2");
+    db::Script(partner, "create user odd_pw identified by \"Pa ss';x\";\ngrant create session to odd_pw;").execute();
+    Window w("system", "manager");
+    w.answerLink("PRIVATE", "TO_ODD", "odd_pw", "Pa ss';x", "SANDBOX-11.2");
+    QVERIFY(w.newLink());
+    QCOMPARE(sandboxtest::rows(w.session, "select user from dual@TO_ODD"), QStringList{"ODD_PW"});
 }
 
 QTEST_MAIN(tst_ObjectSandbox)
