@@ -127,6 +127,8 @@ void tst_SandboxLogin::windowsServerPaths()
     db::SessionPtr win = logon(QStringLiteral("system"), QStringLiteral("manager"), QStringLiteral("SANDBOX-10.2"));
     QCOMPARE(rows(win, QStringLiteral("select directory_path from all_directories where directory_name = 'DATA_PUMP_DIR'")),
              QStringList{QStringLiteral("C:\\DP\\")});
+    QCOMPARE(rows(win, QStringLiteral("select file_name from dba_data_files where tablespace_name = 'USERS'")),
+             QStringList{QStringLiteral("C:\\ORACLE\\ORADATA\\ORCL\\USERS01.DBF")});
     QVERIFY(QFile::exists(m_root + QStringLiteral("/SANDBOX-10.2/fs/C/DP/sample.txt")));
     db::SessionPtr unix = logon(QStringLiteral("system"), QStringLiteral("manager"), QStringLiteral("SANDBOX-11.1"));
     QCOMPARE(rows(unix, QStringLiteral("select directory_path from all_directories where directory_name = 'DATA_PUMP_DIR'")),
