@@ -269,6 +269,19 @@ void SandboxConnection::syncCatalogue()
     m_catalogueVersion = version;
 }
 
+QStringList SandboxConnection::columnsOf(const QString &source)
+{
+    // source is schema."name" as resolveTable writes it.
+    const int dot = source.indexOf(QLatin1Char('.'));
+    QStringList columns;
+    const auto rows = m_db->rows(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"),
+                                 {source.mid(dot + 2, source.size() - dot - 3).replace(QLatin1String("\"\""), QLatin1String("\"")),
+                                  source.left(dot)});
+    for (const auto &r : rows)
+        columns << r[0].toString();
+    return columns;
+}
+
 const SandboxConnection::Prepared &SandboxConnection::prepare(const QString &sql)
 {
     syncCatalogue();

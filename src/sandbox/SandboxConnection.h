@@ -53,6 +53,7 @@ private:
     void ensureTempTable(const QString &owner, const QString &name);
 
     QString resolveTable(const QString &schema, const QString &name, const QString &access) override;
+    QStringList columnsOf(const QString &source) override;
     QString currentUser() const override { return m_ctx.user; }
     qint64 currentUserId() const override { return m_ctx.userId; }
 

@@ -124,6 +124,35 @@ void SqlTranslator::checkGrouping(const QueryBlock &block)
         check(*block.having);
 }
 
+void SqlTranslator::checkAliasUse(const QueryBlock &block, const std::vector<QStringList> &sourceColumns, bool known)
+{
+    // Inside a subquery the name could be an outer query's column: leave those alone.
+    if (!known || m_depth > 0)
+        return;
+    QStringList aliases;
+    for (const SelectItem &item : block.items)
+        if (!item.alias.isEmpty())
+            aliases << item.alias;
+    if (aliases.isEmpty())
+        return;
+    std::function<void(const Expr &)> walk = [&](const Expr &e) {
+        if (e.kind == Expr::Kind::Column && e.names.size() == 1 && aliases.contains(e.names.first())) {
+            bool found = false;
+            for (const QStringList &columns : sourceColumns)
+                found = found || columns.contains(e.names.first(), Qt::CaseInsensitive);
+            if (!found)
+                throw ora::invalidIdentifier(QLatin1Char('"') + e.names.first() + QLatin1Char('"'));
+        }
+        for (const auto &a : e.args)
+            if (a)
+                walk(*a);
+    };
+    if (block.where)
+        walk(*block.where);
+    for (const auto &g : block.groupBy)
+        walk(*g);
+}
+
 void SqlTranslator::collectTables(const Select &select, std::vector<const TableRef *> &out)
 {
     for (const auto &w : select.with)
@@ -230,6 +259,7 @@ QString SqlTranslator::tableText(const TableRef &ref, const QString &access)
     if (ref.schema.isEmpty() && ref.name == QLatin1String("DUAL") && ref.link.isEmpty())
         return QStringLiteral("(SELECT 'X' AS \"DUMMY\") AS ") + quoteName(ref.alias.isEmpty() ? ref.name : ref.alias);
     const QString source = m_resolver.resolveTable(ref.schema, ref.name, access);
+    m_lastSource = source;
     return source + QStringLiteral(" AS ") + quoteName(ref.alias.isEmpty() ? ref.name : ref.alias);
 }
 
@@ -240,14 +270,35 @@ QString SqlTranslator::blockText(const QueryBlock &block, bool sortedOrCompound)
         sql += QStringLiteral("DISTINCT ");
     // FROM first: it resolves the names (and raises ORA-00942) before columns are looked at.
     QString from;
+    std::vector<QStringList> sourceColumns;
+    bool columnsKnown = true;
+    ++m_depth;
     for (size_t i = 0; i < block.from.size(); ++i) {
         const TableRef &ref = block.from[i];
         if (i > 0)
             from += ref.join.isEmpty() ? QStringLiteral(", ") : QLatin1Char(' ') + ref.join + QLatin1Char(' ');
+        m_lastSource.clear();
         from += tableText(ref, QStringLiteral("SELECT"));
+        if (!m_lastSource.isEmpty()) {
+            sourceColumns.push_back(m_resolver.columnsOf(m_lastSource));
+        } else if (!ref.subquery && ref.name == QLatin1String("DUAL")) {
+            sourceColumns.push_back(QStringList{QStringLiteral("DUMMY")});
+        } else if (ref.subquery && ref.subquery->with.empty()) {
+            QStringList headings;
+            for (const SelectItem &item : ref.subquery->blocks.front().items) {
+                if (!item.expr)
+                    columnsKnown = false;
+                headings << item.heading;
+            }
+            sourceColumns.push_back(headings);
+        } else {
+            columnsKnown = false;
+        }
         if (ref.on)
             from += QStringLiteral(" ON ") + expr(*ref.on);
     }
+    --m_depth;
+    checkAliasUse(block, sourceColumns, columnsKnown);
     checkGrouping(block);
     QStringList items;
     for (const SelectItem &item : block.items) {

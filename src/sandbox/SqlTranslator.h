@@ -16,6 +16,8 @@ public:
     // The SQLite source of a table or view for the given access ("SELECT", "INSERT", "UPDATE",
     // "DELETE"); throws ORA-00942 when it does not exist or may not be used.
     virtual QString resolveTable(const QString &schema, const QString &name, const QString &access) = 0;
+    // Column names of a source returned by resolveTable.
+    virtual QStringList columnsOf(const QString &source) = 0;
     virtual QString currentUser() const = 0;
     virtual qint64 currentUserId() const = 0;
 };
@@ -45,6 +47,8 @@ private:
     void checkGrouping(const ast::QueryBlock &block);
     QString tableText(const ast::TableRef &ref, const QString &access);
     QString singleRowText(const ast::Select &select);
+    // ORA-00904 for a select-list alias used in WHERE or GROUP BY, where Oracle does not see it.
+    void checkAliasUse(const ast::QueryBlock &block, const std::vector<QStringList> &sourceColumns, bool known);
     QString expr(const ast::Expr &e);
     QString function(const ast::Expr &e);
     QString bind(const QString &name);
@@ -54,6 +58,8 @@ private:
     QStringList m_binds;
     QStringList m_queryNames; // WITH names in scope
     bool m_wrapped = false;   // the last block was wrapped to apply a ROWNUM limit before sorting
+    int m_depth = 0;          // nesting of the query being translated (0 = outermost)
+    QString m_lastSource;     // the source resolveTable gave for the last table translated
 };
 
 } // namespace sandbox

@@ -338,6 +338,8 @@ void tst_SandboxQueries::clientQueries_data()
                                        << "select (select dname from dept d where d.deptno = e.deptno), "
                                           "(select loc from dept where deptno = 99) from emp e where empno = 7839"
                                        << "" << "" << QStringList{QStringLiteral("ACCOUNTING|")};
+    QTest::newRow("alias that is also a column") << "SCOTT" << "select ename as job from emp where job = 'PRESIDENT'"
+                                                 << "" << "" << QStringList{QStringLiteral("KING")};
     QTest::newRow("with clause") << "SCOTT"
                                  << "with d as (select deptno from dept where loc = 'DALLAS'), e as (select * from emp) "
                                     "select count(*) from e, d where e.deptno = d.deptno"
@@ -385,6 +387,8 @@ void tst_SandboxQueries::errors_data()
                                  << "ORA-00979: not a GROUP BY expression";
     QTest::newRow("single-row subquery") << "SCOTT" << "select ename from emp where sal = (select sal from emp where deptno = 10)"
                                          << "" << "ORA-01427: single-row subquery returns more than one row";
+    QTest::newRow("select alias in WHERE") << "SCOTT" << "select ename as who from emp where who = 'KING'" << ""
+                                           << "ORA-00904: \"WHO\": invalid identifier";
     QTest::newRow("unknown function") << "SCOTT" << "select frobnicate(1) from dual" << ""
                                       << "ORA-00904: \"FROBNICATE\": invalid identifier";
     QTest::newRow("semicolon") << "SCOTT" << "select * from dual;" << "" << "ORA-00911: invalid character";
