@@ -15,6 +15,7 @@
 #include "connect/ConnectionCommands.h"
 #include "connect/ProfileMenus.h"
 #include "connect/TPasswordDlg.h"
+#include "files/ObjectCommands.h"
 #include "navigator/Navigator.h"
 
 #include <QAbstractSpinBox>
@@ -111,6 +112,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
         runCommand([this, p] { m_connections->actConnExecute(&p); });
     }, this);
     m_connections->LoadProfiles = [this] { m_profiles->LoadProfiles(); };
+    auto *objects = new files::ObjectCommands(this, m_navigator);
+    connect(action(QStringLiteral("actNewDir")), &QAction::triggered, this,
+            [this, objects] { runCommand([objects] { objects->actNewDirExecute(); }); });
+    connect(action(QStringLiteral("actNewLink")), &QAction::triggered, this,
+            [this, objects] { runCommand([objects] { objects->actNewLinkExecute(); }); });
     m_connections->prepareDialog = [this](conn::TPasswordDlg &d) { m_profiles->prepare(d); };
     connect(action(QStringLiteral("actConn")), &QAction::triggered, this,
             [this] { runCommand([this] { m_connections->actConnExecute(); }); });
