@@ -53,6 +53,7 @@ private Q_SLOTS:
     void steps_data();
     void steps();
     void scriptsAsTheClientSendsThem();
+    void newUserNeedsCreateSession();
     void describeJavaCallSpec();
     void threadsShareOneDatabase();
 
@@ -240,6 +241,19 @@ void tst_SandboxDdl::scriptsAsTheClientSendsThem()
              QStringList{QStringLiteral("PUBLIC||SANDBOX-11.2")});
     // A CURRENT_USER link logs on to the other database as the session's own user.
     QCOMPARE(rows(s, QStringLiteral("select user from dual@SCRIPT_LINK")), QStringList{QStringLiteral("HR")});
+}
+
+void tst_SandboxDdl::newUserNeedsCreateSession()
+{
+    db::SessionPtr system = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    db::ParamList none;
+    system->connection().execute(QStringLiteral("create user fresh identified by Fresh1"), none);
+    QString message;
+    QCOMPARE(oraCodeOf([&] { logon(QStringLiteral("fresh"), QStringLiteral("Fresh1")); }, &message), 1045);
+    QCOMPARE(message, QStringLiteral("ORA-01045: user FRESH lacks CREATE SESSION privilege; logon denied"));
+    system->connection().execute(QStringLiteral("grant connect to fresh"), none);
+    QCOMPARE(logon(QStringLiteral("fresh"), QStringLiteral("Fresh1"))->connection().userName(), QStringLiteral("FRESH"));
+    QCOMPARE(oraCodeOf([&] { logon(QStringLiteral("fresh"), QStringLiteral("fresh1")); }), 1017);
 }
 
 void tst_SandboxDdl::describeJavaCallSpec()
