@@ -22,7 +22,21 @@ struct Glyph {
 const QHash<int, Glyph> &glyphs()
 {
     static const QHash<int, Glyph> table = {
-        {2, {QStyle::SP_CustomBase, QChar(0x2630), QColor(60, 110, 170)}},   // navigation panel
+        {2, {QStyle::SP_CustomBase, QChar(0x2630), QColor(60, 110, 170)}},   // navigation panel, directories group
+        {5, {QStyle::SP_CustomBase, QChar(0x2026), QColor(150, 150, 150)}},  // "Loading..." placeholder
+        {16, {QStyle::SP_FileIcon, {}, {}}},                                  // file
+        {39, {QStyle::SP_CustomBase, QChar(0x25BE), QColor(40, 140, 70)}},   // profile drop-down
+        {86, {QStyle::SP_CustomBase, QChar('S'), QColor(40, 110, 60)}},       // session, profile
+        {91, {QStyle::SP_CustomBase, QChar('?'), QColor(130, 130, 130)}},     // job state: undefined
+        {92, {QStyle::SP_CustomBase, QChar(0x2713), QColor(60, 150, 90)}},   // completing
+        {93, {QStyle::SP_CustomBase, QChar('D'), QColor(90, 110, 170)}},      // defining
+        {94, {QStyle::SP_CustomBase, QChar(0x25B6), QColor(40, 150, 60)}},   // executing
+        {95, {QStyle::SP_CustomBase, QChar(0x2016), QColor(200, 150, 40)}},  // idling
+        {96, {QStyle::SP_CustomBase, QChar(0x25A0), QColor(160, 110, 60)}},  // not running
+        {97, {QStyle::SP_CustomBase, QChar(0x25A1), QColor(200, 110, 40)}},  // stop pending
+        {98, {QStyle::SP_CustomBase, QChar('!'), QColor(190, 60, 50)}},       // stopped; message nodes
+        {99, {QStyle::SP_CustomBase, QChar(0x25A1), QColor(190, 80, 50)}},   // stopping
+        {100, {QStyle::SP_CustomBase, QChar(0x2714), QColor(40, 120, 60)}},  // completed
         {19, {QStyle::SP_MessageBoxInformation, {}, {}}},                      // privilege information
         {37, {QStyle::SP_DriveNetIcon, {}, {}}},                               // database link
         {41, {QStyle::SP_CustomBase, QChar(0x21C4), QColor(40, 140, 70)}},    // connect

@@ -10,6 +10,7 @@
 #include "navigator/DirListHelper.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -32,6 +33,9 @@ Navigator::Navigator(app::TfrmMain *main)
     m_tree->setModel(m_model);
     m_tree->setColumnHidden(1, true);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Long captions scroll sideways instead of being cut short.
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         Q_EMIT focusChanged(m_model->nodeOf(current));
         app::runCommand([this] { tvMainClick(); });
