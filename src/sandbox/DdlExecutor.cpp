@@ -99,6 +99,9 @@ void DdlExecutor::run(Statement &st)
     case Statement::Kind::User:
         user(st.user);
         break;
+    case Statement::Kind::CreateSequence:
+        createSequence(st.sequence);
+        break;
     default:
         throw ora::invalidSqlStatement();
     }
@@ -427,6 +430,17 @@ void DdlExecutor::drop(const Drop &d)
         dropObject(linkOwner, d.name, QStringLiteral("DATABASE LINK"));
         return;
     }
+    if (d.objectType == QLatin1String("SEQUENCE")) {
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM sequences WHERE sequence_owner = ? AND sequence_name = ?"),
+                        {owner, d.name})
+                .toLongLong() == 0)
+            throw ora::sequenceMissing();
+        if (owner != m_ctx.user)
+            requirePrivilege(QStringLiteral("DROP ANY SEQUENCE"));
+        m_db.scalar(QStringLiteral("DELETE FROM sequences WHERE sequence_owner = ? AND sequence_name = ?"), {owner, d.name});
+        dropObject(owner, d.name, QStringLiteral("SEQUENCE"));
+        return;
+    }
     // PROCEDURE and JAVA SOURCE.
     if (m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? AND object_type = ?"),
                     {owner, d.name, d.objectType})
@@ -446,6 +460,18 @@ void DdlExecutor::drop(const Drop &d)
 } // namespace sandbox
 
 namespace sandbox {
+
+void DdlExecutor::createSequence(const CreateSequence &q)
+{
+    const QString owner = q.owner.isEmpty() ? m_ctx.user : q.owner;
+    requirePrivilege(owner == m_ctx.user ? QStringLiteral("CREATE SEQUENCE") : QStringLiteral("CREATE ANY SEQUENCE"));
+    if (nameUsed(owner, q.name))
+        throw ora::nameInUse();
+    m_db.scalar(QStringLiteral("INSERT INTO sequences VALUES (?,?,?,?,?,?,'N',?,?)"),
+                {owner, q.name, q.minValue, q.maxValue, q.increment, q.cycle ? QStringLiteral("Y") : QStringLiteral("N"),
+                 q.cache, q.start});
+    m_cat.addObject(owner, q.name, QStringLiteral("SEQUENCE"));
+}
 
 void DdlExecutor::checkTablespace(const QString &name)
 {

@@ -27,6 +27,7 @@ private:
     void grantObject(const ast::Grant &g);
     void drop(const ast::Drop &d);
     void user(const ast::UserDdl &u);
+    void createSequence(const ast::CreateSequence &q);
     void checkTablespace(const QString &name);
 
     void requirePrivilege(const QString &privilege);

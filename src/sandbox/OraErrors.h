@@ -112,6 +112,7 @@ inline db::DbError sysNeedsSysdba()
 }
 inline db::DbError accountLocked() { return error(28000, QStringLiteral("the account is locked")); }
 inline db::DbError javaNotInstalled() { return error(29538, QStringLiteral("Java not installed")); }
+inline db::DbError sequenceMissing() { return error(2289, QStringLiteral("sequence does not exist")); }
 inline db::DbError unresolved()
 {
     return error(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));

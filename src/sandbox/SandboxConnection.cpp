@@ -269,6 +269,35 @@ void SandboxConnection::syncCatalogue()
     m_catalogueVersion = version;
 }
 
+std::pair<QString, QString> SandboxConnection::resolveSequence(const QString &schema, const QString &name)
+{
+    QString owner = schema.isEmpty() ? m_ctx.user : schema;
+    QString sequence = name;
+    auto exists = [&] {
+        return m_db->scalar(QStringLiteral("SELECT count(*) FROM sequences WHERE sequence_owner = ? AND sequence_name = ?"),
+                            {owner, sequence})
+                   .toLongLong() > 0;
+    };
+    if (!exists() && schema.isEmpty()) {
+        const auto syn = m_db->rows(QStringLiteral("SELECT table_owner, table_name FROM synonyms WHERE owner = 'PUBLIC' "
+                                                   "AND synonym_name = ?"),
+                                    {name});
+        if (!syn.empty()) {
+            owner = syn[0][0].toString();
+            sequence = syn[0][1].toString();
+        }
+    }
+    if (!exists())
+        throw ora::sequenceMissing();
+    if (owner != m_ctx.user && !m_ctx.hasPrivilege(QStringLiteral("SELECT ANY SEQUENCE")) &&
+        m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
+                                    "privilege = 'SELECT' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
+                     {owner, sequence})
+                .toLongLong() == 0)
+        throw ora::sequenceMissing();
+    return {owner, sequence};
+}
+
 QStringList SandboxConnection::columnsOf(const QString &source)
 {
     // source is schema."name" as resolveTable writes it.

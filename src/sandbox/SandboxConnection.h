@@ -54,6 +54,7 @@ private:
 
     QString resolveTable(const QString &schema, const QString &name, const QString &access) override;
     QStringList columnsOf(const QString &source) override;
+    std::pair<QString, QString> resolveSequence(const QString &schema, const QString &name) override;
     QString currentUser() const override { return m_ctx.user; }
     qint64 currentUserId() const override { return m_ctx.userId; }
 

@@ -5,6 +5,7 @@
 
 #include "sandbox/DatabaseProfile.h"
 
+#include <QHash>
 #include <QString>
 
 namespace sandbox {
@@ -18,6 +19,7 @@ struct SessionContext {
     qint64 userId = 0;
     bool sysdba = false;
     QString password; // kept in memory only, for database links that connect as CURRENT_USER
+    mutable QHash<QString, qint64> currentValues; // CURRVAL of each sequence used, by "OWNER.NAME"
 
     bool hasPrivilege(const QString &privilege) const;
     bool hasRole(const QString &role) const;

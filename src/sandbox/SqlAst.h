@@ -136,9 +136,20 @@ struct Delete {
 };
 
 struct Drop {
-    QString objectType; // TABLE, DIRECTORY, DATABASE LINK, PUBLIC DATABASE LINK, PROCEDURE, JAVA SOURCE
+    QString objectType; // TABLE, DIRECTORY, DATABASE LINK, PUBLIC DATABASE LINK, PROCEDURE, JAVA SOURCE, SEQUENCE
     QString owner;
     QString name;
+};
+
+struct CreateSequence {
+    QString owner;
+    QString name;
+    qint64 start = 1;
+    qint64 increment = 1;
+    QString minValue = QStringLiteral("1");
+    QString maxValue = QStringLiteral("9999999999999999999999999999");
+    bool cycle = false;
+    qint64 cache = 20;
 };
 
 struct UserDdl {
@@ -156,7 +167,7 @@ struct UserDdl {
 struct Statement {
     enum class Kind {
         Select, Grant, CreateDirectory, CreateDbLink, CreateTable, CreateJava, CreateProcedure, Insert, Update,
-        Delete, Drop, PlSqlBlock, Transaction, User
+        Delete, Drop, PlSqlBlock, Transaction, User, CreateSequence
     };
     Kind kind = Kind::Select;
     SelectPtr select;
@@ -171,6 +182,7 @@ struct Statement {
     std::unique_ptr<Delete> del;
     Drop drop;
     UserDdl user;
+    CreateSequence sequence;
 };
 
 } // namespace sandbox::ast

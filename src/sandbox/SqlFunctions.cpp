@@ -180,6 +180,76 @@ void sysContext(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_error(ctx, "ORA-02003: invalid USERENV parameter", -1);
 }
 
+// NEXTVAL and CURRVAL of a sequence (owner and name given); the sequence's next number is stored
+// in the catalogue, its current value per session.
+void nextValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *session = static_cast<const SessionContext *>(sqlite3_user_data(ctx));
+    sqlite3 *db = sqlite3_context_db_handle(ctx);
+    const QByteArray owner = text(argv[0]).toUtf8();
+    const QByteArray name = text(argv[1]).toUtf8();
+    sqlite3_stmt *read = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT last_number, increment_by, max_value, min_value, cycle_flag FROM main.sequences "
+                       "WHERE sequence_owner = ?1 AND sequence_name = ?2",
+                       -1, &read, nullptr);
+    sqlite3_bind_text(read, 1, owner.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(read, 2, name.constData(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(read) != SQLITE_ROW) {
+        sqlite3_finalize(read);
+        sqlite3_result_error(ctx, "ORA-02289: sequence does not exist", -1);
+        return;
+    }
+    const sqlite3_int64 value = sqlite3_column_int64(read, 0);
+    const sqlite3_int64 increment = sqlite3_column_int64(read, 1);
+    const double maxValue = sqlite3_column_double(read, 2);
+    const double minValue = sqlite3_column_double(read, 3);
+    const bool cycle = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read, 4))) ==
+                       QLatin1String("Y");
+    sqlite3_finalize(read);
+    if ((increment > 0 && double(value) > maxValue) || (increment < 0 && double(value) < minValue)) {
+        const QByteArray message = QStringLiteral("ORA-08004: sequence %1.NEXTVAL %2 %3VALUE and cannot be instantiated")
+                                       .arg(QString::fromUtf8(name), increment > 0 ? QStringLiteral("exceeds")
+                                                                                    : QStringLiteral("goes below"),
+                                            increment > 0 ? QStringLiteral("MAX") : QStringLiteral("MIN"))
+                                       .toUtf8();
+        sqlite3_result_error(ctx, message.constData(), -1);
+        return;
+    }
+    sqlite3_int64 next = value + increment;
+    if (cycle && increment > 0 && double(next) > maxValue)
+        next = sqlite3_int64(minValue);
+    sqlite3_stmt *write = nullptr;
+    sqlite3_prepare_v2(db,
+                       "UPDATE main.sequences SET last_number = ?3 WHERE sequence_owner = ?1 AND sequence_name = ?2",
+                       -1, &write, nullptr);
+    sqlite3_bind_text(write, 1, owner.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(write, 2, name.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(write, 3, next);
+    const int rc = sqlite3_step(write);
+    sqlite3_finalize(write);
+    if (rc != SQLITE_DONE) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(db), -1);
+        return;
+    }
+    session->currentValues.insert(QString::fromUtf8(owner + '.' + name), value);
+    sqlite3_result_int64(ctx, value);
+}
+
+void currentValue(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *session = static_cast<const SessionContext *>(sqlite3_user_data(ctx));
+    const QString key = text(argv[0]) + QLatin1Char('.') + text(argv[1]);
+    const auto it = session->currentValues.constFind(key);
+    if (it == session->currentValues.constEnd()) {
+        const QByteArray message =
+            QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(text(argv[1])).toUtf8();
+        sqlite3_result_error(ctx, message.constData(), -1);
+        return;
+    }
+    sqlite3_result_int64(ctx, *it);
+}
+
 // The one row of a single-row subquery: ORA-01427 when there are more.
 struct SingleRow {
     sqlite3_value *value;
@@ -213,6 +283,10 @@ void singleFinal(sqlite3_context *ctx)
 
 void registerAll(sqlite3 *db, const SessionContext *session)
 {
+    sqlite3_create_function_v2(db, "ora_nextval", 2, SQLITE_UTF8, const_cast<SessionContext *>(session), nextValue,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ora_currval", 2, SQLITE_UTF8, const_cast<SessionContext *>(session), currentValue,
+                               nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ora_single_row", 1, SQLITE_UTF8, nullptr, nullptr, singleStep, singleFinal, nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "ora_concat", -1, flags, nullptr, concat, nullptr, nullptr, nullptr);

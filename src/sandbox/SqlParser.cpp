@@ -760,6 +760,8 @@ Statement SqlParser::parseCreate()
         throw ora::invalidCreateCommand();
     if (!orReplace && accept("USER"))
         return parseUser(UserDdl::Action::Create);
+    if (!orReplace && accept("SEQUENCE"))
+        return parseCreateSequence();
     if (accept("GLOBAL")) {
         expect("TEMPORARY");
         if (!accept("TABLE"))
@@ -818,7 +820,7 @@ Statement SqlParser::parseCreate()
         return st;
     }
     static const QSet<QString> otherObjects = {
-        QStringLiteral("USER"), QStringLiteral("ROLE"), QStringLiteral("VIEW"), QStringLiteral("SEQUENCE"),
+        QStringLiteral("USER"), QStringLiteral("ROLE"), QStringLiteral("VIEW"),
         QStringLiteral("INDEX"), QStringLiteral("UNIQUE"), QStringLiteral("BITMAP"), QStringLiteral("SYNONYM"),
         QStringLiteral("TABLESPACE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"), QStringLiteral("TRIGGER"),
         QStringLiteral("TYPE"), QStringLiteral("PROFILE"), QStringLiteral("CLUSTER"), QStringLiteral("FORCE")};
@@ -1140,6 +1142,57 @@ Statement SqlParser::parseUser(UserDdl::Action action)
     return st;
 }
 
+Statement SqlParser::parseCreateSequence()
+{
+    Statement st;
+    st.kind = Statement::Kind::CreateSequence;
+    CreateSequence &q = st.sequence;
+    QString name = identifier();
+    if (acceptSymbol(".")) {
+        q.owner = name;
+        name = identifier();
+    }
+    q.name = name;
+    auto number = [&]() -> qint64 {
+        const bool negative = acceptSymbol("-");
+        const Token n = m_lex.take();
+        if (n.kind != Token::Number)
+            throw ora::missingOrInvalidOption();
+        return negative ? -n.text.toLongLong() : n.text.toLongLong();
+    };
+    bool startGiven = false;
+    for (;;) {
+        if (accept("START")) {
+            expect("WITH");
+            q.start = number();
+            startGiven = true;
+        } else if (accept("INCREMENT")) {
+            expect("BY");
+            q.increment = number();
+            if (q.increment == 0)
+                throw ora::error(4002, QStringLiteral("INCREMENT must be a non-zero integer"));
+        } else if (accept("MINVALUE")) {
+            q.minValue = QString::number(number());
+        } else if (accept("MAXVALUE")) {
+            q.maxValue = QString::number(number());
+        } else if (accept("CACHE")) {
+            q.cache = number();
+        } else if (accept("NOCACHE")) {
+            q.cache = 0;
+        } else if (accept("CYCLE")) {
+            q.cycle = true;
+        } else if (accept("NOCYCLE") || accept("ORDER") || accept("NOORDER") || accept("NOMINVALUE") ||
+                   accept("NOMAXVALUE")) {
+        } else {
+            break;
+        }
+    }
+    if (!startGiven)
+        q.start = q.increment > 0 ? q.minValue.toLongLong() : q.maxValue.toLongLong();
+    expectEnd();
+    return st;
+}
+
 Statement SqlParser::parseDrop()
 {
     Statement st;
@@ -1152,6 +1205,8 @@ Statement SqlParser::parseDrop()
         type = QStringLiteral("DIRECTORY");
     else if (accept("PROCEDURE"))
         type = QStringLiteral("PROCEDURE");
+    else if (accept("SEQUENCE"))
+        type = QStringLiteral("SEQUENCE");
     else if (accept("JAVA")) {
         expect("SOURCE");
         type = QStringLiteral("JAVA SOURCE");

@@ -40,6 +40,7 @@ private:
     ast::Statement parseDelete();
     ast::Statement parseDrop();
     ast::Statement parseUser(ast::UserDdl::Action action);
+    ast::Statement parseCreateSequence();
     void parseCreateTable(ast::Statement &st, bool temporary);
     void parseDataType(ColumnDef &c);
 

@@ -372,6 +372,13 @@ QString SqlTranslator::expr(const Expr &e)
     case Expr::Kind::Bind:
         return bind(e.text);
     case Expr::Kind::Column: {
+        const QString last = e.names.last();
+        if (e.names.size() >= 2 && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
+            const auto seq = m_resolver.resolveSequence(e.names.size() == 3 ? e.names[0] : QString(),
+                                                        e.names[e.names.size() - 2]);
+            return QStringLiteral("ora_%1(%2, %3)")
+                .arg(last.toLower(), quoteText(seq.first), quoteText(seq.second));
+        }
         QStringList parts;
         const int first = qMax(0, int(e.names.size()) - 2);
         for (int i = first; i < e.names.size(); ++i)

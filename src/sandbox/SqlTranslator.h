@@ -16,6 +16,8 @@ public:
     // The SQLite source of a table or view for the given access ("SELECT", "INSERT", "UPDATE",
     // "DELETE"); throws ORA-00942 when it does not exist or may not be used.
     virtual QString resolveTable(const QString &schema, const QString &name, const QString &access) = 0;
+    // Owner and name of a sequence the session may use; throws ORA-02289 otherwise.
+    virtual std::pair<QString, QString> resolveSequence(const QString &schema, const QString &name) = 0;
     // Column names of a source returned by resolveTable.
     virtual QStringList columnsOf(const QString &source) = 0;
     virtual QString currentUser() const = 0;

@@ -180,6 +180,15 @@ void tst_SandboxDdl::steps_data()
         "SYSTEM ~ drop user tmp_user cascade ~ ",
         "SYSTEM ~ select count(*) from all_users where username = 'TMP_USER' ~ =0",
         "SYSTEM ~ drop user tmp_user ~ ORA-01918: user 'TMP_USER' does not exist"};
+    QTest::newRow("sequences") << QStringList{
+        "HR ~ select employees_seq.currval from dual ~ ORA-08002: sequence EMPLOYEES_SEQ.CURRVAL is not yet defined",
+        "HR ~ select employees_seq.nextval from dual ~ =207", "HR ~ select hr.employees_seq.nextval from dual ~ =208",
+        "HR ~ select employees_seq.currval from dual ~ =208", "SCOTT ~ select hr.employees_seq.nextval from dual ~ ORA-02289",
+        "HR ~ create sequence note_seq start with 10 increment by 5 ~ ",
+        "HR ~ create sequence note_seq ~ ORA-00955",
+        "HR ~ select note_seq.nextval from dual ~ =10", "HR ~ select note_seq.nextval from dual ~ =15",
+        "HR ~ drop sequence note_seq ~ ", "HR ~ select note_seq.nextval from dual ~ ORA-02289: sequence does not exist",
+        "BASIC_USER ~ create sequence s ~ ORA-01031"};
     QTest::newRow("statements not run here") << QStringList{
         "SCOTT ~ truncate table emp ~ ORA-03001: unimplemented feature",
         "SCOTT ~ create view v as select 1 from dual ~ ORA-03001", "SCOTT ~ frobnicate ~ ORA-00900: invalid SQL statement",
