@@ -40,7 +40,7 @@ CREATE TABLE IF NOT EXISTS sequences(sequence_owner TEXT, sequence_name TEXT, mi
   cycle_flag TEXT, order_flag TEXT, cache_size, last_number, PRIMARY KEY(sequence_owner, sequence_name));
 CREATE TABLE IF NOT EXISTS synonyms(owner TEXT, synonym_name TEXT, table_owner TEXT, table_name TEXT, db_link TEXT,
   PRIMARY KEY(owner, synonym_name));
-CREATE TABLE IF NOT EXISTS views(owner TEXT, view_name TEXT, text TEXT, PRIMARY KEY(owner, view_name));
+CREATE TABLE IF NOT EXISTS views(owner TEXT, view_name TEXT, text TEXT, columns TEXT, PRIMARY KEY(owner, view_name));
 CREATE TABLE IF NOT EXISTS source(owner TEXT, name TEXT, type TEXT, line INTEGER, text TEXT);
 CREATE INDEX IF NOT EXISTS source_name ON source(owner, name, type);
 CREATE TABLE IF NOT EXISTS procedures(owner TEXT, object_name TEXT, language TEXT, external_name TEXT,
@@ -64,6 +64,9 @@ CREATE TABLE IF NOT EXISTS datapump_jobs(owner_name TEXT, job_name TEXT, operati
 CREATE TABLE IF NOT EXISTS export_objects(kind TEXT, object_path TEXT, comments TEXT, named TEXT,
   PRIMARY KEY(kind, object_path));
 )SQL"));
+    // Columns added after the first release of the catalogue.
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('views') WHERE name = 'columns'")).toLongLong() == 0)
+        db.exec(QStringLiteral("ALTER TABLE views ADD COLUMN columns TEXT"));
 }
 
 } // namespace sandbox::CatalogSchema

@@ -102,6 +102,9 @@ void DdlExecutor::run(Statement &st)
     case Statement::Kind::CreateSequence:
         createSequence(st.sequence);
         break;
+    case Statement::Kind::CreateView:
+        createView(st.view);
+        break;
     default:
         throw ora::invalidSqlStatement();
     }
@@ -430,6 +433,16 @@ void DdlExecutor::drop(const Drop &d)
         dropObject(linkOwner, d.name, QStringLiteral("DATABASE LINK"));
         return;
     }
+    if (d.objectType == QLatin1String("VIEW")) {
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM views WHERE owner = ? AND view_name = ?"), {owner, d.name})
+                .toLongLong() == 0)
+            throw ora::tableOrViewMissing();
+        if (owner != m_ctx.user)
+            requirePrivilege(QStringLiteral("DROP ANY VIEW"));
+        m_db.scalar(QStringLiteral("DELETE FROM views WHERE owner = ? AND view_name = ?"), {owner, d.name});
+        dropObject(owner, d.name, QStringLiteral("VIEW"));
+        return;
+    }
     if (d.objectType == QLatin1String("SEQUENCE")) {
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM sequences WHERE sequence_owner = ? AND sequence_name = ?"),
                         {owner, d.name})
@@ -471,6 +484,28 @@ void DdlExecutor::createSequence(const CreateSequence &q)
                 {owner, q.name, q.minValue, q.maxValue, q.increment, q.cycle ? QStringLiteral("Y") : QStringLiteral("N"),
                  q.cache, q.start});
     m_cat.addObject(owner, q.name, QStringLiteral("SEQUENCE"));
+}
+
+void DdlExecutor::createView(const CreateView &v)
+{
+    const QString owner = v.owner.isEmpty() ? m_ctx.user : v.owner;
+    requirePrivilege(owner == m_ctx.user ? QStringLiteral("CREATE VIEW") : QStringLiteral("CREATE ANY VIEW"));
+    const bool exists = m_db.scalar(QStringLiteral("SELECT count(*) FROM views WHERE owner = ? AND view_name = ?"),
+                                    {owner, v.name})
+                            .toLongLong() > 0;
+    if ((exists && !v.orReplace) || (!exists && nameUsed(owner, v.name)))
+        throw ora::nameInUse();
+    QStringList columns;
+    for (const QString &c : v.columns)
+        columns << QLatin1Char('"') + QString(c).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    m_db.scalar(QStringLiteral("INSERT OR REPLACE INTO views VALUES (?,?,?,?)"),
+                {owner, v.name, v.queryText, columns.isEmpty() ? QVariant() : QVariant(columns.join(QLatin1Char(',')))});
+    if (exists)
+        m_db.scalar(QStringLiteral("UPDATE objects SET last_ddl_time = ? WHERE owner = ? AND object_name = ? AND "
+                                   "object_type = 'VIEW'"),
+                    {Catalog::now(), owner, v.name});
+    else
+        m_cat.addObject(owner, v.name, QStringLiteral("VIEW"));
 }
 
 void DdlExecutor::checkTablespace(const QString &name)

@@ -1,6 +1,6 @@
 // Runs the statements that change the catalogue: CREATE DIRECTORY, CREATE [PUBLIC] DATABASE LINK,
 // CREATE [GLOBAL TEMPORARY] TABLE, Java sources and Java call specs, GRANT, REVOKE, DROP and
-// CREATE/ALTER/DROP USER, with
+// CREATE/ALTER/DROP USER, sequences and views, with
 // Oracle's privilege checks and errors. Each statement is one write transaction.
 #pragma once
 
@@ -28,6 +28,7 @@ private:
     void drop(const ast::Drop &d);
     void user(const ast::UserDdl &u);
     void createSequence(const ast::CreateSequence &q);
+    void createView(const ast::CreateView &v);
     void checkTablespace(const QString &name);
 
     void requirePrivilege(const QString &privilege);

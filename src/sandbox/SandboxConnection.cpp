@@ -216,10 +216,15 @@ QString SandboxConnection::resolveTable(const QString &schema, const QString &na
             return view;
         }
     }
-    QString owner = schema.isEmpty() ? m_ctx.user : schema;
+    // Inside a view, names resolve in the view owner's schema, with the owner's rights.
+    const QString user = m_definers.isEmpty() ? m_ctx.user : m_definers.last();
+    const bool definer = !m_definers.isEmpty();
+    QString owner = schema.isEmpty() ? user : schema;
     QString table = name;
     auto lookup = [&] {
-        return m_db->rows(QStringLiteral("SELECT temporary FROM tabs WHERE owner = ? AND table_name = ?"), {owner, table});
+        return m_db->rows(QStringLiteral("SELECT temporary, 'TABLE' FROM tabs WHERE owner = ?1 AND table_name = ?2 "
+                                         "UNION ALL SELECT 'N', 'VIEW' FROM views WHERE owner = ?1 AND view_name = ?2"),
+                          {owner, table});
     };
     auto rows = lookup();
     if (rows.empty() && schema.isEmpty()) {
@@ -234,7 +239,7 @@ QString SandboxConnection::resolveTable(const QString &schema, const QString &na
     }
     if (rows.empty())
         throw ora::tableOrViewMissing();
-    if (owner != m_ctx.user && !m_ctx.sysdba) {
+    if (owner != user && !m_ctx.sysdba && !definer) {
         const qint64 grants =
             m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
                                         "privilege = ? AND grantee IN (SELECT g FROM temp.sess_grantees)"),
@@ -251,6 +256,11 @@ QString SandboxConnection::resolveTable(const QString &schema, const QString &na
             throw ora::insufficientPrivileges();
         }
     }
+    if (rows[0][1].toString() == QLatin1String("VIEW")) {
+        if (access != QLatin1String("SELECT"))
+            throw ora::error(1732, QStringLiteral("data manipulation operation not legal on this view"));
+        return expandView(owner, table);
+    }
     if (rows[0][0].toString() == QLatin1String("Y")) {
         ensureTempTable(owner, table);
         return QStringLiteral("temp.") + Catalog::storageName(owner, table);
@@ -258,15 +268,31 @@ QString SandboxConnection::resolveTable(const QString &schema, const QString &na
     return QStringLiteral("main.") + Catalog::storageName(owner, table);
 }
 
-void SandboxConnection::syncCatalogue()
+QString SandboxConnection::expandView(const QString &owner, const QString &name)
 {
-    const qint64 version =
-        m_db->scalar(QStringLiteral("SELECT value FROM main.meta WHERE key = 'catalog_version'")).toLongLong();
-    if (version == m_catalogueVersion)
-        return;
-    DictionaryViews::refreshSessionPrivileges(*m_db);
-    m_cache.clear();
-    m_catalogueVersion = version;
+    const QString key = owner + QLatin1Char('.') + name;
+    if (m_definers.size() > 30)
+        throw ora::error(1731, QStringLiteral("circular view definition encountered"));
+    const auto rows = m_db->rows(QStringLiteral("SELECT text, columns FROM views WHERE owner = ? AND view_name = ?"),
+                                 {owner, name});
+    SqlParser parser(rows[0][0].toString());
+    ast::Statement st = parser.parseStatement();
+    if (st.kind != ast::Statement::Kind::Select)
+        throw ora::error(4063, QStringLiteral("view \"%1\".\"%2\" has errors").arg(owner, name));
+    m_definers << owner;
+    QString sql;
+    try {
+        SqlTranslator translator(*this);
+        sql = translator.select(*st.select).sql;
+    } catch (...) {
+        m_definers.removeLast();
+        throw;
+    }
+    m_definers.removeLast();
+    const QString columns = rows[0][1].toString();
+    if (!columns.isEmpty())
+        return QStringLiteral("(WITH \"VIEW$\"(%1) AS (%2) SELECT * FROM \"VIEW$\")").arg(columns, sql);
+    return QLatin1Char('(') + sql + QLatin1Char(')');
 }
 
 std::pair<QString, QString> SandboxConnection::resolveSequence(const QString &schema, const QString &name)
@@ -300,7 +326,10 @@ std::pair<QString, QString> SandboxConnection::resolveSequence(const QString &sc
 
 QStringList SandboxConnection::columnsOf(const QString &source)
 {
-    // source is schema."name" as resolveTable writes it.
+    // source is schema."name" as resolveTable writes it, or a view's query in parentheses (not
+    // looked into: an empty list means unknown).
+    if (source.startsWith(QLatin1Char('(')))
+        return {};
     const int dot = source.indexOf(QLatin1Char('.'));
     QStringList columns;
     const auto rows = m_db->rows(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"),
@@ -309,6 +338,17 @@ QStringList SandboxConnection::columnsOf(const QString &source)
     for (const auto &r : rows)
         columns << r[0].toString();
     return columns;
+}
+
+void SandboxConnection::syncCatalogue()
+{
+    const qint64 version =
+        m_db->scalar(QStringLiteral("SELECT value FROM main.meta WHERE key = 'catalog_version'")).toLongLong();
+    if (version == m_catalogueVersion)
+        return;
+    DictionaryViews::refreshSessionPrivileges(*m_db);
+    m_cache.clear();
+    m_catalogueVersion = version;
 }
 
 const SandboxConnection::Prepared &SandboxConnection::prepare(const QString &sql)
@@ -463,6 +503,28 @@ void SandboxConnection::runStatement(const QString &sql, const db::BindList &bin
             throw ora::unimplemented();
         case ast::Statement::Kind::Transaction:
             return;
+        case ast::Statement::Kind::CreateView: {
+            // The query must translate in the owner's schema before the view is stored.
+            const QString owner = st.view.owner.isEmpty() ? m_ctx.user : st.view.owner;
+            const auto &items = st.view.query->blocks.front().items;
+            bool star = false;
+            for (const auto &item : items)
+                star = star || !item.expr;
+            if (!st.view.columns.isEmpty() && !star && st.view.columns.size() != int(items.size()))
+                throw ora::error(1730, QStringLiteral("invalid number of column names specified"));
+            m_definers << owner;
+            try {
+                SqlTranslator translator(*this);
+                translator.select(*st.view.query);
+            } catch (...) {
+                m_definers.removeLast();
+                throw;
+            }
+            m_definers.removeLast();
+            DdlExecutor ddl(m_ctx);
+            ddl.run(st);
+            return;
+        }
         default: {
             DdlExecutor ddl(m_ctx);
             ddl.run(st);

@@ -51,6 +51,9 @@ private:
     void runStatement(const QString &sql, const db::BindList &binds);
     std::shared_ptr<SandboxConnection> linkConnection(const QString &link);
     void ensureTempTable(const QString &owner, const QString &name);
+    // The SQLite text of a view's query, translated with its owner's names; throws ORA-01731 for
+    // a view that refers back to itself.
+    QString expandView(const QString &owner, const QString &name);
 
     QString resolveTable(const QString &schema, const QString &name, const QString &access) override;
     QStringList columnsOf(const QString &source) override;
@@ -64,6 +67,7 @@ private:
     QHash<QString, Prepared> m_cache;
     QHash<QString, std::shared_ptr<SandboxConnection>> m_links;
     QSet<QString> m_tempTables;
+    QStringList m_definers; // owners of the views being expanded, innermost last
     bool m_closed = false;
     qint64 m_catalogueVersion = -1;
 };

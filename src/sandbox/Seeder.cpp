@@ -245,6 +245,7 @@ void seed(SqliteDb &db, const DatabaseProfile &p)
     if (p.java)
         s.grantRole(QStringLiteral("SCOTT"), QStringLiteral("JAVAUSERPRIV"));
     s.sys(QStringLiteral("HR"), QStringLiteral("CREATE SEQUENCE"));
+    s.sys(QStringLiteral("HR"), QStringLiteral("CREATE VIEW"));
     s.sys(QStringLiteral("BASIC_USER"), QStringLiteral("CREATE SESSION"));
     s.sys(QStringLiteral("PUMP_ADMIN"), QStringLiteral("CREATE SESSION"));
     s.sys(QStringLiteral("PUMP_ADMIN"), QStringLiteral("UNLIMITED TABLESPACE"));
@@ -483,10 +484,9 @@ void seed(SqliteDb &db, const DatabaseProfile &p)
 
 void upgrade(SqliteDb &db, const DatabaseProfile &profile, int from)
 {
-    // No seed data has been added since the first version.
-    Q_UNUSED(db);
     Q_UNUSED(profile);
-    Q_UNUSED(from);
+    if (from < 2) // HR may create views
+        db.scalar(QStringLiteral("INSERT OR IGNORE INTO sys_privs VALUES ('HR', 'CREATE VIEW', 'NO')"));
 }
 
 } // namespace sandbox::Seeder

@@ -136,9 +136,18 @@ struct Delete {
 };
 
 struct Drop {
-    QString objectType; // TABLE, DIRECTORY, DATABASE LINK, PUBLIC DATABASE LINK, PROCEDURE, JAVA SOURCE, SEQUENCE
+    QString objectType; // TABLE, DIRECTORY, DATABASE LINK, PUBLIC DATABASE LINK, PROCEDURE, JAVA SOURCE, SEQUENCE, VIEW
     QString owner;
     QString name;
+};
+
+struct CreateView {
+    bool orReplace = false;
+    QString owner;
+    QString name;
+    QStringList columns;  // optional column names
+    QString queryText;    // the query as written
+    SelectPtr query;
 };
 
 struct CreateSequence {
@@ -167,7 +176,7 @@ struct UserDdl {
 struct Statement {
     enum class Kind {
         Select, Grant, CreateDirectory, CreateDbLink, CreateTable, CreateJava, CreateProcedure, Insert, Update,
-        Delete, Drop, PlSqlBlock, Transaction, User, CreateSequence
+        Delete, Drop, PlSqlBlock, Transaction, User, CreateSequence, CreateView
     };
     Kind kind = Kind::Select;
     SelectPtr select;
@@ -183,6 +192,7 @@ struct Statement {
     Drop drop;
     UserDdl user;
     CreateSequence sequence;
+    CreateView view;
 };
 
 } // namespace sandbox::ast

@@ -773,6 +773,38 @@ Statement SqlParser::parseCreate()
         parseCreateTable(st, false);
         return st;
     }
+    if (accept("FORCE") || accept("NOFORCE") || m_lex.peek().is("VIEW")) {
+        expect("VIEW");
+        st.kind = Statement::Kind::CreateView;
+        CreateView &v = st.view;
+        v.orReplace = orReplace;
+        QString name = identifier();
+        if (acceptSymbol(".")) {
+            v.owner = name;
+            name = identifier();
+        }
+        v.name = name;
+        if (acceptSymbol("(")) {
+            do {
+                v.columns << identifier();
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+        }
+        expect("AS");
+        const int queryStart = m_lex.peek().start;
+        v.query = parseSelect();
+        v.queryText = m_lex.text().mid(queryStart, m_lex.peek().start - queryStart).trimmed();
+        if (accept("WITH")) {
+            if (accept("READ")) {
+                expect("ONLY");
+            } else {
+                expect("CHECK");
+                expect("OPTION");
+            }
+        }
+        expectEnd();
+        return st;
+    }
     if (accept("PROCEDURE")) {
         st.kind = Statement::Kind::CreateProcedure;
         st.procedure.orReplace = orReplace;
@@ -820,7 +852,7 @@ Statement SqlParser::parseCreate()
         return st;
     }
     static const QSet<QString> otherObjects = {
-        QStringLiteral("USER"), QStringLiteral("ROLE"), QStringLiteral("VIEW"),
+        QStringLiteral("USER"), QStringLiteral("ROLE"),
         QStringLiteral("INDEX"), QStringLiteral("UNIQUE"), QStringLiteral("BITMAP"), QStringLiteral("SYNONYM"),
         QStringLiteral("TABLESPACE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"), QStringLiteral("TRIGGER"),
         QStringLiteral("TYPE"), QStringLiteral("PROFILE"), QStringLiteral("CLUSTER"), QStringLiteral("FORCE")};
@@ -1207,6 +1239,8 @@ Statement SqlParser::parseDrop()
         type = QStringLiteral("PROCEDURE");
     else if (accept("SEQUENCE"))
         type = QStringLiteral("SEQUENCE");
+    else if (accept("VIEW"))
+        type = QStringLiteral("VIEW");
     else if (accept("JAVA")) {
         expect("SOURCE");
         type = QStringLiteral("JAVA SOURCE");

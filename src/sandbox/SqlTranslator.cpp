@@ -280,7 +280,10 @@ QString SqlTranslator::blockText(const QueryBlock &block, bool sortedOrCompound)
         m_lastSource.clear();
         from += tableText(ref, QStringLiteral("SELECT"));
         if (!m_lastSource.isEmpty()) {
-            sourceColumns.push_back(m_resolver.columnsOf(m_lastSource));
+            const QStringList columns = m_resolver.columnsOf(m_lastSource);
+            if (columns.isEmpty())
+                columnsKnown = false; // a view's query: its columns are not looked up
+            sourceColumns.push_back(columns);
         } else if (!ref.subquery && ref.name == QLatin1String("DUAL")) {
             sourceColumns.push_back(QStringList{QStringLiteral("DUMMY")});
         } else if (ref.subquery && ref.subquery->with.empty()) {

@@ -189,9 +189,24 @@ void tst_SandboxDdl::steps_data()
         "HR ~ select note_seq.nextval from dual ~ =10", "HR ~ select note_seq.nextval from dual ~ =15",
         "HR ~ drop sequence note_seq ~ ", "HR ~ select note_seq.nextval from dual ~ ORA-02289: sequence does not exist",
         "BASIC_USER ~ create sequence s ~ ORA-01031"};
+    QTest::newRow("views") << QStringList{
+        "SCOTT ~ create view v as select 1 x from dual ~ ORA-01031",
+        "HR ~ create view rich as select last_name, salary from employees where salary >= 13000 ~ ",
+        "HR ~ select last_name from rich ~ =Hartstein;King;Kochhar",
+        "HR ~ create view rich as select 1 x from dual ~ ORA-00955",
+        "HR ~ create or replace view rich (who, pay) as select last_name, salary from employees where salary > 20000 ~ ",
+        "HR ~ select who, pay from rich ~ =King|24000",
+        "HR ~ create view bad as select * from nosuch ~ ORA-00942",
+        "HR ~ create view cols (a, b) as select last_name from employees ~ ORA-01730",
+        "HR ~ select count(1) from user_objects where object_name = 'RICH' and object_type = 'VIEW' ~ =1",
+        "HR ~ select view_name from all_views where owner = 'HR' ~ =RICH",
+        "SCOTT ~ select * from hr.rich ~ ORA-00942", "HR ~ grant select on rich to scott ~ ",
+        "SCOTT ~ select who from hr.rich ~ =King",
+        "HR ~ delete from rich ~ ORA-01732",
+        "HR ~ drop view rich ~ ", "HR ~ select * from rich ~ ORA-00942"};
     QTest::newRow("statements not run here") << QStringList{
         "SCOTT ~ truncate table emp ~ ORA-03001: unimplemented feature",
-        "SCOTT ~ create view v as select 1 from dual ~ ORA-03001", "SCOTT ~ frobnicate ~ ORA-00900: invalid SQL statement",
+        "SCOTT ~ frobnicate ~ ORA-00900: invalid SQL statement",
         "SCOTT ~ create widget x ~ ORA-00901: invalid CREATE command", "SCOTT ~ drop widget x ~ ORA-00950",
         "SCOTT ~ insert into all_tables (owner) values ('X') ~ ORA-01732"};
 }
