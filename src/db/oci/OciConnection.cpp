@@ -188,9 +188,11 @@ std::unique_ptr<db::Cursor> OciConnection::query(const QString &sql, const db::B
             values[i] = text.toUtf8();
             indicators[i] = text.isEmpty() ? -1 : 0;
             lengths[i] = ub2(qMin(values[i].size(), qsizetype(65535)));
+            if (values[i].isEmpty())
+                values[i] = QByteArray(1, '\0'); // a NULL still gets a buffer of one byte
             const QString name = b.name.startsWith(u':') ? b.name : QLatin1Char(':') + b.name;
-            OciLibrary::bindByName(stmt, h.err, name.toUtf8(), values[i].data(), sb4(lengths[i]), SQLT_CHR,
-                                   &indicators[i], &lengths[i]);
+            OciLibrary::bindByName(stmt, h.err, name.toUtf8(), values[i].data(), sb4(qMax<int>(lengths[i], 1)),
+                                   SQLT_CHR, &indicators[i], &lengths[i]);
         }
         ub2 type = 0;
         OciLibrary::attrGet(stmt, HTYPE_STMT, &type, nullptr, ATTR_STMT_TYPE, h.err);
@@ -227,7 +229,7 @@ void OciConnection::execute(const QString &sql, db::ParamList &params)
             if (input.size() > db::errors::maxTextBindBytes)
                 throw db::DbError(QString::fromLatin1(db::errors::bindTooLong));
             if (p.direction == db::ParamDirection::In) {
-                b.text = input;
+                b.text = input.isEmpty() ? QByteArray(1, '\0') : input; // a NULL still gets a buffer
             } else {
                 b.text = QByteArray(db::errors::maxTextBindBytes, '\0');
                 std::copy(input.begin(), input.end(), b.text.begin());

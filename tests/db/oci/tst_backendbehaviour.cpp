@@ -53,6 +53,7 @@ private Q_SLOTS:
     void queryErrors_data();
     void queryErrors();
     void statementsAndScripts();
+    void lobsThroughStatements();
     void describeProcedures_data();
     void describeProcedures();
     void disconnect();
@@ -197,6 +198,41 @@ void TestBackendBehaviour::statementsAndScripts()
     QVERIFY2(message.startsWith(QLatin1String("ORA-00942:")), qPrintable(message));
     QCOMPARE(db::Query::scalar(s, QStringLiteral("select count(*) from behaviour_t")), QStringLiteral("4"));
     db::Script(s, QStringLiteral("drop table behaviour_t;")).execute();
+}
+
+void TestBackendBehaviour::lobsThroughStatements()
+{
+    db::SessionPtr s = ::logon(QStringLiteral("scott"), QStringLiteral("tiger"));
+    db::Script(s, QStringLiteral("create table behaviour_lob (id number(5), b blob, c clob);")).execute();
+    QByteArray bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes.append(char(i * 7 % 256)); // zero bytes and every high byte included
+    const QString text = QStringLiteral("Grüße, 東京 \U0001F600 ").repeated(3000);
+    db::PlSqlBlock insert(s, QStringLiteral("insert into behaviour_lob values (:id, :b, :c)"));
+    insert.param(QStringLiteral("id")).type = db::ParamType::Float;
+    insert.param(QStringLiteral("b")).type = db::ParamType::Blob;
+    insert.param(QStringLiteral("c")).type = db::ParamType::Clob;
+    insert.param(QStringLiteral("id")).setFloat(1);
+    insert.param(QStringLiteral("b")).setBytes(bytes);
+    insert.param(QStringLiteral("c")).setString(text);
+    insert.execute();
+    insert.param(QStringLiteral("id")).setFloat(2);
+    insert.param(QStringLiteral("b")).setNull();
+    insert.param(QStringLiteral("c")).setString(QStringLiteral("short"));
+    insert.execute();
+
+    std::unique_ptr<db::Cursor> cursor =
+        s->connection().query(QStringLiteral("select id, b, c from behaviour_lob order by id"), {});
+    std::vector<QVariant> row;
+    QVERIFY(cursor->fetch(row));
+    QCOMPARE(row.at(1).toByteArray(), bytes);
+    QCOMPARE(row.at(2).toString(), text);
+    QVERIFY(cursor->fetch(row));
+    QVERIFY(!row.at(1).isValid() || row.at(1).isNull());
+    QCOMPARE(row.at(2).toString(), QStringLiteral("short"));
+    QVERIFY(!cursor->fetch(row));
+    cursor.reset();
+    db::Script(s, QStringLiteral("drop table behaviour_lob;")).execute();
 }
 
 void TestBackendBehaviour::describeProcedures_data()

@@ -148,7 +148,8 @@ void writeBack(Bind &b, const db::Param &p)
 }
 
 // Describes the result columns from the values: integers as NUMBER(18), other numbers as NUMBER,
-// bytes as BLOB, everything else as VARCHAR2 of the longest value.
+// bytes as BLOB, texts longer than 4000 bytes as CLOB, everything else as VARCHAR2 of the longest
+// value.
 void describeColumns(Stmt &s, const QStringList &names)
 {
     s.columns.clear();
@@ -179,9 +180,12 @@ void describeColumns(Stmt &s, const QStringList &names)
         } else if (any && bytes) {
             p->dataType = SQLT_BLOB;
             p->dataSize = 86;
+        } else if (longest > 4000) {
+            p->dataType = SQLT_CLOB; // longer than a VARCHAR2 column holds
+            p->dataSize = 86;
         } else {
             p->dataType = SQLT_CHR;
-            p->dataSize = ub2(qMin(longest, 4000));
+            p->dataSize = ub2(longest);
         }
         s.columns.push_back(std::move(p));
     }
