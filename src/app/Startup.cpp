@@ -9,6 +9,7 @@
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
 #include "app/Version.h"
+#include "db/FaultInjection.h"
 #include "sandbox/SandboxBackend.h"
 
 #include <QApplication>
@@ -56,6 +57,10 @@ int runTessaro(int &argc, char **argv)
 
     // The built-in practice server answers the SANDBOX database texts.
     sandbox::registerBackend();
+    // A tester may rehearse database failures in the running program (TESSARO_FAULT).
+    QString faultReason;
+    if (!db::FaultInjection::installFromEnvironment(&faultReason))
+        interaction().errorBox(faultReason);
 
     // 1. Defaults are in place from the start; 2. the settings are read.
     ApplyDefaultSettings();

@@ -27,6 +27,7 @@ struct Registry {
     QMutex mutex;
     std::vector<std::shared_ptr<Backend>> backends;
     std::shared_ptr<Backend> fallback;
+    std::function<std::shared_ptr<Backend>(std::shared_ptr<Backend>)> wrapper;
 };
 
 Registry &registry()
@@ -60,16 +61,26 @@ void BackendRegistry::setDefault(std::shared_ptr<Backend> backend)
     r.fallback = std::move(backend);
 }
 
+void BackendRegistry::setWrapper(std::function<std::shared_ptr<Backend>(std::shared_ptr<Backend>)> wrapper)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    r.wrapper = std::move(wrapper);
+}
+
 std::shared_ptr<Backend> BackendRegistry::forServer(const QString &server)
 {
     Registry &r = registry();
     QMutexLocker lock(&r.mutex);
+    std::shared_ptr<Backend> chosen;
     for (const auto &b : r.backends)
-        if (b->accepts(server))
-            return b;
-    if (r.fallback)
-        return r.fallback;
-    return std::make_shared<UnresolvedBackend>();
+        if (b->accepts(server)) {
+            chosen = b;
+            break;
+        }
+    if (!chosen)
+        chosen = r.fallback ? r.fallback : std::make_shared<UnresolvedBackend>();
+    return r.wrapper ? r.wrapper(chosen) : chosen;
 }
 
 } // namespace db

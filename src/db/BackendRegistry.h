@@ -4,6 +4,7 @@
 
 #include "db/Backend.h"
 
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -16,6 +17,8 @@ public:
     // The backend for the server text; when none accepts it and no default is set, a backend
     // whose connect fails with the ORA-12154 text.
     static std::shared_ptr<Backend> forServer(const QString &server);
+    // Wraps every backend forServer hands out (fault injection); nullptr removes the wrapper.
+    static void setWrapper(std::function<std::shared_ptr<Backend>(std::shared_ptr<Backend>)> wrapper);
 };
 
 } // namespace db
