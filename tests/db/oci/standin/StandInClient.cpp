@@ -464,11 +464,13 @@ STANDIN_EXPORT sword OCIServerRelease(void *hndlp, Handle errhp, OraText *bufp, 
     });
 }
 
+#if !defined(STANDIN_WITHOUT_RELEASE2)
 STANDIN_EXPORT sword OCIServerRelease2(void *hndlp, Handle errhp, OraText *bufp, ub4 bufsz, ub1 hndltype,
                                        ub4 *version, ub4)
 {
     return OCIServerRelease(hndlp, errhp, bufp, bufsz, hndltype, version);
 }
+#endif
 
 STANDIN_EXPORT sword OCIStmtPrepare2(Handle svchp, Handle *stmthp, Handle errhp, const OraText *stmttext,
                                      ub4 stmt_len, const OraText *, ub4, ub4, ub4)
