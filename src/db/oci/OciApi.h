@@ -150,6 +150,7 @@ using DefineByPosFn = sword (*)(Handle stmtp, Handle *defnpp, Handle errhp, ub4 
                                 sb4 value_sz, ub2 dty, void *indp, ub2 *rlenp, ub2 *rcodep, ub4 mode);
 using DescribeAnyFn = sword (*)(Handle svchp, Handle errhp, void *objptr, ub4 objnm_len, ub1 objptr_typ,
                                 ub1 info_level, ub1 objtyp, Handle dschp);
+using ClientVersionFn = void (*)(sword *major, sword *minor, sword *update, sword *patch, sword *port_update);
 using LobCreateTemporaryFn = sword (*)(Handle svchp, Handle errhp, Handle locp, ub2 csid, ub1 csfrm,
                                        ub1 lobtype, boolean cache, ub2 duration);
 using LobFreeTemporaryFn = sword (*)(Handle svchp, Handle errhp, Handle locp);

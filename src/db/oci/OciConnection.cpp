@@ -350,7 +350,7 @@ db::ParamList OciConnection::describeProcedure(const QString &name)
     const QString full = parts.join(QLatin1Char('.'));
     DescribeGuard guard{OciLibrary::handleAlloc(h.env, HTYPE_DESCRIBE)};
     try {
-        ub1 yes = 1; // also look for public synonyms
+        ub4 yes = 1; // also look for public synonyms; documented as a boolean, read as ub1 by some clients
         OciLibrary::attrSet(guard.describe, HTYPE_DESCRIBE, &yes, 0, ATTR_DESC_PUBLIC, h.err);
     } catch (const db::DbError &) {
         // An older client finds public synonyms by itself or not at all.

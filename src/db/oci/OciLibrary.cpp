@@ -58,6 +58,7 @@ enum Entry {
     LobGetLength2,
     LobRead2,
     LobWrite2,
+    ClientVersion,
     EntryCount
 };
 
@@ -67,7 +68,7 @@ const char *const entryNames[EntryCount] = {
     "OCISessionEnd", "OCIServerRelease", "OCIServerRelease2", "OCIStmtPrepare2", "OCIStmtRelease",
     "OCIStmtExecute", "OCIStmtFetch2", "OCIParamGet", "OCIBindByName", "OCIDefineByPos", "OCIDescribeAny",
     "OCILobCreateTemporary", "OCILobFreeTemporary", "OCILobIsTemporary", "OCILobGetLength2", "OCILobRead2",
-    "OCILobWrite2",
+    "OCILobWrite2", "OCIClientVersion",
 };
 
 struct Library {
@@ -194,9 +195,15 @@ void OciLibrary::load()
         QString reason;
         void *h = openFile(file, &reason);
         if (h) {
-            db::trace::write(db::trace::Loading, QStringLiteral("%1: loaded").arg(file));
             lib.handle = h;
             lib.path = file;
+            QString version;
+            if (auto clientVersion = reinterpret_cast<ClientVersionFn>(findSymbol(h, entryNames[ClientVersion]))) {
+                sword v[5] = {};
+                clientVersion(&v[0], &v[1], &v[2], &v[3], &v[4]);
+                version = QStringLiteral(", client %1.%2.%3.%4.%5").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]).arg(v[4]);
+            }
+            db::trace::write(db::trace::Loading, QStringLiteral("%1: loaded%2").arg(file, version));
             return;
         }
         db::trace::write(db::trace::Loading, QStringLiteral("%1: %2").arg(file, reason));

@@ -393,6 +393,13 @@ STANDIN_EXPORT sword OCIErrorGet(void *hndlp, ub4 recordno, OraText *, sb4 *errc
     return SUCCESS;
 }
 
+STANDIN_EXPORT void OCIClientVersion(sword *major, sword *minor, sword *update, sword *patch, sword *port_update)
+{
+    *major = 19;
+    *minor = 3;
+    *update = *patch = *port_update = 0;
+}
+
 STANDIN_EXPORT sword OCIServerAttach(Handle srvhp, Handle errhp, const OraText *dblink, sb4 dblink_len, ub4)
 {
     auto *server = as<Server>(srvhp, HTYPE_SERVER);
