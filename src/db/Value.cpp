@@ -1,6 +1,8 @@
 // Conversions of parameter values.
 #include "db/Value.h"
 
+#include <QLocale>
+
 namespace db {
 
 bool Param::isNull() const
@@ -21,7 +23,7 @@ QString Param::asString() const
         const double d = value.toDouble();
         if (d == static_cast<double>(static_cast<qint64>(d)) && qAbs(d) < 1e15)
             return QString::number(static_cast<qint64>(d));
-        return QString::number(d, 'g', 17);
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     if (value.typeId() == QMetaType::QByteArray)
         return QString::fromUtf8(value.toByteArray());
