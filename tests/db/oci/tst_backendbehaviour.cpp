@@ -56,6 +56,7 @@ private Q_SLOTS:
     void lobsThroughStatements();
     void describeProcedures_data();
     void describeProcedures();
+    void describeStandAlone();
     void disconnect();
 
 private:
@@ -264,6 +265,33 @@ void TestBackendBehaviour::describeProcedures()
     QCOMPARE(proc.params().front().name, expected);
     QCOMPARE(proc.params().front().type, db::ParamType::Float);
     QCOMPARE(proc.params().front().direction, db::ParamDirection::In);
+}
+
+void TestBackendBehaviour::describeStandAlone()
+{
+    db::SessionPtr scott = ::logon(QStringLiteral("scott"), QStringLiteral("tiger"));
+    db::Script(scott, QStringLiteral("create or replace procedure behaviour_p (cmd in varchar2, n out number, "
+                                     "doc in out clob) as language java name 'Behaviour.run(java.lang.String)';"))
+        .execute();
+    auto signature = [](const db::ParamList &params) {
+        QStringList out;
+        for (const db::Param &p : params)
+            out << QStringLiteral("%1 %2 %3").arg(p.name).arg(int(p.direction)).arg(int(p.type));
+        return out.join(QStringLiteral(", "));
+    };
+    db::StoredProc own(scott, QStringLiteral("behaviour_p"));
+    own.prepare();
+    QCOMPARE(signature(own.params()), QStringLiteral("CMD 0 0, N 1 1, DOC 2 3"));
+    db::StoredProc qualified(scott, QStringLiteral("SCOTT.BEHAVIOUR_P"));
+    qualified.prepare();
+    QCOMPARE(signature(qualified.params()), signature(own.params()));
+
+    // Another user without EXECUTE on it is told it does not exist.
+    db::SessionPtr hr = ::logon(QStringLiteral("hr"), QStringLiteral("hr"));
+    db::StoredProc foreign(hr, QStringLiteral("scott.behaviour_p"));
+    const QString message = errorOf([&] { foreign.prepare(); });
+    QVERIFY2(message.startsWith(QLatin1String("ORA-04043:")), qPrintable(message));
+    db::Script(scott, QStringLiteral("drop procedure behaviour_p;")).execute();
 }
 
 void TestBackendBehaviour::disconnect()
