@@ -9,7 +9,9 @@
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
 #include "app/Version.h"
+#include "db/BackendRegistry.h"
 #include "db/FaultInjection.h"
+#include "db/oci/OciBackend.h"
 #include "sandbox/SandboxBackend.h"
 
 #include <QApplication>
@@ -55,8 +57,10 @@ int runTessaro(int &argc, char **argv)
         setInteraction(scripted.get());
     }
 
-    // The built-in practice server answers the SANDBOX database texts.
+    // The built-in practice server answers the SANDBOX database texts; every other text goes to
+    // the Oracle client library, loaded when first needed.
     sandbox::registerBackend();
+    db::BackendRegistry::setDefault(std::make_shared<oci::OciBackend>());
     // A tester may rehearse database failures in the running program (TESSARO_FAULT).
     QString faultReason;
     if (!db::FaultInjection::installFromEnvironment(&faultReason))

@@ -70,9 +70,15 @@ NavNode *Navigator::AddSessionNode(const db::SessionPtr &session)
     node->payload = std::move(payload);
     m_sessionNodes.push_back(node);
 
-    LoadDirectories(session, node);
-    LoadOtherJobs(session, node);
-    LoadOwnJobs(session, node);
+    try {
+        LoadDirectories(session, node);
+        LoadOtherJobs(session, node);
+        LoadOwnJobs(session, node);
+    } catch (...) {
+        // No half-built block stays behind; the connect command closes the session.
+        RemoveSessionNode(node);
+        throw;
+    }
 
     QTimer &timer = m_main->tRefresh();
     if (m_main->seRefresh()->value() < 1 || !session->isConnected())

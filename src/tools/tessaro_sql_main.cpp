@@ -1,8 +1,10 @@
 // tessaro-sql: a small SQL*Plus. Usage: tessaro-sql USER/PASSWORD@DATABASE [as sysdba] [FILE]
 // [--bind name=value ...]. Statements come from FILE or standard input; the exit status is 1 when
 // any statement failed.
+#include "db/BackendRegistry.h"
 #include "db/DbError.h"
 #include "db/Session.h"
+#include "db/oci/OciBackend.h"
 #include "sandbox/SandboxBackend.h"
 #include "tools/SqlPlusSplitter.h"
 #include "tools/SqlRunner.h"
@@ -60,6 +62,7 @@ int main(int argc, char **argv)
         return usage(err);
 
     sandbox::registerBackend();
+    db::BackendRegistry::setDefault(std::make_shared<oci::OciBackend>());
     db::SessionPtr session = db::Session::create();
     session->setUserName(logon.left(slash));
     session->setPassword(logon.mid(slash + 1, at - slash - 1));

@@ -1,0 +1,91 @@
+// The connect command under injected faults, in the manner of SQLite's fault tests: call 1, 2, 3 ...
+// of the whole flow fails in turn until a run reaches no fault. Every run must end either with the
+// complete session block or with the error shown and nothing left behind.
+#include "ConnectFixture.h"
+
+#include "db/FaultInjection.h"
+#include "sandbox/SandboxBackend.h"
+
+#include <QtTest>
+
+using namespace app;
+
+class tst_ConnectFaults : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void connectUnderFaults_data();
+    void connectUnderFaults();
+
+private:
+    QTemporaryDir m_sandbox;
+};
+
+void tst_ConnectFaults::initTestCase()
+{
+    qputenv("TESSARO_SANDBOX_DIR", m_sandbox.path().toUtf8());
+    sandbox::registerBackend();
+}
+
+void tst_ConnectFaults::cleanup()
+{
+    db::FaultInjection::uninstall();
+}
+
+void tst_ConnectFaults::connectUnderFaults_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("server error") << int(db::FaultPlan::Kind::Error);
+    QTest::newRow("dead session") << int(db::FaultPlan::Kind::DeadSession);
+}
+
+void tst_ConnectFaults::connectUnderFaults()
+{
+    QFETCH(int, kind);
+    const QStringList groups = {"system datapump jobs", "Other datapump jobs", "Accessible Directories"};
+    int n = 1;
+    for (;; ++n) {
+        QVERIFY2(n < 400, "the flow never ran without a fault");
+        ConnectFixture f;
+        TfrmMain w;
+        db::FaultPlan plan;
+        plan.failAtCall = n;
+        plan.kind = db::FaultPlan::Kind(kind);
+        db::FaultInjection::install(plan);
+        f.answerDialog("system", "manager", "SANDBOX");
+        w.action("actConn")->trigger();
+        const bool faulted = db::FaultInjection::state().faultsInjected > 0;
+        db::FaultInjection::uninstall();
+        const auto &nodes = w.navigator()->SessionNodes();
+        if (!faulted) {
+            QCOMPARE(nodes.size(), size_t(1));
+            QCOMPARE(f.ui.messageTexts(), QStringList{});
+            break;
+        }
+        const QString context = QStringLiteral("fault at call %1").arg(n);
+        if (nodes.empty()) {
+            // Refused: the error was shown, nothing stays connected, the commands stay off.
+            QVERIFY2(f.ui.count("error") == 1, qPrintable(context));
+            QVERIFY2(!w.action("actDisc")->isEnabled(), qPrintable(context));
+            QVERIFY2(w.navigator()->model()->root()->childCount() == 0, qPrintable(context));
+        } else {
+            // Accepted: the block is complete (a swallowed fault only hides the listing helper
+            // or the other users' jobs, or warns about DBMS_DATAPUMP); a failing privilege probe
+            // of the command states is shown, as a failing probe always is.
+            QVERIFY2(nodes.size() == 1, qPrintable(context));
+            const nav::NavNode *s = nodes.front();
+            QVERIFY2(s->childCount() >= 2, qPrintable(context));
+            QVERIFY2(s->child(0)->caption == groups[0], qPrintable(context));
+            QVERIFY2(s->child(s->childCount() - 1)->caption == groups[2], qPrintable(context));
+            for (const auto &shown : f.ui.shown())
+                if (shown.kind == "error")
+                    QVERIFY2(shown.text.startsWith("ORA-00600") || shown.text.startsWith("ORA-0311"),
+                             qPrintable(context + ": " + shown.text));
+        }
+    }
+    QVERIFY(n > 5);
+}
+
+QTEST_MAIN(tst_ConnectFaults)
+#include "tst_connectfaults.moc"
