@@ -2,6 +2,8 @@
 // keyboard lock keys.
 #include "app/Platform.h"
 
+#include "db/oci/OciLibrary.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -56,19 +58,19 @@ QString oracleDefaultHome()
     const QString home = homes.value(QStringLiteral("Default_Home")).toString();
     return home.isEmpty() ? notFound : home;
 #else
-    // The folders the client library loader searches, in its order.
-    const QString library = QStringLiteral("libclntsh.so");
-    QStringList candidates;
-    const QString named = qEnvironmentVariable("TESSARO_OCI_LIB");
-    if (!named.isEmpty())
-        candidates << (QFileInfo(named).isDir() ? named : QFileInfo(named).absolutePath());
-    candidates << qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    const QString oracleHome = qEnvironmentVariable("ORACLE_HOME");
-    if (!oracleHome.isEmpty())
-        candidates << oracleHome + QStringLiteral("/lib") << oracleHome;
-    for (const QString &folder : std::as_const(candidates))
-        if (QFileInfo::exists(QDir(folder).filePath(library)))
-            return QDir::cleanPath(folder);
+    // The files the client library loader tries, in its order; a bare name is looked for along
+    // the library path, as the loader would.
+    for (const QString &candidate : oci::candidateLibraryPaths()) {
+        if (QFileInfo(candidate).isAbsolute()) {
+            if (QFileInfo::exists(candidate))
+                return QDir::cleanPath(QFileInfo(candidate).absolutePath());
+            continue;
+        }
+        const QStringList folders = qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        for (const QString &folder : folders)
+            if (QFileInfo::exists(QDir(folder).filePath(candidate)))
+                return QDir::cleanPath(folder);
+    }
     return notFound;
 #endif
 }
