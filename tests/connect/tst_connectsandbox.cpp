@@ -6,6 +6,7 @@
 #include "db/Script.h"
 #include "sandbox/SandboxBackend.h"
 
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace app;
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void initTestCase();
     void connectAs_data();
     void connectAs();
+    void duplicateAndDisconnect();
     void probes();
     void versionPrefixes_data();
     void versionPrefixes();
@@ -87,6 +89,28 @@ void tst_ConnectSandbox::connectAs()
         QVERIFY(s->isConnected());
         QCOMPARE(s->serverUserName(), user.toUpper());
     }
+}
+
+void tst_ConnectSandbox::duplicateAndDisconnect()
+{
+    ConnectFixture f;
+    TfrmMain w;
+    w.seRefresh()->setValue(30);
+    f.answerDialog("scott", "tiger", "sandbox");
+    w.action("actConn")->trigger();
+    f.answerDialog("SCOTT", "TIGER", "SANDBOX"); // the same in other letter case
+    w.action("actConn")->trigger();
+    QCOMPARE(f.ui.messageTexts(), QStringList{"You have already connected to this user."});
+    QCOMPARE(w.navigator()->SessionNodes().size(), size_t(1));
+    QVERIFY(w.tRefresh().isActive());
+    const db::SessionPtr s = nav::Navigator::SessionOfNode(w.navigator()->SessionNodes().front());
+    f.ui.yesNoAnswers = {true};
+    w.action("actDisc")->trigger();
+    QVERIFY(!s->isConnected());
+    QVERIFY(w.navigator()->SessionNodes().empty());
+    for (const char *id : {"actDisc", "actRefresh", "actOpenExp", "actOpenImp"})
+        QVERIFY2(!w.action(id)->isEnabled(), id);
+    QVERIFY(!w.tRefresh().isActive());
 }
 
 void tst_ConnectSandbox::probes()
