@@ -6,9 +6,11 @@
 #include "sandbox/Catalog.h"
 #include "sandbox/DdlExecutor.h"
 #include "sandbox/DictionaryViews.h"
+#include "sandbox/JavaRuntime.h"
 #include "sandbox/OraErrors.h"
 #include "sandbox/PackageSignatures.h"
 #include "sandbox/PasswordHash.h"
+#include "sandbox/PlsqlParser.h"
 #include "sandbox/SandboxCursor.h"
 #include "sandbox/SandboxDatabase.h"
 #include "sandbox/SandboxPaths.h"
@@ -443,9 +445,10 @@ void SandboxConnection::execute(const QString &sql, db::ParamList &params)
 {
     QMutexLocker lock(&m_mutex);
     checkOpen();
-    // PL/SQL blocks are not interpreted yet.
-    if (SqlParser::isPlSqlBlock(sql))
-        throw ora::unimplemented();
+    if (SqlParser::isPlSqlBlock(sql)) {
+        runBlock(sql, params);
+        return;
+    }
     db::BindList binds;
     for (const db::Param &p : params)
         binds.push_back(db::Bind{p.name, p.isNull() ? QVariant() : p.value});
@@ -499,8 +502,22 @@ void SandboxConnection::runStatement(const QString &sql, const db::BindList &bin
             run(p, binds);
             return;
         }
-        case ast::Statement::Kind::PlSqlBlock:
-            throw ora::unimplemented();
+        case ast::Statement::Kind::PlSqlBlock: {
+            // A block run by EXECUTE IMMEDIATE: its binds are inputs.
+            db::ParamList params;
+            for (const db::Bind &b : binds) {
+                db::Param p;
+                p.name = b.name;
+                p.value = b.value;
+                if (b.value.typeId() == QMetaType::Double)
+                    p.type = db::ParamType::Float;
+                else if (b.value.typeId() == QMetaType::QByteArray)
+                    p.type = db::ParamType::Blob;
+                params.push_back(p);
+            }
+            runBlock(sql, params);
+            return;
+        }
         case ast::Statement::Kind::Transaction:
             return;
         case ast::Statement::Kind::CreateView: {
@@ -608,6 +625,98 @@ db::ParamList SandboxConnection::describeProcedure(const QString &name)
         }
     }
     throw ora::objectMissing(full);
+}
+
+void SandboxConnection::runBlock(const QString &sql, db::ParamList &params)
+{
+    syncCatalogue();
+    plsql::PlsqlParser parser(sql);
+    std::unique_ptr<plsql::Block> block = parser.parse();
+    plsql::PlsqlExecutor executor(*this, params);
+    try {
+        executor.run(*block);
+    } catch (const SqliteError &e) {
+        throw oracleError(e);
+    }
+}
+
+std::unique_ptr<db::Cursor> SandboxConnection::hostQuery(const QString &sql, const db::BindList &binds)
+{
+    return runQuery(sql, binds);
+}
+
+void SandboxConnection::hostStatement(const QString &sql, const db::BindList &binds)
+{
+    runStatement(sql, binds);
+}
+
+std::pair<QString, QString> SandboxConnection::resolveProcedure(const QString &name)
+{
+    const QStringList parts = name.split(QLatin1Char('.'));
+    if (parts.size() > 2)
+        return {};
+    const QString owner = parts.size() == 2 ? parts[0] : m_ctx.user;
+    const QString procedure = parts.last();
+    syncCatalogue();
+    if (m_db->scalar(QStringLiteral("SELECT count(*) FROM procedures WHERE owner = ? AND object_name = ?"),
+                     {owner, procedure})
+            .toLongLong() == 0)
+        return {};
+    const bool allowed =
+        owner == m_ctx.user || m_ctx.sysdba || m_ctx.hasPrivilege(QStringLiteral("EXECUTE ANY PROCEDURE")) ||
+        m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
+                                    "privilege = 'EXECUTE' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
+                     {owner, procedure})
+                .toLongLong() > 0;
+    if (!allowed)
+        return {};
+    return {owner, procedure};
+}
+
+bool SandboxConnection::procedureExists(const QString &name)
+{
+    return !resolveProcedure(name).first.isEmpty();
+}
+
+void SandboxConnection::callProcedure(const QString &name, const QStringList &argNames,
+                                      const std::vector<plsql::Value> &args)
+{
+    const auto [owner, procedure] = resolveProcedure(name);
+    const auto rows = m_db->rows(QStringLiteral("SELECT language, external_name, parameters FROM procedures WHERE "
+                                                "owner = ? AND object_name = ?"),
+                                 {owner, procedure});
+    if (rows.empty())
+        throw ora::objectMissing(name);
+    QStringList formals;
+    for (const QString &part : rows[0][2].toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        formals << part.simplified().section(QLatin1Char(' '), 0, 0).toUpper();
+    // The arguments in the order of the formal parameters.
+    std::vector<plsql::Value> ordered(size_t(formals.size()));
+    std::vector<bool> given(size_t(formals.size()), false);
+    const QString wrongArguments =
+        QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(procedure);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const QString formal = i < size_t(argNames.size()) ? argNames[int(i)] : QString();
+        const int at = formal.isEmpty() ? int(i) : int(formals.indexOf(formal.toUpper()));
+        if (at < 0 || at >= formals.size() || given[size_t(at)])
+            throw db::DbError(6550, wrongArguments);
+        ordered[size_t(at)] = args[i];
+        given[size_t(at)] = true;
+    }
+    for (bool g : given)
+        if (!g)
+            throw db::DbError(6550, wrongArguments);
+    const QString frame = QStringLiteral("\nORA-06512: at \"%1.%2\", line 1").arg(owner, procedure);
+    try {
+        if (rows[0][0].toString() != QLatin1String("JAVA"))
+            throw ora::unimplemented();
+        if (!m_ctx.profile.java)
+            throw ora::javaNotInstalled();
+        JavaRuntime java(m_ctx, [this](const QString &sql, const db::BindList &binds) { runStatement(sql, binds); });
+        java.call(owner, rows[0][1].toString(), ordered);
+    } catch (const db::DbError &e) {
+        throw db::DbError(e.oraCode(), e.message() + frame);
+    }
 }
 
 std::shared_ptr<SandboxConnection> SandboxConnection::linkConnection(const QString &link)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "db/Backend.h"
+#include "sandbox/PlsqlExecutor.h"
 #include "sandbox/SessionContext.h"
 #include "sandbox/SqlTranslator.h"
 
@@ -17,7 +18,7 @@ namespace sandbox {
 
 class SqliteDb;
 
-class SandboxConnection : public db::Connection, private NameResolver {
+class SandboxConnection : public db::Connection, private NameResolver, private plsql::PlsqlHost {
 public:
     // Logs on; throws DbError with Oracle's logon errors (ORA-01017, ORA-28009, ORA-12154, ...).
     static std::shared_ptr<SandboxConnection> open(const db::ConnectParams &params);
@@ -49,6 +50,8 @@ private:
     // and the PL/SQL interpreter when it runs SQL for a block). Binds carry text, numbers or bytes.
     std::unique_ptr<db::Cursor> runQuery(const QString &sql, const db::BindList &binds);
     void runStatement(const QString &sql, const db::BindList &binds);
+    // Parses and runs an anonymous PL/SQL block with the caller's parameters.
+    void runBlock(const QString &sql, db::ParamList &params);
     std::shared_ptr<SandboxConnection> linkConnection(const QString &link);
     void ensureTempTable(const QString &owner, const QString &name);
     // The SQLite text of a view's query, translated with its owner's names; throws ORA-01731 for
@@ -59,6 +62,14 @@ private:
     QStringList columnsOf(const QString &source) override;
     std::pair<QString, QString> resolveSequence(const QString &schema, const QString &name) override;
     QString currentUser() const override { return m_ctx.user; }
+
+    std::unique_ptr<db::Cursor> hostQuery(const QString &sql, const db::BindList &binds) override;
+    void hostStatement(const QString &sql, const db::BindList &binds) override;
+    bool procedureExists(const QString &name) override;
+    void callProcedure(const QString &name, const QStringList &argNames,
+                       const std::vector<plsql::Value> &args) override;
+    // Owner and name of a stand-alone procedure the session may execute; empty owner when none.
+    std::pair<QString, QString> resolveProcedure(const QString &name);
     qint64 currentUserId() const override { return m_ctx.userId; }
 
     QMutex m_mutex;

@@ -189,7 +189,7 @@ Token SqlLexer::scan()
         }
     }
     static const QString oneChar = QStringLiteral("(),.*+-/=<>@%");
-    if (oneChar.contains(c)) {
+    if (oneChar.contains(c) || (m_plsql && c == QLatin1Char(';'))) {
         t.kind = Token::Symbol;
         t.text = QString(c);
         ++m_pos;

@@ -21,7 +21,8 @@ struct Token {
 
 class SqlLexer {
 public:
-    explicit SqlLexer(const QString &text) : m_text(text) {}
+    // plsql: ';' is a symbol (it ends PL/SQL statements) instead of an invalid character.
+    explicit SqlLexer(const QString &text, bool plsql = false) : m_text(text), m_plsql(plsql) {}
 
     // The token k places ahead (0 = current); throws DbError (ORA-00911, ORA-01756, ...) on text
     // that cannot be a token.
@@ -33,6 +34,7 @@ private:
     Token scan();
 
     QString m_text;
+    bool m_plsql = false;
     int m_pos = 0;
     std::deque<Token> m_ahead; // a deque keeps references from peek() valid while more is read
 };
