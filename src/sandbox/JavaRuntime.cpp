@@ -44,7 +44,9 @@ const char *const dirListSource =
 QString collapsed(const QString &text)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return QString(text).replace(blanks, QStringLiteral(" ")).trimmed();
+    static const QRegularExpression emptyDeclarations(QStringLiteral("[\\s;]+$"));
+    // Java allows stray ';' after the class, as a script sending the source with its ';' leaves it.
+    return QString(text).remove(emptyDeclarations).replace(blanks, QStringLiteral(" ")).trimmed();
 }
 
 db::DbError uncaught(const QString &exception)

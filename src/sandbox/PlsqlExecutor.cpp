@@ -620,7 +620,8 @@ void PlsqlExecutor::runExecuteImmediate(const Stmt &st)
 {
     const QString text = eval(*st.expr).toText();
     db::BindList binds;
-    const QStringList names = db::sqltext::bindNames(text);
+    // Without USING nothing is bound: DDL text (a Java source, say) may hold colons of its own.
+    const QStringList names = st.usingArgs.empty() ? QStringList() : db::sqltext::bindNames(text);
     for (int i = 0; i < names.size(); ++i) {
         if (i >= int(st.usingArgs.size()))
             throw ora::notAllVariablesBound();

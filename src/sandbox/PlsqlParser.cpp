@@ -73,7 +73,7 @@ const Token &PlsqlParser::peek(int k)
             offset = m_lex.peek(i).end;
         throw compileError(positionOf(m_text, offset),
                            QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the "
-                                          "following:\n\n%2")
+                                          "following:\n%2")
                                .arg(m_text.mid(offset).trimmed().left(1), statementStart));
     }
 }
@@ -98,7 +98,7 @@ void PlsqlParser::unexpected(const QString &expecting)
 {
     const Token &t = peek();
     throw compileError(at(t), QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the "
-                                             "following:\n\n%2")
+                                             "following:\n%2")
                                   .arg(symbolOf(t), expecting));
 }
 
@@ -128,8 +128,18 @@ void PlsqlParser::expect(const char *word, const QString &expecting)
 
 void PlsqlParser::expectSymbol(const char *symbol, const QString &expecting)
 {
-    if (!acceptSymbol(symbol))
-        unexpected(expecting.isEmpty() ? QStringLiteral("   ") + QString::fromLatin1(symbol) : expecting);
+    if (acceptSymbol(symbol))
+        return;
+    const QString list = expecting.isEmpty() ? QStringLiteral("   ") + QString::fromLatin1(symbol) : expecting;
+    const Token &t = peek();
+    if (QLatin1String(symbol) == QLatin1String(";") && t.kind == Token::Word) {
+        // Oracle reports the ';' it would put in to carry on.
+        throw compileError(at(t), QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the "
+                                                 "following:\n%2\nThe symbol \";\" was substituted for \"%1\" to "
+                                                 "continue.")
+                                      .arg(symbolOf(t), list));
+    }
+    unexpected(list);
 }
 
 QString PlsqlParser::identifier()

@@ -1,0 +1,159 @@
+// The client's directory listing helper on the sandbox: installed through the client's own
+// functions (table, Java source by EXECUTE IMMEDIATE, Java call spec), found again by a later
+// session, refused where Java or the Java role is missing, and listing the real folder behind a
+// directory object. Also the errors of Java calls the sandbox cannot run.
+#include "SandboxTestSupport.h"
+
+#include "db/PlSqlBlock.h"
+#include "db/Script.h"
+#include "navigator/DirListHelper.h"
+#include "navigator/NavPayloads.h"
+#include "navigator/NavTreeModel.h"
+
+#include <QtTest>
+
+using namespace sandboxtest;
+
+class tst_DirListHelper : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void installAndList();
+    void refused_data();
+    void refused();
+    void javaCallErrors_data();
+    void javaCallErrors();
+
+private:
+    static QStringList objects(const db::SessionPtr &s)
+    {
+        return rows(s, QStringLiteral("select object_name, object_type, object_id, created from user_objects "
+                                      "order by object_name, object_type"));
+    }
+};
+
+void tst_DirListHelper::initTestCase()
+{
+    useTemporaryRoot();
+}
+
+void tst_DirListHelper::installAndList()
+{
+    db::SessionPtr scott = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    QVERIFY(nav::InstallDirListHelper(scott));
+    QCOMPARE(rows(scott, QStringLiteral("select object_name, object_type, status from user_objects where object_name "
+                                        "in ('DirList', 'GETDIRLIST', 'DIRLIST_TESSARO$$') order by 1, 2")),
+             (QStringList{"DIRLIST_TESSARO$$|TABLE|VALID", "DirList|JAVA CLASS|VALID", "DirList|JAVA SOURCE|VALID",
+                          "GETDIRLIST|PROCEDURE|VALID"}));
+
+    nav::NavTreeModel model;
+    auto payload = std::make_unique<nav::TDirNode>();
+    payload->Session = scott;
+    payload->DirName = QStringLiteral("DATA_PUMP_DIR");
+    payload->DirPath = QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/");
+    nav::NavNode *dir = model.append(nullptr, QStringLiteral("DATA_PUMP_DIR"), QString(), 0, std::move(payload));
+    nav::ListDirectoryFiles(model, dir);
+    QStringList captions;
+    QStringList names;
+    for (int i = 0; i < dir->childCount(); ++i) {
+        captions << dir->child(i)->caption;
+        const auto *file = dir->child(i)->as<nav::TFileNode>();
+        QVERIFY(file);
+        QCOMPARE(file->DirName, QStringLiteral("DATA_PUMP_DIR"));
+        names << file->FileName;
+    }
+    QCOMPARE(captions, (QStringList{"binary.bin(1024 bytes) ", "classic.dmp(512 bytes) ", "data100k.dat(100000 bytes) ",
+                                    "empty.txt(File size > 1GB)", "sample.txt(8500 bytes) "}));
+    QCOMPARE(names, (QStringList{"binary.bin", "classic.dmp", "data100k.dat", "empty.txt", "sample.txt"}));
+
+    // A later session finds everything in place and installs nothing.
+    const QStringList before = objects(scott);
+    db::SessionPtr again = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    QVERIFY(nav::InstallDirListHelper(again));
+    QCOMPARE(objects(again), before);
+
+    // A path that is no folder lists nothing, as File.list() gives null.
+    db::PlSqlBlock call(again, QStringLiteral("begin getDirList(:p); end;"));
+    call.param(QStringLiteral("p")).setString(QStringLiteral("/no/such/folder"));
+    call.execute();
+    QCOMPARE(rows(again, QStringLiteral("select count(*) from DIRLIST_TESSARO$$")), QStringList{"0"});
+}
+
+void tst_DirListHelper::refused_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("server");
+
+    QTest::newRow("user without the Java role") << "BASIC_USER" << "basic" << "SANDBOX";
+    QTest::newRow("database without Java, user without the role") << "SCOTT" << "tiger" << "SANDBOX-NOJAVA";
+    QTest::newRow("database without Java, DBA") << "SYSTEM" << "manager" << "SANDBOX-NOJAVA";
+}
+
+void tst_DirListHelper::refused()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, server);
+    db::SessionPtr s = logon(user, password, server);
+    QVERIFY(!nav::InstallDirListHelper(s));
+    QCOMPARE(rows(s, QStringLiteral("select count(*) from user_objects where upper(object_name) = 'DIRLIST'")),
+             QStringList{"0"});
+}
+
+void tst_DirListHelper::javaCallErrors_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("expected");
+
+    const QString table = QStringLiteral("create global temporary table DIRLIST_TESSARO$$ (filename varchar2(1000)) "
+                                         "on commit preserve rows;\n");
+    const QString javaSource = QStringLiteral("create or replace and compile java source named \"DirList\" as\n") +
+                               nav::dirListJavaSource().mid(3).join(QLatin1Char('\n')) + QStringLiteral("\n;\n");
+    const QString callSpec = QStringLiteral("create or replace procedure getDirList(p_directory in varchar2) as language "
+                                            "java name 'DirList.getList( java.lang.String )';\n");
+    QTest::newRow("no file permission without JAVAUSERPRIV")
+        << "HR" << "hr" << table + javaSource + callSpec
+        << "ORA-29532: Java call terminated by uncaught Java exception: java.security.AccessControlException: the "
+           "Permission (java.io.FilePermission /u01/app/oracle/admin/orcl/dpdump/ read) has not been granted to HR. The "
+           "PL/SQL to grant this is dbms_java.grant_permission( 'HR', 'SYS:java.io.FilePermission', "
+           "'/u01/app/oracle/admin/orcl/dpdump/', 'read' )\nORA-06512: at \"HR.GETDIRLIST\", line 1\n"
+           "ORA-06512: at line 2";
+    QTest::newRow("listing table missing")
+        << "SCOTT" << "tiger" << "drop table DIRLIST_TESSARO$$;\n" + javaSource + callSpec
+        << "ORA-29532: Java call terminated by uncaught Java exception: java.sql.SQLException: ORA-00942: table or view "
+           "does not exist\nORA-06512: at \"SCOTT.GETDIRLIST\", line 1\nORA-06512: at line 2";
+    QTest::newRow("another Java class")
+        << "SCOTT" << "tiger"
+        << "create or replace and compile java source named \"Other\" as public class Other { public static void "
+           "getList(String d) {} };\ncreate or replace procedure getDirList(p_directory in varchar2) as language java "
+           "name 'Other.getList( java.lang.String )';\n"
+        << "ORA-29532: Java call terminated by uncaught Java exception: java.lang.UnsatisfiedLinkError: Other.getList "
+           "cannot run on this server\nORA-06512: at \"SCOTT.GETDIRLIST\", line 1\nORA-06512: at line 2";
+    QTest::newRow("class not loaded")
+        << "SCOTT" << "tiger"
+        << "create or replace procedure getDirList(p_directory in varchar2) as language java name "
+           "'Missing.getList( java.lang.String )';\n"
+        << "ORA-29540: class Missing does not exist\nORA-06512: at \"SCOTT.GETDIRLIST\", line 1\nORA-06512: at line 2";
+}
+
+void tst_DirListHelper::javaCallErrors()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, setup);
+    QFETCH(QString, expected);
+    db::SessionPtr s = logon(user, password);
+    db::Script(s, setup).execute();
+    db::PlSqlBlock call(s, QStringLiteral("begin\n  getDirList(p_directory => :dir);\nend;"));
+    call.param(QStringLiteral("dir")).setString(QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"));
+    QString message;
+    QCOMPARE(oraCodeOf([&] { call.execute(); }, &message), db::DbError::parseOraCode(expected));
+    QCOMPARE(message, expected);
+}
+
+QTEST_MAIN(tst_DirListHelper)
+#include "tst_dirlisthelper.moc"
