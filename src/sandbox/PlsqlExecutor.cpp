@@ -559,6 +559,10 @@ void PlsqlExecutor::runCall(const Stmt &st, const Expr &call)
             eval(*a);
         return;
     }
+    if (FilePackages::provides(name)) {
+        callPackage(call);
+        return;
+    }
     const QStringList parts = name.split(QLatin1Char('.'));
     if (parts.size() == 2 && knownPackages().contains(parts[0]))
         throw ora::unimplemented();
@@ -897,9 +901,52 @@ Value PlsqlExecutor::eval(const Expr &e)
     return Value::null();
 }
 
+Value PlsqlExecutor::callPackage(const Expr &call)
+{
+    const QStringList formals = FilePackages::formals(call.text);
+    std::vector<Value> args(size_t(formals.size()));
+    std::vector<const Expr *> argExprs(size_t(formals.size()), nullptr);
+    auto wrongArguments = [&] {
+        return db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or types of "
+                                                "arguments in call to '%3'")
+                                     .arg(call.pos.line)
+                                     .arg(call.pos.column)
+                                     .arg(call.text.section(QLatin1Char('.'), 1)));
+    };
+    for (size_t i = 0; i < call.args.size(); ++i) {
+        QString formal = i < size_t(call.argNames.size()) ? call.argNames[int(i)] : QString();
+        if (formal == QLatin1String("FILE_LOC") && !formals.contains(formal))
+            formal = QStringLiteral("LOB_LOC");
+        else if (formal == QLatin1String("LOB_LOC") && !formals.contains(formal))
+            formal = QStringLiteral("FILE_LOC");
+        const int at = formal.isEmpty() ? int(i) : int(formals.indexOf(formal));
+        if (at < 0 || at >= formals.size())
+            throw wrongArguments();
+        args[size_t(at)] = eval(*call.args[i]);
+        argExprs[size_t(at)] = call.args[i].get();
+    }
+    std::vector<bool> changed;
+    const Value result = m_host.filePackages().call(call.text, args, changed);
+    for (size_t i = 0; i < changed.size() && i < argExprs.size(); ++i) {
+        if (!changed[i] || !argExprs[i])
+            continue;
+        const Expr &target = *argExprs[i];
+        if (target.kind != Expr::Kind::Name && target.kind != Expr::Kind::Bind)
+            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00363: expression '%3' cannot "
+                                                   "be used as an assignment target")
+                                        .arg(target.pos.line)
+                                        .arg(target.pos.column)
+                                        .arg(target.text));
+        assign(target, args[i]);
+    }
+    return result;
+}
+
 Value PlsqlExecutor::callFunction(const Expr &e)
 {
     const QString &f = e.text;
+    if (FilePackages::provides(f))
+        return callPackage(e);
     std::vector<Value> a;
     for (const ExprPtr &arg : e.args)
         a.push_back(eval(*arg));

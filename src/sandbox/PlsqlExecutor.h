@@ -6,6 +6,7 @@
 #pragma once
 
 #include "db/Backend.h"
+#include "sandbox/FilePackages.h"
 #include "sandbox/PlsqlAst.h"
 #include "sandbox/PlsqlValue.h"
 
@@ -27,6 +28,8 @@ public:
     // Calls a stored procedure with its arguments (formal names, "" for positional ones). Errors
     // carry their own ORA-06512 lines for the procedure's frames.
     virtual void callProcedure(const QString &name, const QStringList &argNames, const std::vector<Value> &args) = 0;
+    // UTL_FILE and DBMS_LOB with the session's open files.
+    virtual FilePackages &filePackages() = 0;
 };
 
 class PlsqlExecutor {
@@ -75,6 +78,8 @@ private:
 
     Value eval(const Expr &e);
     Value callFunction(const Expr &e);
+    // A UTL_FILE or DBMS_LOB routine; OUT arguments are assigned to their variables or binds.
+    Value callPackage(const Expr &call);
     bool truth(const Expr &e); // NULL counts as false
     void assign(const Expr &target, const Value &v);
     void store(Variable &var, const Value &v);

@@ -187,6 +187,7 @@ void SandboxConnection::close()
     if (m_closed)
         return;
     m_closed = true;
+    m_filePackages.reset();
     for (auto &link : m_links)
         link->close();
     m_links.clear();
@@ -671,6 +672,13 @@ std::pair<QString, QString> SandboxConnection::resolveProcedure(const QString &n
     if (!allowed)
         return {};
     return {owner, procedure};
+}
+
+FilePackages &SandboxConnection::filePackages()
+{
+    if (!m_filePackages)
+        m_filePackages = std::make_unique<FilePackages>(m_ctx);
+    return *m_filePackages;
 }
 
 bool SandboxConnection::procedureExists(const QString &name)

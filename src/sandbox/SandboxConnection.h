@@ -68,6 +68,7 @@ private:
     bool procedureExists(const QString &name) override;
     void callProcedure(const QString &name, const QStringList &argNames,
                        const std::vector<plsql::Value> &args) override;
+    FilePackages &filePackages() override;
     // Owner and name of a stand-alone procedure the session may execute; empty owner when none.
     std::pair<QString, QString> resolveProcedure(const QString &name);
     qint64 currentUserId() const override { return m_ctx.userId; }
@@ -78,6 +79,7 @@ private:
     QHash<QString, Prepared> m_cache;
     QHash<QString, std::shared_ptr<SandboxConnection>> m_links;
     QSet<QString> m_tempTables;
+    std::unique_ptr<FilePackages> m_filePackages; // open UTL_FILE files and BFILEs of the session
     QStringList m_definers; // owners of the views being expanded, innermost last
     bool m_closed = false;
     qint64 m_catalogueVersion = -1;
