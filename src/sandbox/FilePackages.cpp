@@ -306,14 +306,14 @@ Value FilePackages::dbmsLob(const QString &name, std::vector<Value> &args, std::
             throw invalidArgument(2, 805);
         if (!QFileInfo(bfilePath(lob, QStringLiteral("FILEOPEN"))).isFile())
             throw failed(QStringLiteral("FILEOPEN"));
-        if (m_openBfiles.contains(key))
+        if (m_openBfiles.size() >= 10)
             throw lobError(22290, QStringLiteral("operation would exceed the maximum number of opened files or LOBs"),
                            805);
-        m_openBfiles.insert(key);
+        m_openBfiles.append(key);
         return {};
     }
     if (name == QLatin1String("FILECLOSE")) {
-        if (!m_openBfiles.remove(key))
+        if (!m_openBfiles.removeOne(key))
             throw lobError(22289, QStringLiteral("cannot perform FILECLOSE operation on an unopened file or LOB"), 858);
         return {};
     }

@@ -8,7 +8,7 @@
 #include "sandbox/PlsqlValue.h"
 
 #include <QFile>
-#include <QSet>
+#include <QStringList>
 #include <map>
 #include <memory>
 #include <vector>
@@ -52,7 +52,7 @@ private:
     const SessionContext &m_ctx;
     std::map<int, OpenFile> m_files;
     int m_nextHandle = 1;
-    QSet<QString> m_openBfiles; // "DIRECTORY/file"
+    QStringList m_openBfiles; // "DIRECTORY/file", once per FILEOPEN (SESSION_MAX_OPEN_FILES is 10)
 };
 
 } // namespace sandbox
