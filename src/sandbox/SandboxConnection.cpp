@@ -480,6 +480,11 @@ void SandboxConnection::runStatement(const QString &sql, const db::BindList &bin
 {
     try {
         syncCatalogue();
+        // DML run again with the same text (a loop in a block, say) reuses its translation.
+        if (auto cached = m_cache.find(sql); cached != m_cache.end() && cached->remoteLink.isEmpty()) {
+            run(*cached, binds);
+            return;
+        }
         SqlParser parser(sql);
         ast::Statement st = parser.parseStatement();
         switch (st.kind) {
@@ -500,7 +505,9 @@ void SandboxConnection::runStatement(const QString &sql, const db::BindList &bin
             } else {
                 p.translation = translator.remove(*st.del);
             }
-            run(p, binds);
+            if (m_cache.size() > 500)
+                m_cache.clear();
+            run(*m_cache.insert(sql, std::move(p)), binds);
             return;
         }
         case ast::Statement::Kind::PlSqlBlock: {
