@@ -2,10 +2,12 @@
 #include "sandbox/PlsqlExecutor.h"
 
 #include "db/SqlText.h"
+#include "sandbox/FileTransfer.h"
 #include "sandbox/OraErrors.h"
 #include "sandbox/PlsqlParser.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace sandbox::plsql {
@@ -561,6 +563,33 @@ void PlsqlExecutor::runCall(const Stmt &st, const Expr &call)
     }
     if (FilePackages::provides(name)) {
         callPackage(call);
+        return;
+    }
+    if (name.startsWith(QLatin1String("DBMS_FILE_TRANSFER."))) {
+        const QString procedure = name.section(QLatin1Char('.'), 1);
+        const QStringList formals = FileTransfer::formals(procedure);
+        std::vector<Value> args(size_t(formals.size()));
+        std::vector<bool> given(size_t(formals.size()), false);
+        for (size_t i = 0; i < call.args.size(); ++i) {
+            const QString formal = i < size_t(call.argNames.size()) ? call.argNames[int(i)] : QString();
+            const int at = formal.isEmpty() ? int(i) : int(formals.indexOf(formal));
+            if (at < 0 || at >= formals.size()) {
+                given.clear();
+                break;
+            }
+            args[size_t(at)] = eval(*call.args[i]);
+            given[size_t(at)] = true;
+        }
+        if (formals.isEmpty() || given.empty() || std::find(given.begin(), given.end(), false) != given.end())
+            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or types "
+                                                   "of arguments in call to '%3'\nORA-06550: line %4, column %5:\n"
+                                                   "PL/SQL: Statement ignored")
+                                        .arg(call.pos.line)
+                                        .arg(call.pos.column)
+                                        .arg(procedure)
+                                        .arg(st.pos.line)
+                                        .arg(st.pos.column));
+        m_host.transferFile(procedure, args);
         return;
     }
     const QStringList parts = name.split(QLatin1Char('.'));

@@ -28,6 +28,8 @@ public:
     // Calls a stored procedure with its arguments (formal names, "" for positional ones). Errors
     // carry their own ORA-06512 lines for the procedure's frames.
     virtual void callProcedure(const QString &name, const QStringList &argNames, const std::vector<Value> &args) = 0;
+    // DBMS_FILE_TRANSFER.COPY_FILE, GET_FILE or PUT_FILE with its arguments in formal order.
+    virtual void transferFile(const QString &procedure, const std::vector<Value> &args) = 0;
     // UTL_FILE and DBMS_LOB with the session's open files.
     virtual FilePackages &filePackages() = 0;
 };

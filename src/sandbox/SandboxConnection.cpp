@@ -6,6 +6,7 @@
 #include "sandbox/Catalog.h"
 #include "sandbox/DdlExecutor.h"
 #include "sandbox/DictionaryViews.h"
+#include "sandbox/FileTransfer.h"
 #include "sandbox/JavaRuntime.h"
 #include "sandbox/OraErrors.h"
 #include "sandbox/PackageSignatures.h"
@@ -686,6 +687,43 @@ FilePackages &SandboxConnection::filePackages()
     if (!m_filePackages)
         m_filePackages = std::make_unique<FilePackages>(m_ctx);
     return *m_filePackages;
+}
+
+void SandboxConnection::transferFile(const QString &procedure, const std::vector<plsql::Value> &args)
+{
+    auto text = [&](size_t i) { return args[i].toText(); };
+    auto remoteSide = [&](const QString &linkArgument) {
+        const QString link = linkArgument.trimmed().toUpper();
+        std::shared_ptr<SandboxConnection> remote = linkConnection(link);
+        remote->syncCatalogue();
+        return std::make_pair(remote, link);
+    };
+    try {
+        FileTransfer local(m_ctx);
+        if (procedure == QLatin1String("COPY_FILE")) {
+            const QByteArray bytes = local.readSource(FileTransfer::directoryName(text(0)), text(1));
+            local.writeDestination(FileTransfer::directoryName(text(2)), text(3), bytes);
+        } else if (procedure == QLatin1String("PUT_FILE")) {
+            const QByteArray bytes = local.readSource(FileTransfer::directoryName(text(0)), text(1));
+            const auto [remote, link] = remoteSide(text(4));
+            try {
+                FileTransfer(remote->m_ctx).writeDestination(FileTransfer::directoryName(text(2)), text(3), bytes);
+            } catch (const db::DbError &e) {
+                throw withLinkLine(e, link);
+            }
+        } else {
+            const auto [remote, link] = remoteSide(text(2));
+            QByteArray bytes;
+            try {
+                bytes = FileTransfer(remote->m_ctx).readSource(FileTransfer::directoryName(text(0)), text(1));
+            } catch (const db::DbError &e) {
+                throw withLinkLine(e, link);
+            }
+            local.writeDestination(FileTransfer::directoryName(text(3)), text(4), bytes);
+        }
+    } catch (const db::DbError &e) {
+        throw FileTransfer::withFrames(e);
+    }
 }
 
 bool SandboxConnection::procedureExists(const QString &name)

@@ -69,6 +69,7 @@ private:
     void callProcedure(const QString &name, const QStringList &argNames,
                        const std::vector<plsql::Value> &args) override;
     FilePackages &filePackages() override;
+    void transferFile(const QString &procedure, const std::vector<plsql::Value> &args) override;
     // Owner and name of a stand-alone procedure the session may execute; empty owner when none.
     std::pair<QString, QString> resolveProcedure(const QString &name);
     qint64 currentUserId() const override { return m_ctx.userId; }

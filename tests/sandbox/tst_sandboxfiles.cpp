@@ -1,6 +1,6 @@
 // The client's file blocks on the sandbox: viewing a text file 100 lines per call with UTL_FILE,
 // downloading with DBMS_LOB.READ in 32700-byte rounds, the existence test and the upload in
-// binary append rounds; and the UTL_FILE and DBMS_LOB errors for missing directories, missing
+// binary append rounds; DBMS_FILE_TRANSFER copies; and the UTL_FILE and DBMS_LOB errors for missing directories, missing
 // privileges, missing files and bad arguments.
 #include "SandboxTestSupport.h"
 
@@ -61,6 +61,8 @@ private slots:
     void uploadInRoundsAndExistence();
     void errors_data();
     void errors();
+    void fileTransfer_data();
+    void fileTransfer();
 
 private:
     db::SessionPtr m_scott;
@@ -261,6 +263,63 @@ void tst_SandboxFiles::errors()
     QString message;
     QCOMPARE(oraCodeOf([&] { db::PlSqlBlock(s, block).execute(); }, &message), db::DbError::parseOraCode(expected));
     QCOMPARE(message, expected);
+}
+
+void tst_SandboxFiles::fileTransfer_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("expected"); // the error, or "" with the copied file given as "DATABASE:name"
+    QTest::addColumn<QString>("copy");
+
+    const QString frames = QStringLiteral("\nORA-06512: at \"SYS.DBMS_FILE_TRANSFER\", line 37\n"
+                                          "ORA-06512: at \"SYS.DBMS_FILE_TRANSFER\", line 102\nORA-06512: at line 1");
+    QTest::newRow("copy, directory names upper-cased")
+        << "dbms_file_transfer.copy_file('data_pump_dir', 'binary.bin', 'DATA_PUMP_DIR', 'copy.bin')" << ""
+        << "SANDBOX:copy.bin";
+    QTest::newRow("copy onto an existing file")
+        << "dbms_file_transfer.copy_file('DATA_PUMP_DIR', 'binary.bin', 'DATA_PUMP_DIR', 'classic.dmp')"
+        << "ORA-19504: failed to create file \"/u01/app/oracle/admin/orcl/dpdump/classic.dmp\"\nORA-27038: created file "
+           "already exists\nAdditional information: 1" + frames
+        << "";
+    QTest::newRow("size not a multiple of 512")
+        << "dbms_file_transfer.copy_file('DATA_PUMP_DIR', 'sample.txt', 'DATA_PUMP_DIR', 'sample2.txt')"
+        << "ORA-19505: failed to identify file \"/u01/app/oracle/admin/orcl/dpdump/sample.txt\"\nORA-27046: file size "
+           "is not a multiple of logical block size\nAdditional information: 1" + frames
+        << "";
+    QTest::newRow("missing source file")
+        << "dbms_file_transfer.copy_file('DATA_PUMP_DIR', 'none.bin', 'DATA_PUMP_DIR', 'x.bin')"
+        << "ORA-19505: failed to identify file \"/u01/app/oracle/admin/orcl/dpdump/none.bin\"\nORA-27037: unable to "
+           "obtain file status\nLinux-x86_64 Error: 2: No such file or directory\nAdditional information: 3" + frames
+        << "";
+    QTest::newRow("put over a link, named arguments")
+        << "dbms_file_transfer.put_file(source_directory_object => 'DATA_PUMP_DIR', source_file_name => 'classic.dmp', "
+           "destination_directory_object => 'DATA_PUMP_DIR', destination_file_name => 'put.dmp', "
+           "destination_database => 'REMOTE_SANDBOX')"
+        << "" << "SANDBOX-11.2:put.dmp";
+    QTest::newRow("put over an unknown link")
+        << "dbms_file_transfer.put_file('DATA_PUMP_DIR', 'classic.dmp', 'DATA_PUMP_DIR', 'p.dmp', 'NO_SUCH_LINK')"
+        << "ORA-02019: connection description for remote database not found" + frames << "";
+}
+
+void tst_SandboxFiles::fileTransfer()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, expected);
+    QFETCH(QString, copy);
+    QString message;
+    const int code = oraCodeOf([&] { db::PlSqlBlock(m_scott, "begin " + call + "; end;").execute(); }, &message);
+    QCOMPARE(message, expected);
+    QCOMPARE(code, db::DbError::parseOraCode(expected));
+    if (copy.isEmpty())
+        return;
+    const QString database = copy.section(QLatin1Char(':'), 0, 0);
+    QFile copied(sandbox::SandboxPaths::hostPath(database, QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false) +
+                 QLatin1Char('/') + copy.section(QLatin1Char(':'), 1));
+    QFile source(dumpFolder() + (call.contains(QLatin1String("classic.dmp")) ? QStringLiteral("/classic.dmp")
+                                                                               : QStringLiteral("/binary.bin")));
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), source.readAll());
 }
 
 QTEST_GUILESS_MAIN(tst_SandboxFiles)
