@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <cmath>
 
 namespace sandbox::plsql {
@@ -115,6 +117,36 @@ QRegularExpression likePattern(const QString &pattern)
     }
     rx += QLatin1Char('$');
     return QRegularExpression(rx, QRegularExpression::DotMatchesEverythingOption);
+}
+
+// The statement's text with binds and the PL/SQL variables valueOf knows replaced by numbered
+// binds, whose values are appended to binds.
+QString sqlWithBinds(const SqlText &sql, const std::function<std::optional<Value>(const Token &)> &valueOf,
+                     db::BindList &binds)
+{
+    QString text;
+    int previousEnd = -1;
+    for (size_t i = 0; i < sql.tokens.size(); ++i) {
+        const Token &t = sql.tokens[i];
+        if (previousEnd >= 0)
+            text += t.start == previousEnd ? QString() : QStringLiteral(" ");
+        previousEnd = t.end;
+        const bool afterDot = i > 0 && sql.tokens[i - 1].isSymbol(".");
+        const bool beforeDotOrCall =
+            i + 1 < sql.tokens.size() && (sql.tokens[i + 1].isSymbol(".") || sql.tokens[i + 1].isSymbol("("));
+        std::optional<Value> value;
+        if (t.kind == Token::Bind ||
+            ((t.kind == Token::Word || t.kind == Token::QuotedName) && !afterDot && !beforeDotOrCall))
+            value = valueOf(t);
+        if (value) {
+            const QString name = QStringLiteral("PLSQL$%1").arg(binds.size() + 1);
+            text += QLatin1Char(':') + name;
+            binds.push_back(db::Bind{name, value->toVariant()});
+        } else {
+            text += sql.source.mid(t.start, t.end - t.start);
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -244,13 +276,31 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
         for (const ExprPtr &a : st.usingArgs)
             checkExpr(*a, st, scopes);
         break;
-    case Stmt::Kind::Sql:
+    case Stmt::Kind::Sql: {
         for (const ExprPtr &t : st.sql->into)
             checkTarget(*t, st, scopes);
         for (const Token &t : st.sql->tokens)
             if (t.kind == Token::Bind && !bind(t.text))
                 throw ora::notAllVariablesBound();
+        // Static SQL is resolved when the block compiles: a missing table is a compile error.
+        db::BindList binds;
+        const QString text = sqlWithBinds(*st.sql, [&](const Token &t) -> std::optional<Value> {
+            if (t.kind == Token::Bind || declared(scopes, t.text))
+                return Value();
+            return std::nullopt;
+        }, binds);
+        try {
+            m_host.checkSql(text);
+        } catch (const db::DbError &e) {
+            const QString first = e.message().section(QLatin1Char('\n'), 0, 0);
+            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPL/SQL: %3\n"
+                                                   "ORA-06550: line %1, column %2:\nPL/SQL: SQL Statement ignored")
+                                        .arg(st.pos.line)
+                                        .arg(st.pos.column)
+                                        .arg(first));
+        }
         break;
+    }
     case Stmt::Kind::Block:
         checkBlock(*st.block, scopes);
         break;
@@ -612,39 +662,16 @@ void PlsqlExecutor::runCall(const Stmt &st, const Expr &call)
 
 void PlsqlExecutor::runSql(const Stmt &st)
 {
-    const SqlText &sql = *st.sql;
-    QString text;
     db::BindList binds;
-    int previousEnd = -1;
-    for (size_t i = 0; i < sql.tokens.size(); ++i) {
-        const Token &t = sql.tokens[i];
-        if (previousEnd >= 0)
-            text += t.start == previousEnd ? QString() : QStringLiteral(" ");
-        previousEnd = t.end;
-        const bool afterDot = i > 0 && sql.tokens[i - 1].isSymbol(".");
-        const bool beforeDotOrCall =
-            i + 1 < sql.tokens.size() && (sql.tokens[i + 1].isSymbol(".") || sql.tokens[i + 1].isSymbol("("));
-        Value value;
-        bool replaced = false;
-        if (t.kind == Token::Bind) {
-            value = bindValue(t.text);
-            replaced = true;
-        } else if ((t.kind == Token::Word || t.kind == Token::QuotedName) && !afterDot && !beforeDotOrCall) {
-            if (Variable *v = lookup(t.text)) {
-                value = v->value;
-                replaced = true;
-            }
-        }
-        if (replaced) {
-            const QString name = QStringLiteral("PLSQL$%1").arg(binds.size() + 1);
-            text += QLatin1Char(':') + name;
-            binds.push_back(db::Bind{name, value.toVariant()});
-        } else {
-            text += sql.source.mid(t.start, t.end - t.start);
-        }
-    }
-    if (!sql.into.empty())
-        fetchInto(m_host.hostQuery(text, binds), sql.into);
+    const QString text = sqlWithBinds(*st.sql, [&](const Token &t) -> std::optional<Value> {
+        if (t.kind == Token::Bind)
+            return bindValue(t.text);
+        if (Variable *v = lookup(t.text))
+            return v->value;
+        return std::nullopt;
+    }, binds);
+    if (!st.sql->into.empty())
+        fetchInto(m_host.hostQuery(text, binds), st.sql->into);
     else
         m_host.hostStatement(text, binds);
 }

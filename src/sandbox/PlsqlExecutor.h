@@ -23,6 +23,8 @@ public:
     virtual std::unique_ptr<db::Cursor> hostQuery(const QString &sql, const db::BindList &binds) = 0;
     // Any other SQL statement (DML, DDL, Java sources, COMMIT).
     virtual void hostStatement(const QString &sql, const db::BindList &binds) = 0;
+    // Parses and resolves a SQL statement without running it; throws its ORA- error.
+    virtual void checkSql(const QString &sql) = 0;
     // True when NAME or OWNER.NAME is a stored procedure the session may call.
     virtual bool procedureExists(const QString &name) = 0;
     // Calls a stored procedure with its arguments (formal names, "" for positional ones). Errors

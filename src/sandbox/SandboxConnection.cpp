@@ -434,6 +434,42 @@ std::unique_ptr<db::Cursor> SandboxConnection::run(const Prepared &p, const db::
     return std::make_unique<SandboxCursor>(columns, std::move(rows));
 }
 
+const SandboxConnection::Prepared &SandboxConnection::prepareDml(const QString &sql, const ast::Statement &st)
+{
+    Prepared p;
+    SqlTranslator translator(*this);
+    if (st.kind == ast::Statement::Kind::Insert) {
+        if (!st.insert.link.isEmpty())
+            throw ora::unimplemented();
+        p.translation = translator.insert(st.insert);
+    } else if (st.kind == ast::Statement::Kind::Update) {
+        p.translation = translator.update(*st.update);
+    } else {
+        p.translation = translator.remove(*st.del);
+    }
+    if (m_cache.size() > 500)
+        m_cache.clear();
+    return *m_cache.insert(sql, std::move(p));
+}
+
+void SandboxConnection::checkSql(const QString &sql)
+{
+    try {
+        syncCatalogue();
+        if (m_cache.contains(sql))
+            return;
+        SqlParser parser(sql);
+        const ast::Statement st = parser.parseStatement();
+        if (st.kind == ast::Statement::Kind::Select)
+            prepare(sql);
+        else if (st.kind == ast::Statement::Kind::Insert || st.kind == ast::Statement::Kind::Update ||
+                 st.kind == ast::Statement::Kind::Delete)
+            prepareDml(sql, st);
+    } catch (const SqliteError &e) {
+        throw oracleError(e);
+    }
+}
+
 std::unique_ptr<db::Cursor> SandboxConnection::query(const QString &sql, const db::BindList &binds)
 {
     QMutexLocker lock(&m_mutex);
@@ -494,23 +530,9 @@ void SandboxConnection::runStatement(const QString &sql, const db::BindList &bin
             return;
         case ast::Statement::Kind::Insert:
         case ast::Statement::Kind::Update:
-        case ast::Statement::Kind::Delete: {
-            Prepared p;
-            SqlTranslator translator(*this);
-            if (st.kind == ast::Statement::Kind::Insert) {
-                if (!st.insert.link.isEmpty())
-                    throw ora::unimplemented();
-                p.translation = translator.insert(st.insert);
-            } else if (st.kind == ast::Statement::Kind::Update) {
-                p.translation = translator.update(*st.update);
-            } else {
-                p.translation = translator.remove(*st.del);
-            }
-            if (m_cache.size() > 500)
-                m_cache.clear();
-            run(*m_cache.insert(sql, std::move(p)), binds);
+        case ast::Statement::Kind::Delete:
+            run(prepareDml(sql, st), binds);
             return;
-        }
         case ast::Statement::Kind::PlSqlBlock: {
             // A block run by EXECUTE IMMEDIATE: its binds are inputs.
             db::ParamList params;

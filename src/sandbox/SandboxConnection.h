@@ -46,6 +46,8 @@ private:
     void syncCatalogue();
     const Prepared &prepare(const QString &sql);
     std::unique_ptr<db::Cursor> run(const Prepared &p, const db::BindList &binds);
+    // The translation of an INSERT, UPDATE or DELETE, cached by its text.
+    const Prepared &prepareDml(const QString &sql, const ast::Statement &st);
     // The statement paths without the lock, for callers that hold it already (the public methods,
     // and the PL/SQL interpreter when it runs SQL for a block). Binds carry text, numbers or bytes.
     std::unique_ptr<db::Cursor> runQuery(const QString &sql, const db::BindList &binds);
@@ -65,6 +67,7 @@ private:
 
     std::unique_ptr<db::Cursor> hostQuery(const QString &sql, const db::BindList &binds) override;
     void hostStatement(const QString &sql, const db::BindList &binds) override;
+    void checkSql(const QString &sql) override;
     bool procedureExists(const QString &name) override;
     void callProcedure(const QString &name, const QStringList &argNames,
                        const std::vector<plsql::Value> &args) override;

@@ -176,6 +176,10 @@ void tst_SandboxPlsql::errors_data()
         << "begin\n  null\nend;" << ""
         << "ORA-06550: line 3, column 1:\nPLS-00103: Encountered the symbol \"END\" when expecting one of the "
            "following:\n   ;\nThe symbol \";\" was substituted for \"END\" to continue.";
+    QTest::newRow("static SQL on a missing table is a compile error")
+        << "declare n number; begin\n  n := 1;\n  select count(*) into n from no_such_table where n > 0;\nend;" << ""
+        << "ORA-06550: line 3, column 3:\nPL/SQL: ORA-00942: table or view does not exist\n"
+           "ORA-06550: line 3, column 3:\nPL/SQL: SQL Statement ignored";
     QTest::newRow("SELECT without INTO")
         << "begin\n  select 1 from dual;\nend;" << ""
         << "ORA-06550: line 2, column 3:\nPLS-00428: an INTO clause is expected in this SELECT statement";
@@ -197,9 +201,12 @@ void tst_SandboxPlsql::errors()
 void tst_SandboxPlsql::executeImmediateAndDml()
 {
     db::SessionPtr s = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    // Static SQL is resolved when the block compiles, so its table must exist before the block runs.
+    const QString create = QStringLiteral(
+        "begin\n  execute immediate 'create table plsql_notes (name varchar2(30), qty number)';\nend;");
+    runBlock(s, create, QString());
     const QString block = QStringLiteral(
         "declare\n  v_name varchar2(30) := :name;\n  n number;\nbegin\n"
-        "  execute immediate 'create table plsql_notes (name varchar2(30), qty number)';\n"
         "  insert into plsql_notes (name, qty) values (v_name, 1);\n"
         "  execute immediate 'insert into plsql_notes (name, qty) values (:a, :b)' using 'other', 2;\n"
         "  update plsql_notes set qty = qty + 10 where name = v_name;\n"
