@@ -284,8 +284,13 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
                 throw ora::notAllVariablesBound();
         // Static SQL is resolved when the block compiles: a missing table is a compile error.
         db::BindList binds;
+        const QString plain =
+            sqlWithBinds(*st.sql, [](const Token &) -> std::optional<Value> { return std::nullopt; }, binds);
+        const QStringList columnList = m_host.sqlColumns(plain);
+        const QSet<QString> columns(columnList.begin(), columnList.end());
+        m_sqlColumns.insert(st.sql.get(), columns);
         const QString text = sqlWithBinds(*st.sql, [&](const Token &t) -> std::optional<Value> {
-            if (t.kind == Token::Bind || declared(scopes, t.text))
+            if (t.kind == Token::Bind || (declared(scopes, t.text) && !columns.contains(t.text)))
                 return Value();
             return std::nullopt;
         }, binds);
@@ -663,9 +668,12 @@ void PlsqlExecutor::runCall(const Stmt &st, const Expr &call)
 void PlsqlExecutor::runSql(const Stmt &st)
 {
     db::BindList binds;
+    const QSet<QString> columns = m_sqlColumns.value(st.sql.get());
     const QString text = sqlWithBinds(*st.sql, [&](const Token &t) -> std::optional<Value> {
         if (t.kind == Token::Bind)
             return bindValue(t.text);
+        if (columns.contains(t.text))
+            return std::nullopt;
         if (Variable *v = lookup(t.text))
             return v->value;
         return std::nullopt;

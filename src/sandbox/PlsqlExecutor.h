@@ -25,6 +25,8 @@ public:
     virtual void hostStatement(const QString &sql, const db::BindList &binds) = 0;
     // Parses and resolves a SQL statement without running it; throws its ORA- error.
     virtual void checkSql(const QString &sql) = 0;
+    // The column names (upper case) of the local tables a SQL statement names; empty when unknown.
+    virtual QStringList sqlColumns(const QString &sql) = 0;
     // True when NAME or OWNER.NAME is a stored procedure the session may call.
     virtual bool procedureExists(const QString &name) = 0;
     // Calls a stored procedure with its arguments (formal names, "" for positional ones). Errors
@@ -99,6 +101,8 @@ private:
     std::vector<Scope> m_scopes;
     std::vector<Raised> m_handling; // errors whose handlers run, innermost last (SQLCODE, SQLERRM, RAISE;)
     int m_line = 0;                 // line of the statement running
+    // Column names of the tables of each static SQL statement: there a column wins over a variable.
+    QHash<const SqlText *, QSet<QString>> m_sqlColumns;
 };
 
 } // namespace sandbox::plsql

@@ -470,6 +470,41 @@ void SandboxConnection::checkSql(const QString &sql)
     }
 }
 
+QStringList SandboxConnection::sqlColumns(const QString &sql)
+{
+    QStringList columns;
+    std::vector<std::pair<QString, QString>> tables;
+    try {
+        syncCatalogue();
+        SqlParser parser(sql);
+        const ast::Statement st = parser.parseStatement();
+        if (st.kind == ast::Statement::Kind::Select) {
+            std::vector<const ast::TableRef *> refs;
+            SqlTranslator::collectTables(*st.select, refs);
+            for (const ast::TableRef *r : refs)
+                if (r->link.isEmpty())
+                    tables.emplace_back(r->schema, r->name);
+        } else if (st.kind == ast::Statement::Kind::Insert) {
+            tables.emplace_back(st.insert.owner, st.insert.table);
+        } else if (st.kind == ast::Statement::Kind::Update) {
+            tables.emplace_back(st.update->table.schema, st.update->table.name);
+        } else if (st.kind == ast::Statement::Kind::Delete) {
+            tables.emplace_back(st.del->table.schema, st.del->table.name);
+        }
+    } catch (...) {
+        return {}; // the check of the statement reports what is wrong with it
+    }
+    for (const auto &[schema, name] : tables) {
+        try {
+            columns << columnsOf(resolveTable(schema, name, QStringLiteral("SELECT")));
+        } catch (...) {
+        }
+    }
+    for (QString &c : columns)
+        c = c.toUpper();
+    return columns;
+}
+
 std::unique_ptr<db::Cursor> SandboxConnection::query(const QString &sql, const db::BindList &binds)
 {
     QMutexLocker lock(&m_mutex);

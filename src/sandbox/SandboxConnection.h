@@ -68,6 +68,7 @@ private:
     std::unique_ptr<db::Cursor> hostQuery(const QString &sql, const db::BindList &binds) override;
     void hostStatement(const QString &sql, const db::BindList &binds) override;
     void checkSql(const QString &sql) override;
+    QStringList sqlColumns(const QString &sql) override;
     bool procedureExists(const QString &name) override;
     void callProcedure(const QString &name, const QStringList &argNames,
                        const std::vector<plsql::Value> &args) override;

@@ -104,6 +104,11 @@ void tst_SandboxPlsql::blocks_data()
     QTest::newRow("out number from a query")
         << "declare v_sal number; begin select sal into v_sal from emp where empno = 7839; :o := v_sal / 2; end;"
         << "o:N:out" << "o=2500";
+    QTest::newRow("in SQL a column wins over a variable of the same name")
+        << "declare ename varchar2(10) := 'NOBODY'; v_name varchar2(10) := 'KING'; begin\n"
+           "  select count(*) into :o from emp where ename = ename;\n"
+           "  select count(*) into :p from emp where ename = v_name;\nend;"
+        << "o:N:out;p:N:out" << "o=14;p=1";
     QTest::newRow("NO_DATA_FOUND handled")
         << "declare v number; begin\n  select sal into v from emp where empno = -1;\n  :o := 'found';\n"
            "exception\n  when no_data_found then :o := 'none';\nend;"
