@@ -85,6 +85,15 @@ bool FilePackages::provides(const QString &routine)
     return false;
 }
 
+bool FilePackages::isFunction(const QString &routine)
+{
+    static const QStringList functions = {
+        QStringLiteral("UTL_FILE.FOPEN"), QStringLiteral("UTL_FILE.FGETPOS"), QStringLiteral("UTL_FILE.IS_OPEN"),
+        QStringLiteral("DBMS_LOB.GETLENGTH"), QStringLiteral("DBMS_LOB.FILEEXISTS"),
+        QStringLiteral("DBMS_LOB.FILEISOPEN"), QStringLiteral("DBMS_LOB.SUBSTR")};
+    return functions.contains(routine);
+}
+
 QStringList FilePackages::formals(const QString &routine)
 {
     for (const Routine &r : routines)

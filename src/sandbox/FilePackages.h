@@ -24,6 +24,8 @@ public:
 
     // True for the routines provided here ("UTL_FILE.FOPEN", "DBMS_LOB.READ", ...).
     static bool provides(const QString &routine);
+    // True for the routines that are functions (FOPEN, GETLENGTH, ...), false for procedures.
+    static bool isFunction(const QString &routine);
     // The formal parameter names of a routine, upper case, in order.
     static QStringList formals(const QString &routine);
 

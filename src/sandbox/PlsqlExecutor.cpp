@@ -234,6 +234,13 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
         const QStringList parts = call.text.split(QLatin1Char('.'));
         if (call.text == QLatin1String("RAISE_APPLICATION_ERROR"))
             break;
+        if (FilePackages::provides(call.text) && FilePackages::isFunction(call.text))
+            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00221: '%3' is not a procedure "
+                                                   "or is undefined\nORA-06550: line %1, column %2:\n"
+                                                   "PL/SQL: Statement ignored")
+                                        .arg(call.pos.line)
+                                        .arg(call.pos.column)
+                                        .arg(parts.last()));
         if (parts.size() == 2 && knownPackages().contains(parts[0]))
             break;
         if (!m_host.procedureExists(call.text))
@@ -360,6 +367,15 @@ void PlsqlExecutor::checkExpr(const Expr &e, const Stmt &st, const std::vector<Q
         const QStringList parts = e.text.split(QLatin1Char('.'));
         if (parts.size() == 1 && knownFunctions().contains(e.text))
             break;
+        if (FilePackages::provides(e.text) && !FilePackages::isFunction(e.text))
+            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00222: no function with name "
+                                                   "'%3' exists in this scope\nORA-06550: line %4, column %5:\n"
+                                                   "PL/SQL: Statement ignored")
+                                        .arg(e.pos.line)
+                                        .arg(e.pos.column)
+                                        .arg(parts.last())
+                                        .arg(st.pos.line)
+                                        .arg(st.pos.column));
         if (parts.size() == 2 && knownPackages().contains(parts[0]))
             break;
         notDeclared(e.text, e.pos, st);

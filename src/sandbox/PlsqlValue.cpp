@@ -30,7 +30,7 @@ QString numberText(double d)
         return QString::number(qint64(d));
     QString s = QString::number(d, 'g', QLocale::FloatingPointShortest);
     if (s.contains(QLatin1Char('e')))
-        s = QString::number(d, 'f', 20).remove(QRegularExpression(QStringLiteral("0+$")));
+        s = QString::number(d, 'f', 20).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
     if (s.startsWith(QLatin1String("0.")))
         s.remove(0, 1);
     else if (s.startsWith(QLatin1String("-0.")))

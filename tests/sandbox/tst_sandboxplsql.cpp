@@ -104,6 +104,9 @@ void tst_SandboxPlsql::blocks_data()
     QTest::newRow("out number from a query")
         << "declare v_sal number; begin select sal into v_sal from emp where empno = 7839; :o := v_sal / 2; end;"
         << "o:N:out" << "o=2500";
+    QTest::newRow("numbers as text")
+        << "begin :o := to_char(0.5) || ',' || to_char(-0.25) || ',' || to_char(1e20) || ',' || 10/4 || ',' || 7; end;"
+        << "o:T:out" << "o=.5,-.25,100000000000000000000,2.5,7";
     QTest::newRow("in SQL a column wins over a variable of the same name")
         << "declare ename varchar2(10) := 'NOBODY'; v_name varchar2(10) := 'KING'; begin\n"
            "  select count(*) into :o from emp where ename = ename;\n"
@@ -185,6 +188,10 @@ void tst_SandboxPlsql::errors_data()
         << "declare n number; begin\n  n := 1;\n  select count(*) into n from no_such_table where n > 0;\nend;" << ""
         << "ORA-06550: line 3, column 3:\nPL/SQL: ORA-00942: table or view does not exist\n"
            "ORA-06550: line 3, column 3:\nPL/SQL: SQL Statement ignored";
+    QTest::newRow("a package function called as a procedure")
+        << "begin\n  utl_file.fopen('DATA_PUMP_DIR', 'sample.txt', 'r');\nend;" << ""
+        << "ORA-06550: line 2, column 3:\nPLS-00221: 'FOPEN' is not a procedure or is undefined\n"
+           "ORA-06550: line 2, column 3:\nPL/SQL: Statement ignored";
     QTest::newRow("SELECT without INTO")
         << "begin\n  select 1 from dual;\nend;" << ""
         << "ORA-06550: line 2, column 3:\nPLS-00428: an INTO clause is expected in this SELECT statement";
