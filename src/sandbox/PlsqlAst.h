@@ -25,10 +25,11 @@ struct Position {
 struct Expr {
     enum class Kind {
         String, Number, Null, Boolean, Bind, Name, Call, Negate, Not, Arith, Concat, And, Or, Compare, IsNull,
-        Like, Between, InList
+        Like, Between, InList, Field
     };
     Kind kind = Kind::Null;
-    QString text;             // literal, bind name, operator; Name/Call: the dotted name, upper case
+    QString text;             // literal, bind name, operator; Name/Call: the dotted name, upper case;
+                              // Field: the field read from args[0]
     QStringList argNames;     // Call: the formal name of each argument ("" when positional)
     std::vector<ExprPtr> args;
     bool negated = false;     // IS NOT NULL, NOT LIKE, NOT BETWEEN, NOT IN
@@ -37,7 +38,7 @@ struct Expr {
 };
 
 struct TypeSpec {
-    enum class Base { Number, Integer, Varchar2, Clob, Blob, Bfile, Boolean, Raw, Date, FileType };
+    enum class Base { Number, Integer, Varchar2, Clob, Blob, Bfile, Boolean, Raw, Date, FileType, Composite };
     Base base = Base::Number;
     int length = -1; // VARCHAR2(n) and RAW(n) in bytes; -1 when not bounded
     QString name;    // as written, for messages

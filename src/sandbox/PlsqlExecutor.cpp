@@ -5,6 +5,7 @@
 #include "sandbox/FileTransfer.h"
 #include "sandbox/OraErrors.h"
 #include "sandbox/PlsqlParser.h"
+#include "sandbox/PlsqlTypes.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -358,13 +359,15 @@ void PlsqlExecutor::checkExpr(const Expr &e, const Stmt &st, const std::vector<Q
         if (parts.size() == 1) {
             if (!declared(scopes, e.text) && !parameterless().contains(e.text))
                 notDeclared(e.text, e.pos, st);
-        } else if (!knownPackages().contains(parts[0])) {
-            notDeclared(parts.size() > 1 && declared(scopes, parts[0]) ? e.text : parts[0], e.pos, st);
+        } else if (!knownPackages().contains(parts[0]) && !declared(scopes, parts[0])) {
+            notDeclared(parts[0], e.pos, st);
         }
         break;
     }
     case Expr::Kind::Call: {
         const QStringList parts = e.text.split(QLatin1Char('.'));
+        if (declared(scopes, parts[0]) || PlsqlTypes::find(e.text))
+            break;
         if (parts.size() == 1 && knownFunctions().contains(e.text))
             break;
         if (FilePackages::provides(e.text) && !FilePackages::isFunction(e.text))
@@ -814,6 +817,11 @@ void PlsqlExecutor::store(Variable &var, const Value &v)
             throw errors::valueError(QString());
         var.value = v;
         break;
+    case B::Composite:
+        if (v.kind != Value::Kind::Composite)
+            throw errors::valueError(QString());
+        var.value = deepCopy(v);
+        break;
     }
 }
 
@@ -849,8 +857,20 @@ Value PlsqlExecutor::eval(const Expr &e)
             return Value::ofNumber(1);
         if (parameterless().contains(e.text))
             return callFunction(e);
+        const QStringList parts = e.text.split(QLatin1Char('.'));
+        if (Variable *v = parts.size() > 1 ? lookup(parts[0]) : nullptr) {
+            const PlsqlTypes::TypeInfo *type = PlsqlTypes::find(v->type.name);
+            if (v->value.isNull() && type && type->collection)
+                throw db::DbError(6531, QStringLiteral("ORA-06531: Reference to uninitialized collection"));
+            Value value = v->value;
+            for (int i = 1; i < parts.size(); ++i)
+                value = attribute(value, parts[i]);
+            return value;
+        }
         throw ora::unimplemented();
     }
+    case Expr::Kind::Field:
+        return attribute(eval(*e.args[0]), e.text);
     case Expr::Kind::Call:
         return callFunction(e);
     case Expr::Kind::Negate: {
@@ -1022,11 +1042,96 @@ Value PlsqlExecutor::callPackage(const Expr &call)
     return result;
 }
 
+Value PlsqlExecutor::attribute(const Value &v, const QString &name)
+{
+    if (v.kind != Value::Kind::Composite || !v.composite) {
+        if (v.isNull())
+            throw db::DbError(6530, QStringLiteral("ORA-06530: Reference to uninitialized composite"));
+        throw errors::valueError(QString());
+    }
+    const Composite &c = *v.composite;
+    if (c.collection) {
+        if (name == QLatin1String("COUNT"))
+            return Value::ofNumber(double(c.elements.size()));
+        if (name == QLatin1String("FIRST"))
+            return c.elements.empty() ? Value::null() : Value::ofNumber(double(c.elements.begin()->first));
+        if (name == QLatin1String("LAST"))
+            return c.elements.empty() ? Value::null() : Value::ofNumber(double(c.elements.rbegin()->first));
+        throw errors::valueError(QString());
+    }
+    const int at = int(c.fieldNames.indexOf(name));
+    if (at < 0 || at >= int(c.fields.size()))
+        throw errors::valueError(QString());
+    return c.fields[size_t(at)];
+}
+
+std::optional<Value> PlsqlExecutor::compositeCall(const Expr &e)
+{
+    const QStringList parts = e.text.split(QLatin1Char('.'));
+    if (Variable *var = lookup(parts[0])) {
+        const Value &v = var->value;
+        if (v.kind != Value::Kind::Composite || !v.composite || !v.composite->collection) {
+            if (v.isNull() && var->type.base == TypeSpec::Base::Composite)
+                throw db::DbError(6531, QStringLiteral("ORA-06531: Reference to uninitialized collection"));
+            throw errors::valueError(QString());
+        }
+        const auto &elements = v.composite->elements;
+        const Value index = e.args.empty() ? Value::null() : eval(*e.args[0]);
+        const QString method = parts.size() > 1 ? parts[1] : QString();
+        if (method == QLatin1String("EXISTS"))
+            return Value::ofBoolean(!index.isNull() && elements.count(qint64(index.toNumber())) > 0);
+        if (index.isNull())
+            return Value::null();
+        const qint64 i = qint64(index.toNumber());
+        if (method == QLatin1String("NEXT")) {
+            auto it = elements.upper_bound(i);
+            return it == elements.end() ? Value::null() : Value::ofNumber(double(it->first));
+        }
+        if (method == QLatin1String("PRIOR")) {
+            auto it = elements.lower_bound(i);
+            return it == elements.begin() ? Value::null() : Value::ofNumber(double(std::prev(it)->first));
+        }
+        auto it = elements.find(i);
+        if (it == elements.end())
+            throw db::DbError(1403, QStringLiteral("ORA-01403: no data found"));
+        return it->second;
+    }
+    if (const PlsqlTypes::TypeInfo *type = PlsqlTypes::find(e.text)) {
+        auto c = std::make_shared<Composite>();
+        c->type = type->name;
+        c->collection = type->collection;
+        c->fieldNames = type->fields;
+        std::vector<Value> args;
+        for (const ExprPtr &a : e.args)
+            args.push_back(deepCopy(eval(*a)));
+        if (type->collection) {
+            qint64 i = 0;
+            for (Value &a : args)
+                c->elements.emplace(++i, std::move(a));
+        } else {
+            if (args.size() != size_t(type->fields.size()))
+                throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or "
+                                                       "types of arguments in call to '%3'")
+                                            .arg(e.pos.line)
+                                            .arg(e.pos.column)
+                                            .arg(type->name));
+            c->fields = std::move(args);
+        }
+        Value v;
+        v.kind = Value::Kind::Composite;
+        v.composite = std::move(c);
+        return v;
+    }
+    return std::nullopt;
+}
+
 Value PlsqlExecutor::callFunction(const Expr &e)
 {
     const QString &f = e.text;
     if (FilePackages::provides(f))
         return callPackage(e);
+    if (std::optional<Value> v = compositeCall(e))
+        return *v;
     std::vector<Value> a;
     for (const ExprPtr &arg : e.args)
         a.push_back(eval(*arg));

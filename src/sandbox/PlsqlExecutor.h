@@ -11,6 +11,7 @@
 #include "sandbox/PlsqlValue.h"
 
 #include <QHash>
+#include <optional>
 #include <QSet>
 
 namespace sandbox::plsql {
@@ -84,6 +85,11 @@ private:
 
     Value eval(const Expr &e);
     Value callFunction(const Expr &e);
+    // A field of an object, or FIRST, LAST or COUNT of a collection.
+    Value attribute(const Value &v, const QString &name);
+    // An element, NEXT, PRIOR or EXISTS of a collection variable, or a type's constructor;
+    // nothing when the call is neither.
+    std::optional<Value> compositeCall(const Expr &e);
     // A UTL_FILE or DBMS_LOB routine; OUT arguments are assigned to their variables or binds.
     Value callPackage(const Expr &call);
     bool truth(const Expr &e); // NULL counts as false

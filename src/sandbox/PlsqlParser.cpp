@@ -1,6 +1,8 @@
 // Recursive-descent parser of anonymous PL/SQL blocks.
 #include "sandbox/PlsqlParser.h"
 
+#include "sandbox/PlsqlTypes.h"
+
 #include <QSet>
 
 namespace sandbox::plsql {
@@ -295,6 +297,8 @@ TypeSpec PlsqlParser::parseType()
         t.base = B::Date;
     } else if (name == QLatin1String("UTL_FILE.FILE_TYPE")) {
         t.base = B::FileType;
+    } else if (PlsqlTypes::find(name)) {
+        t.base = B::Composite;
     } else {
         throw compileError(at(first), QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
     }
@@ -756,6 +760,14 @@ ExprPtr PlsqlParser::parsePrimary()
         if (peek().isSymbol("(")) {
             ExprPtr e = make(Expr::Kind::Call, t, name);
             parseCallArgs(*e);
+            // le(i).LogText: fields of an element or of a function's object result.
+            while (peek().isSymbol(".") && (peek(1).kind == Token::Word || peek(1).kind == Token::QuotedName)) {
+                take();
+                const Token f = take();
+                ExprPtr field = make(Expr::Kind::Field, f, f.text);
+                field->args.push_back(std::move(e));
+                e = std::move(field);
+            }
             return e;
         }
         return make(Expr::Kind::Name, t, name);

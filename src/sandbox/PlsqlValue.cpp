@@ -22,6 +22,19 @@ db::DbError bufferTooSmall()
 
 } // namespace errors
 
+Value deepCopy(const Value &v)
+{
+    if (v.kind != Value::Kind::Composite || !v.composite)
+        return v;
+    Value copy = v;
+    copy.composite = std::make_shared<Composite>(*v.composite);
+    for (Value &f : copy.composite->fields)
+        f = deepCopy(f);
+    for (auto &e : copy.composite->elements)
+        e.second = deepCopy(e.second);
+    return copy;
+}
+
 QString numberText(double d)
 {
     if (std::isnan(d) || std::isinf(d))
@@ -110,6 +123,7 @@ QString Value::toText() const
         return QString::fromLatin1(bytes.toHex().toUpper());
     case Kind::Bfile:
     case Kind::File:
+    case Kind::Composite:
         throw errors::valueError(QString());
     }
     return QString();

@@ -7,18 +7,25 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace sandbox::plsql {
 
+struct Composite;
+
 struct Value {
-    enum class Kind { Null, Text, Number, Boolean, Bytes, Bfile, File };
+    enum class Kind { Null, Text, Number, Boolean, Bytes, Bfile, File, Composite };
     Kind kind = Kind::Null;
     QString text;       // Text; Bfile: the file name
     double number = 0;  // Number; File: the handle number
     bool boolean = false;
     QByteArray bytes;   // Bytes
     QString directory;  // Bfile: the directory object name
+    std::shared_ptr<Composite> composite; // Composite: an object or a collection
 
     bool isNull() const { return kind == Kind::Null; }
 
@@ -39,6 +46,18 @@ struct Value {
     // The bind value for SQL: QString, double, QByteArray or invalid for NULL.
     QVariant toVariant() const;
 };
+
+// An object (named fields in order) or a collection (elements by index) of a declared type.
+struct Composite {
+    QString type;
+    bool collection = false;
+    QStringList fieldNames;
+    std::vector<Value> fields;
+    std::map<qint64, Value> elements;
+};
+
+// A copy that shares nothing with v: PL/SQL assigns objects and collections by value.
+Value deepCopy(const Value &v);
 
 namespace errors {
 db::DbError valueError(const QString &detail);

@@ -112,6 +112,15 @@ void tst_SandboxPlsql::blocks_data()
            "  select count(*) into :o from emp where ename = ename;\n"
            "  select count(*) into :p from emp where ename = v_name;\nend;"
         << "o:N:out;p:N:out" << "o=14;p=1";
+    QTest::newRow("Data Pump object and collection types: fields, FIRST, NEXT, elements")
+        << "Declare\n  sts ku$_Status;\n  le ku$_LogEntry;\n  ind NUMBER;\n  msg varchar2(4000);\nBegin\n"
+           "  sts := ku$_Status1020(8, null, null, null, ku$_LogEntry(ku$_LogLine1010(1, 39001, 'first'),\n"
+           "         ku$_LogLine1010(2, null, ' second')));\n"
+           "  if (bitand(sts.mask, 8) != 0) then le := sts.error; else le := null; end if;\n"
+           "  if le is not null then\n    ind := le.FIRST;\n    while ind is not null loop\n"
+           "      msg := msg || (le(ind).LogText);\n      ind := le.NEXT(ind);\n    end loop;\n  end if;\n"
+           "  :o := msg || '/' || le.COUNT || '/' || le.LAST || '/' || le(1).ErrorNumber;\nend;"
+        << "o:T:out" << "o=first second/2/2/39001";
     QTest::newRow("NO_DATA_FOUND handled")
         << "declare v number; begin\n  select sal into v from emp where empno = -1;\n  :o := 'found';\n"
            "exception\n  when no_data_found then :o := 'none';\nend;"
@@ -192,6 +201,9 @@ void tst_SandboxPlsql::errors_data()
         << "begin\n  utl_file.fopen('DATA_PUMP_DIR', 'sample.txt', 'r');\nend;" << ""
         << "ORA-06550: line 2, column 3:\nPLS-00221: 'FOPEN' is not a procedure or is undefined\n"
            "ORA-06550: line 2, column 3:\nPL/SQL: Statement ignored";
+    QTest::newRow("uninitialized collection")
+        << "declare le ku$_LogEntry; begin\n  :o := le.FIRST;\nend;" << "o:N:out"
+        << "ORA-06531: Reference to uninitialized collection\nORA-06512: at line 2";
     QTest::newRow("SELECT without INTO")
         << "begin\n  select 1 from dual;\nend;" << ""
         << "ORA-06550: line 2, column 3:\nPLS-00428: an INTO clause is expected in this SELECT statement";
