@@ -18,5 +18,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${TESSARO_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+# TESSARO_CMAKE_ARGS adds configure options (the sanitizer run uses it).
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${TESSARO_BUILD_TYPE:-RelWithDebInfo}" ${TESSARO_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
