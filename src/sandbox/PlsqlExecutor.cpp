@@ -577,7 +577,9 @@ void PlsqlExecutor::runStatement(const Stmt &st)
                                                            "exception handler")
                                                 .arg(st.pos.line)
                                                 .arg(st.pos.column));
-                throw m_handling.back();
+                Raised again = m_handling.back();
+                again.line = st.pos.line; // the stack starts where the exception is raised again
+                throw again;
             }
             Raised r;
             r.line = st.pos.line;

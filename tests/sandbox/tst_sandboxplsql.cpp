@@ -174,6 +174,9 @@ void tst_SandboxPlsql::errors_data()
     QTest::newRow("error in a handler")
         << "begin\n  raise no_data_found;\nexception when no_data_found then\n  raise_application_error(-20001, 'h');\nend;"
         << "" << "ORA-20001: h\nORA-06512: at line 4";
+    QTest::newRow("exception raised again in a handler")
+        << "begin\n  begin\n    raise no_data_found;\n  exception when no_data_found then\n    raise;\n  end;\nend;"
+        << "" << "ORA-01403: no data found\nORA-06512: at line 5";
     QTest::newRow("division by zero")
         << "declare n number := 0; begin\n  :o := 1 / n;\nend;" << "o:N:out"
         << "ORA-01476: divisor is equal to zero\nORA-06512: at line 2";
