@@ -32,8 +32,7 @@ NodeKind kindOf(const NavNode *node)
     return NodeKind::Other;
 }
 
-QStringList enabledCommands(NodeKind kind, const std::function<bool(const QString &)> &hasPrivilege,
-                            const std::function<QString()> &versionPrefix)
+QStringList enabledCommands(NodeKind kind, const std::function<QString()> &versionPrefix)
 {
     QStringList on;
     switch (kind) {
@@ -64,6 +63,14 @@ QStringList enabledCommands(NodeKind kind, const std::function<bool(const QStrin
         break;
     }
     }
+    return on;
+}
+
+QStringList privilegedCommands(NodeKind kind, const std::function<bool(const QString &)> &hasPrivilege)
+{
+    QStringList on;
+    if (kind == NodeKind::None || kind == NodeKind::Other)
+        return on;
     if (hasPrivilege(QStringLiteral("CREATE ANY DIRECTORY")))
         on << QStringLiteral("actNewDir");
     if (hasPrivilege(QStringLiteral("CREATE DATABASE LINK")) || hasPrivilege(QStringLiteral("CREATE PUBLIC DATABASE LINK")))

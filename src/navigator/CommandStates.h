@@ -15,9 +15,11 @@ const QStringList &nodeDependentCommands();
 
 NodeKind kindOf(const NavNode *node);
 
-// The commands enabled for a node kind. The privilege questions are asked only for kinds that need
-// them, and "CREATE PUBLIC DATABASE LINK" only when "CREATE DATABASE LINK" is not held.
-QStringList enabledCommands(NodeKind kind, const std::function<bool(const QString &)> &hasPrivilege,
-                            const std::function<QString()> &versionPrefix);
+// The commands a node kind enables whatever the user's privileges.
+QStringList enabledCommands(NodeKind kind, const std::function<QString()> &versionPrefix);
+// The privilege-dependent commands (Create New Directory, Create New Database Link) for a node
+// kind. The privilege questions are asked only for kinds that offer them, and "CREATE PUBLIC
+// DATABASE LINK" only when "CREATE DATABASE LINK" is not held.
+QStringList privilegedCommands(NodeKind kind, const std::function<bool(const QString &)> &hasPrivilege);
 
 } // namespace nav

@@ -223,10 +223,14 @@ void Navigator::tvMainClick()
     if (!node)
         return;
     const db::SessionPtr session = SessionOfNode(node);
-    const QStringList on = enabledCommands(
-        kindOf(node), [&](const QString &privilege) { return session && conn::HasSessionPrivilege(session, privilege); },
-        [&] { return conn::ServerVersionPrefix(session); });
-    for (const QString &id : on)
+    const NodeKind kind = kindOf(node);
+    // The commands that need no privilege come first, so that a session whose server has gone
+    // away can still be disconnected when the privilege questions fail.
+    for (const QString &id : enabledCommands(kind, [&] { return conn::ServerVersionPrefix(session); }))
+        m_main->action(id)->setEnabled(true);
+    const QStringList privileged = privilegedCommands(
+        kind, [&](const QString &privilege) { return session && conn::HasSessionPrivilege(session, privilege); });
+    for (const QString &id : privileged)
         m_main->action(id)->setEnabled(true);
 }
 

@@ -1,0 +1,89 @@
+// A session whose server goes away, end to end in the window layer on the practice server: every
+// command on it reports the server's text, the tree stays usable, the session disconnects cleanly
+// and the other session is untouched.
+#include "../connect/ConnectFixture.h"
+
+#include "db/FaultInjection.h"
+#include "sandbox/SandboxBackend.h"
+
+#include <QTreeView>
+#include <QtTest>
+
+using namespace app;
+
+class tst_DeadSession : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void lostSession();
+
+private:
+    QTemporaryDir m_sandbox;
+};
+
+void tst_DeadSession::initTestCase()
+{
+    qputenv("TESSARO_SANDBOX_DIR", m_sandbox.path().toUtf8());
+    sandbox::registerBackend();
+}
+
+void tst_DeadSession::cleanup()
+{
+    db::FaultInjection::uninstall();
+}
+
+void tst_DeadSession::lostSession()
+{
+    ConnectFixture f;
+    TfrmMain w;
+    // Every connection made from now on is wrapped; nothing fails until the plan says so.
+    db::FaultPlan idle;
+    idle.failAtCall = 1000000;
+    db::FaultInjection::install(idle);
+    f.answerDialog("scott", "tiger", "SANDBOX");
+    w.action("actConn")->trigger();
+    f.answerDialog("system", "manager", "SANDBOX");
+    w.action("actConn")->trigger();
+    QCOMPARE(w.navigator()->SessionNodes().size(), size_t(2));
+    nav::NavNode *scottNode = w.navigator()->SessionNodes()[0];
+    nav::NavNode *systemNode = w.navigator()->SessionNodes()[1];
+    const db::SessionPtr scott = nav::Navigator::SessionOfNode(scottNode);
+    const db::SessionPtr system = nav::Navigator::SessionOfNode(systemNode);
+    f.ui.clear();
+
+    // SCOTT's server goes away during a refresh: its own-jobs query is the first to see it.
+    db::FaultPlan lost;
+    lost.sqlPattern = QRegularExpression("^select \\* from user_datapump_jobs$");
+    lost.kind = db::FaultPlan::Kind::DeadSession;
+    db::FaultInjection::install(lost);
+    w.refreshViewButton()->trigger();
+    QCOMPARE(f.ui.messageTexts(), QStringList{"ORA-03113: end-of-file on communication channel"});
+
+    // Every later command on that session reports the server's text; the tree stays usable.
+    f.ui.clear();
+    w.navigator()->focus(scottNode);
+    QCOMPARE(f.ui.messageTexts(), QStringList{"ORA-03114: not connected to ORACLE"});
+    QVERIFY(w.action("actDisc")->isEnabled()); // it can still be disconnected
+    f.ui.clear();
+    w.action("actRefresh")->trigger();
+    QCOMPARE(f.ui.messageTexts(), QStringList{"ORA-03114: not connected to ORACLE"});
+
+    // Disconnecting it is clean, and the other session works on.
+    f.ui.clear();
+    w.navigator()->focus(scottNode);
+    f.ui.clear();
+    f.ui.yesNoAnswers = {true};
+    w.action("actDisc")->trigger();
+    QCOMPARE(f.ui.messageTexts(), QStringList{"Are you sure to disconnect?"});
+    QCOMPARE(w.navigator()->SessionNodes().size(), size_t(1));
+    QVERIFY(!scott->isConnected());
+    f.ui.clear();
+    w.action("actRefresh")->trigger();
+    QCOMPARE(f.ui.messageTexts(), QStringList{});
+    QVERIFY(system->isConnected());
+    QCOMPARE(systemNode->child(0)->caption, QString("system datapump jobs"));
+}
+
+QTEST_MAIN(tst_DeadSession)
+#include "tst_deadsession.moc"
