@@ -260,16 +260,26 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
         scopes.emplace_back();
         scopes.back().insert(st.loopVar);
         scopes.back().insert(QLatin1Char('=') + st.loopVar);
+        ++m_loopDepth;
         checkStatements(st.body, scopes);
+        --m_loopDepth;
         scopes.pop_back();
         break;
     case Stmt::Kind::WhileLoop:
     case Stmt::Kind::Loop:
         if (st.expr)
             checkExpr(*st.expr, st, scopes);
+        ++m_loopDepth;
         checkStatements(st.body, scopes);
+        --m_loopDepth;
         break;
     case Stmt::Kind::Exit:
+        if (m_loopDepth == 0)
+            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00376: illegal EXIT/CONTINUE "
+                                                   "statement; it must appear inside a loop\nORA-06550: line %1, "
+                                                   "column %2:\nPL/SQL: Statement ignored")
+                                        .arg(st.pos.line)
+                                        .arg(st.pos.column));
         if (st.expr)
             checkExpr(*st.expr, st, scopes);
         break;

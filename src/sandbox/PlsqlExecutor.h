@@ -107,6 +107,7 @@ private:
     std::vector<Scope> m_scopes;
     std::vector<Raised> m_handling; // errors whose handlers run, innermost last (SQLCODE, SQLERRM, RAISE;)
     int m_line = 0;                 // line of the statement running
+    int m_loopDepth = 0;            // loops around the statement being checked
     // Column names of the tables of each static SQL statement: there a column wins over a variable.
     QHash<const SqlText *, QSet<QString>> m_sqlColumns;
 };

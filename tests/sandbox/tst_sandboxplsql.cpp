@@ -207,6 +207,10 @@ void tst_SandboxPlsql::errors_data()
     QTest::newRow("uninitialized collection")
         << "declare le ku$_LogEntry; begin\n  :o := le.FIRST;\nend;" << "o:N:out"
         << "ORA-06531: Reference to uninitialized collection\nORA-06512: at line 2";
+    QTest::newRow("EXIT outside a loop")
+        << "begin\n  null;\n  exit;\nend;" << ""
+        << "ORA-06550: line 3, column 3:\nPLS-00376: illegal EXIT/CONTINUE statement; it must appear inside a loop\n"
+           "ORA-06550: line 3, column 3:\nPL/SQL: Statement ignored";
     QTest::newRow("SELECT without INTO")
         << "begin\n  select 1 from dual;\nend;" << ""
         << "ORA-06550: line 2, column 3:\nPLS-00428: an INTO clause is expected in this SELECT statement";
