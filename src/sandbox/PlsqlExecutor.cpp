@@ -246,6 +246,25 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
             break;
         if (!m_host.procedureExists(call.text))
             notDeclared(call.text, call.pos, st);
+        // Every formal parameter gets exactly one argument.
+        const QStringList formals = m_host.procedureFormals(call.text);
+        QSet<int> given;
+        bool fits = call.args.size() <= size_t(formals.size());
+        for (size_t i = 0; fits && i < call.args.size(); ++i) {
+            const QString formal = i < size_t(call.argNames.size()) ? call.argNames[int(i)] : QString();
+            const int at = formal.isEmpty() ? int(i) : int(formals.indexOf(formal));
+            fits = at >= 0 && !given.contains(at);
+            given.insert(at);
+        }
+        if (!fits || given.size() != formals.size())
+            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or types "
+                                                   "of arguments in call to '%3'\nORA-06550: line %4, column %5:\n"
+                                                   "PL/SQL: Statement ignored")
+                                        .arg(call.pos.line)
+                                        .arg(call.pos.column)
+                                        .arg(parts.last())
+                                        .arg(st.pos.line)
+                                        .arg(st.pos.column));
         break;
     }
     case Stmt::Kind::If:

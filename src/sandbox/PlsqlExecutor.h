@@ -30,6 +30,8 @@ public:
     virtual QStringList sqlColumns(const QString &sql) = 0;
     // True when NAME or OWNER.NAME is a stored procedure the session may call.
     virtual bool procedureExists(const QString &name) = 0;
+    // The formal parameter names (upper case, in order) of a stored procedure that exists.
+    virtual QStringList procedureFormals(const QString &name) = 0;
     // Calls a stored procedure with its arguments (formal names, "" for positional ones). Errors
     // carry their own ORA-06512 lines for the procedure's frames.
     virtual void callProcedure(const QString &name, const QStringList &argNames, const std::vector<Value> &args) = 0;

@@ -788,6 +788,18 @@ bool SandboxConnection::procedureExists(const QString &name)
     return !resolveProcedure(name).first.isEmpty();
 }
 
+QStringList SandboxConnection::procedureFormals(const QString &name)
+{
+    const auto [owner, procedure] = resolveProcedure(name);
+    QStringList formals;
+    const QVariant parameters = m_db->scalar(QStringLiteral("SELECT parameters FROM procedures WHERE owner = ? AND "
+                                                            "object_name = ?"),
+                                             {owner, procedure});
+    for (const QString &part : parameters.toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        formals << part.simplified().section(QLatin1Char(' '), 0, 0).toUpper();
+    return formals;
+}
+
 void SandboxConnection::callProcedure(const QString &name, const QStringList &argNames,
                                       const std::vector<plsql::Value> &args)
 {
@@ -797,9 +809,7 @@ void SandboxConnection::callProcedure(const QString &name, const QStringList &ar
                                  {owner, procedure});
     if (rows.empty())
         throw ora::objectMissing(name);
-    QStringList formals;
-    for (const QString &part : rows[0][2].toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
-        formals << part.simplified().section(QLatin1Char(' '), 0, 0).toUpper();
+    const QStringList formals = procedureFormals(name);
     // The arguments in the order of the formal parameters.
     std::vector<plsql::Value> ordered(size_t(formals.size()));
     std::vector<bool> given(size_t(formals.size()), false);

@@ -70,6 +70,7 @@ private:
     void checkSql(const QString &sql) override;
     QStringList sqlColumns(const QString &sql) override;
     bool procedureExists(const QString &name) override;
+    QStringList procedureFormals(const QString &name) override;
     void callProcedure(const QString &name, const QStringList &argNames,
                        const std::vector<plsql::Value> &args) override;
     FilePackages &filePackages() override;

@@ -73,6 +73,14 @@ void tst_DirListHelper::installAndList()
     QVERIFY(nav::InstallDirListHelper(again));
     QCOMPARE(objects(again), before);
 
+    // Calls with the wrong arguments do not compile.
+    QString message;
+    QCOMPARE(oraCodeOf([&] { db::PlSqlBlock(again, QStringLiteral("begin\n  getDirList(p_dir => 'x');\nend;")).execute(); },
+                       &message),
+             6550);
+    QCOMPARE(message, QStringLiteral("ORA-06550: line 2, column 3:\nPLS-00306: wrong number or types of arguments in "
+                                     "call to 'GETDIRLIST'\nORA-06550: line 2, column 3:\nPL/SQL: Statement ignored"));
+
     // A path that is no folder lists nothing, as File.list() gives null.
     db::PlSqlBlock call(again, QStringLiteral("begin getDirList(:p); end;"));
     call.param(QStringLiteral("p")).setString(QStringLiteral("/no/such/folder"));
