@@ -1,0 +1,105 @@
+// Partial and full refreshes under injected faults on the practice server: each call of the refresh
+// fails in turn; every run ends with the error shown (or no error when the fault was swallowed), and
+// the next clean refresh brings back the complete tree.
+#include "../connect/ConnectFixture.h"
+
+#include "db/FaultInjection.h"
+#include "sandbox/SandboxBackend.h"
+
+#include <QtTest>
+
+using namespace app;
+
+namespace {
+QStringList groups(const nav::NavNode *n)
+{
+    QStringList out;
+    for (int i = 0; i < n->childCount(); ++i)
+        out << n->child(i)->caption;
+    return out;
+}
+} // namespace
+
+class tst_RefreshFaults : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void refreshUnderFaults_data();
+    void refreshUnderFaults();
+
+private:
+    QTemporaryDir m_sandbox;
+};
+
+void tst_RefreshFaults::initTestCase()
+{
+    qputenv("TESSARO_SANDBOX_DIR", m_sandbox.path().toUtf8());
+    sandbox::registerBackend();
+}
+
+void tst_RefreshFaults::cleanup()
+{
+    db::FaultInjection::uninstall();
+}
+
+void tst_RefreshFaults::refreshUnderFaults_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("partial") << false;
+    QTest::newRow("full") << true;
+}
+
+void tst_RefreshFaults::refreshUnderFaults()
+{
+    QFETCH(bool, full);
+    ConnectFixture f;
+    TfrmMain w;
+    db::FaultPlan idle;
+    idle.failAtCall = 1000000;
+    db::FaultInjection::install(idle); // connections made now can fail later
+    f.answerDialog("system", "manager", "SANDBOX");
+    w.action("actConn")->trigger();
+    QCOMPARE(w.navigator()->SessionNodes().size(), size_t(1));
+    nav::NavNode *s = w.navigator()->SessionNodes().front();
+    const QStringList complete = groups(s);
+    QCOMPARE(complete, (QStringList{"system datapump jobs", "Other datapump jobs", "Accessible Directories"}));
+
+    int n = 1;
+    for (;; ++n) {
+        QVERIFY2(n < 200, "the refresh never ran without a fault");
+        f.ui.clear();
+        db::FaultPlan plan;
+        plan.failAtCall = n; // counted from this install on
+        db::FaultInjection::install(plan);
+        if (full)
+            w.refreshViewButton()->trigger();
+        else
+            w.action("actRefresh")->trigger();
+        const bool faulted = db::FaultInjection::state().faultsInjected > 0;
+        db::FaultInjection::install(idle);
+        const QString context = QStringLiteral("fault at refresh call %1").arg(n);
+        QVERIFY2(!w.FullRefreshRequested, qPrintable(context));
+        for (const QString &text : f.ui.messageTexts())
+            QVERIFY2(text.startsWith("ORA-00600"), qPrintable(context + ": " + text));
+        // The tree stays usable: the next clean refresh restores every group.
+        f.ui.clear();
+        w.refreshViewButton()->trigger();
+        QVERIFY2(f.ui.messageTexts().isEmpty(), qPrintable(context));
+        // A failure reading other users' jobs marks the session for good (tag 1), as for a user
+        // who may not read them; the group then stays away.
+        const db::SessionPtr session = nav::Navigator::SessionOfNode(s);
+        QStringList expected = complete;
+        if (session->tag() == 1)
+            expected.removeAll("Other datapump jobs");
+        QVERIFY2(groups(s) == expected, qPrintable(context + ": " + groups(s).join(", ")));
+        session->setTag(0);
+        w.refreshViewButton()->trigger();
+        if (!faulted)
+            break;
+    }
+    QVERIFY(n > 3);
+}
+
+QTEST_MAIN(tst_RefreshFaults)
+#include "tst_refreshfaults.moc"
