@@ -1,0 +1,126 @@
+// The navigation tree end to end on the practice server: connect through the dialog, see the groups
+// and directories, list a directory, the command states of each kind of node, and a full refresh
+// that brings the placeholders back.
+#include "../connect/ConnectFixture.h"
+
+#include "navigator/CommandStates.h"
+#include "navigator/DirListHelper.h"
+#include "sandbox/SandboxBackend.h"
+
+#include <QTreeView>
+#include <QtTest>
+
+using namespace app;
+using nav::NavNode;
+
+namespace {
+
+QStringList captions(const NavNode *n)
+{
+    QStringList out;
+    for (int i = 0; i < n->childCount(); ++i)
+        out << n->child(i)->caption;
+    return out;
+}
+
+QStringList enabled(TfrmMain &w)
+{
+    QStringList out;
+    for (const QString &id : nav::nodeDependentCommands())
+        if (w.action(id)->isEnabled())
+            out << id;
+    out.sort();
+    return out;
+}
+
+NavNode *connectAs(ConnectFixture &f, TfrmMain &w, const QString &user, const QString &password, const QString &db)
+{
+    f.answerDialog(user, password, db);
+    w.action("actConn")->trigger();
+    return w.navigator()->SessionNodes().empty() ? nullptr : w.navigator()->SessionNodes().back();
+}
+
+} // namespace
+
+class tst_NavigatorSandbox : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void listAndRefresh();
+    void withoutJavaPrivilege();
+    void fileInformationNotOn101();
+
+private:
+    QTemporaryDir m_sandbox;
+};
+
+void tst_NavigatorSandbox::initTestCase()
+{
+    qputenv("TESSARO_SANDBOX_DIR", m_sandbox.path().toUtf8());
+    sandbox::registerBackend();
+}
+
+void tst_NavigatorSandbox::listAndRefresh()
+{
+    ConnectFixture f;
+    TfrmMain w;
+    NavNode *s = connectAs(f, w, "scott", "tiger", "SANDBOX");
+    QVERIFY(s);
+    QCOMPARE(f.ui.messageTexts(), QStringList{});
+    // SCOTT may not read other users' jobs: that group is absent.
+    QCOMPARE(captions(s), (QStringList{"scott datapump jobs", "Accessible Directories"}));
+    NavNode *dirs = s->child(1);
+    QVERIFY(captions(dirs).contains("DATA_PUMP_DIR(/u01/app/oracle/admin/orcl/dpdump/)"));
+    NavNode *dir = dirs->child(int(captions(dirs).indexOf("DATA_PUMP_DIR(/u01/app/oracle/admin/orcl/dpdump/)")));
+    QCOMPARE(captions(dir), QStringList{"Loading..."});
+    QCOMPARE(enabled(w), (QStringList{"actDisc", "actNewExpJob", "actNewImpJob"}));
+
+    w.tvMain()->expand(w.navigator()->model()->indexOf(dir));
+    QStringList files = captions(dir);
+    files.sort();
+    QCOMPARE(files, (QStringList{"binary.bin(1024 bytes) ", "classic.dmp(512 bytes) ", "data100k.dat(100000 bytes) ",
+                                 "empty.txt(File size > 1GB)", "sample.txt(8500 bytes) "}));
+    w.navigator()->focus(dir);
+    QCOMPARE(enabled(w), (QStringList{"actNewExpJob", "actPutFile"}));
+    w.navigator()->focus(dir->child(0));
+    QCOMPARE(enabled(w), (QStringList{"actCopyFile", "actCopyLocal", "actFileInfo", "actGetFile", "actNewExpJob",
+                                      "actNewImpJob", "actPutFile", "actViewFile"}));
+    w.navigator()->focus(dirs);
+    QCOMPARE(enabled(w), QStringList{});
+
+    // A partial refresh keeps the listing; a full one brings the placeholder back.
+    w.action("actRefresh")->trigger();
+    QCOMPARE(s->child(1)->child(dir->row())->childCount(), 5);
+    w.refreshViewButton()->trigger();
+    for (int i = 0; i < s->child(1)->childCount(); ++i)
+        QCOMPARE(captions(s->child(1)->child(i)), QStringList{"Loading..."});
+    QCOMPARE(f.ui.messageTexts(), QStringList{});
+}
+
+void tst_NavigatorSandbox::withoutJavaPrivilege()
+{
+    ConnectFixture f;
+    TfrmMain w;
+    NavNode *s = connectAs(f, w, "hr", "hr", "SANDBOX");
+    QVERIFY(s);
+    QCOMPARE(captions(s->child(s->childCount() - 1)), QStringList{nav::noListingMessage});
+}
+
+void tst_NavigatorSandbox::fileInformationNotOn101()
+{
+    ConnectFixture f;
+    TfrmMain w;
+    NavNode *s = connectAs(f, w, "system", "manager", "SANDBOX-10.1");
+    QVERIFY(s);
+    NavNode *dirs = s->child(s->childCount() - 1);
+    NavNode *dir = dirs->child(int(captions(dirs).indexOf(QRegularExpression("DATA_PUMP_DIR\\(.*"))));
+    w.tvMain()->expand(w.navigator()->model()->indexOf(dir));
+    QVERIFY(dir->childCount() > 0);
+    w.navigator()->focus(dir->child(0));
+    QVERIFY(w.action("actViewFile")->isEnabled());
+    QVERIFY(!w.action("actFileInfo")->isEnabled());
+    QVERIFY(w.action("actNewDir")->isEnabled()); // SYSTEM holds CREATE ANY DIRECTORY
+}
+
+QTEST_MAIN(tst_NavigatorSandbox)
+#include "tst_navigatorsandbox.moc"
