@@ -1,6 +1,7 @@
 // The navigation tree on the fake backend: the layout of a session block, other users' jobs that
 // cannot be read, the lazy directory listing, command states by node, refreshes and the timer.
 #include "../connect/ConnectFixture.h"
+#include "NavTestHelpers.h"
 
 #include "navigator/CommandStates.h"
 #include "navigator/DirListHelper.h"
@@ -14,26 +15,10 @@
 
 using namespace app;
 using nav::NavNode;
+using navtest::childCaptions;
+using navtest::enabled;
 
 namespace {
-
-QStringList childCaptions(const NavNode *n)
-{
-    QStringList out;
-    for (int i = 0; i < n->childCount(); ++i)
-        out << n->child(i)->caption;
-    return out;
-}
-
-QStringList enabled(TfrmMain &w)
-{
-    QStringList out;
-    for (const QString &id : nav::nodeDependentCommands())
-        if (w.action(id)->isEnabled())
-            out << id;
-    out.sort();
-    return out;
-}
 
 int queriesMatching(const testsupport::FakeBackend &fake, const QString &part)
 {

@@ -2,6 +2,7 @@
 // and directories, list a directory, the command states of each kind of node, and a full refresh
 // that brings the placeholders back.
 #include "../connect/ConnectFixture.h"
+#include "NavTestHelpers.h"
 
 #include "navigator/CommandStates.h"
 #include "navigator/DirListHelper.h"
@@ -12,26 +13,10 @@
 
 using namespace app;
 using nav::NavNode;
+using navtest::enabled;
+using navtest::childCaptions;
 
 namespace {
-
-QStringList captions(const NavNode *n)
-{
-    QStringList out;
-    for (int i = 0; i < n->childCount(); ++i)
-        out << n->child(i)->caption;
-    return out;
-}
-
-QStringList enabled(TfrmMain &w)
-{
-    QStringList out;
-    for (const QString &id : nav::nodeDependentCommands())
-        if (w.action(id)->isEnabled())
-            out << id;
-    out.sort();
-    return out;
-}
 
 NavNode *connectAs(ConnectFixture &f, TfrmMain &w, const QString &user, const QString &password, const QString &db)
 {
@@ -68,15 +53,15 @@ void tst_NavigatorSandbox::listAndRefresh()
     QVERIFY(s);
     QCOMPARE(f.ui.messageTexts(), QStringList{});
     // SCOTT may not read other users' jobs: that group is absent.
-    QCOMPARE(captions(s), (QStringList{"scott datapump jobs", "Accessible Directories"}));
+    QCOMPARE(childCaptions(s), (QStringList{"scott datapump jobs", "Accessible Directories"}));
     NavNode *dirs = s->child(1);
-    QVERIFY(captions(dirs).contains("DATA_PUMP_DIR(/u01/app/oracle/admin/orcl/dpdump/)"));
-    NavNode *dir = dirs->child(int(captions(dirs).indexOf("DATA_PUMP_DIR(/u01/app/oracle/admin/orcl/dpdump/)")));
-    QCOMPARE(captions(dir), QStringList{"Loading..."});
+    QVERIFY(childCaptions(dirs).contains("DATA_PUMP_DIR(/u01/app/oracle/admin/orcl/dpdump/)"));
+    NavNode *dir = dirs->child(int(childCaptions(dirs).indexOf("DATA_PUMP_DIR(/u01/app/oracle/admin/orcl/dpdump/)")));
+    QCOMPARE(childCaptions(dir), QStringList{"Loading..."});
     QCOMPARE(enabled(w), (QStringList{"actDisc", "actNewExpJob", "actNewImpJob"}));
 
     w.tvMain()->expand(w.navigator()->model()->indexOf(dir));
-    QStringList files = captions(dir);
+    QStringList files = childCaptions(dir);
     files.sort();
     QCOMPARE(files, (QStringList{"binary.bin(1024 bytes) ", "classic.dmp(512 bytes) ", "data100k.dat(100000 bytes) ",
                                  "empty.txt(File size > 1GB)", "sample.txt(8500 bytes) "}));
@@ -93,7 +78,7 @@ void tst_NavigatorSandbox::listAndRefresh()
     QCOMPARE(s->child(1)->child(dir->row())->childCount(), 5);
     w.refreshViewButton()->trigger();
     for (int i = 0; i < s->child(1)->childCount(); ++i)
-        QCOMPARE(captions(s->child(1)->child(i)), QStringList{"Loading..."});
+        QCOMPARE(childCaptions(s->child(1)->child(i)), QStringList{"Loading..."});
     QCOMPARE(f.ui.messageTexts(), QStringList{});
 }
 
@@ -103,7 +88,7 @@ void tst_NavigatorSandbox::withoutJavaPrivilege()
     TfrmMain w;
     NavNode *s = connectAs(f, w, "hr", "hr", "SANDBOX");
     QVERIFY(s);
-    QCOMPARE(captions(s->child(s->childCount() - 1)), QStringList{nav::noListingMessage});
+    QCOMPARE(childCaptions(s->child(s->childCount() - 1)), QStringList{nav::noListingMessage});
 }
 
 void tst_NavigatorSandbox::fileInformationNotOn101()
@@ -113,7 +98,7 @@ void tst_NavigatorSandbox::fileInformationNotOn101()
     NavNode *s = connectAs(f, w, "system", "manager", "SANDBOX-10.1");
     QVERIFY(s);
     NavNode *dirs = s->child(s->childCount() - 1);
-    NavNode *dir = dirs->child(int(captions(dirs).indexOf(QRegularExpression("DATA_PUMP_DIR\\(.*"))));
+    NavNode *dir = dirs->child(int(childCaptions(dirs).indexOf(QRegularExpression("DATA_PUMP_DIR\\(.*"))));
     w.tvMain()->expand(w.navigator()->model()->indexOf(dir));
     QVERIFY(dir->childCount() > 0);
     w.navigator()->focus(dir->child(0));
