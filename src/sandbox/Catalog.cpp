@@ -118,6 +118,27 @@ TableDef Catalog::tableDef(const QString &owner, const QString &name)
     return def;
 }
 
+void Catalog::dropTable(const QString &owner, const QString &name, bool temporary)
+{
+    for (const char *table : {"tabs", "tab_columns"})
+        m_db.scalar(QStringLiteral("DELETE FROM %1 WHERE owner = ? AND table_name = ?").arg(QLatin1String(table)),
+                    {owner, name});
+    m_db.scalar(QStringLiteral("DELETE FROM tab_partitions WHERE table_owner = ? AND table_name = ?"), {owner, name});
+    m_db.scalar(QStringLiteral("DELETE FROM constraints WHERE owner = ? AND table_name = ?"), {owner, name});
+    m_db.scalar(QStringLiteral("DELETE FROM objects WHERE owner = ? AND object_name IN (SELECT index_name FROM indexes "
+                               "WHERE table_owner = ? AND table_name = ?) AND object_type = 'INDEX'"),
+                {owner, owner, name});
+    m_db.scalar(QStringLiteral("DELETE FROM indexes WHERE table_owner = ? AND table_name = ?"), {owner, name});
+    m_db.scalar(QStringLiteral("DELETE FROM objects WHERE owner = ? AND object_name = ? AND object_type IN "
+                               "('TABLE', 'TABLE PARTITION')"),
+                {owner, name});
+    m_db.scalar(QStringLiteral("DELETE FROM obj_privs WHERE owner = ? AND object_name = ?"), {owner, name});
+    if (temporary)
+        m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + Catalog::storageName(owner, name));
+    else
+        m_db.exec(QStringLiteral("DROP TABLE IF EXISTS main.") + Catalog::storageName(owner, name));
+}
+
 void Catalog::insertRows(const QString &owner, const QString &table, const std::vector<std::vector<QVariant>> &rows)
 {
     if (rows.empty())

@@ -46,6 +46,8 @@ public:
                      const QString &status = QStringLiteral("VALID"));
     // Stores the definition and, for a permanent table, creates its SQLite table.
     void createTable(const TableDef &def);
+    // Removes a table with its columns, partitions, constraints, indexes, grants and storage.
+    void dropTable(const QString &owner, const QString &name, bool temporary = false);
     void insertRows(const QString &owner, const QString &table, const std::vector<std::vector<QVariant>> &rows);
     void bumpVersion();
     qint64 version();

@@ -394,23 +394,7 @@ void DdlExecutor::drop(const Drop &d)
             throw ora::tableOrViewMissing();
         if (owner != m_ctx.user)
             requirePrivilege(QStringLiteral("DROP ANY TABLE"));
-        for (const char *table : {"tabs", "tab_columns"})
-            m_db.scalar(QStringLiteral("DELETE FROM %1 WHERE owner = ? AND table_name = ?").arg(QLatin1String(table)),
-                        {owner, d.name});
-        m_db.scalar(QStringLiteral("DELETE FROM tab_partitions WHERE table_owner = ? AND table_name = ?"), {owner, d.name});
-        m_db.scalar(QStringLiteral("DELETE FROM constraints WHERE owner = ? AND table_name = ?"), {owner, d.name});
-        m_db.scalar(QStringLiteral("DELETE FROM objects WHERE owner = ? AND object_name IN (SELECT index_name FROM indexes "
-                                   "WHERE table_owner = ? AND table_name = ?) AND object_type = 'INDEX'"),
-                    {owner, owner, d.name});
-        m_db.scalar(QStringLiteral("DELETE FROM indexes WHERE table_owner = ? AND table_name = ?"), {owner, d.name});
-        m_db.scalar(QStringLiteral("DELETE FROM objects WHERE owner = ? AND object_name = ? AND object_type IN "
-                                   "('TABLE', 'TABLE PARTITION')"),
-                    {owner, d.name});
-        m_db.scalar(QStringLiteral("DELETE FROM obj_privs WHERE owner = ? AND object_name = ?"), {owner, d.name});
-        if (rows[0][0].toString() == QLatin1String("Y"))
-            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.") + Catalog::storageName(owner, d.name));
-        else
-            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS main.") + Catalog::storageName(owner, d.name));
+        Catalog(m_db).dropTable(owner, d.name, rows[0][0].toString() == QLatin1String("Y"));
         return;
     }
     if (d.objectType == QLatin1String("DIRECTORY")) {

@@ -317,11 +317,11 @@ const View views[] = {
     {"USER_DATAPUMP_JOBS",
      "SELECT j.job_name AS JOB_NAME, j.operation AS OPERATION, j.job_mode AS JOB_MODE, j.state AS STATE, "
      "j.degree AS DEGREE, j.attached_sessions AS ATTACHED_SESSIONS%DPSESSIONS FROM main.datapump_jobs j "
-     "WHERE j.owner_name = $USER", 10},
+     "WHERE j.owner_name = $USER AND %MASTERTABLE", 10},
     {"DBA_DATAPUMP_JOBS",
      "SELECT j.owner_name AS OWNER_NAME, j.job_name AS JOB_NAME, j.operation AS OPERATION, j.job_mode AS JOB_MODE, "
      "j.state AS STATE, j.degree AS DEGREE, j.attached_sessions AS ATTACHED_SESSIONS%DPSESSIONS "
-     "FROM main.datapump_jobs j", 10},
+     "FROM main.datapump_jobs j WHERE %MASTERTABLE", 10},
     {"DBA_DATAPUMP_SESSIONS",
      "SELECT NULL AS OWNER_NAME, NULL AS JOB_NAME%DPINSTANCE, NULL AS SADDR, NULL AS SESSION_TYPE WHERE 0", 10},
     {"GLOBAL_NAME", "SELECT %GLOBALNAME AS GLOBAL_NAME"},
@@ -357,6 +357,10 @@ QString expand(QString sql, const DatabaseProfile &p)
     const bool hasDpSessions = major > 10 || p.version.startsWith(QLatin1String("10.2"));
     sql.replace(QLatin1String("%DPSESSIONS"),
                 hasDpSessions ? QLatin1String(", j.datapump_sessions AS DATAPUMP_SESSIONS") : QLatin1String(""));
+    // A job leaves the views with its master table (also when the table is dropped by hand).
+    sql.replace(QLatin1String("%MASTERTABLE"),
+                QLatin1String("EXISTS (SELECT 1 FROM main.tabs mt WHERE mt.owner = j.owner_name AND "
+                              "mt.table_name = j.job_name)"));
     sql.replace(QLatin1String("%DPINSTANCE"), is12 ? QLatin1String(", NULL AS INSTANCE_ID") : QLatin1String(""));
     sql.replace(QLatin1String("%GLOBALNAME"), QStringLiteral("'%1'").arg(QString(p.name).replace(QLatin1Char('-'), QLatin1Char('_'))));
     sql.replace(QLatin1String("%VERSION"), QStringLiteral("'%1'").arg(p.version));

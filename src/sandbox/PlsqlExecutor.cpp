@@ -1,6 +1,8 @@
 // The PL/SQL interpreter: name check, statements, expressions, built-in functions and exceptions.
 #include "sandbox/PlsqlExecutor.h"
 
+#include "sandbox/DataPump.h"
+
 #include "db/SqlText.h"
 #include "sandbox/FileTransfer.h"
 #include "sandbox/OraErrors.h"
@@ -242,6 +244,17 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
                                         .arg(call.pos.line)
                                         .arg(call.pos.column)
                                         .arg(parts.last()));
+        if (parts.size() == 2 && parts[0] == QLatin1String("DBMS_DATAPUMP")) {
+            if (!m_host.packageGranted(parts[0]))
+                notDeclared(parts[0], call.pos, st);
+            if (DataPumpPackage::provides(call.text) && !DataPumpPackage::isProcedure(call.text))
+                throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00221: '%3' is not a procedure "
+                                                       "or is undefined\nORA-06550: line %1, column %2:\n"
+                                                       "PL/SQL: Statement ignored")
+                                            .arg(call.pos.line)
+                                            .arg(call.pos.column)
+                                            .arg(parts.last()));
+        }
         if (parts.size() == 2 && knownPackages().contains(parts[0]))
             break;
         if (!m_host.procedureExists(call.text))
@@ -390,6 +403,9 @@ void PlsqlExecutor::checkExpr(const Expr &e, const Stmt &st, const std::vector<Q
                 notDeclared(e.text, e.pos, st);
         } else if (!knownPackages().contains(parts[0]) && !declared(scopes, parts[0])) {
             notDeclared(parts[0], e.pos, st);
+        } else if (parts[0] == QLatin1String("DBMS_DATAPUMP") && !declared(scopes, parts[0]) &&
+                   !m_host.packageGranted(parts[0])) {
+            notDeclared(parts[0], e.pos, st);
         }
         break;
     }
@@ -408,6 +424,19 @@ void PlsqlExecutor::checkExpr(const Expr &e, const Stmt &st, const std::vector<Q
                                         .arg(parts.last())
                                         .arg(st.pos.line)
                                         .arg(st.pos.column));
+        if (parts.size() == 2 && parts[0] == QLatin1String("DBMS_DATAPUMP")) {
+            if (!m_host.packageGranted(parts[0]))
+                notDeclared(parts[0], e.pos, st);
+            if (DataPumpPackage::provides(e.text) && !DataPumpPackage::isFunction(e.text))
+                throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00222: no function with name "
+                                                       "'%3' exists in this scope\nORA-06550: line %4, column %5:\n"
+                                                       "PL/SQL: Statement ignored")
+                                            .arg(e.pos.line)
+                                            .arg(e.pos.column)
+                                            .arg(parts.last())
+                                            .arg(st.pos.line)
+                                            .arg(st.pos.column));
+        }
         if (parts.size() == 2 && knownPackages().contains(parts[0]))
             break;
         notDeclared(e.text, e.pos, st);
@@ -666,7 +695,7 @@ void PlsqlExecutor::runCall(const Stmt &st, const Expr &call)
             eval(*a);
         return;
     }
-    if (FilePackages::provides(name)) {
+    if (FilePackages::provides(name) || DataPumpPackage::provides(name)) {
         callPackage(call);
         return;
     }
@@ -886,6 +915,8 @@ Value PlsqlExecutor::eval(const Expr &e)
             return Value::ofNumber(0);
         if (e.text == QLatin1String("DBMS_LOB.LOB_READWRITE"))
             return Value::ofNumber(1);
+        if (const std::optional<double> c = DataPumpPackage::constant(e.text))
+            return Value::ofNumber(*c);
         if (parameterless().contains(e.text))
             return callFunction(e);
         const QStringList parts = e.text.split(QLatin1Char('.'));
@@ -1034,7 +1065,8 @@ Value PlsqlExecutor::eval(const Expr &e)
 
 Value PlsqlExecutor::callPackage(const Expr &call)
 {
-    const QStringList formals = FilePackages::formals(call.text);
+    const bool dataPump = DataPumpPackage::provides(call.text);
+    const QStringList formals = dataPump ? m_host.dataPump().formals(call.text) : FilePackages::formals(call.text);
     std::vector<Value> args(size_t(formals.size()));
     std::vector<const Expr *> argExprs(size_t(formals.size()), nullptr);
     auto wrongArguments = [&] {
@@ -1056,8 +1088,14 @@ Value PlsqlExecutor::callPackage(const Expr &call)
         args[size_t(at)] = eval(*call.args[i]);
         argExprs[size_t(at)] = call.args[i].get();
     }
+    // The function form of GET_STATUS has only the first three parameters.
+    if (dataPump && call.text.endsWith(QLatin1String(".GET_STATUS")) && call.args.size() <= 3 &&
+        std::all_of(argExprs.begin() + std::min<size_t>(3, argExprs.size()), argExprs.end(),
+                    [](const Expr *e) { return e == nullptr; }))
+        args.resize(3);
     std::vector<bool> changed;
-    const Value result = m_host.filePackages().call(call.text, args, changed);
+    const Value result = dataPump ? m_host.dataPump().call(call.text, args, changed)
+                                  : m_host.filePackages().call(call.text, args, changed);
     for (size_t i = 0; i < changed.size() && i < argExprs.size(); ++i) {
         if (!changed[i] || !argExprs[i])
             continue;
@@ -1159,7 +1197,7 @@ std::optional<Value> PlsqlExecutor::compositeCall(const Expr &e)
 Value PlsqlExecutor::callFunction(const Expr &e)
 {
     const QString &f = e.text;
-    if (FilePackages::provides(f))
+    if (FilePackages::provides(f) || DataPumpPackage::provides(f))
         return callPackage(e);
     if (std::optional<Value> v = compositeCall(e))
         return *v;

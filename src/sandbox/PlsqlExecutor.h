@@ -14,6 +14,10 @@
 #include <optional>
 #include <QSet>
 
+namespace sandbox {
+class DataPumpPackage;
+}
+
 namespace sandbox::plsql {
 
 // What the interpreter needs from the session it runs in.
@@ -39,6 +43,10 @@ public:
     virtual void transferFile(const QString &procedure, const std::vector<Value> &args) = 0;
     // UTL_FILE and DBMS_LOB with the session's open files.
     virtual FilePackages &filePackages() = 0;
+    // DBMS_DATAPUMP with the session's job handles.
+    virtual DataPumpPackage &dataPump() = 0;
+    // True when the session may execute the SYS package of that name.
+    virtual bool packageGranted(const QString &package) = 0;
 };
 
 class PlsqlExecutor {

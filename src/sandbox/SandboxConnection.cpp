@@ -1,6 +1,8 @@
 // Sandbox sessions: logon, statement dispatch, name resolution and database links.
 #include "sandbox/SandboxConnection.h"
 
+#include "sandbox/DataPump.h"
+
 #include "db/ClientErrors.h"
 #include "db/Trace.h"
 #include "sandbox/Catalog.h"
@@ -158,6 +160,7 @@ std::shared_ptr<SandboxConnection> SandboxConnection::open(const db::ConnectPara
 
 SandboxConnection::~SandboxConnection()
 {
+    m_dataPump.reset();
     m_links.clear();
     m_cache.clear();
 }
@@ -188,6 +191,7 @@ void SandboxConnection::close()
     if (m_closed)
         return;
     m_closed = true;
+    m_dataPump.reset(); // detaches the session's jobs
     m_filePackages.reset();
     for (auto &link : m_links)
         link->close();
@@ -531,6 +535,9 @@ void SandboxConnection::execute(const QString &sql, db::ParamList &params)
 std::unique_ptr<db::Cursor> SandboxConnection::runQuery(const QString &sql, const db::BindList &binds)
 {
     try {
+        // Data Pump jobs run in the database whoever looks: a look at them brings them up to now.
+        if (sql.contains(QLatin1String("datapump"), Qt::CaseInsensitive))
+            DataPumpJobs::advanceAll(*m_db, m_ctx.profile.name, m_ctx.profile.windows);
         const Prepared &p = prepare(sql);
         if (!p.remoteLink.isEmpty()) {
             const QString link = p.remoteLink;
@@ -737,6 +744,34 @@ std::pair<QString, QString> SandboxConnection::resolveProcedure(const QString &n
     if (!allowed)
         return {};
     return {owner, procedure};
+}
+
+DataPumpPackage &SandboxConnection::dataPump()
+{
+    if (!m_dataPump)
+        m_dataPump = std::make_unique<DataPumpPackage>(m_ctx, [this](const QString &sql) {
+            std::vector<QStringList> rows;
+            std::unique_ptr<db::Cursor> c = runQuery(sql, {});
+            std::vector<QVariant> row;
+            while (c->fetch(row)) {
+                QStringList texts;
+                for (const QVariant &v : row)
+                    texts << v.toString();
+                rows.push_back(texts);
+            }
+            return rows;
+        });
+    return *m_dataPump;
+}
+
+bool SandboxConnection::packageGranted(const QString &package)
+{
+    if (m_ctx.sysdba || m_ctx.user == QLatin1String("SYS") || m_ctx.hasPrivilege(QStringLiteral("EXECUTE ANY PROCEDURE")))
+        return true;
+    return m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = 'SYS' AND object_name = ? AND "
+                                       "privilege = 'EXECUTE' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
+                        {package})
+               .toLongLong() > 0;
 }
 
 FilePackages &SandboxConnection::filePackages()

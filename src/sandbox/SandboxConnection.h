@@ -5,6 +5,7 @@
 #pragma once
 
 #include "db/Backend.h"
+#include "sandbox/DataPump.h"
 #include "sandbox/PlsqlExecutor.h"
 #include "sandbox/SessionContext.h"
 #include "sandbox/SqlTranslator.h"
@@ -74,6 +75,8 @@ private:
     void callProcedure(const QString &name, const QStringList &argNames,
                        const std::vector<plsql::Value> &args) override;
     FilePackages &filePackages() override;
+    DataPumpPackage &dataPump() override;
+    bool packageGranted(const QString &package) override;
     void transferFile(const QString &procedure, const std::vector<plsql::Value> &args) override;
     // Owner and name of a stand-alone procedure the session may execute; empty owner when none.
     std::pair<QString, QString> resolveProcedure(const QString &name);
@@ -86,6 +89,7 @@ private:
     QHash<QString, std::shared_ptr<SandboxConnection>> m_links;
     QSet<QString> m_tempTables;
     std::unique_ptr<FilePackages> m_filePackages; // open UTL_FILE files and BFILEs of the session
+    std::unique_ptr<DataPumpPackage> m_dataPump;  // the session's Data Pump job handles
     QStringList m_definers; // owners of the views being expanded, innermost last
     bool m_closed = false;
     qint64 m_catalogueVersion = -1;

@@ -3,6 +3,7 @@
 
 #include "db/Trace.h"
 #include "sandbox/CatalogSchema.h"
+#include "sandbox/DataPump.h"
 #include "sandbox/OraErrors.h"
 #include "sandbox/SandboxPaths.h"
 #include "sandbox/Seeder.h"
@@ -63,6 +64,7 @@ void SandboxDatabase::prepare(const DatabaseProfile &profile)
     try {
         SqliteDb db(SandboxPaths::catalogueFile(profile.name));
         CatalogSchema::create(db);
+        DataPumpJobs::createSchema(db);
         SqliteTransaction tx(db);
         if (!db.scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'seeded'")).isValid()) {
             Seeder::seed(db, profile);

@@ -4,6 +4,8 @@
 #include "SandboxTestSupport.h"
 
 #include "db/BackendRegistry.h"
+#include "sandbox/DataPump.h"
+#include "sandbox/SandboxPaths.h"
 #include "tools/SqlPlusSplitter.h"
 #include "tools/SqlRunner.h"
 
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void processesSeedOneDatabaseTogether();
     void statementsFromFile();
     void recreateFlag();
+    void dataPumpJobOutlivesItsProcess();
 
 private:
     int runTool(const QStringList &args, const QString &input, QString &output);
@@ -266,6 +269,39 @@ void tst_TessaroSql::recreateFlag()
     QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX-12.1")}, check, out), 0);
     QCOMPARE(out, QStringLiteral("COUNT(*)\n0\n"));
     QVERIFY(!QFile::exists(flag.fileName()));
+}
+
+// A job defined and started by one process goes on after that process ends; a second process
+// attaches and watches it with GET_STATUS until it completes.
+void tst_TessaroSql::dataPumpJobOutlivesItsProcess()
+{
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 2);
+    QString out;
+    QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")},
+                     QStringLiteral("declare\n  hd number;\nbegin\n"
+                                    "  hd := dbms_datapump.open('EXPORT', 'SCHEMA', NULL, 'NIGHTLY', 'COMPATIBLE');\n"
+                                    "  dbms_datapump.add_file(hd, 'nightly.dmp', 'DATA_PUMP_DIR');\n"
+                                    "  dbms_datapump.add_file(hd, 'nightly.log', 'DATA_PUMP_DIR', NULL, 3);\n"
+                                    "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n"
+                                    "select job_name, state from user_datapump_jobs;\n"),
+                     out),
+             0);
+    QCOMPARE(out, QStringLiteral("JOB_NAME\tSTATE\nNIGHTLY\tEXECUTING\n"));
+    const QString watcher = QStringLiteral(
+        "variable state varchar2(30)\n"
+        "declare\n  hd number; sts ku$_Status; js varchar2(30);\nbegin\n"
+        "  hd := dbms_datapump.attach('NIGHTLY', 'SCOTT');\n  js := 'x';\n"
+        "  while js not in ('COMPLETED', 'STOPPED') loop\n"
+        "    dbms_datapump.get_status(hd, dbms_datapump.ku$_status_wip + dbms_datapump.ku$_status_job_status, -1, js, sts);\n"
+        "  end loop;\n  :state := js;\nend;\n/\n"
+        "select count(*) from user_datapump_jobs;\n");
+    QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")}, watcher, out), 0);
+    QCOMPARE(out, QStringLiteral("state=COMPLETED\nCOUNT(*)\n0\n"));
+    QFile log(sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"), QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false) +
+              QStringLiteral("/nightly.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("Job \"SCOTT\".\"NIGHTLY\" successfully completed at "));
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_TessaroSql)
