@@ -1,6 +1,8 @@
 // Recursive-descent parser of anonymous PL/SQL blocks.
 #include "sandbox/PlsqlParser.h"
 
+#include <algorithm>
+
 #include "sandbox/PlsqlTypes.h"
 
 #include <QSet>
@@ -42,7 +44,13 @@ QString symbolOf(const Token &t)
 
 } // namespace
 
-PlsqlParser::PlsqlParser(const QString &text) : m_text(text), m_lex(text, true) {}
+PlsqlParser::PlsqlParser(const QString &text) : m_text(text), m_lex(text, true)
+{
+    m_lineStarts.push_back(0);
+    for (int i = 0; i < int(text.size()); ++i)
+        if (text.at(i) == QLatin1Char('\n'))
+            m_lineStarts.push_back(i + 1);
+}
 
 Position PlsqlParser::positionOf(const QString &text, int offset)
 {
@@ -88,7 +96,12 @@ Token PlsqlParser::take()
 
 Position PlsqlParser::at(const Token &t) const
 {
-    return positionOf(m_text, t.start);
+    const int offset = qMin(t.start, int(m_text.size()));
+    const auto line = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset) - 1;
+    Position p;
+    p.line = int(line - m_lineStarts.begin()) + 1;
+    p.column = offset - *line + 1;
+    return p;
 }
 
 Position PlsqlParser::here()

@@ -3,6 +3,8 @@
 // them: ORA-06550 with the line and column, then the PLS-00103 message.
 #pragma once
 
+#include <vector>
+
 #include "sandbox/PlsqlAst.h"
 #include "sandbox/SqlLexer.h"
 
@@ -56,6 +58,7 @@ private:
 
     QString m_text;
     SqlLexer m_lex;
+    std::vector<int> m_lineStarts; // offset of the first character of each line
 };
 
 } // namespace sandbox::plsql

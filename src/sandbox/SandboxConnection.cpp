@@ -703,8 +703,16 @@ db::ParamList SandboxConnection::describeProcedure(const QString &name)
 void SandboxConnection::runBlock(const QString &sql, db::ParamList &params)
 {
     syncCatalogue();
-    plsql::PlsqlParser parser(sql);
-    std::unique_ptr<plsql::Block> block = parser.parse();
+    // Clients send the same blocks again and again (a download round, a status refresh): the
+    // parsed tree of a text is kept; it does not depend on the catalogue.
+    std::shared_ptr<const plsql::Block> block = m_blocks.value(sql);
+    if (!block) {
+        plsql::PlsqlParser parser(sql);
+        block = parser.parse();
+        if (m_blocks.size() >= 64)
+            m_blocks.clear();
+        m_blocks.insert(sql, block);
+    }
     plsql::PlsqlExecutor executor(*this, params);
     try {
         executor.run(*block);

@@ -86,6 +86,7 @@ private:
     std::unique_ptr<SqliteDb> m_db;
     SessionContext m_ctx;
     QHash<QString, Prepared> m_cache;
+    QHash<QString, std::shared_ptr<const plsql::Block>> m_blocks; // parsed PL/SQL blocks by text
     QHash<QString, std::shared_ptr<SandboxConnection>> m_links;
     QSet<QString> m_tempTables;
     std::unique_ptr<FilePackages> m_filePackages; // open UTL_FILE files and BFILEs of the session

@@ -1,0 +1,115 @@
+// Throughput of downloading a server file in 32,700-byte rounds of the client's download block
+// (DBMS_LOB.READ on a BFILE, one block per round, as the file download command sends it), against
+// copying the same file with the operating system's copy. Prints both figures and their ratio.
+// Uses a temporary TESSARO_SANDBOX_DIR; the file size in MiB is the first argument (1024 when
+// absent). Goal: at least half of the copy's throughput.
+#include "db/PlSqlBlock.h"
+#include "db/Session.h"
+#include "sandbox/SandboxBackend.h"
+#include "sandbox/SandboxPaths.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+const char *downloadBlock =
+    "declare\n      l_bfile   bfile;\n      fSize  number;\n      buf blob;\n      currPos number;\n"
+    "--      bytes number := 20480; \n begin\n     l_bfile := bfilename( :dir , :fname );\n"
+    "     fSize := dbms_lob.getlength( l_bfile );\n     dbms_lob.fileopen( l_bfile ,dbms_lob.file_readonly);\n\n"
+    "     currPos := :currPosition;\n\n     if currPos <= fsize then\n"
+    "        dbms_lob.read( l_bfile, :bytes , currPos , buf );\n\n       :outPos := currPos + :bytes;\n"
+    "       :outBuf := buf;\n       :fileSize := fsize;\n \n     end if; \n\n     dbms_lob.fileclose( l_bfile );\n   end;";
+
+double mibPerSecond(qint64 bytes, qint64 ns) { return ns > 0 ? double(bytes) / (1024.0 * 1024.0) / (double(ns) / 1e9) : 0; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const qint64 mib = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1024;
+    QTemporaryDir dir;
+    qputenv("TESSARO_SANDBOX_DIR", dir.path().toUtf8());
+    sandbox::registerBackend();
+
+    db::SessionPtr s = db::Session::create();
+    s->setUserName(QStringLiteral("SCOTT"));
+    s->setPassword(QStringLiteral("tiger"));
+    s->setServer(QStringLiteral("SANDBOX"));
+    s->connect();
+
+    const QString folder = sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"),
+                                                           QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false);
+    const QString source = folder + QStringLiteral("/big.dat");
+    {
+        QFile f(source);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        QByteArray chunk(1024 * 1024, '\0');
+        for (int i = 0; i < chunk.size(); ++i)
+            chunk[i] = char(i * 31 % 251);
+        for (qint64 i = 0; i < mib; ++i)
+            f.write(chunk);
+    }
+    const qint64 size = mib * 1024 * 1024;
+
+    // The operating system's copy (copy_file_range or sendfile where Qt has them), file cached.
+    QElapsedTimer t;
+    t.start();
+    if (!QFile::copy(source, dir.path() + QStringLiteral("/copy.dat")))
+        return 1;
+    const qint64 copyNs = t.nsecsElapsed();
+    QFile::remove(dir.path() + QStringLiteral("/copy.dat"));
+
+    db::PlSqlBlock block(s, QString::fromLatin1(downloadBlock));
+    block.param(QStringLiteral("dir")).setString(QStringLiteral("DATA_PUMP_DIR"));
+    block.param(QStringLiteral("fname")).setString(QStringLiteral("big.dat"));
+    db::Param &bytes = block.param(QStringLiteral("bytes"));
+    bytes.type = db::ParamType::Float;
+    bytes.setFloat(32700);
+    for (const char *out : {"outPos", "fileSize"}) {
+        db::Param &p = block.param(QString::fromLatin1(out));
+        p.type = db::ParamType::Float;
+        p.direction = db::ParamDirection::Out;
+    }
+    db::Param &outBuf = block.param(QStringLiteral("outBuf"));
+    outBuf.type = db::ParamType::Blob;
+    outBuf.direction = db::ParamDirection::Out;
+    block.param(QStringLiteral("currPosition")).type = db::ParamType::Float;
+
+    QFile target(dir.path() + QStringLiteral("/download.dat"));
+    if (!target.open(QIODevice::WriteOnly))
+        return 1;
+    t.restart();
+    double next = 1;
+    qint64 rounds = 0;
+    for (;;) {
+        block.param(QStringLiteral("currPosition")).setFloat(next);
+        block.execute();
+        const double fileSize = block.param(QStringLiteral("fileSize")).asFloat();
+        target.write(block.param(QStringLiteral("outBuf")).asBytes());
+        next = block.param(QStringLiteral("outPos")).asFloat();
+        ++rounds;
+        if (next > fileSize)
+            break;
+    }
+    target.close();
+    const qint64 downloadNs = t.nsecsElapsed();
+    if (target.size() != size) {
+        std::printf("download size %lld differs from %lld\n", static_cast<long long>(target.size()), static_cast<long long>(size));
+        return 1;
+    }
+    const double copyRate = mibPerSecond(size, copyNs);
+    const double downloadRate = mibPerSecond(size, downloadNs);
+    std::printf("file: %lld MiB\n", static_cast<long long>(mib));
+    std::printf("copy: %.3f s, %.1f MiB/s\n", double(copyNs) / 1e9, copyRate);
+    std::printf("download: %lld rounds of 32700 bytes, %.3f s, %.1f MiB/s, %.1f us a round\n", static_cast<long long>(rounds),
+                double(downloadNs) / 1e9, downloadRate, double(downloadNs) / 1e3 / double(rounds));
+    std::printf("download / copy: %.2f (goal: at least 0.50)\n", copyRate > 0 ? downloadRate / copyRate : 0);
+    return 0;
+}
