@@ -68,6 +68,7 @@ private Q_SLOTS:
     void statementsFromFile();
     void recreateFlag();
     void dataPumpJobOutlivesItsProcess();
+    void dataPumpStopRestartAndRemove();
 
 private:
     int runTool(const QStringList &args, const QString &input, QString &output);
@@ -301,6 +302,45 @@ void tst_TessaroSql::dataPumpJobOutlivesItsProcess()
               QStringLiteral("/nightly.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("Job \"SCOTT\".\"NIGHTLY\" successfully completed at "));
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+}
+
+// Stop keeping the master table, restart from another process, remove: each step in its own run
+// of the tool.
+void tst_TessaroSql::dataPumpStopRestartAndRemove()
+{
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 60);
+    QString out;
+    const QString start = QStringLiteral(
+        "declare\n  hd number;\nbegin\n"
+        "  hd := dbms_datapump.open('EXPORT', 'TABLE', NULL, '%1', 'COMPATIBLE');\n"
+        "  dbms_datapump.add_file(hd, '%2.dmp', 'DATA_PUMP_DIR');\n"
+        "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP''');\n"
+        "  dbms_datapump.start_job(hd);\n"
+        "  dbms_datapump.stop_job(hd, immediate => 1, keep_master => %3, delay => 0);\nend;\n/\n"
+        "select state from user_datapump_jobs where job_name = '%1';\n");
+    QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")}, start.arg(QStringLiteral("KEPT"), QStringLiteral("kept"), QStringLiteral("1")), out), 0);
+    QCOMPARE(out, QStringLiteral("STATE\nNOT RUNNING\n"));
+
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+    const QString restart = QStringLiteral(
+        "variable state varchar2(30)\n"
+        "variable h number\n"
+        "begin :h := dbms_datapump.attach('KEPT', 'SCOTT'); end;\n/\n"
+        "select state, attached_sessions from user_datapump_jobs where job_name = 'KEPT';\n"
+        "declare sts ku$_Status; js varchar2(30);\nbegin\n"
+        "  dbms_datapump.start_job(:h);\n  dbms_datapump.get_status(:h, 4, 0, js, sts);\n  :state := js;\nend;\n/\n"
+        "select count(*) from user_datapump_jobs;\n");
+    QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")}, restart, out), 0);
+    QCOMPARE(out, QStringLiteral("h=1\nSTATE\tATTACHED_SESSIONS\nIDLING\t1\nh=1\nstate=COMPLETED\nCOUNT(*)\n0\n"));
+
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 60);
+    QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")}, start.arg(QStringLiteral("DROPPED"), QStringLiteral("dropped"), QStringLiteral("0")), out), 0);
+    QCOMPARE(out, QStringLiteral("STATE\n"));
+    QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")},
+                     QStringLiteral("select count(*) from user_objects where object_name in ('KEPT', 'DROPPED');\n"), out),
+             0);
+    QCOMPARE(out, QStringLiteral("COUNT(*)\n0\n"));
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
 }
 
