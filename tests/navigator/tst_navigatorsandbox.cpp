@@ -6,6 +6,8 @@
 
 #include "navigator/CommandStates.h"
 #include "navigator/DirListHelper.h"
+#include "db/Session.h"
+#include "sandbox/DataPump.h"
 #include "sandbox/SandboxBackend.h"
 
 #include <QTreeView>
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void listAndRefresh();
     void withoutJavaPrivilege();
     void fileInformationNotOn101();
+    void jobNodes();
 
 private:
     QTemporaryDir m_sandbox;
@@ -105,6 +108,55 @@ void tst_NavigatorSandbox::fileInformationNotOn101()
     QVERIFY(w.action("actViewFile")->isEnabled());
     QVERIFY(!w.action("actFileInfo")->isEnabled());
     QVERIFY(w.action("actNewDir")->isEnabled()); // SYSTEM holds CREATE ANY DIRECTORY
+}
+
+void tst_NavigatorSandbox::jobNodes()
+{
+    // Jobs that stay: SCOTT's running export and a job SCOTT stopped keeping its master table.
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 600);
+    db::SessionPtr scott = db::Session::create();
+    scott->setUserName(QStringLiteral("SCOTT"));
+    scott->setPassword(QStringLiteral("tiger"));
+    scott->setServer(QStringLiteral("SANDBOX"));
+    scott->connect();
+    const QString define = QStringLiteral(
+        "declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'SCHEMA', NULL, '%1');\n"
+        "  dbms_datapump.add_file(hd, '%2.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n  dbms_datapump.start_job(hd);\n"
+        "  %3\n  dbms_datapump.detach(hd);\nend;");
+    db::ParamList none;
+    scott->connection().execute(define.arg("RUNNING_EXPORT", "running", ""), none);
+    scott->connection().execute(
+        QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'SCHEMA', NULL, 'STOPPED_EXPORT');\n"
+                       "  dbms_datapump.add_file(hd, 'stopped.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n  dbms_datapump.start_job(hd);\n"
+                       "  dbms_datapump.stop_job(hd, 1, 1, 0);\nend;"),
+        none);
+
+    ConnectFixture f;
+    TfrmMain w;
+    NavNode *s = connectAs(f, w, "scott", "tiger", "SANDBOX");
+    QVERIFY(s);
+    QCOMPARE(childCaptions(s->child(0)),
+             (QStringList{"EXPORT::STOPPED_EXPORT (not running)", "EXPORT::RUNNING_EXPORT (executing)"}));
+    w.navigator()->focus(s->child(0)->child(0));
+    QCOMPARE(enabled(w), (QStringList{"actDelJob", "actNewExpJob", "actNewImpJob", "actOpenJob"}));
+
+    // SYSTEM reads every job: its own group is empty and SCOTT's jobs come with their owner.
+    NavNode *system = connectAs(f, w, "system", "manager", "SANDBOX");
+    QVERIFY(system);
+    QCOMPARE(system->child(0)->childCount(), 0);
+    QStringList others = childCaptions(system->child(1));
+    others.sort();
+    QCOMPARE(others, (QStringList{"EXPORT::SCOTT.RUNNING_EXPORT (executing)", "EXPORT::SCOTT.STOPPED_EXPORT (not running)"}));
+
+    // When the jobs are gone, a refresh shows it.
+    scott->connection().execute(
+        QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.attach('STOPPED_EXPORT');\n  dbms_datapump.stop_job(hd, 1, 0, 0);\n"
+                       "  hd := dbms_datapump.attach('RUNNING_EXPORT');\n  dbms_datapump.stop_job(hd, 1, 0, 0);\nend;"),
+        none);
+    w.action("actRefresh")->trigger();
+    QCOMPARE(w.navigator()->SessionNodes().front()->child(0)->childCount(), 0);
+    QCOMPARE(f.ui.messageTexts(), QStringList{});
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
 }
 
 QTEST_MAIN(tst_NavigatorSandbox)
