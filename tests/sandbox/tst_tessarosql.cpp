@@ -69,6 +69,8 @@ private Q_SLOTS:
     void recreateFlag();
     void dataPumpJobOutlivesItsProcess();
     void dataPumpStopRestartAndRemove();
+    void dataPumpErrorFamilies_data();
+    void dataPumpErrorFamilies();
 
 private:
     int runTool(const QStringList &args, const QString &input, QString &output);
@@ -341,6 +343,74 @@ void tst_TessaroSql::dataPumpStopRestartAndRemove()
                      QStringLiteral("select count(*) from user_objects where object_name in ('KEPT', 'DROPPED');\n"), out),
              0);
     QCOMPARE(out, QStringLiteral("COUNT(*)\n0\n"));
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+}
+
+void tst_TessaroSql::dataPumpErrorFamilies_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("open");   // arguments of OPEN
+    QTest::addColumn<QString>("call");   // run with the handle in hd
+    QTest::addColumn<QString>("error");  // the error the tool prints
+    QTest::addColumn<QString>("detail"); // an error entry GET_STATUS gives afterwards
+
+    QTest::newRow("39001") << "scott/tiger" << "'EXPORT', 'SCHEMA'" << "dbms_datapump.set_parameter(hd, 'NOPE', 1);"
+                           << "ORA-39001: invalid argument value" << "ORA-39049: invalid parameter name NOPE";
+    QTest::newRow("39002") << "scott/tiger" << "'EXPORT', 'SCHEMA'" << "dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'A', 'B');"
+                           << "ORA-39002: invalid operation" << "ORA-39002: invalid operation";
+    QTest::newRow("39004") << "scott/tiger" << "'EXPORT', 'SCHEMA'"
+                           << "dbms_datapump.add_file(hd, 'fam.dmp', 'DATA_PUMP_DIR', NULL, 1, 1); dbms_datapump.start_job(hd); dbms_datapump.start_job(hd);"
+                           << "ORA-39004: invalid state" << "ORA-39016: Operation not supported when job is in EXECUTING state.";
+    QTest::newRow("39005") << "scott/tiger" << "'EXPORT', 'SCHEMA'" << "dbms_datapump.set_parameter(hd, 'REUSE_DATAFILES', 1);"
+                           << "ORA-39005: inconsistent arguments" << "ORA-39208: Parameter REUSE_DATAFILES is invalid for EXPORT jobs.";
+    QTest::newRow("31623") << "scott/tiger" << "'EXPORT', 'SCHEMA'" << "dbms_datapump.detach(hd + 7);"
+                           << "ORA-31623: a job is not attached to this session via the specified handle" << "";
+    QTest::newRow("31626") << "basic_user/basic" << "'EXPORT', 'SCHEMA'" << "null;" << "ORA-31626: job does not exist" << "";
+    QTest::newRow("31627") << "scott/tiger" << "'EXPORT', 'SCHEMA'"
+                           << "dbms_datapump.add_file(hd, 'fam627.dmp', 'DATA_PUMP_DIR', NULL, 1, 1); "
+                              "dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'pw'); dbms_datapump.start_job(hd);"
+                           << "ORA-31627: API call succeeded but more information is available"
+                           << "ORA-39173: Encrypted data has been stored unencrypted in dump file set.";
+    QTest::newRow("31631") << "scott/tiger" << "'EXPORT', 'FULL'" << "null;" << "ORA-31631: privileges are required" << "";
+    QTest::newRow("31634") << "scott/tiger" << "'EXPORT', 'SCHEMA', NULL, 'DEPT'" << "null;" << "ORA-31634: job already exists" << "";
+    QTest::newRow("39211") << "scott/tiger" << "'EXPORT', 'SCHEMA'"
+                           << "declare t ku$_dumpfile_info; ft number; begin dbms_datapump.get_dumpfile_info('none.dmp', 'DATA_PUMP_DIR', t, ft); end;"
+                           << "ORA-39211: unable to retrieve dumpfile information as specified" << "";
+    QTest::newRow("file") << "scott/tiger" << "'IMPORT', 'SCHEMA'" << "dbms_datapump.add_file(hd, 'none.dmp', 'DATA_PUMP_DIR');"
+                          << "ORA-39001: invalid argument value"
+                          << "ORA-31640: unable to open dump file \"/u01/app/oracle/admin/orcl/dpdump/none.dmp\" for read";
+}
+
+// Each error family of DBMS_DATAPUMP as a user of the tool meets it: the error text, then the
+// detail from the job's error entries.
+void tst_TessaroSql::dataPumpErrorFamilies()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, open);
+    QFETCH(QString, call);
+    QFETCH(QString, error);
+    QFETCH(QString, detail);
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 60);
+    const QString script =
+        QStringLiteral("variable h number\nvariable m varchar2(4000)\n"
+                       "begin :h := dbms_datapump.open(%1); end;\n/\n"
+                       "declare hd number; begin hd := :h; %2 end;\n/\n"
+                       "declare sts ku$_Status; js varchar2(30); le ku$_LogEntry; i number;\nbegin\n"
+                       "  dbms_datapump.get_status(:h, 8, 0, js, sts);\n"
+                       "  if bitand(sts.mask, 8) != 0 then le := sts.error; i := le.FIRST;\n"
+                       "    while i is not null loop :m := :m || le(i).LogText || '|'; i := le.NEXT(i); end loop;\n"
+                       "  end if;\nend;\n/\n"
+                       "begin dbms_datapump.stop_job(:h, 1, 0, 0); end;\n/\n")
+            .arg(open, call);
+    QString out;
+    QCOMPARE(runTool({user + QStringLiteral("@SANDBOX")}, script, out), 1);
+    const QStringList lines = out.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(error), qPrintable(out));
+    if (!detail.isEmpty()) {
+        const QString entries = lines.filter(QRegularExpression(QStringLiteral("^m="))).value(0);
+        QVERIFY2(entries.startsWith(QStringLiteral("m=") + error + QLatin1Char('|')), qPrintable(out));
+        QVERIFY2(entries.contains(detail), qPrintable(out));
+    }
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
 }
 
