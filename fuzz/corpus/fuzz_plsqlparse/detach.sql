@@ -1,0 +1,1 @@
+begin  dbms_datapump.detach( handle => :hd ); end;

@@ -1,0 +1,1 @@
+select job_name, state from dba_datapump_jobs where owner_name = :jowner and job_name = :jname

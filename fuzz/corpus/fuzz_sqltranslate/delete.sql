@@ -1,0 +1,1 @@
+delete from emp where empno = :id and exists (select 1 from dept d where d.deptno = emp.deptno)

@@ -1,0 +1,1 @@
+select case when sal between 1 and 2000 then 'low' else 'high' end, substr(ename, 1, 3) || '-' || to_char(sysdate, 'YYYY-MM-DD'), decode(deptno, 10, 'A', 'B') from scott.emp where ename like 'K%' escape '\' and empno in (7839, 7900)

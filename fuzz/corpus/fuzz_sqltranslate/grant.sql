@@ -1,0 +1,1 @@
+grant read, write on directory "DATA_PUMP_DIR" to scott

@@ -1,0 +1,1 @@
+insert into emp (empno, ename, sal, deptno) values (emp_seq.nextval, 'SMITH', 800.5, :dept)

@@ -1,0 +1,1 @@
+select e.ename, d.dname, nvl(e.sal, 0) * 12 as annual from emp e join dept d on e.deptno = d.deptno where e.sal > 1000 and rownum <= 5 order by 3 desc

@@ -1,0 +1,1 @@
+select count(1) from session_privs where privilege = :priv

@@ -1,0 +1,1 @@
+with t as (select deptno, count(*) n, max(sal) m from emp group by deptno having count(*) > 1) select * from t union all select deptno, 0, null from dept where deptno not in (select deptno from t)
