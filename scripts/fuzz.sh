@@ -32,13 +32,6 @@ if [ "${TESSARO_FUZZ_BUILD:-1}" != 0 ]; then
   cmake --build "$build" --parallel "${TESSARO_FUZZ_PARALLEL:-2}" --target "${targets[@]}"
 fi
 
-max_len() {
-  case "$1" in
-    fuzz_profilefile) echo 2048 ;;
-    *) echo 4096 ;;
-  esac
-}
-
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0}"
 mkdir -p "$build/artifacts" "$build/logs"
@@ -48,9 +41,12 @@ for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
   log="$build/logs/$t.log"
   mkdir -p "$corpus"
+  # Inputs up to 4 KB; the text targets get the SQL and PL/SQL words as a dictionary.
+  opts=(-max_len=4096 -dict="$top/fuzz/sql.dict")
+  [ "$t" != fuzz_profilefile ] || opts=(-max_len=2048)
   echo "== $t: ${seconds}s, log $log"
   status=0
-  "$build/fuzz/$t" "$corpus" "$top/fuzz/corpus/$t" -max_total_time="$seconds" -max_len="$(max_len "$t")" \
+  "$build/fuzz/$t" "$corpus" "$top/fuzz/corpus/$t" -max_total_time="$seconds" "${opts[@]}" \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" \
     >"$log" 2>&1 || status=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
