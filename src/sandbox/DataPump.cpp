@@ -3,6 +3,8 @@
 #include "sandbox/DataPump.h"
 
 #include "sandbox/Catalog.h"
+#include "sandbox/DataPumpWork.h"
+#include "sandbox/DumpFile.h"
 #include "sandbox/OraErrors.h"
 #include "sandbox/PlsqlTypes.h"
 #include "sandbox/SandboxPaths.h"
@@ -58,6 +60,20 @@ bool processAlive(qint64 pid)
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
+// The rows of a cursor as text.
+std::vector<QStringList> textRows(std::unique_ptr<db::Cursor> cursor)
+{
+    std::vector<QStringList> out;
+    std::vector<QVariant> row;
+    while (cursor->fetch(row)) {
+        QStringList texts;
+        for (const QVariant &v : row)
+            texts << v.toString();
+        out.push_back(texts);
+    }
+    return out;
+}
+
 // ---- the job document ----
 
 struct JobFile {
@@ -67,17 +83,7 @@ struct JobFile {
     int type = 1;      // 1 dump, 3 log, 4 SQL
 };
 
-struct JobSetting {
-    QString kind;  // PARAM, META, DATA, REMAP, TRANSFORM
-    QString name;
-    QString text;
-    double number = 0;
-    bool isNumber = false;
-    QString path;   // object path or object type
-    QString table;
-    QString schema;
-    QString oldValue;
-};
+using JobSetting = datapump::Setting;
 
 struct PlanLine {
     double at = 0;  // fraction of the run when it is written
@@ -706,8 +712,8 @@ private:
     void addDevice();
 
     void checkDirectory(const QString &directory, const QString &privilege, const ApiFailure &failure);
-    void planRun();
-    QStringList selectedSchemas();
+    void planRun(const datapump::WorkResult &work);
+    datapump::WorkOrder workOrder();
     Value statusValue(int mask);
     Value composite(const QString &type, const std::vector<Value> &fields);
     Value collection(const QString &type, const std::vector<Value> &elements);
@@ -1125,6 +1131,8 @@ void DataPumpCall::addFile()
             size.clear();
         else if (bytes < 40960)
             throw fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter FILESIZE.").arg(text(3)))});
+        else
+            size = QString::number(bytes, 'f', 0);
     }
     const int reuse = m_args.size() > 5 && !isNull(5) ? int(number(5)) : -1;
     const QString first = expandU(fileName, 1);
@@ -1260,23 +1268,6 @@ void DataPumpCall::setParallel()
     save();
 }
 
-// The schemas the schema filters select (each filter narrows the others); empty without filters.
-QStringList DataPumpCall::selectedSchemas()
-{
-    std::optional<QStringList> schemas;
-    for (const JobSetting &s : m_job->settings) {
-        if (s.kind != QLatin1String("META") || !s.name.startsWith(QLatin1String("SCHEMA_")))
-            continue;
-        const QString cond = s.name == QLatin1String("SCHEMA_LIST") ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
-        QStringList found;
-        for (const QStringList &row : m_pkg.m_query(QStringLiteral("SELECT username FROM all_users WHERE username ") + cond))
-            if (!schemas || schemas->contains(row.value(0)))
-                found << row.value(0);
-        schemas = found;
-    }
-    return schemas.value_or(QStringList());
-}
-
 void DataPumpCall::metadataFilter()
 {
     requireState({"DEFINING"});
@@ -1351,8 +1342,8 @@ void DataPumpCall::metadataFilter()
         const QString cond = name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + value + QLatin1Char(')') : value;
         std::vector<QStringList> rows;
         try {
-            rows = m_pkg.m_query(schema ? QStringLiteral("SELECT username FROM all_users WHERE username ") + cond
-                                        : QStringLiteral("SELECT tablespace_name FROM dba_tablespaces WHERE tablespace_name ") + cond);
+            rows = textRows(m_pkg.m_query(schema ? QStringLiteral("SELECT username FROM all_users WHERE username ") + cond
+                                                 : QStringLiteral("SELECT tablespace_name FROM dba_tablespaces WHERE tablespace_name ") + cond));
         } catch (const db::DbError &) {
             throw fail(39001, {oraLine(39071, QStringLiteral("Value for %1 is badly formed.").arg(name))});
         }
@@ -1497,146 +1488,99 @@ void DataPumpCall::transform()
 
 // ---- running ----
 
-// What the job will write while it runs: the lines of its log, spread over the run, and the
-// size of its data.
-void DataPumpCall::planRun()
+// What the job will write while it runs: the lines of its log, spread over the run, from what its
+// work did when it started.
+void DataPumpCall::planRun(const datapump::WorkResult &work)
 {
     Job &j = *m_job;
     j.plan.clear();
     j.planDone = 0;
     const bool exporting = j.operation == QLatin1String("EXPORT");
     const bool estimateOnly = j.numberParam(QStringLiteral("ESTIMATE_ONLY"), 0) != 0;
-    const QString prefix = j.mode == QLatin1String("FULL") ? QStringLiteral("DATABASE_EXPORT")
-                           : j.mode == QLatin1String("SCHEMA") ? QStringLiteral("SCHEMA_EXPORT")
-                           : j.mode == QLatin1String("TABLE") ? QStringLiteral("TABLE_EXPORT")
-                           : j.mode == QLatin1String("TRANSPORTABLE") ? QStringLiteral("TRANSPORTABLE_EXPORT")
-                                                                      : QStringLiteral("TABLE_EXPORT");
-    // The tables the job moves.
-    struct Table {
-        QString owner, name;
-        qint64 rows;
-    };
-    std::vector<Table> tables;
-    QStringList missing;
-    if (exporting) {
-        QStringList schemas = selectedSchemas();
-        const bool schemaFilter = std::any_of(j.settings.begin(), j.settings.end(), [](const JobSetting &s) {
-            return s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("SCHEMA_"));
-        });
-        if (!schemaFilter && (j.mode == QLatin1String("SCHEMA") || j.mode == QLatin1String("TABLE")))
-            schemas = {j.owner};
-        if (schemaFilter && schemas.isEmpty())
-            for (const JobSetting &s : j.settings)
-                if (s.kind == QLatin1String("META") && s.name == QLatin1String("SCHEMA_LIST"))
-                    for (QString n : s.text.split(QLatin1Char(',')))
-                        missing << n.trimmed().remove(QLatin1Char('\''));
-        QString sql = QStringLiteral("SELECT t.owner, t.table_name FROM tabs t WHERE t.temporary = 'N'");
-        std::vector<QVariant> binds;
-        if (j.mode == QLatin1String("FULL")) {
-            sql += QStringLiteral(" AND t.owner NOT IN ('SYS', 'SYSTEM')");
-        } else if (j.mode == QLatin1String("SCHEMA") || j.mode == QLatin1String("TABLE")) {
-            QStringList marks;
-            for (const QString &s : schemas) {
-                marks << QStringLiteral("?");
-                binds.push_back(s);
-            }
-            sql += QStringLiteral(" AND t.owner IN (%1)").arg(marks.isEmpty() ? QStringLiteral("NULL") : marks.join(QLatin1Char(',')));
-        } else {
-            QStringList tablespaces;
-            for (const JobSetting &s : j.settings)
-                if (s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("TABLESPACE_"))) {
-                    const QString cond = s.name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
-                    for (const QStringList &r : m_pkg.m_query(QStringLiteral("SELECT tablespace_name FROM dba_tablespaces WHERE tablespace_name ") + cond))
-                        tablespaces << r.value(0);
-                }
-            QStringList marks;
-            for (const QString &t : tablespaces) {
-                marks << QStringLiteral("?");
-                binds.push_back(t);
-            }
-            sql += QStringLiteral(" AND t.tablespace_name IN (%1)").arg(marks.isEmpty() ? QStringLiteral("NULL") : marks.join(QLatin1Char(',')));
-        }
-        QStringList names;
-        bool nameFilter = false;
-        for (const JobSetting &s : j.settings)
-            if (s.kind == QLatin1String("META") && (s.name == QLatin1String("NAME_LIST") || s.name == QLatin1String("NAME_EXPR") ||
-                                                      s.name == QLatin1String("INCLUDE_NAME_EXPR")) &&
-                (s.path.isEmpty() || s.path == QLatin1String("TABLE"))) {
-                const QString cond = s.name == QLatin1String("NAME_LIST") ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
-                nameFilter = true;
-                for (const QStringList &r : m_pkg.m_query(QStringLiteral("SELECT table_name FROM all_tables WHERE table_name ") + cond))
-                    names << r.value(0);
-            }
-        for (const auto &row : m_db.rows(sql + QStringLiteral(" ORDER BY t.owner, t.table_name"), binds)) {
-            const QString owner = row[0].toString();
-            const QString table = row[1].toString();
-            if (nameFilter && !names.contains(table))
-                continue;
-            if (owner == j.owner && table == j.name)
-                continue;
-            qint64 count = 0;
-            try {
-                count = m_db.scalar(QStringLiteral("SELECT count(*) FROM main.") + Catalog::storageName(owner, table)).toLongLong();
-            } catch (...) {
-            }
-            tables.push_back({owner, table, count});
-        }
-    }
-    double total = 0;
-    for (const Table &t : tables)
-        total += 65536 + double(t.rows) * 64;
-    j.totalBytes = total;
+    j.totalBytes = work.totalBytes;
     auto line = [&](double at, const QString &text, int error = 0) { j.plan.push_back({at, text, error}); };
     const QString who = quoted(j.owner) + QLatin1Char('.') + quoted(j.name);
-    auto kb = [](double bytes) { return QString::number(bytes / 1024, 'f', 3) + QStringLiteral(" KB"); };
-    if (!exporting)
+    auto size = [](double bytes) {
+        if (bytes >= 1024.0 * 1024)
+            return QString::number(bytes / (1024.0 * 1024), 'f', 3) + QStringLiteral(" MB");
+        return QString::number(bytes / 1024, 'f', 3) + QStringLiteral(" KB");
+    };
+    if (!exporting && j.link.isEmpty())
         line(0, QStringLiteral("Master table %1 successfully loaded/unloaded").arg(who));
     line(0, QStringLiteral("Starting %1:  ").arg(who));
-    for (const QString &m : missing)
-        line(0.01, oraLine(39165, QStringLiteral("Schema %1 was not found.").arg(m)), 39165);
-    if (exporting) {
+    if (exporting || !j.link.isEmpty()) {
         line(0.02, QStringLiteral("Estimate in progress using BLOCKS method..."));
-        line(0.03, QStringLiteral("Processing object type %1/TABLE/TABLE_DATA").arg(prefix));
-        line(0.05, QStringLiteral("Total estimation using BLOCKS method: %1").arg(QString::number(total / 1024, 'f', 0) + QStringLiteral(" KB")));
-        if (estimateOnly || tables.empty()) {
-            if (tables.empty())
-                line(0.9, oraLine(31655, QStringLiteral("no data or metadata objects selected for job")), 31655);
-        } else {
-            const QStringList types = j.mode == QLatin1String("SCHEMA")
-                                          ? QStringList{QStringLiteral("SCHEMA_EXPORT/PRE_SCHEMA/PROCACT_SCHEMA"),
-                                                        QStringLiteral("SCHEMA_EXPORT/TABLE/TABLE"),
-                                                        QStringLiteral("SCHEMA_EXPORT/TABLE/INDEX/INDEX"),
-                                                        QStringLiteral("SCHEMA_EXPORT/TABLE/CONSTRAINT/CONSTRAINT")}
-                                          : QStringList{prefix + QStringLiteral("/TABLE/TABLE"),
-                                                        prefix + QStringLiteral("/TABLE/INDEX/INDEX")};
-            for (int i = 0; i < types.size(); ++i)
-                line(0.1 + 0.25 * i / types.size(), QStringLiteral("Processing object type %1").arg(types[i]));
-            for (size_t i = 0; i < tables.size(); ++i) {
-                const Table &t = tables[i];
-                const QString name = quoted(t.owner) + QLatin1Char('.') + quoted(t.name);
-                line(0.4 + 0.5 * double(i + 1) / double(tables.size()),
-                     QStringLiteral(". . exported %1%2%3 rows")
-                         .arg(name.leftJustified(40), kb(8192 + double(t.rows) * 64).rightJustified(12))
-                         .arg(t.rows, 8));
-            }
+        line(0.05, QStringLiteral("Total estimation using BLOCKS method: %1").arg(QString::number(work.totalBytes / 1024, 'f', 0) + QStringLiteral(" KB")));
+    }
+    if (estimateOnly) {
+        for (size_t i = 0; i < work.tables.size(); ++i)
+            line(0.1 + 0.8 * double(i + 1) / double(work.tables.size()),
+                 QStringLiteral(".  estimated %1%2").arg((quoted(work.tables[i].owner) + QLatin1Char('.') + quoted(work.tables[i].name)).leftJustified(40),
+                                                         size(std::max(65536.0, work.tables[i].bytes)).rightJustified(12)));
+    } else {
+        for (int i = 0; i < work.objectTypes.size(); ++i)
+            line(0.1 + 0.25 * i / std::max<qsizetype>(1, work.objectTypes.size()), QStringLiteral("Processing object type %1").arg(work.objectTypes[i]));
+    }
+    const double errorsAt = 0.38;
+    for (const auto &[code, text] : work.errors)
+        line(errorsAt, text, code);
+    if (!estimateOnly && j.operation != QLatin1String("SQL_FILE"))
+        for (size_t i = 0; i < work.tables.size(); ++i) {
+            const datapump::TableResult &t = work.tables[i];
+            const QString name = quoted(t.owner) + QLatin1Char('.') + quoted(t.name);
+            line(0.4 + 0.5 * double(i + 1) / double(work.tables.size()),
+                 QStringLiteral(". . %1 %2%3%4 rows")
+                     .arg(exporting ? QStringLiteral("exported") : QStringLiteral("imported"), name.leftJustified(40),
+                          size(t.bytes).rightJustified(12))
+                     .arg(t.rows, 8));
         }
+    if (exporting) {
         line(0.95, QStringLiteral("Master table %1 successfully loaded/unloaded").arg(who));
-        if (!estimateOnly) {
+        if (!estimateOnly && !work.files.isEmpty()) {
             line(0.96, QStringLiteral("******************************************************************************"));
             line(0.97, QStringLiteral("Dump file set for %1.%2 is:").arg(j.owner, j.name));
-            for (const JobFile &f : j.files)
-                if (f.type == 1)
-                    line(0.98, QStringLiteral("  ") + serverPathOf(m_db, f.directory, expandU(f.name, 1), m_ctx.profile.windows));
+            for (const QString &host : work.files)
+                for (const JobFile &f : j.files)
+                    if (f.type == 1) {
+                        const QString name = QFileInfo(host).fileName();
+                        const QString server = serverPathOf(m_db, f.directory, name, m_ctx.profile.windows);
+                        if (hostPathOf(m_db, m_ctx.profile.name, m_ctx.profile.windows, f.directory, name) == host) {
+                            line(0.98, QStringLiteral("  ") + server);
+                            break;
+                        }
+                    }
         }
-    } else {
-        line(0.1, QStringLiteral("Processing object type %1/TABLE/TABLE").arg(prefix));
-        line(0.5, QStringLiteral("Processing object type %1/TABLE/TABLE_DATA").arg(prefix));
     }
-    int errors = 0;
-    for (const PlanLine &p : j.plan)
-        errors += p.error ? 1 : 0;
+    const int errors = int(work.errors.size());
     line(1, errors > 0 ? QStringLiteral("Job %1 completed with %2 error(s) at %TIME%").arg(who).arg(errors)
                        : QStringLiteral("Job %1 successfully completed at %TIME%").arg(who));
+}
+
+// The work order of the job for the work engine.
+datapump::WorkOrder DataPumpCall::workOrder()
+{
+    const Job &j = *m_job;
+    datapump::WorkOrder o;
+    o.operation = j.operation;
+    o.mode = j.mode;
+    o.owner = j.owner;
+    o.jobName = j.name;
+    o.link = j.link;
+    o.guid = j.guid;
+    o.privileged = privileged(j.operation);
+    o.settings = j.settings;
+    o.profile = m_ctx.profile;
+    for (const JobFile &f : j.files) {
+        const QString host = hostPathOf(m_db, m_ctx.profile.name, m_ctx.profile.windows, f.directory, f.name);
+        if (f.type == 1) {
+            o.dumpFiles << host;
+            if (o.maxFileBytes == 0 && !f.size.isEmpty())
+                o.maxFileBytes = f.size.toLongLong();
+        } else if (f.type == 4) {
+            o.sqlFile = host;
+        }
+    }
+    return o;
 }
 
 void DataPumpCall::startJob()
@@ -1661,10 +1605,7 @@ void DataPumpCall::startJob()
             throw mustDefine(QStringLiteral("TABLESPACE_EXPR"), j.mode);
         if (!exporting && j.mode == QLatin1String("TRANSPORTABLE") && !j.setting(QStringLiteral("PARAM"), QStringLiteral("TABLESPACE_DATAFILE")))
             throw mustDefine(QStringLiteral("TABLESPACE_DATAFILE"), j.mode);
-        planRun();
-        j.runMs = DataPumpJobs::jobSeconds(m_ctx.profile.name) * 1000;
-        j.doneMs = 0;
-        // The log starts afresh; an export's dump files appear now.
+        // The log starts afresh; then the job does its work and plans what it logs over its run.
         if (const JobFile *log = j.file(3)) {
             QFile f(hostPathOf(m_db, m_ctx.profile.name, m_ctx.profile.windows, log->directory, log->name));
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -1673,18 +1614,16 @@ void DataPumpCall::startJob()
                                    QStringLiteral("ORA-06512: at \"SYS.UTL_FILE\", line 536"),
                                    oraLine(29283, QStringLiteral("invalid file operation"))});
         }
-        if (exporting)
-            for (const JobFile &f : j.files)
-                if (f.type == 1) {
-                    QFile dump(hostPathOf(m_db, m_ctx.profile.name, m_ctx.profile.windows, f.directory, expandU(f.name, 1)));
-                    if (dump.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                        dump.write(QByteArray("Tessaro sandbox Data Pump dump file\n") + j.name.toUtf8() + '\n');
-                }
-        if (const JobFile *sql = j.file(4)) {
-            QFile f(hostPathOf(m_db, m_ctx.profile.name, m_ctx.profile.windows, sql->directory, sql->name));
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write("-- CONNECT " + j.owner.toUtf8() + "\n");
+        try {
+            datapump::Work work(m_db, m_pkg.m_query, workOrder());
+            planRun(work.run());
+        } catch (const datapump::WorkFailure &f) {
+            throw fail(f.code, f.details);
+        } catch (const db::DbError &e) {
+            throw fail(39002, {e.message()});
         }
+        j.runMs = DataPumpJobs::jobSeconds(m_ctx.profile.name) * 1000;
+        j.doneMs = 0;
         appendLog(m_db, m_ctx.profile.name, m_ctx.profile.windows, j, j.pendingLog);
         j.pendingLog.clear();
     } else {
@@ -1701,12 +1640,10 @@ void DataPumpCall::startJob()
     j.runStart = nowMs();
     save();
     advance(m_db, m_ctx.profile.name, m_ctx.profile.windows, j);
-    // A password without anything to encrypt: the job runs, and the caller is told.
-    if (exporting && j.restartCount == 0 && j.setting(QStringLiteral("PARAM"), QStringLiteral("ENCRYPTION_PASSWORD"))) {
-        const JobSetting *what = j.setting(QStringLiteral("PARAM"), QStringLiteral("ENCRYPTION"));
-        if (!what || what->text == QLatin1String("NONE"))
-            throw fail(31627, {oraLine(39173, QStringLiteral("Encrypted data has been stored unencrypted in dump file set."))});
-    }
+    // Before 11.1 a password encrypts only encrypted columns, which the sandbox has not: the job
+    // runs, and the caller is told.
+    if (exporting && j.restartCount == 0 && release() < 111 && j.setting(QStringLiteral("PARAM"), QStringLiteral("ENCRYPTION_PASSWORD")))
+        throw fail(31627, {oraLine(39173, QStringLiteral("Encrypted data has been stored unencrypted in dump file set."))});
 }
 
 void DataPumpCall::stopJob()
@@ -2007,22 +1944,14 @@ void DataPumpCall::dumpFileInfo()
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
         throw fail(39211);
-    const QByteArray head = f.read(64);
+    f.close();
     std::vector<Value> items;
-    double type = 0;
-    if (head.startsWith("Tessaro sandbox Data Pump dump file\n")) {
-        type = 1;
-        const QString job = QString::fromUtf8(head.mid(36).split('\n').value(0));
-        auto item = [&](int code, const QString &value) {
-            items.push_back(composite(QStringLiteral("KU$_DUMPFILE_ITEM"), {Value::ofNumber(code), Value::ofText(value)}));
-        };
-        item(1, QStringLiteral("1.1"));
-        item(2, QStringLiteral("1"));
-        item(8, job);
-        item(15, m_ctx.profile.version);
-    } else if (head.contains("EXPORT:V")) {
-        type = 2;
-    }
+    const auto kind = dump::inspect(path);
+    const double type = kind ? kind->first : 0;
+    if (kind)
+        for (const auto &[code, value] : kind->second)
+            if (code <= (release() >= 111 ? 22 : 15))
+                items.push_back(composite(QStringLiteral("KU$_DUMPFILE_ITEM"), {Value::ofNumber(code), Value::ofText(value)}));
     m_args[2] = items.empty() ? Value::null() : collection(QStringLiteral("KU$_DUMPFILE_INFO"), items);
     m_args[3] = Value::ofNumber(type);
     m_changed[2] = m_changed[3] = true;

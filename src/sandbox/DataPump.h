@@ -10,6 +10,7 @@
 // rules and error codes, and GET_STATUS building the ku$ objects of the release the database plays.
 #pragma once
 
+#include "db/Backend.h"
 #include "sandbox/PlsqlValue.h"
 
 #include <QJsonObject>
@@ -40,9 +41,9 @@ void setJobSeconds(const QString &databaseName, double seconds);
 
 class DataPumpPackage {
 public:
-    // runQuery runs a query of the sandbox's own SQL as the session (for filter expressions) and
-    // returns its rows as text.
-    using QueryRunner = std::function<std::vector<QStringList>(const QString &sql)>;
+    // runQuery runs a query of the sandbox's own SQL as the session (filter expressions, the rows
+    // a job exports, a source database over a link).
+    using QueryRunner = std::function<std::unique_ptr<db::Cursor>(const QString &sql)>;
 
     DataPumpPackage(const SessionContext &ctx, QueryRunner runQuery);
     // Detaches every handle the session still holds, as the end of a session does.

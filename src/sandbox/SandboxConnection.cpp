@@ -757,18 +757,7 @@ std::pair<QString, QString> SandboxConnection::resolveProcedure(const QString &n
 DataPumpPackage &SandboxConnection::dataPump()
 {
     if (!m_dataPump)
-        m_dataPump = std::make_unique<DataPumpPackage>(m_ctx, [this](const QString &sql) {
-            std::vector<QStringList> rows;
-            std::unique_ptr<db::Cursor> c = runQuery(sql, {});
-            std::vector<QVariant> row;
-            while (c->fetch(row)) {
-                QStringList texts;
-                for (const QVariant &v : row)
-                    texts << v.toString();
-                rows.push_back(texts);
-            }
-            return rows;
-        });
+        m_dataPump = std::make_unique<DataPumpPackage>(m_ctx, [this](const QString &sql) { return runQuery(sql, {}); });
     return *m_dataPump;
 }
 

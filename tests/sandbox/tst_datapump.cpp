@@ -525,7 +525,7 @@ void tst_DataPump::errors_data()
                                                         << "dbms_datapump.start_job(hd);" << "ORA-39004: invalid state" << "";
     QTest::newRow("definition after the end") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << dump + "dbms_datapump.start_job(hd);"
                                                 << "dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 0);" << "ORA-31623: a job is not attached to this session via the specified handle" << "";
-    QTest::newRow("success with information") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA"
+    QTest::newRow("success with information") << "SANDBOX-10.2" << "SCOTT" << "EXPORT" << "SCHEMA"
                                               << dump + "dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'secret');"
                                               << "dbms_datapump.start_job(hd);"
                                               << "ORA-31627: API call succeeded but more information is available"

@@ -366,7 +366,7 @@ void tst_TessaroSql::dataPumpErrorFamilies_data()
     QTest::newRow("31623") << "scott/tiger" << "'EXPORT', 'SCHEMA'" << "dbms_datapump.detach(hd + 7);"
                            << "ORA-31623: a job is not attached to this session via the specified handle" << "";
     QTest::newRow("31626") << "basic_user/basic" << "'EXPORT', 'SCHEMA'" << "null;" << "ORA-31626: job does not exist" << "";
-    QTest::newRow("31627") << "scott/tiger" << "'EXPORT', 'SCHEMA'"
+    QTest::newRow("31627") << "scott/tiger@SANDBOX-10.2" << "'EXPORT', 'SCHEMA'"
                            << "dbms_datapump.add_file(hd, 'fam627.dmp', 'DATA_PUMP_DIR', NULL, 1, 1); "
                               "dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'pw'); dbms_datapump.start_job(hd);"
                            << "ORA-31627: API call succeeded but more information is available"
@@ -403,7 +403,7 @@ void tst_TessaroSql::dataPumpErrorFamilies()
                        "begin dbms_datapump.stop_job(:h, 1, 0, 0); end;\n/\n")
             .arg(open, call);
     QString out;
-    QCOMPARE(runTool({user + QStringLiteral("@SANDBOX")}, script, out), 1);
+    QCOMPARE(runTool({user.contains(QLatin1Char('@')) ? user : user + QStringLiteral("@SANDBOX")}, script, out), 1);
     const QStringList lines = out.split(QLatin1Char('\n'));
     QVERIFY2(lines.contains(error), qPrintable(out));
     if (!detail.isEmpty()) {

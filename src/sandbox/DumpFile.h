@@ -1,0 +1,128 @@
+// The sandbox's Data Pump dump file set: a format of our own.
+//
+// Every file starts with a magic line, the job name and a header (one JSON line) whose "items" hold
+// the values GET_DUMPFILE_INFO reports by item code. Records follow: a kind byte, a 32-bit length
+// and the payload. 'U' records hold a schema (user) definition, 'T' a table definition, 'R' a chunk
+// of rows of the table with that index, 'Z' ends the set. A size limit splits the set over several
+// files (the records continue in the next file of the set). Row chunks are compressed (zlib) when
+// data compression is on and metadata records when metadata compression is on; with a password,
+// the chosen records are encrypted (AES-256 in CTR mode with a key derived by PBKDF2-HMAC-SHA256,
+// and a check value that tells a wrong password from a right one).
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonObject>
+#include <QStringList>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sandbox::dump {
+
+extern const char *const magic; // the first line of every file of a set
+
+// What to do with the records as they are written.
+struct Options {
+    bool compressData = false;
+    bool compressMetadata = true;
+    bool encryptData = false;
+    bool encryptMetadata = false;
+    QString password;
+};
+
+// The header items of GET_DUMPFILE_INFO, by item code (1 file version ... 22 encryption mode).
+using HeaderItems = std::map<int, QString>;
+
+class Writer {
+public:
+    // files: the host paths to write, in order; a name holding %U is a template for 01, 02, ...
+    // maxBytes: the size limit of one file (0: none).
+    Writer(QStringList files, qint64 maxBytes, HeaderItems items, Options options);
+    ~Writer();
+
+    void schema(const QJsonObject &definition);
+    // Returns the table's index for its rows.
+    int table(const QJsonObject &definition);
+    void rows(int table, const std::vector<std::vector<QVariant>> &rows);
+    // Ends the set; false (and error() says why) when the files could not be written or the size
+    // limit left no room and no further file name.
+    bool finish();
+    QString error() const { return m_error; }
+    // Host paths of the files written.
+    QStringList written() const { return m_written; }
+    qint64 bytesWritten() const { return m_bytes; }
+
+private:
+    bool record(char kind, QByteArray payload, bool compress, bool encrypt);
+    bool openNext();
+
+    QStringList m_templates;
+    qint64 m_maxBytes;
+    HeaderItems m_items;
+    Options m_options;
+    std::unique_ptr<QFile> m_file;
+    int m_fileNumber = 0;
+    int m_templateIndex = 0;
+    int m_tables = 0;
+    quint64 m_chunk = 0;
+    QByteArray m_key;
+    QByteArray m_salt;
+    QStringList m_written;
+    qint64 m_bytes = 0;
+    QString m_error;
+};
+
+// One record as read back.
+struct Record {
+    char kind = 0;
+    int table = -1;                              // 'R'
+    QJsonObject definition;                      // 'U', 'T'
+    std::vector<std::vector<QVariant>> rows;     // 'R'
+};
+
+class Reader {
+public:
+    enum class Failure { None, Missing, NotDumpFile, PasswordNeeded, WrongPassword, Damaged };
+
+    // files: host paths (or %U templates) of the set as given to ADD_FILE.
+    Reader(QStringList files, QString password);
+    ~Reader();
+
+    // Opens the first file and reads its header.
+    Failure open();
+    const HeaderItems &items() const { return m_items; }
+    bool encrypted() const { return m_encrypted; }
+    // The next record; nothing at the end of the set (or on damage: failure() says).
+    std::optional<Record> next();
+    Failure failure() const { return m_failure; }
+    QString failedFile() const { return m_failedFile; }
+
+private:
+    bool openFile(const QString &path);
+    bool nextFile();
+
+    QStringList m_templates;
+    QString m_password;
+    std::unique_ptr<QFile> m_file;
+    int m_templateIndex = 0;
+    int m_number = 0;
+    HeaderItems m_items;
+    bool m_encrypted = false;
+    bool m_compressedData = false;
+    bool m_compressedMetadata = false;
+    bool m_encryptedData = false;
+    bool m_encryptedMetadata = false;
+    QByteArray m_key;
+    quint64 m_chunk = 0;
+    Failure m_failure = Failure::None;
+    QString m_failedFile;
+};
+
+// What kind of file a path is: 1 a dump file of ours (with its header items), 2 a classic export
+// file, 0 anything else; nothing when it cannot be read.
+std::optional<std::pair<int, HeaderItems>> inspect(const QString &path);
+
+} // namespace sandbox::dump

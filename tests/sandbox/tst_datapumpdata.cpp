@@ -1,0 +1,368 @@
+// Data Pump jobs of the sandbox that move data: exports select by mode and filters and write dump
+// file sets; GET_DUMPFILE_INFO reads their headers; imports load them back with remaps and the
+// table-exists actions, or read a source database over a link; SQL_FILE writes the DDL; encrypted
+// sets need their password.
+#include "SandboxTestSupport.h"
+
+#include "db/PlSqlBlock.h"
+#include "monitor/JobServices.h"
+#include "sandbox/DataPump.h"
+#include "sandbox/SandboxPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace sandboxtest;
+
+namespace {
+
+QString dumpFolder()
+{
+    return sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"), QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false);
+}
+
+// Opens, defines and starts a job; the sandbox runs it to its end inside START_JOB. Returns the
+// error text of a failed block (empty on success) and, through handle, the job's handle.
+QString runJob(const db::SessionPtr &s, const QString &open, const QString &definition, double *handle = nullptr)
+{
+    db::PlSqlBlock b(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open(%1);\n  :h := hd;\n%2\n"
+                                       "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;")
+                            .arg(open, definition));
+    db::Param &h = b.param(QStringLiteral("h"));
+    h.direction = db::ParamDirection::Out;
+    h.type = db::ParamType::Float;
+    try {
+        b.execute();
+    } catch (const db::DbError &e) {
+        if (handle)
+            *handle = -1;
+        return e.message();
+    }
+    if (handle)
+        *handle = b.param(QStringLiteral("h")).asFloat();
+    return QString();
+}
+
+// Runs open and definition in one block, then START_JOB in another so that a failing start leaves
+// the handle for the job's error entries.
+QString startFails(const db::SessionPtr &s, const QString &open, const QString &definition, QString *entries)
+{
+    db::PlSqlBlock define(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open(%1);\n%2\n  :h := hd;\nend;")
+                                 .arg(open, definition));
+    db::Param &h = define.param(QStringLiteral("h"));
+    h.direction = db::ParamDirection::Out;
+    h.type = db::ParamType::Float;
+    define.execute();
+    const double handle = define.param(QStringLiteral("h")).asFloat();
+    db::PlSqlBlock start(s, QStringLiteral("begin dbms_datapump.start_job(:h); end;"));
+    start.param(QStringLiteral("h")).type = db::ParamType::Float;
+    start.param(QStringLiteral("h")).setFloat(handle);
+    QString error;
+    try {
+        start.execute();
+    } catch (const db::DbError &e) {
+        error = e.message();
+    }
+    *entries = monitor::FetchJobErrorText(s, s->serverUserName(), QString(), handle);
+    db::PlSqlBlock stop(s, QStringLiteral("begin dbms_datapump.stop_job(:h); end;"));
+    stop.param(QStringLiteral("h")).type = db::ParamType::Float;
+    stop.param(QStringLiteral("h")).setFloat(handle);
+    try {
+        stop.execute();
+    } catch (const db::DbError &) {
+    }
+    return error;
+}
+
+// "TABLE:rows" for each table of a schema, by name.
+QString contents(const db::SessionPtr &s, const QString &owner)
+{
+    QStringList out;
+    for (const QString &table : rows(s, QStringLiteral("select table_name from dba_tables where owner = :o order by 1"),
+                                     QStringLiteral("o=") + owner))
+        out << table + QLatin1Char(':') +
+                   rows(s, QStringLiteral("select count(*) from %1.%2").arg(owner, table)).value(0);
+    return out.join(QLatin1Char(','));
+}
+
+QString dumpFile(const QString &name) { return QStringLiteral("  dbms_datapump.add_file(hd, '%1', 'DATA_PUMP_DIR', NULL, 1, 1);\n").arg(name); }
+QString logFile(const QString &name) { return QStringLiteral("  dbms_datapump.add_file(hd, '%1', 'DATA_PUMP_DIR', NULL, 3);\n").arg(name); }
+
+} // namespace
+
+class tst_DataPumpData : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void exportFilters_data();
+    void exportFilters();
+    void tableExistsAction_data();
+    void tableExistsAction();
+    void dumpFileInfo_data();
+    void dumpFileInfo();
+    void encryptedSet();
+    void sqlFile();
+    void networkImport();
+    void sizeLimitSplitsTheSet();
+
+private:
+    db::SessionPtr m_system;
+    int m_jobs = 0;
+};
+
+void tst_DataPumpData::initTestCase()
+{
+    useTemporaryRoot();
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+    m_system = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+}
+
+void tst_DataPumpData::exportFilters_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("filters");
+    QTest::addColumn<QString>("expected"); // the copy's tables with their rows; "?" any count from 1 to 13
+
+    const QString scott = QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n");
+    QTest::newRow("whole schema") << "SCHEMA" << scott << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5";
+    QTest::newRow("subquery on one table")
+        << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'SUBQUERY', 'WHERE deptno = 10', 'EMP', 'SCOTT');\n"
+        << "BONUS:0,DEPT:4,EMP:3,SALES_HIST:4,SALGRADE:5";
+    QTest::newRow("subquery everywhere") << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'SUBQUERY', 'WHERE 1 = 0');\n"
+                                         << "BONUS:0,DEPT:0,EMP:0,SALES_HIST:0,SALGRADE:0";
+    QTest::newRow("no rows") << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 0);\n"
+                             << "BONUS:0,DEPT:0,EMP:0,SALES_HIST:0,SALGRADE:0";
+    QTest::newRow("no rows of one table") << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 0, 'EMP');\n"
+                                          << "BONUS:0,DEPT:4,EMP:0,SALES_HIST:4,SALGRADE:5";
+    QTest::newRow("exclude by name")
+        << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'NAME_EXPR', 'not in (''BONUS'',''SALGRADE'') ', 'TABLE');\n"
+        << "DEPT:4,EMP:14,SALES_HIST:4";
+    QTest::newRow("name list") << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'NAME_EXPR', 'IN (''DEPT'')', 'TABLE');\n"
+                               << "DEPT:4";
+    QTest::newRow("exclude tables") << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', 'IN (''TABLE'')');\n"
+                                    << "";
+    QTest::newRow("include users and tables")
+        << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_EXPR', 'IN (''USER'', ''TABLE'')');\n"
+        << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5";
+    QTest::newRow("exclude table data") << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', '= ''TABLE_DATA''');\n"
+                                        << "BONUS:0,DEPT:0,EMP:0,SALES_HIST:0,SALGRADE:0";
+    QTest::newRow("sample") << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'SAMPLE', 50, 'EMP', 'SCOTT');\n"
+                            << "BONUS:0,DEPT:4,EMP:?,SALES_HIST:4,SALGRADE:5";
+    QTest::newRow("table mode") << "TABLE"
+                                << "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                   "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP'',''DEPT''');\n"
+                                << "DEPT:4,EMP:14";
+    QTest::newRow("compressed") << "SCHEMA" << scott + "  dbms_datapump.set_parameter(hd, 'COMPRESSION', 'ALL');\n"
+                                << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5";
+}
+
+void tst_DataPumpData::exportFilters()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, filters);
+    QFETCH(QString, expected);
+    const QString tag = QString::number(++m_jobs);
+    const QString file = QStringLiteral("filters%1.dmp").arg(tag);
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', '%1'").arg(mode), dumpFile(file) + logFile(QStringLiteral("filters%1.log").arg(tag)) + filters),
+             QString());
+    // Back into a new schema: the user comes from the dump in schema mode, else it is made here.
+    const QString copy = QStringLiteral("FILTER_COPY_") + tag;
+    if (mode != QLatin1String("SCHEMA")) {
+        db::ParamList none;
+        m_system->connection().execute(QStringLiteral("create user %1 identified by copy quota unlimited on users").arg(copy), none);
+    }
+    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', '%1'").arg(mode == QLatin1String("TABLE") ? QStringLiteral("TABLE") : QStringLiteral("SCHEMA")),
+                    dumpFile(file) + QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', '%1');\n").arg(copy)),
+             QString());
+    const QString actual = contents(m_system, copy);
+    if (expected.contains(QLatin1Char('?'))) {
+        const QRegularExpression rx(QRegularExpression::escape(expected).replace(QLatin1String("\\?"), QLatin1String("(\\d+)")));
+        const QRegularExpressionMatch m = rx.match(actual);
+        QVERIFY2(m.hasMatch(), qPrintable(actual));
+        QVERIFY(m.captured(1).toInt() > 0 && m.captured(1).toInt() < 14);
+    } else {
+        QCOMPARE(actual, expected);
+    }
+    if (mode == QLatin1String("SCHEMA") && !expected.isEmpty()) {
+        // The copied user logs on with SCOTT's password, which came with the dump.
+        db::SessionPtr copyUser = logon(copy, QStringLiteral("tiger"));
+        QCOMPARE(rows(copyUser, QStringLiteral("select count(*) from user_tables")).value(0).toInt(), int(actual.count(QLatin1Char(':'))));
+    }
+    QFile log(dumpFolder() + QStringLiteral("/filters%1.log").arg(tag));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("Job \"SYSTEM\"."));
+}
+
+void tst_DataPumpData::tableExistsAction_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("skip") << "SKIP" << "DEPT:4" << "ORA-39151: Table \"EXISTS_COPY\".\"DEPT\" exists. All dependent metadata and data will be skipped due to table_exists_action of skip";
+    QTest::newRow("append") << "APPEND" << "DEPT:8" << "ORA-39152: Table \"EXISTS_COPY\".\"DEPT\" exists. Data will be appended to existing table";
+    QTest::newRow("truncate") << "TRUNCATE" << "DEPT:4" << "ORA-39153: Table \"EXISTS_COPY\".\"DEPT\" exists and has been truncated.";
+    QTest::newRow("replace") << "REPLACE" << "DEPT:4" << ". . imported \"EXISTS_COPY\".\"DEPT\"";
+}
+
+void tst_DataPumpData::tableExistsAction()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, expected);
+    QFETCH(QString, logLine);
+    static bool exported = false;
+    const QString table = QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                         "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEPT''');\n");
+    if (!exported) {
+        QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"), dumpFile(QStringLiteral("dept.dmp")) + table), QString());
+        db::ParamList none;
+        m_system->connection().execute(QStringLiteral("create user EXISTS_COPY identified by copy quota unlimited on users"), none);
+        exported = true;
+    }
+    db::ParamList none;
+    m_system->connection().execute(
+        QStringLiteral("begin execute immediate 'drop table EXISTS_COPY.DEPT'; exception when others then null; end;"), none);
+    m_system->connection().execute(
+        QStringLiteral("create table EXISTS_COPY.DEPT (deptno number(2) not null, dname varchar2(14), loc varchar2(13))"), none);
+    m_system->connection().execute(QStringLiteral("insert into EXISTS_COPY.DEPT select * from SCOTT.DEPT"), none);
+    const QString log = QStringLiteral("exists_%1.log").arg(action.toLower());
+    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'TABLE'"),
+                    dumpFile(QStringLiteral("dept.dmp")) + logFile(log) +
+                        QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'EXISTS_COPY');\n"
+                                       "  dbms_datapump.set_parameter(hd, 'TABLE_EXISTS_ACTION', '%1');\n")
+                            .arg(action)),
+             QString());
+    QCOMPARE(contents(m_system, QStringLiteral("EXISTS_COPY")), expected);
+    QFile f(dumpFolder() + QLatin1Char('/') + log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY2(text.contains(logLine), qPrintable(text));
+}
+
+void tst_DataPumpData::dumpFileInfo_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected"); // filetype, then "code=value" items checked
+    QTest::newRow("our dump") << "info.dmp" << "1|2=1|4=1|8=\"SYSTEM\".\"INFO_JOB\"|15=11.02.00.04.00|11=AL32UTF8|22=2";
+    QTest::newRow("classic export") << "classic.dmp" << "2";
+    QTest::newRow("other file") << "sample.txt" << "0";
+}
+
+void tst_DataPumpData::dumpFileInfo()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
+    if (file == QLatin1String("info.dmp"))
+        QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE', NULL, 'INFO_JOB'"),
+                        dumpFile(file) + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEF$_AQCALL''');\n")),
+                 QString());
+    db::PlSqlBlock b(m_system, QStringLiteral("declare t ku$_dumpfile_info; ft number; i number; s varchar2(4000);\nbegin\n"
+                                              "  dbms_datapump.get_dumpfile_info(:f, 'DATA_PUMP_DIR', t, ft);\n  s := ft;\n"
+                                              "  if t is not null then i := t.FIRST;\n"
+                                              "    while i is not null loop s := s || '|' || t(i).item_code || '=' || t(i).value; i := t.NEXT(i); end loop;\n"
+                                              "  end if;\n  :out := s;\nend;"));
+    b.param(QStringLiteral("f")).setString(file);
+    db::Param &out = b.param(QStringLiteral("out"));
+    out.direction = db::ParamDirection::Out;
+    b.execute();
+    const QStringList actual = b.param(QStringLiteral("out")).asString().split(QLatin1Char('|'));
+    const QStringList wanted = expected.split(QLatin1Char('|'));
+    QCOMPARE(actual.value(0), wanted.value(0));
+    for (const QString &item : wanted.mid(1))
+        QVERIFY2(actual.contains(item), qPrintable(item + QStringLiteral(" not in ") + actual.join(QLatin1Char('|'))));
+}
+
+void tst_DataPumpData::encryptedSet()
+{
+    const QString scott = QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n");
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'SCHEMA'"),
+                    dumpFile(QStringLiteral("secret.dmp")) + scott +
+                        QStringLiteral("  dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'open sesame');\n")),
+             QString());
+    QFile f(dumpFolder() + QStringLiteral("/secret.dmp"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(!f.readAll().contains("ACCOUNTING")); // DEPT's rows are not readable in the file
+
+    const QString remap = QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'SECRET_COPY');\n");
+    QString entries;
+    QCOMPARE(startFails(m_system, QStringLiteral("'IMPORT', 'SCHEMA'"), dumpFile(QStringLiteral("secret.dmp")) + remap, &entries)
+                 .section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("ORA-39002: invalid operation"));
+    QVERIFY2(entries.contains(QLatin1String("ORA-39174: Encryption password must be supplied.")), qPrintable(entries));
+    QCOMPARE(startFails(m_system, QStringLiteral("'IMPORT', 'SCHEMA'"),
+                        dumpFile(QStringLiteral("secret.dmp")) + remap +
+                            QStringLiteral("  dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'guess');\n"),
+                        &entries)
+                 .section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("ORA-39002: invalid operation"));
+    QVERIFY2(entries.contains(QLatin1String("ORA-39176: Encryption password is incorrect.")), qPrintable(entries));
+    QCOMPARE(contents(m_system, QStringLiteral("SECRET_COPY")), QString());
+    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'SCHEMA'"),
+                    dumpFile(QStringLiteral("secret.dmp")) + remap +
+                        QStringLiteral("  dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'open sesame');\n")),
+             QString());
+    QCOMPARE(contents(m_system, QStringLiteral("SECRET_COPY")), QStringLiteral("BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5"));
+}
+
+void tst_DataPumpData::sqlFile()
+{
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'SCHEMA'"),
+                    dumpFile(QStringLiteral("ddl.dmp")) + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n")),
+             QString());
+    QCOMPARE(runJob(m_system, QStringLiteral("'SQL_FILE', 'SCHEMA'"),
+                    dumpFile(QStringLiteral("ddl.dmp")) +
+                        QStringLiteral("  dbms_datapump.add_file(hd, 'ddl.sql', 'DATA_PUMP_DIR', NULL, 4);\n"
+                                       "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'DDL_ONLY');\n"
+                                       "  dbms_datapump.metadata_transform(hd, 'SEGMENT_ATTRIBUTES', 0);\n")),
+             QString());
+    QFile f(dumpFolder() + QStringLiteral("/ddl.sql"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY2(text.contains(QLatin1String("CREATE TABLE \"DDL_ONLY\".\"DEPT\" \n   (\t\"DEPTNO\" NUMBER(2,0) NOT NULL, \n\t\"DNAME\" VARCHAR2(14 BYTE)")),
+             qPrintable(text));
+    QVERIFY(text.contains(QLatin1String("CREATE USER \"DDL_ONLY\"")));
+    QVERIFY(!text.contains(QLatin1String("TABLESPACE \"USERS\" ;"))); // segment attributes left out
+    // Nothing was created.
+    QVERIFY(rows(m_system, QStringLiteral("select username from dba_users where username = 'DDL_ONLY'")).isEmpty());
+}
+
+void tst_DataPumpData::networkImport()
+{
+    // SANDBOX's public link REMOTE_SANDBOX reaches SANDBOX-11.2 as SYSTEM.
+    db::SessionPtr remote = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"), QStringLiteral("SANDBOX-11.2"));
+    const QString source = contents(remote, QStringLiteral("HR"));
+    QVERIFY(!source.isEmpty());
+    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'SCHEMA', 'REMOTE_SANDBOX'"),
+                    QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''HR''');\n"
+                                   "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'HR', 'HR_NET');\n")),
+             QString());
+    QCOMPARE(contents(m_system, QStringLiteral("HR_NET")), source);
+}
+
+void tst_DataPumpData::sizeLimitSplitsTheSet()
+{
+    db::ParamList none;
+    m_system->connection().execute(QStringLiteral("create table scott.many_rows (n number, t varchar2(100))"), none);
+    m_system->connection().execute(QStringLiteral("begin for i in 1..6000 loop insert into scott.many_rows values (i, rpad('x', 80, 'y')); end loop; "
+                                                  "commit; end;"),
+                                   none);
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"),
+                    QStringLiteral("  dbms_datapump.add_file(hd, 'part%U.dmp', 'DATA_PUMP_DIR', '100K', 1, 1);\n"
+                                   "  dbms_datapump.set_parameter(hd, 'COMPRESSION', 'NONE');\n"
+                                   "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                   "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''MANY_ROWS''');\n")),
+             QString());
+    const QStringList parts = QDir(dumpFolder()).entryList({QStringLiteral("part*.dmp")}, QDir::Files, QDir::Name);
+    QVERIFY2(parts.size() >= 3, qPrintable(parts.join(QLatin1Char(','))));
+    for (const QString &p : parts)
+        QVERIFY(QFileInfo(dumpFolder() + QLatin1Char('/') + p).size() <= 100 * 1024);
+    m_system->connection().execute(QStringLiteral("create user PARTS_COPY identified by copy quota unlimited on users"), none);
+    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'TABLE'"),
+                    QStringLiteral("  dbms_datapump.add_file(hd, 'part%U.dmp', 'DATA_PUMP_DIR');\n"
+                                   "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'PARTS_COPY');\n")),
+             QString());
+    QCOMPARE(contents(m_system, QStringLiteral("PARTS_COPY")), QStringLiteral("MANY_ROWS:6000"));
+}
+
+QTEST_GUILESS_MAIN(tst_DataPumpData)
+#include "tst_datapumpdata.moc"
