@@ -71,6 +71,7 @@ private Q_SLOTS:
     void dataPumpStopRestartAndRemove();
     void dataPumpErrorFamilies_data();
     void dataPumpErrorFamilies();
+    void dataPumpMovesData();
 
 private:
     int runTool(const QStringList &args, const QString &input, QString &output);
@@ -412,6 +413,71 @@ void tst_TessaroSql::dataPumpErrorFamilies()
         QVERIFY2(entries.contains(detail), qPrintable(out));
     }
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+}
+
+// A schema export with a subquery and an exclusion filter, read back by its header and imported into
+// a new schema; a network import over the link; a SQL file; an encrypted set refused without its
+// password. Each step is a run of the tool, as a user of it would go.
+void tst_TessaroSql::dataPumpMovesData()
+{
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+    QString out;
+    const QString exportScript = QStringLiteral(
+        "declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'SCHEMA', NULL, 'FLOW_EXPORT');\n"
+        "  dbms_datapump.add_file(hd, 'flow.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
+        "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+        "  dbms_datapump.metadata_filter(hd, 'NAME_EXPR', 'not in (''BONUS'')', 'TABLE');\n"
+        "  dbms_datapump.data_filter(hd, 'SUBQUERY', 'WHERE sal > 2000', 'EMP', 'SCOTT');\n"
+        "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n"
+        "variable ft number\nvariable job varchar2(200)\n"
+        "declare t ku$_dumpfile_info; ft number; i number;\nbegin\n"
+        "  dbms_datapump.get_dumpfile_info('flow.dmp', 'DATA_PUMP_DIR', t, ft);\n  :ft := ft;\n  i := t.FIRST;\n"
+        "  while i is not null loop\n    if t(i).item_code = 8 then :job := t(i).value; end if;\n    i := t.NEXT(i);\n  end loop;\nend;\n/\n"
+        "declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'SCHEMA');\n"
+        "  dbms_datapump.add_file(hd, 'flow.dmp', 'DATA_PUMP_DIR');\n"
+        "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'FLOW_COPY');\n"
+        "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n"
+        "select (select count(*) from scott.emp where sal > 2000) wanted, (select count(*) from flow_copy.emp) got from dual;\n"
+        "select count(*) from dba_tables where owner = 'FLOW_COPY' and table_name = 'BONUS';\n");
+    QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX")}, exportScript, out), 0);
+    QCOMPARE(out, QStringLiteral("ft=1\njob=\"SYSTEM\".\"FLOW_EXPORT\"\nWANTED\tGOT\n6\t6\nCOUNT(*)\n0\n"));
+
+    const QString network = QStringLiteral(
+        "declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE', 'REMOTE_SANDBOX');\n"
+        "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''HR''');\n"
+        "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMPLOYEES''');\n"
+        "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'HR', 'SCOTT');\n"
+        "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n"
+        "select count(*) from hr.employees@remote_sandbox;\nselect count(*) from scott.employees;\n");
+    QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX")}, network, out), 0);
+    const QStringList lines = out.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 4 && lines[1] == lines[3] && lines[1].toInt() > 0, qPrintable(out));
+
+    const QString sqlFile = QStringLiteral(
+        "declare hd number;\nbegin\n  hd := dbms_datapump.open('SQL_FILE', 'SCHEMA');\n"
+        "  dbms_datapump.add_file(hd, 'flow.dmp', 'DATA_PUMP_DIR');\n"
+        "  dbms_datapump.add_file(hd, 'flow.sql', 'DATA_PUMP_DIR', NULL, dbms_datapump.ku$_file_type_sql_file);\n"
+        "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n");
+    QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX")}, sqlFile, out), 0);
+    QFile ddl(sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"), QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false) +
+              QStringLiteral("/flow.sql"));
+    QVERIFY(ddl.open(QIODevice::ReadOnly));
+    const QByteArray text = ddl.readAll();
+    QVERIFY(text.contains("CREATE TABLE \"SCOTT\".\"EMP\""));
+    QVERIFY(!text.contains("\"BONUS\""));
+
+    const QString encrypted = QStringLiteral(
+        "declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'TABLE');\n"
+        "  dbms_datapump.add_file(hd, 'locked.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
+        "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEPT''');\n"
+        "  dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'k3y');\n"
+        "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n"
+        "declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE');\n"
+        "  dbms_datapump.add_file(hd, 'locked.dmp', 'DATA_PUMP_DIR');\n"
+        "  dbms_datapump.metadata_remap(hd, 'REMAP_TABLE', 'DEPT', 'DEPT_AGAIN');\n"
+        "  dbms_datapump.start_job(hd);\nend;\n/\n");
+    QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")}, encrypted, out), 1);
+    QVERIFY2(out.startsWith(QLatin1String("ORA-39002: invalid operation\n")), qPrintable(out));
 }
 
 QTEST_GUILESS_MAIN(tst_TessaroSql)
