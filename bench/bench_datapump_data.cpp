@@ -1,0 +1,67 @@
+// Export and import throughput of the sandbox's Data Pump jobs on a table of 1,048,576 rows (four
+// columns): a table-mode export into a dump file, then an import of it into another schema.
+// Prints rows per second of each. Uses a temporary TESSARO_SANDBOX_DIR; the jobs run to their
+// end inside START_JOB (speed setting 0), so the time of that call is the time of the work.
+// Goal: 200,000 rows per second each.
+#include "db/PlSqlBlock.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "sandbox/DataPump.h"
+#include "sandbox/SandboxBackend.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+void run(const db::SessionPtr &s, const QString &sql)
+{
+    db::ParamList none;
+    s->connection().execute(sql, none);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("TESSARO_SANDBOX_DIR", dir.path().toUtf8());
+    sandbox::registerBackend();
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+    db::SessionPtr s = db::Session::create();
+    s->setUserName(QStringLiteral("SYSTEM"));
+    s->setPassword(QStringLiteral("manager"));
+    s->setServer(QStringLiteral("SANDBOX"));
+    s->connect();
+
+    run(s, QStringLiteral("create table scott.big_rows (id number, name varchar2(30), amount number(10,2), note varchar2(40))"));
+    run(s, QStringLiteral("insert into scott.big_rows values (1, 'first row', 12.5, 'a note of some length')"));
+    for (int i = 0; i < 20; ++i)
+        run(s, QStringLiteral("insert into scott.big_rows select id + 1, name, amount * 2, note from scott.big_rows"));
+    const qint64 rows = db::Query::scalar(s, QStringLiteral("select count(*) from scott.big_rows")).toLongLong();
+    run(s, QStringLiteral("create user BIG_COPY identified by big quota unlimited on users"));
+
+    QElapsedTimer t;
+    t.start();
+    run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'TABLE');\n"
+                          "  dbms_datapump.add_file(hd, 'big.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
+                          "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                          "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''BIG_ROWS''');\n"
+                          "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;"));
+    const qint64 exportNs = t.nsecsElapsed();
+    t.restart();
+    run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE');\n"
+                          "  dbms_datapump.add_file(hd, 'big.dmp', 'DATA_PUMP_DIR');\n"
+                          "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'BIG_COPY');\n"
+                          "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;"));
+    const qint64 importNs = t.nsecsElapsed();
+    const qint64 copied = db::Query::scalar(s, QStringLiteral("select count(*) from big_copy.big_rows")).toLongLong();
+    std::printf("rows: %lld (imported %lld)\n", static_cast<long long>(rows), static_cast<long long>(copied));
+    std::printf("export: %.3f s, %.0f rows/s (goal 200000)\n", double(exportNs) / 1e9, double(rows) / (double(exportNs) / 1e9));
+    std::printf("import: %.3f s, %.0f rows/s (goal 200000)\n", double(importNs) / 1e9, double(copied) / (double(importNs) / 1e9));
+    return copied == rows ? 0 : 1;
+}
