@@ -121,18 +121,22 @@ void ListDirectoryFiles(NavTreeModel &model, NavNode *dirNode)
         model.append(dirNode, noListingMessage, QString(), 98);
         return;
     }
+    // The whole listing is read before any node is added, so a failure adds none.
+    QStringList listings;
     db::Query q(dir->Session, QStringLiteral("select * from DIRLIST_TESSARO$$"));
     q.open();
     while (!q.eof()) {
-        const QString listing = q.asString(QStringLiteral("filename"));
+        listings << q.asString(QStringLiteral("filename"));
+        q.next();
+    }
+    q.close();
+    for (const QString &listing : listings) {
         auto file = std::make_unique<TFileNode>();
         file->Session = dir->Session;
         file->DirName = dir->DirName;
         file->FileName = fileNameFromListing(listing);
         model.append(dirNode, listing, QString(), 16, std::move(file));
-        q.next();
     }
-    q.close();
 }
 
 } // namespace nav

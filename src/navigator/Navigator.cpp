@@ -242,7 +242,16 @@ void Navigator::tvMainExpanded(NavNode *node)
     app::BusyCursor busy;
     QCoreApplication::processEvents();
     m_model->remove(node->child(0));
-    ListDirectoryFiles(*m_model, node);
+    try {
+        ListDirectoryFiles(*m_model, node);
+    } catch (...) {
+        // A failed listing leaves the directory as it was, to be listed on the next expansion.
+        while (node->childCount() > 0)
+            m_model->remove(node->child(node->childCount() - 1));
+        m_model->append(node, loadingCaption, QString(), 5);
+        m_tree->collapse(m_model->indexOf(node));
+        throw;
+    }
     m_tree->expand(m_model->indexOf(node));
 }
 

@@ -3,6 +3,7 @@
 // complete session block or with the error shown and nothing left behind.
 #include "ConnectFixture.h"
 
+#include "connect/ProfileFile.h"
 #include "db/FaultInjection.h"
 #include "sandbox/SandboxBackend.h"
 
@@ -48,6 +49,9 @@ void tst_ConnectFaults::connectUnderFaults()
     for (;; ++n) {
         QVERIFY2(n < 400, "the flow never ran without a fault");
         ConnectFixture f;
+        // Profiles stored before: every run, whatever fails, leaves them in the file.
+        const QList<conn::TProfile> stored = {{"scott", "SANDBOX", "", false}, {"hr", "SANDBOX-10.2", "", false}};
+        QVERIFY(conn::ProfileFile::save(conn::ProfileFile::defaultPath(), stored).isEmpty());
         TfrmMain w;
         db::FaultPlan plan;
         plan.failAtCall = n;
@@ -58,6 +62,13 @@ void tst_ConnectFaults::connectUnderFaults()
         const bool faulted = db::FaultInjection::state().faultsInjected > 0;
         db::FaultInjection::uninstall();
         const auto &nodes = w.navigator()->SessionNodes();
+        const conn::ProfileLoadResult profiles = conn::ProfileFile::load(conn::ProfileFile::defaultPath());
+        QVERIFY2(profiles.error.isEmpty(), qPrintable(profiles.error));
+        QStringList names;
+        for (const conn::TProfile &p : profiles.profiles)
+            names << p.UserName + "@" + p.Database;
+        QVERIFY2(names == (QStringList{"scott@SANDBOX", "hr@SANDBOX-10.2", "system@SANDBOX"}),
+                 qPrintable(QStringLiteral("fault at call %1: %2").arg(n).arg(names.join(", "))));
         if (!faulted) {
             QCOMPARE(nodes.size(), size_t(1));
             QCOMPARE(f.ui.messageTexts(), QStringList{});
