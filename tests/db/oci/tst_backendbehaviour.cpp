@@ -54,6 +54,7 @@ private Q_SLOTS:
     void queryErrors();
     void statementsAndScripts();
     void lobsThroughStatements();
+    void blockParameters();
     void describeProcedures_data();
     void describeProcedures();
     void describeStandAlone();
@@ -234,6 +235,59 @@ void TestBackendBehaviour::lobsThroughStatements()
     QVERIFY(!cursor->fetch(row));
     cursor.reset();
     db::Script(s, QStringLiteral("drop table behaviour_lob;")).execute();
+}
+
+// Anonymous blocks with every parameter kind the client binds: float in, out and in/out, a CLOB
+// out, a BLOB in and out; run twice with changed inputs, as the download and status blocks are.
+void TestBackendBehaviour::blockParameters()
+{
+    db::SessionPtr s = ::logon(QStringLiteral("scott"), QStringLiteral("tiger"));
+    db::PlSqlBlock b(s, QStringLiteral("declare\n  c clob;\nbegin\n"
+                                       "  :total := :a + :b;\n  :counter := :counter * 2;\n"
+                                       "  c := 'items: ' || :a || ' ' || :label;\n  :text := c;\n"
+                                       "  :copy := :data;\n  :size := dbms_lob.getlength(:data);\nend;"));
+    for (const char *n : {"a", "b"})
+        b.param(QString::fromLatin1(n)).type = db::ParamType::Float;
+    db::Param &total = b.param(QStringLiteral("total"));
+    total.type = db::ParamType::Float;
+    total.direction = db::ParamDirection::Out;
+    db::Param &counter = b.param(QStringLiteral("counter"));
+    counter.type = db::ParamType::Float;
+    counter.direction = db::ParamDirection::InOut;
+    db::Param &text = b.param(QStringLiteral("text"));
+    text.type = db::ParamType::Clob;
+    text.direction = db::ParamDirection::Out;
+    b.param(QStringLiteral("data")).type = db::ParamType::Blob;
+    db::Param &copy = b.param(QStringLiteral("copy"));
+    copy.type = db::ParamType::Blob;
+    copy.direction = db::ParamDirection::Out;
+    db::Param &size = b.param(QStringLiteral("size"));
+    size.type = db::ParamType::Float;
+    size.direction = db::ParamDirection::Out;
+
+    struct Round {
+        double a, b, counter;
+        QString label;
+        int bytes;
+    };
+    const Round rounds[] = {{1.5, 2.25, 3, QStringLiteral("first"), 32700}, {-4, 0.125, 10, QStringLiteral("zweite Runde ü"), 5}};
+    for (const Round &r : rounds) {
+        b.param(QStringLiteral("a")).setFloat(r.a);
+        b.param(QStringLiteral("b")).setFloat(r.b);
+        b.param(QStringLiteral("counter")).setFloat(r.counter);
+        b.param(QStringLiteral("label")).setString(r.label);
+        QByteArray data;
+        for (int i = 0; i < r.bytes; ++i)
+            data.append(char((i * 13 + r.bytes) % 256));
+        b.param(QStringLiteral("data")).setBytes(data);
+        b.execute();
+        QCOMPARE(b.param(QStringLiteral("total")).asFloat(), r.a + r.b);
+        QCOMPARE(b.param(QStringLiteral("counter")).asFloat(), r.counter * 2);
+        QCOMPARE(b.param(QStringLiteral("text")).asString(),
+                 QStringLiteral("items: %1 %2").arg(r.a == -4 ? QStringLiteral("-4") : QStringLiteral("1.5"), r.label));
+        QCOMPARE(b.param(QStringLiteral("copy")).asBytes(), data);
+        QCOMPARE(b.param(QStringLiteral("size")).asFloat(), double(r.bytes));
+    }
 }
 
 void TestBackendBehaviour::describeProcedures_data()
