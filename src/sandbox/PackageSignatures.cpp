@@ -101,3 +101,18 @@ std::optional<db::ParamList> find(const QString &package, const QString &procedu
 }
 
 } // namespace sandbox::PackageSignatures
+
+namespace sandbox::PackageSignatures {
+
+QStringList procedures(const QString &package, const DatabaseProfile &profile)
+{
+    const int major = profile.majorVersion();
+    QStringList out;
+    for (const Signature &s : signatures)
+        if (package == QLatin1String(s.package) && major >= s.sinceMajor && major <= s.untilMajor &&
+            !out.contains(QLatin1String(s.procedure)))
+            out << QString::fromLatin1(s.procedure);
+    return out;
+}
+
+} // namespace sandbox::PackageSignatures

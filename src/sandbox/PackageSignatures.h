@@ -6,6 +6,7 @@
 #include "db/Value.h"
 #include "sandbox/DatabaseProfile.h"
 
+#include <QStringList>
 #include <optional>
 
 namespace sandbox::PackageSignatures {
@@ -13,5 +14,7 @@ namespace sandbox::PackageSignatures {
 // The parameters of PACKAGE.PROCEDURE (upper-case names) on the profile's release; nothing when the
 // package has no such procedure. Function results are not listed.
 std::optional<db::ParamList> find(const QString &package, const QString &procedure, const DatabaseProfile &profile);
+// The procedures and functions of a package on the profile's release, in declaration order.
+QStringList procedures(const QString &package, const DatabaseProfile &profile);
 
 } // namespace sandbox::PackageSignatures

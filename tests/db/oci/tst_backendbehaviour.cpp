@@ -299,6 +299,10 @@ void TestBackendBehaviour::describeProcedures_data()
     QTest::newRow("packaged procedure") << "system" << "manager" << "DBMS_DATAPUMP.ADD_FILE" << "HANDLE";
     QTest::newRow("missing procedure") << "system" << "manager" << "NO_SUCH_PROCEDURE" << "ORA-04043:";
     QTest::newRow("missing package") << "system" << "manager" << "NO_SUCH_PACKAGE.RUN" << "ORA-04043:";
+    QTest::newRow("granted package procedure") << "scott" << "tiger" << "DBMS_DATAPUMP.START_JOB" << "HANDLE";
+    QTest::newRow("owner, package and procedure") << "scott" << "tiger" << "SYS.DBMS_DATAPUMP.START_JOB" << "HANDLE";
+    QTest::newRow("package not granted") << "no_pump" << "nopump" << "DBMS_DATAPUMP.START_JOB" << "ORA-04043:";
+    QTest::newRow("no such procedure in the package") << "scott" << "tiger" << "DBMS_DATAPUMP.NO_SUCH" << "ORA-04043:";
 }
 
 void TestBackendBehaviour::describeProcedures()

@@ -1,11 +1,12 @@
 // A stand-in for the Oracle client library, for tests: it exports the OCI entry points the client
 // library backend calls and answers them from the sandbox, following the documented calling rules
 // (handle types, return codes, indicators and lengths, LOB amounts, error records).
-// Known simplification: a two-part name given to OCIDescribeAny may also name a packaged procedure.
 #include "StandInObjects.h"
 
 #include "db/DbError.h"
 #include "db/SqlText.h"
+#include "sandbox/DatabaseProfile.h"
+#include "sandbox/PackageSignatures.h"
 #include "sandbox/SandboxBackend.h"
 
 #include <cstring>
@@ -253,6 +254,51 @@ std::unique_ptr<Param> describeProcedure(db::Connection &c, const QString &name)
     return top;
 }
 
+// What a name given to OCIDescribeAny is, as the server resolves it: NAME (the session's own
+// object, else a public synonym) or SCHEMA.NAME; a procedure or a package the session may use.
+std::unique_ptr<Param> describeObject(db::Connection &c, const QString &name)
+{
+    const QStringList parts = name.toUpper().split(QLatin1Char('.'));
+    const auto missing = [&] { return db::DbError(QStringLiteral("ORA-04043: object %1 does not exist").arg(name)); };
+    if (parts.size() > 2)
+        throw missing();
+    QString owner = parts.size() == 2 ? parts[0] : c.userName();
+    QString object = parts.last();
+    auto typeOf = [&](const QString &o, const QString &n) {
+        std::unique_ptr<db::Cursor> q = c.query(QStringLiteral("select object_type from all_objects where owner = :o and "
+                                                               "object_name = :n and object_type in ('PROCEDURE', 'PACKAGE')"),
+                                                {{QStringLiteral("o"), o}, {QStringLiteral("n"), n}});
+        std::vector<QVariant> row;
+        return q->fetch(row) ? row.at(0).toString() : QString();
+    };
+    QString type = typeOf(owner, object);
+    if (type.isEmpty() && parts.size() == 1) {
+        std::unique_ptr<db::Cursor> q = c.query(QStringLiteral("select table_owner, table_name from all_synonyms where "
+                                                               "owner = 'PUBLIC' and synonym_name = :n"),
+                                                {{QStringLiteral("n"), object}});
+        std::vector<QVariant> row;
+        if (q->fetch(row)) {
+            owner = row.at(0).toString();
+            object = row.at(1).toString();
+            type = typeOf(owner, object);
+        }
+    }
+    if (type == QLatin1String("PROCEDURE"))
+        return describeProcedure(c, owner + QLatin1Char('.') + object);
+    if (type != QLatin1String("PACKAGE"))
+        throw missing();
+    auto top = std::make_unique<Param>();
+    top->ptype = PTYPE_PKG;
+    top->name = object.toUtf8();
+    top->list = std::make_unique<Param>();
+    top->list->fromZero = true;
+    sandbox::DatabaseProfile profile;
+    profile.version = c.serverVersion();
+    for (const QString &procedure : sandbox::PackageSignatures::procedures(object, profile))
+        top->list->children.push_back(describeProcedure(c, owner + QLatin1Char('.') + object + QLatin1Char('.') + procedure));
+    return top;
+}
+
 } // namespace
 
 STANDIN_EXPORT sword OCIEnvNlsCreate(Handle *envhpp, ub4, void *, void *(*)(void *, size_t),
@@ -366,7 +412,8 @@ STANDIN_EXPORT sword OCIAttrGet(const void *trgthndlp, ub4 trghndltyp, void *att
         case ATTR_SCALE: put<sb1>(attributep, sizep, p->scale); return SUCCESS;
         case ATTR_PTYPE: put<ub1>(attributep, sizep, p->ptype); return SUCCESS;
         case ATTR_IOMODE: put<ub4>(attributep, sizep, p->ioMode); return SUCCESS;
-        case ATTR_LIST_ARGUMENTS: put<void *>(attributep, sizep, p->list.get()); return SUCCESS;
+        case ATTR_LIST_ARGUMENTS:
+        case ATTR_LIST_SUBPROGRAMS: put<void *>(attributep, sizep, p->list.get()); return SUCCESS;
         case ATTR_NUM_PARAMS: put<ub2>(attributep, sizep, ub2(p->children.size())); return SUCCESS;
         default: break;
         }
@@ -619,9 +666,11 @@ STANDIN_EXPORT sword OCIParamGet(const void *hndlp, ub4 htype, Handle errhp, Han
         return SUCCESS;
     }
     if (auto *list = as<Param>(o, DTYPE_PARAM)) {
-        if (pos == 0 || pos > list->children.size())
+        // Arguments count from 1, the subprograms of a package from 0.
+        const ub4 index = list->fromZero ? pos : pos - 1;
+        if ((!list->fromZero && pos == 0) || index >= list->children.size())
             return fail(errhp, 24334, QStringLiteral("ORA-24334: no descriptor for this position"));
-        *parmdpp = list->children[pos - 1].get();
+        *parmdpp = list->children[index].get();
         return SUCCESS;
     }
     return INVALID_HANDLE;
@@ -638,7 +687,7 @@ STANDIN_EXPORT sword OCIDescribeAny(Handle svchp, Handle errhp, void *objptr, ub
         const QString name = QString::fromUtf8(static_cast<const char *>(objptr), int(objnm_len));
         if (objtyp != PTYPE_UNK && objtyp != PTYPE_PROC)
             throw db::DbError(QStringLiteral("ORA-04043: object %1 does not exist").arg(name));
-        d->top = describeProcedure(connectionOf(svc), name);
+        d->top = describeObject(connectionOf(svc), name);
         return SUCCESS;
     });
 }

@@ -68,8 +68,9 @@ struct Param : Object {
     sb1 scale = 0;
     ub1 ptype = PTYPE_UNK;
     ub4 ioMode = 0;
-    std::vector<std::unique_ptr<Param>> children; // arguments of a procedure
-    std::unique_ptr<Param> list;                  // the argument list of a procedure
+    std::vector<std::unique_ptr<Param>> children; // arguments of a procedure, subprograms of a package
+    std::unique_ptr<Param> list;                  // the argument list of a procedure, the subprogram list of a package
+    bool fromZero = false;                        // positions of a subprogram list start at 0
 };
 
 struct Describe : Object {
