@@ -963,8 +963,13 @@ Value DataPumpCall::openJob()
                                     : QString();
     j.startTime = oracleDate(QDateTime::currentDateTime());
     j.state = QStringLiteral("DEFINING");
-    if (m_args.size() > 5 && !isNull(5) && number(5) == 1)
-        j.settings.push_back({QStringLiteral("PARAM"), QStringLiteral("COMPRESSION"), QStringLiteral("NONE")});
+    if (m_args.size() > 5 && !isNull(5) && number(5) == 1) {
+        JobSetting none;
+        none.kind = QStringLiteral("PARAM");
+        none.name = QStringLiteral("COMPRESSION");
+        none.text = QStringLiteral("NONE");
+        j.settings.push_back(none);
+    }
 
     TableDef master;
     master.owner = j.owner;

@@ -51,16 +51,6 @@ QString columnType(const QJsonObject &c)
     return type;
 }
 
-// The size Oracle's log shows beside a table's rows.
-QString sizeText(double bytes)
-{
-    if (bytes >= 1024.0 * 1024 * 1024)
-        return QString::number(bytes / (1024.0 * 1024 * 1024), 'f', 3) + QStringLiteral(" GB");
-    if (bytes >= 1024.0 * 1024)
-        return QString::number(bytes / (1024.0 * 1024), 'f', 3) + QStringLiteral(" MB");
-    return QString::number(bytes / 1024, 'f', 3) + QStringLiteral(" KB");
-}
-
 double rowBytes(const std::vector<QVariant> &row)
 {
     double n = 3;

@@ -9,6 +9,8 @@
 #include "sandbox/PackageSignatures.h"
 #include "sandbox/SandboxBackend.h"
 
+#include <QRegularExpression>
+
 #include <cstring>
 #include <exception>
 
@@ -479,6 +481,10 @@ STANDIN_EXPORT sword OCISessionBegin(Handle svchp, Handle errhp, Handle usrhp, u
         params.userName = QString::fromUtf8(session->user);
         params.password = QString::fromUtf8(session->password);
         params.server = QString::fromUtf8(svc->server->dblink);
+        // A connect descriptor reaches the sandbox database named by its SID.
+        static const QRegularExpression sid(QStringLiteral("\\(SID=([^)]+)\\)"), QRegularExpression::CaseInsensitiveOption);
+        if (const QRegularExpressionMatch m = sid.match(params.server); m.hasMatch())
+            params.server = m.captured(1);
         params.mode = mode & SYSDBA ? db::ConnectMode::SysDba : db::ConnectMode::Normal;
         if (credt != CRED_RDBMS)
             throw db::DbError(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
