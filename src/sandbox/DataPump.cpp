@@ -24,6 +24,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <optional>
 
@@ -476,6 +478,9 @@ void createSchema(SqliteDb &db)
 
 void advanceAll(SqliteDb &db, const QString &databaseName, bool windows)
 {
+    // Inside a write already (a job's own call reading the views): the caller brings its job up.
+    if (!sqlite3_get_autocommit(db.handle()))
+        return;
     static QAtomicInteger<qint64> lastPrune = 0;
     const bool prune = nowMs() - lastPrune.loadRelaxed() > 2000;
     const qint64 running = db.scalar(QStringLiteral("SELECT count(*) FROM datapump_jobs WHERE state IN ('EXECUTING', "
