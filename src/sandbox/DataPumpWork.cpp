@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <optional>
@@ -340,6 +341,20 @@ WorkResult Work::exportJob()
         if (!schemas.isEmpty())
             result.objectTypes << prefix + QStringLiteral("/USER") << prefix + QStringLiteral("/SYSTEM_GRANT");
     }
+    // Tablespaces: a full export carries the user tablespaces, a transportable one those it moves.
+    if (writer && (mode == QLatin1String("FULL") || mode == QLatin1String("TRANSPORTABLE")) && pathIncluded(QStringLiteral("TABLESPACE"))) {
+        const QStringList builtIn = {QStringLiteral("SYSTEM"), QStringLiteral("SYSAUX"), QStringLiteral("UNDOTBS1"), QStringLiteral("TEMP")};
+        for (const auto &r : m_db.rows(QStringLiteral("SELECT tablespace_name, status, contents, file_name, block_size FROM tablespaces "
+                                                      "ORDER BY tablespace_name"))) {
+            const QString name = r[0].toString();
+            if (mode == QLatin1String("FULL") ? builtIn.contains(name) : !tablespaces.contains(name))
+                continue;
+            writer->tablespace(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("status"), r[1].toString()},
+                                           {QStringLiteral("contents"), r[2].toString()}, {QStringLiteral("file"), r[3].toString()},
+                                           {QStringLiteral("blockSize"), r[4].toInt()}});
+        }
+        result.objectTypes << prefix + (mode == QLatin1String("FULL") ? QStringLiteral("/TABLESPACE") : QStringLiteral("/PLUGTS_BLK"));
+    }
     if (!tables.empty()) {
         result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE_DATA");
         if (withMetadata)
@@ -545,6 +560,66 @@ WorkResult Work::importJob()
         Catalog(m_db).bumpVersion();
     };
 
+    // The data files a transportable import plugs in, and the file names a full import may take.
+    QStringList datafiles;
+    for (const Setting &st : m_order.settings)
+        if (st.kind == QLatin1String("PARAM") && st.name == QLatin1String("TABLESPACE_DATAFILE"))
+            datafiles << st.text;
+    const bool transportable = m_order.mode == QLatin1String("TRANSPORTABLE");
+    auto baseName = [](const QString &path) { return path.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1).toUpper(); };
+    auto onTablespace = [&](const QJsonObject &ts) {
+        const QString name = remap("REMAP_TABLESPACE", ts[QStringLiteral("name")].toString());
+        const QString sourceFile = ts[QStringLiteral("file")].toString();
+        QString file = sourceFile;
+        for (const Setting &st : m_order.settings)
+            if (st.kind == QLatin1String("REMAP") && st.name == QLatin1String("REMAP_DATAFILE") &&
+                st.oldValue.compare(sourceFile, Qt::CaseInsensitive) == 0)
+                file = st.text;
+        if (transportable) {
+            const auto found = std::find_if(datafiles.begin(), datafiles.end(),
+                                            [&](const QString &d) { return baseName(d) == baseName(file); });
+            if (found == datafiles.end()) {
+                result.errors.push_back({39123, QStringLiteral("ORA-39123: Data Pump transportable tablespace job aborted\n"
+                                                               "ORA-19721: Cannot find datafile with absolute file number 6 in "
+                                                               "tablespace %1").arg(name)});
+                return;
+            }
+            file = *found;
+        }
+        if (!pathIncluded(QStringLiteral("TABLESPACE")) && !transportable)
+            return;
+        announce(transportable ? QStringLiteral("PLUGTS_BLK") : QStringLiteral("TABLESPACE"));
+        if (sqlFile) {
+            writeSql(QStringLiteral("-- new object type path: %1/TABLESPACE\n CREATE TABLESPACE %2 DATAFILE\n  '%3' SIZE 104857600\n"
+                                    "  BLOCKSIZE %4;\n")
+                         .arg(prefix, quoted(name), file).arg(ts[QStringLiteral("blockSize")].toInt(8192)));
+            return;
+        }
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {name}).toLongLong() > 0) {
+            result.errors.push_back(transportable
+                                        ? std::make_pair(29349, QStringLiteral("ORA-39123: Data Pump transportable tablespace job aborted\n"
+                                                                                "ORA-29349: tablespace '%1' already exists").arg(name))
+                                        : std::make_pair(31684, QStringLiteral("ORA-31684: Object type TABLESPACE:%1 already exists").arg(quoted(name))));
+            return;
+        }
+        if (!transportable && numberParam(QStringLiteral("REUSE_DATAFILES"), 0) == 0 &&
+            m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE upper(file_name) = upper(?)"), {file}).toLongLong() > 0) {
+            result.errors.push_back({1119, QStringLiteral("ORA-39083: Object type TABLESPACE:%1 failed to create with error:\n"
+                                                          "ORA-01119: error in creating database file '%2'\n"
+                                                          "ORA-27038: created file already exists").arg(quoted(name), file)});
+            return;
+        }
+        if (!m_order.privileged) {
+            result.errors.push_back({31631, QStringLiteral("ORA-39083: Object type TABLESPACE:%1 failed to create with error:\n"
+                                                           "ORA-01031: insufficient privileges").arg(quoted(name))});
+            return;
+        }
+        m_db.scalar(QStringLiteral("INSERT INTO tablespaces(tablespace_name, status, contents, file_name, block_size) VALUES (?,?,?,?,?)"),
+                    {name, transportable ? QStringLiteral("READ ONLY") : ts[QStringLiteral("status")].toString(),
+                     ts[QStringLiteral("contents")].toString(), file, ts[QStringLiteral("blockSize")].toInt(8192)});
+        Catalog(m_db).bumpVersion();
+    };
+
     auto onTable = [&](const QJsonObject &t) {
         tables.push_back(t);
         state.push_back(0);
@@ -618,6 +693,10 @@ WorkResult Work::importJob()
                 return;
             }
             const QString userDefault = m_db.scalar(QStringLiteral("SELECT default_tablespace FROM users WHERE username = ?"), {owner}).toString();
+            // A transportable table lives in its plugged tablespace or not at all.
+            if (transportable &&
+                m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {tablespace}).toLongLong() == 0)
+                return;
             if (!segmentAttributes || tablespace.isEmpty() ||
                 m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {tablespace}).toLongLong() == 0)
                 tablespace = userDefault;
@@ -799,6 +878,8 @@ WorkResult Work::importJob()
         while (std::optional<dump::Record> r = reader.next()) {
             if (r->kind == 'U')
                 onUser(r->definition);
+            else if (r->kind == 'S')
+                onTablespace(r->definition);
             else if (r->kind == 'T')
                 onTable(r->definition);
             else if (r->kind == 'R')

@@ -205,6 +205,12 @@ void Writer::schema(const QJsonObject &definition)
            m_options.encryptMetadata);
 }
 
+void Writer::tablespace(const QJsonObject &definition)
+{
+    record('S', QJsonDocument(definition).toJson(QJsonDocument::Compact), m_options.compressMetadata,
+           m_options.encryptMetadata);
+}
+
 int Writer::table(const QJsonObject &definition)
 {
     record('T', QJsonDocument(definition).toJson(QJsonDocument::Compact), m_options.compressMetadata,

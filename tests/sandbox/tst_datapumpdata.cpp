@@ -105,6 +105,8 @@ private slots:
     void sqlFile();
     void networkImport();
     void sizeLimitSplitsTheSet();
+    void transportableTablespace();
+    void fullSqlFileRemapsDataFiles();
 
 private:
     db::SessionPtr m_system;
@@ -115,6 +117,7 @@ void tst_DataPumpData::initTestCase()
 {
     useTemporaryRoot();
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX-11.2"), 0);
     m_system = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
 }
 
@@ -362,6 +365,79 @@ void tst_DataPumpData::sizeLimitSplitsTheSet()
                                    "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'PARTS_COPY');\n")),
              QString());
     QCOMPARE(contents(m_system, QStringLiteral("PARTS_COPY")), QStringLiteral("MANY_ROWS:6000"));
+}
+
+void tst_DataPumpData::transportableTablespace()
+{
+    // A table in the read-only ARCHIVE tablespace travels with its tablespace to the other database.
+    db::ParamList none;
+    m_system->connection().execute(QStringLiteral("create table scott.old_sales (id number, note varchar2(20)) tablespace archive"), none);
+    m_system->connection().execute(QStringLiteral("insert into scott.old_sales values (1, 'first')"), none);
+    m_system->connection().execute(QStringLiteral("insert into scott.old_sales values (2, 'second')"), none);
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TRANSPORTABLE'"),
+                    dumpFile(QStringLiteral("tts.dmp")) +
+                        QStringLiteral("  dbms_datapump.metadata_filter(hd, 'TABLESPACE_LIST', '''ARCHIVE''');\n"
+                                       "  dbms_datapump.set_parameter(hd, 'TTS_FULL_CHECK', 1);\n")),
+             QString());
+    // A tablespace that is not read only cannot be transported.
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TRANSPORTABLE'"),
+                    dumpFile(QStringLiteral("tts_users.dmp")) + logFile(QStringLiteral("tts_users.log")) +
+                        QStringLiteral("  dbms_datapump.metadata_filter(hd, 'TABLESPACE_LIST', '''USERS''');\n")),
+             QString());
+    QFile usersLog(dumpFolder() + QStringLiteral("/tts_users.log"));
+    QVERIFY(usersLog.open(QIODevice::ReadOnly));
+    QVERIFY(usersLog.readAll().contains("ORA-29335: tablespace 'USERS' is not read only"));
+
+    // The dump file goes to the other database's folder, as a file transfer would take it.
+    const QString otherFolder = sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX-11.2"),
+                                                                QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false);
+    db::SessionPtr other = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"), QStringLiteral("SANDBOX-11.2"));
+    QFile::remove(otherFolder + QStringLiteral("/tts.dmp"));
+    QVERIFY(QFile::copy(dumpFolder() + QStringLiteral("/tts.dmp"), otherFolder + QStringLiteral("/tts.dmp")));
+    const QString import = dumpFile(QStringLiteral("tts.dmp")) + logFile(QStringLiteral("tts_import.log")) +
+                           QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_TABLESPACE', 'ARCHIVE', 'ARCHIVE2');\n");
+    // Without the data file that holds it, the tablespace is not plugged in.
+    QCOMPARE(runJob(other, QStringLiteral("'IMPORT', 'TRANSPORTABLE'"),
+                    import + QStringLiteral("  dbms_datapump.set_parameter(hd, 'TABLESPACE_DATAFILE', '/u02/other01.dbf');\n")),
+             QString());
+    QVERIFY(rows(other, QStringLiteral("select tablespace_name from dba_tablespaces where tablespace_name = 'ARCHIVE2'")).isEmpty());
+    QVERIFY(rows(other, QStringLiteral("select table_name from dba_tables where owner = 'SCOTT' and table_name = 'OLD_SALES'")).isEmpty());
+    QCOMPARE(runJob(other, QStringLiteral("'IMPORT', 'TRANSPORTABLE'"),
+                    import + QStringLiteral("  dbms_datapump.set_parameter(hd, 'TABLESPACE_DATAFILE', '/u02/oradata/archive01.dbf');\n")),
+             QString());
+    QCOMPARE(rows(other, QStringLiteral("select status from dba_tablespaces where tablespace_name = 'ARCHIVE2'")),
+             QStringList{QStringLiteral("READ ONLY")});
+    QCOMPARE(rows(other, QStringLiteral("select tablespace_name from dba_tables where owner = 'SCOTT' and table_name = 'OLD_SALES'")),
+             QStringList{QStringLiteral("ARCHIVE2")});
+    QCOMPARE(rows(other, QStringLiteral("select count(*) from scott.old_sales")), QStringList{QStringLiteral("2")});
+    // A second plug of the same tablespace is refused.
+    QCOMPARE(runJob(other, QStringLiteral("'IMPORT', 'TRANSPORTABLE'"),
+                    import + QStringLiteral("  dbms_datapump.set_parameter(hd, 'TABLESPACE_DATAFILE', '/u02/oradata/archive01.dbf');\n")),
+             QString());
+    QFile log(otherFolder + QStringLiteral("/tts_import.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray importLog = log.readAll();
+    QVERIFY2(importLog.contains("ORA-29349: tablespace 'ARCHIVE2' already exists"), importLog.constData());
+}
+
+void tst_DataPumpData::fullSqlFileRemapsDataFiles()
+{
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'FULL'"),
+                    dumpFile(QStringLiteral("full.dmp")) +
+                        QStringLiteral("  dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_EXPR', 'IN (''TABLESPACE'')');\n")),
+             QString());
+    QCOMPARE(runJob(m_system, QStringLiteral("'SQL_FILE', 'FULL'"),
+                    dumpFile(QStringLiteral("full.dmp")) +
+                        QStringLiteral("  dbms_datapump.add_file(hd, 'full.sql', 'DATA_PUMP_DIR', NULL, 4);\n"
+                                       "  dbms_datapump.metadata_remap(hd, 'REMAP_DATAFILE', '/u01/app/oracle/oradata/orcl/appdata01.dbf', "
+                                       "'/u09/appdata01.dbf');\n")),
+             QString());
+    QFile f(dumpFolder() + QStringLiteral("/full.sql"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY2(text.contains(QLatin1String("CREATE TABLESPACE \"APPDATA\" DATAFILE\n  '/u09/appdata01.dbf'")), qPrintable(text));
+    QVERIFY(text.contains(QLatin1String("CREATE TABLESPACE \"USERS\" DATAFILE\n  '/u01/app/oracle/oradata/orcl/users01.dbf'")));
+    QVERIFY(!text.contains(QLatin1String("\"SYSTEM\" DATAFILE")));
 }
 
 QTEST_GUILESS_MAIN(tst_DataPumpData)
