@@ -358,7 +358,8 @@ WorkResult Work::exportJob()
     if (!tables.empty()) {
         result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE_DATA");
         if (withMetadata)
-            result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE");
+            result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE") << prefix + QStringLiteral("/TABLE/INDEX/INDEX")
+                               << prefix + QStringLiteral("/TABLE/CONSTRAINT/CONSTRAINT");
     }
 
     const bool dataPath = pathIncluded(QStringLiteral("TABLE_DATA"));
@@ -400,6 +401,22 @@ WorkResult Work::exportJob()
             partitions.append(QJsonObject{{QStringLiteral("name"), p[0].toString()},
                                           {QStringLiteral("highValue"), p[1].toString()},
                                           {QStringLiteral("tablespace"), p[2].toString()}});
+        // The table's indexes and constraints travel with it (unless their paths are excluded).
+        QJsonArray indexes, constraints;
+        if (withMetadata && pathIncluded(QStringLiteral("INDEX")))
+            for (const auto &i : m_db.rows(QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM indexes "
+                                                          "WHERE table_owner = ? AND table_name = ? ORDER BY index_name"),
+                                           {t.owner, t.name}))
+                indexes.append(QJsonObject{{QStringLiteral("name"), i[0].toString()}, {QStringLiteral("type"), i[1].toString()},
+                                           {QStringLiteral("uniqueness"), i[2].toString()}, {QStringLiteral("tablespace"), i[3].toString()}});
+        if (withMetadata && pathIncluded(QStringLiteral("CONSTRAINT")))
+            for (const auto &c : m_db.rows(QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
+                                                          "r_constraint_name, status FROM constraints WHERE owner = ? AND table_name = ? "
+                                                          "ORDER BY constraint_name"),
+                                           {t.owner, t.name}))
+                constraints.append(QJsonObject{{QStringLiteral("name"), c[0].toString()}, {QStringLiteral("type"), c[1].toString()},
+                                               {QStringLiteral("condition"), c[2].toString()}, {QStringLiteral("rOwner"), c[3].toString()},
+                                               {QStringLiteral("rName"), c[4].toString()}, {QStringLiteral("status"), c[5].toString()}});
         const QString tablespace = t.tablespace.isEmpty() && !partitions.isEmpty()
                                        ? partitions.first().toObject()[QStringLiteral("tablespace")].toString()
                                        : t.tablespace;
@@ -410,6 +427,8 @@ WorkResult Work::exportJob()
                                               {QStringLiteral("tablespace"), tablespace},
                                               {QStringLiteral("columns"), columns},
                                               {QStringLiteral("partitions"), partitions},
+                                              {QStringLiteral("indexes"), indexes},
+                                              {QStringLiteral("constraints"), constraints},
                                               {QStringLiteral("metadata"), withMetadata}});
         TableResult tr{t.owner, t.name, 0, 0};
         if (rowsWanted) {
@@ -718,6 +737,37 @@ WorkResult Work::importJob()
                                               remap("REMAP_TABLESPACE", p[QStringLiteral("tablespace")].toString())});
                 }
             cat.createTable(def);
+            // Its indexes and constraints, in the new owner's schema.
+            for (const QJsonValue &v : t[QStringLiteral("indexes")].toArray()) {
+                const QJsonObject i = v.toObject();
+                const QString index = i[QStringLiteral("name")].toString();
+                if (!pathIncluded(QStringLiteral("INDEX")) ||
+                    m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ?"), {owner, index})
+                            .toLongLong() > 0)
+                    continue;
+                announce(QStringLiteral("TABLE/INDEX/INDEX"));
+                m_db.scalar(QStringLiteral("INSERT INTO indexes VALUES (?,?,?,?,?,?,?)"),
+                            {owner, index, i[QStringLiteral("type")].toString(), owner, name, i[QStringLiteral("uniqueness")].toString(),
+                             segmentAttributes ? remap("REMAP_TABLESPACE", i[QStringLiteral("tablespace")].toString()) : tablespace});
+                cat.addObject(owner, index, QStringLiteral("INDEX"));
+            }
+            for (const QJsonValue &v : t[QStringLiteral("constraints")].toArray()) {
+                const QJsonObject c = v.toObject();
+                const QString constraint = c[QStringLiteral("name")].toString();
+                if (!pathIncluded(QStringLiteral("CONSTRAINT")) ||
+                    m_db.scalar(QStringLiteral("SELECT count(*) FROM constraints WHERE owner = ? AND constraint_name = ?"), {owner, constraint})
+                            .toLongLong() > 0)
+                    continue;
+                announce(QStringLiteral("TABLE/CONSTRAINT/CONSTRAINT"));
+                const QString rOwner = c[QStringLiteral("rOwner")].toString();
+                m_db.scalar(QStringLiteral("INSERT INTO constraints(owner, constraint_name, constraint_type, table_name, search_condition, "
+                                           "r_owner, r_constraint_name, status) VALUES (?,?,?,?,?,?,?,?)"),
+                            {owner, constraint, c[QStringLiteral("type")].toString(), name,
+                             c[QStringLiteral("condition")].toString().isEmpty() ? QVariant() : QVariant(c[QStringLiteral("condition")].toString()),
+                             rOwner.isEmpty() ? QVariant() : QVariant(remap("REMAP_SCHEMA", rOwner)),
+                             c[QStringLiteral("rName")].toString().isEmpty() ? QVariant() : QVariant(c[QStringLiteral("rName")].toString()),
+                             c[QStringLiteral("status")].toString().isEmpty() ? QStringLiteral("ENABLED") : c[QStringLiteral("status")].toString()});
+            }
             cat.bumpVersion();
         }
         // Rows go into the columns both sides have, by name.

@@ -192,6 +192,16 @@ void tst_DataPumpData::exportFilters()
         db::SessionPtr copyUser = logon(copy, QStringLiteral("tiger"));
         QCOMPARE(rows(copyUser, QStringLiteral("select count(*) from user_tables")).value(0).toInt(), int(actual.count(QLatin1Char(':'))));
     }
+    if (QByteArray(QTest::currentDataTag()) == "whole schema") {
+        // Indexes and constraints came along with their tables, in the new schema.
+        QCOMPARE(rows(m_system, QStringLiteral("select index_name, table_name, uniqueness from all_indexes where owner = :o order by 1"),
+                      QStringLiteral("o=") + copy),
+                 (QStringList{"PK_DEPT|DEPT|UNIQUE", "PK_EMP|EMP|UNIQUE"}));
+        QCOMPARE(rows(m_system, QStringLiteral("select constraint_name, constraint_type, table_name, r_owner from all_constraints "
+                                               "where owner = :o order by 1"),
+                      QStringLiteral("o=") + copy),
+                 (QStringList{"FK_DEPTNO|R|EMP|" + copy, "PK_DEPT|P|DEPT|", "PK_EMP|P|EMP|"}));
+    }
     QFile log(dumpFolder() + QStringLiteral("/filters%1.log").arg(tag));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("Job \"SYSTEM\"."));
