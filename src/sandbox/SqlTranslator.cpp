@@ -238,8 +238,9 @@ QString SqlTranslator::singleRowText(const Select &select)
         containsAggregate(*b.items.front().expr))
         return selectText(select);
     QString sql = selectText(select);
-    // The item's translation sits between "SELECT " and " AS \"heading\"".
-    const QString item = expr(*b.items.front().expr);
+    // The item's translation sits between "SELECT " and " AS \"heading\"". It is not translated a
+    // second time: with a scalar subquery as the item, that would double the work at every level.
+    const QString item = m_firstItem;
     const QString prefix = QStringLiteral("SELECT ") + item + QStringLiteral(" AS ");
     if (sql.startsWith(prefix))
         sql = QStringLiteral("SELECT ora_single_row(") + item + QStringLiteral(") AS ") + sql.mid(prefix.size());
@@ -304,12 +305,16 @@ QString SqlTranslator::blockText(const QueryBlock &block, bool sortedOrCompound)
     checkAliasUse(block, sourceColumns, columnsKnown);
     checkGrouping(block);
     QStringList items;
+    QString firstItem;
     for (const SelectItem &item : block.items) {
         if (!item.expr) {
             items << (item.starQualifier.isEmpty() ? QStringLiteral("*") : quoteName(item.starQualifier) + QStringLiteral(".*"));
             continue;
         }
-        items << expr(*item.expr) + QStringLiteral(" AS ") + quoteName(item.heading);
+        const QString text = expr(*item.expr);
+        if (items.isEmpty())
+            firstItem = text;
+        items << text + QStringLiteral(" AS ") + quoteName(item.heading);
     }
     sql += items.join(QStringLiteral(", "));
     sql += QStringLiteral(" FROM ") + from;
@@ -341,6 +346,7 @@ QString SqlTranslator::blockText(const QueryBlock &block, bool sortedOrCompound)
             sql += QStringLiteral(" LIMIT %1").arg(limit);
         }
     }
+    m_firstItem = firstItem; // after the subqueries of WHERE and HAVING, which set it too
     return sql;
 }
 

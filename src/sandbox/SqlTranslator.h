@@ -62,6 +62,7 @@ private:
     bool m_wrapped = false;   // the last block was wrapped to apply a ROWNUM limit before sorting
     int m_depth = 0;          // nesting of the query being translated (0 = outermost)
     QString m_lastSource;     // the source resolveTable gave for the last table translated
+    QString m_firstItem;      // the translation of the first select item of the last block translated
 };
 
 } // namespace sandbox

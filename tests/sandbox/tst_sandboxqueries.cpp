@@ -346,6 +346,11 @@ void tst_SandboxQueries::clientQueries_data()
                                  << "" << "" << QStringList{QStringLiteral("5")};
     QTest::newRow("concat and nvl") << "SCOTT" << "select ename || ':' || nvl(comm, -1) from emp where empno = 7369" << ""
                                     << "" << QStringList{QStringLiteral("SMITH:-1")};
+    QTest::newRow("scalar subqueries nested 10 deep")
+        << "SCOTT"
+        << QStringLiteral("select ") + QStringLiteral("(select ").repeated(10) + QStringLiteral("'X'") +
+               QStringLiteral(" from dual)").repeated(10) + QStringLiteral(" from dual")
+        << "" << "" << QStringList{QStringLiteral("X")};
 }
 
 void tst_SandboxQueries::clientQueries()
@@ -406,6 +411,12 @@ void tst_SandboxQueries::errors_data()
                                   << "ORA-02019: connection description for remote database not found";
     QTest::newRow("remote error") << "SCOTT" << "select * from no_such_table@REMOTE_SANDBOX" << ""
                                   << "ORA-00942: table or view does not exist\nORA-02063: preceding line from REMOTE_SANDBOX";
+    // Deeper than SQLite parses; the translation before it used to double at every level (2^30 steps).
+    QTest::newRow("scalar subqueries nested 30 deep")
+        << "SCOTT"
+        << QStringLiteral("select ") + QStringLiteral("(select ").repeated(30) + QStringLiteral("'X'") +
+               QStringLiteral(" from dual)").repeated(30) + QStringLiteral(" from dual")
+        << "" << "ORA-00600: internal error code, arguments: [sandbox], [parser stack overflow]";
 }
 
 void tst_SandboxQueries::errors()
