@@ -42,7 +42,35 @@ QString symbolOf(const Token &t)
     }
 }
 
+// How deep a block may nest. A statement list (a block, a loop, a branch), an expression, NOT or a
+// sign counts 4 levels (the parser recurses through several rules for each); every operator of a
+// chain such as a + b + c counts 1 (it deepens the tree the executor walks). Deeper text is refused
+// before it exhausts the stack: about 250 nested blocks or brackets, or chains of about 1000
+// operators.
+constexpr int maxNesting = 1000;
+constexpr int ruleLevels = 4;
+
+// Gives the parser back its nesting level when a rule returns.
+class NestingScope {
+public:
+    explicit NestingScope(int &level) : m_level(level), m_saved(level) {}
+    ~NestingScope() { m_level = m_saved; }
+    NestingScope(const NestingScope &) = delete;
+    NestingScope &operator=(const NestingScope &) = delete;
+
+private:
+    int &m_level;
+    int m_saved;
+};
+
 } // namespace
+
+void PlsqlParser::deeper(int levels)
+{
+    m_nesting += levels;
+    if (m_nesting > maxNesting)
+        throw compileError(here(), QStringLiteral("PLS-00123: program too large (Diana nodes)"));
+}
 
 PlsqlParser::PlsqlParser(const QString &text) : m_text(text), m_lex(text, true)
 {
@@ -320,6 +348,8 @@ TypeSpec PlsqlParser::parseType()
 
 std::vector<StmtPtr> PlsqlParser::parseStatements(std::initializer_list<const char *> enders)
 {
+    NestingScope scope(m_nesting);
+    deeper(ruleLevels);
     std::vector<StmtPtr> out;
     for (;;) {
         const Token &t = peek();
@@ -563,8 +593,11 @@ void PlsqlParser::parseCallArgs(Expr &call)
 
 ExprPtr PlsqlParser::parseExpr()
 {
+    NestingScope scope(m_nesting);
+    deeper(ruleLevels);
     ExprPtr left = parseAnd();
     while (peek().is("OR")) {
+        deeper();
         const Token t = take();
         ExprPtr e = make(Expr::Kind::Or, t, QStringLiteral("OR"));
         e->args.push_back(std::move(left));
@@ -576,8 +609,10 @@ ExprPtr PlsqlParser::parseExpr()
 
 ExprPtr PlsqlParser::parseAnd()
 {
+    NestingScope scope(m_nesting);
     ExprPtr left = parseNot();
     while (peek().is("AND")) {
+        deeper();
         const Token t = take();
         ExprPtr e = make(Expr::Kind::And, t, QStringLiteral("AND"));
         e->args.push_back(std::move(left));
@@ -590,6 +625,8 @@ ExprPtr PlsqlParser::parseAnd()
 ExprPtr PlsqlParser::parseNot()
 {
     if (peek().is("NOT")) {
+        NestingScope scope(m_nesting);
+        deeper(ruleLevels);
         const Token t = take();
         ExprPtr e = make(Expr::Kind::Not, t);
         e->args.push_back(parseNot());
@@ -664,6 +701,7 @@ ExprPtr PlsqlParser::parseComparison()
 
 ExprPtr PlsqlParser::parseAdditive()
 {
+    NestingScope scope(m_nesting);
     ExprPtr left = parseMultiplicative();
     for (;;) {
         const Token t = peek();
@@ -674,6 +712,7 @@ ExprPtr PlsqlParser::parseAdditive()
             kind = Expr::Kind::Concat;
         else
             return left;
+        deeper();
         take();
         ExprPtr e = make(kind, t, t.text);
         e->args.push_back(std::move(left));
@@ -684,11 +723,13 @@ ExprPtr PlsqlParser::parseAdditive()
 
 ExprPtr PlsqlParser::parseMultiplicative()
 {
+    NestingScope scope(m_nesting);
     ExprPtr left = parseUnary();
     for (;;) {
         const Token t = peek();
         if (!t.isSymbol("*") && !t.isSymbol("/") && !t.is("MOD"))
             return left;
+        deeper();
         take();
         ExprPtr e = make(Expr::Kind::Arith, t, t.kind == Token::Word ? QStringLiteral("MOD") : t.text);
         e->args.push_back(std::move(left));
@@ -700,6 +741,9 @@ ExprPtr PlsqlParser::parseMultiplicative()
 ExprPtr PlsqlParser::parseUnary()
 {
     const Token t = peek();
+    NestingScope scope(m_nesting);
+    if (t.isSymbol("-") || t.isSymbol("+"))
+        deeper(ruleLevels);
     if (t.isSymbol("-")) {
         take();
         ExprPtr e = make(Expr::Kind::Negate, t);

@@ -55,9 +55,12 @@ private:
     Position at(const Token &t) const;
     [[noreturn]] void unexpected(const QString &expecting);
     ExprPtr make(Expr::Kind kind, const Token &at, const QString &text = QString());
+    // One level deeper in the block's tree; PLS-00123 past the limit (see PlsqlParser.cpp).
+    void deeper(int levels = 1);
 
     QString m_text;
     SqlLexer m_lex;
+    int m_nesting = 0; // levels of the tree above the rule being parsed
     std::vector<int> m_lineStarts; // offset of the first character of each line
 };
 

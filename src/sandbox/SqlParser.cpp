@@ -27,7 +27,36 @@ ExprPtr binary(Expr::Kind kind, const QString &op, ExprPtr left, ExprPtr right)
     return e;
 }
 
+// How deep a statement may nest. A query, an expression (in brackets, as an argument, ...), NOT or
+// a sign counts 4 levels (the parser recurses through several rules for each); every operator of a
+// chain such as a + b + c counts 1 (it deepens the tree the translator walks). Deeper text is
+// refused before it exhausts the stack: about 250 nested brackets or function calls, 125 nested
+// subqueries, or chains of about 1000 operators, which SQLite's own expression depth limit (1000)
+// refuses anyway.
+constexpr int maxNesting = 1000;
+constexpr int ruleLevels = 4;
+
+// Gives the parser back its nesting level when a rule returns.
+class NestingScope {
+public:
+    explicit NestingScope(int &level) : m_level(level), m_saved(level) {}
+    ~NestingScope() { m_level = m_saved; }
+    NestingScope(const NestingScope &) = delete;
+    NestingScope &operator=(const NestingScope &) = delete;
+
+private:
+    int &m_level;
+    int m_saved;
+};
+
 } // namespace
+
+void SqlParser::deeper(int levels)
+{
+    m_nesting += levels;
+    if (m_nesting > maxNesting)
+        throw ora::unimplemented();
+}
 
 bool SqlParser::isReserved(const QString &word)
 {
@@ -209,6 +238,8 @@ Statement SqlParser::parseStatement()
 
 SelectPtr SqlParser::parseSelect()
 {
+    NestingScope scope(m_nesting);
+    deeper(ruleLevels);
     std::vector<std::pair<QString, SelectPtr>> with;
     if (accept("WITH")) {
         do {
@@ -415,28 +446,38 @@ void SqlParser::parseFromItem(QueryBlock &block, const QString &join)
 
 ExprPtr SqlParser::parseExpr()
 {
+    NestingScope scope(m_nesting);
+    deeper(ruleLevels);
     return parseOr();
 }
 
 ExprPtr SqlParser::parseOr()
 {
+    NestingScope scope(m_nesting);
     ExprPtr left = parseAnd();
-    while (accept("OR"))
+    while (accept("OR")) {
+        deeper();
         left = binary(Expr::Kind::Or, QStringLiteral("OR"), std::move(left), parseAnd());
+    }
     return left;
 }
 
 ExprPtr SqlParser::parseAnd()
 {
+    NestingScope scope(m_nesting);
     ExprPtr left = parseNot();
-    while (accept("AND"))
+    while (accept("AND")) {
+        deeper();
         left = binary(Expr::Kind::And, QStringLiteral("AND"), std::move(left), parseNot());
+    }
     return left;
 }
 
 ExprPtr SqlParser::parseNot()
 {
     if (accept("NOT")) {
+        NestingScope scope(m_nesting);
+        deeper(ruleLevels);
         ExprPtr e = make(Expr::Kind::Not);
         e->args.push_back(parseNot());
         return e;
@@ -531,34 +572,48 @@ ExprPtr SqlParser::parseConcat()
 
 ExprPtr SqlParser::parseAdditive()
 {
+    NestingScope scope(m_nesting);
     ExprPtr left = parseMultiplicative();
     for (;;) {
-        if (acceptSymbol("+"))
-            left = binary(Expr::Kind::Binary, QStringLiteral("+"), std::move(left), parseMultiplicative());
-        else if (acceptSymbol("-"))
-            left = binary(Expr::Kind::Binary, QStringLiteral("-"), std::move(left), parseMultiplicative());
-        else if (acceptSymbol("||"))
-            left = binary(Expr::Kind::Concat, QStringLiteral("||"), std::move(left), parseMultiplicative());
-        else
+        Expr::Kind kind = Expr::Kind::Binary;
+        QString op;
+        if (acceptSymbol("+")) {
+            op = QStringLiteral("+");
+        } else if (acceptSymbol("-")) {
+            op = QStringLiteral("-");
+        } else if (acceptSymbol("||")) {
+            op = QStringLiteral("||");
+            kind = Expr::Kind::Concat;
+        } else {
             return left;
+        }
+        deeper();
+        left = binary(kind, op, std::move(left), parseMultiplicative());
     }
 }
 
 ExprPtr SqlParser::parseMultiplicative()
 {
+    NestingScope scope(m_nesting);
     ExprPtr left = parseUnary();
     for (;;) {
+        QString op;
         if (acceptSymbol("*"))
-            left = binary(Expr::Kind::Binary, QStringLiteral("*"), std::move(left), parseUnary());
+            op = QStringLiteral("*");
         else if (acceptSymbol("/"))
-            left = binary(Expr::Kind::Binary, QStringLiteral("/"), std::move(left), parseUnary());
+            op = QStringLiteral("/");
         else
             return left;
+        deeper();
+        left = binary(Expr::Kind::Binary, op, std::move(left), parseUnary());
     }
 }
 
 ExprPtr SqlParser::parseUnary()
 {
+    NestingScope scope(m_nesting);
+    if (m_lex.peek().isSymbol("-") || m_lex.peek().isSymbol("+"))
+        deeper(ruleLevels);
     if (acceptSymbol("-")) {
         ExprPtr e = make(Expr::Kind::Negate);
         e->args.push_back(parseUnary());

@@ -53,8 +53,11 @@ private:
     bool atName();
     QString headingOf(int start, int end) const;
     static bool isReserved(const QString &word);
+    // One level deeper in the statement's tree; ORA-03001 past the limit (see SqlParser.cpp).
+    void deeper(int levels = 1);
 
     SqlLexer m_lex;
+    int m_nesting = 0; // levels of the tree above the rule being parsed
 };
 
 } // namespace sandbox

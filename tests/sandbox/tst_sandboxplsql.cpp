@@ -214,6 +214,10 @@ void tst_SandboxPlsql::errors_data()
     QTest::newRow("SELECT without INTO")
         << "begin\n  select 1 from dual;\nend;" << ""
         << "ORA-06550: line 2, column 3:\nPLS-00428: an INTO clause is expected in this SELECT statement";
+    QTest::newRow("brackets nested 300 deep")
+        << QStringLiteral("begin\n  :o := ") + QStringLiteral("(").repeated(300) + QStringLiteral("1") +
+               QStringLiteral(")").repeated(300) + QStringLiteral(";\nend;")
+        << "o:N:out" << "ORA-06550: line 2, column 258:\nPLS-00123: program too large (Diana nodes)";
 }
 
 void tst_SandboxPlsql::errors()

@@ -417,6 +417,11 @@ void tst_SandboxQueries::errors_data()
         << QStringLiteral("select ") + QStringLiteral("(select ").repeated(30) + QStringLiteral("'X'") +
                QStringLiteral(" from dual)").repeated(30) + QStringLiteral(" from dual")
         << "" << "ORA-00600: internal error code, arguments: [sandbox], [parser stack overflow]";
+    QTest::newRow("brackets nested 300 deep")
+        << "SCOTT"
+        << QStringLiteral("select ") + QStringLiteral("(").repeated(300) + QStringLiteral("1") +
+               QStringLiteral(")").repeated(300) + QStringLiteral(" from dual")
+        << "" << "ORA-03001: unimplemented feature";
 }
 
 void tst_SandboxQueries::errors()
