@@ -167,8 +167,10 @@ TfrmMain::~TfrmMain()
     m_keyboardTimer.stop();
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
-    delete m_mdi;
+    // The child windows go with the area and say so; the frame no longer looks at the area then.
+    QMdiArea *mdi = m_mdi;
     m_mdi = nullptr;
+    delete mdi;
 }
 
 void TfrmMain::buildBars()
@@ -527,6 +529,8 @@ QMdiSubWindow *TfrmMain::addChild(QWidget *child)
 
 QWidget *TfrmMain::activeChild() const
 {
+    if (!m_mdi)
+        return nullptr;
     QMdiSubWindow *sub = m_mdi->activeSubWindow();
     return sub ? sub->widget() : nullptr;
 }
@@ -534,6 +538,8 @@ QWidget *TfrmMain::activeChild() const
 QList<QWidget *> TfrmMain::children() const
 {
     QList<QWidget *> out;
+    if (!m_mdi)
+        return out; // the frame is going
     for (QMdiSubWindow *sub : m_mdi->subWindowList())
         if (sub->widget())
             out << sub->widget();
