@@ -63,15 +63,16 @@ QString Catalog::storageDdl(const TableDef &def, bool temp)
 void Catalog::createTable(const TableDef &def)
 {
     const bool partitioned = !def.partitions.empty();
-    m_db.scalar(QStringLiteral("INSERT INTO tabs(owner, table_name, tablespace_name, partitioned, temporary, duration) "
-                               "VALUES (?,?,?,?,?,?)"),
+    m_db.scalar(QStringLiteral("INSERT INTO tabs(owner, table_name, tablespace_name, partitioned, temporary, duration, "
+                               "partition_key) VALUES (?,?,?,?,?,?,?)"),
                 {def.owner, def.name,
                  def.temporary || partitioned ? QVariant() : QVariant(def.tablespace),
                  partitioned ? QStringLiteral("YES") : QStringLiteral("NO"),
                  def.temporary ? QStringLiteral("Y") : QStringLiteral("N"),
                  def.temporary ? QVariant(def.preserveRows ? QStringLiteral("SYS$SESSION")
                                                            : QStringLiteral("SYS$TRANSACTION"))
-                               : QVariant()});
+                               : QVariant(),
+                 def.partitionKey.isEmpty() ? QVariant() : QVariant(def.partitionKey)});
     int id = 0;
     for (const ColumnDef &c : def.columns) {
         ++id;

@@ -35,6 +35,7 @@ struct TableDef {
     bool preserveRows = false;   // ON COMMIT PRESERVE ROWS
     std::vector<ColumnDef> columns;
     std::vector<PartitionDef> partitions;
+    QString partitionKey;        // the column a range-partitioned table is partitioned by
 };
 
 class Catalog {

@@ -383,6 +383,11 @@ WorkResult Work::exportJob()
         const bool rowsWanted = dataPath && !(includeRows && includeRows->number == 0);
         const Setting *subquery = dataFilter("SUBQUERY");
         const Setting *sample = dataFilter("SAMPLE");
+        const Setting *partitionList = dataFilter("PARTITION_LIST");
+        const Setting *partitionExpr = dataFilter("PARTITION_EXPR");
+        const QString partitionKey = m_db.scalar(QStringLiteral("SELECT partition_key FROM tabs WHERE owner = ? AND table_name = ?"),
+                                                 {t.owner, t.name})
+                                         .toString();
 
         QJsonArray columns;
         for (const auto &c : m_db.rows(QStringLiteral("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable "
@@ -427,6 +432,7 @@ WorkResult Work::exportJob()
                                               {QStringLiteral("tablespace"), tablespace},
                                               {QStringLiteral("columns"), columns},
                                               {QStringLiteral("partitions"), partitions},
+                                              {QStringLiteral("partitionKey"), partitionKey},
                                               {QStringLiteral("indexes"), indexes},
                                               {QStringLiteral("constraints"), constraints},
                                               {QStringLiteral("metadata"), withMetadata}});
@@ -444,6 +450,40 @@ WorkResult Work::exportJob()
                                                           .arg(qualified(t.owner, t.name), e.message())});
                 continue;
             }
+            // Partition filters keep the rows of the chosen partitions of a range-partitioned table:
+            // a row belongs to the first partition whose bound is above its key.
+            const int keyColumn = partitionKey.isEmpty() ? -1 : int(cursor->columns().indexOf(partitionKey));
+            std::vector<std::pair<QString, QString>> bounds; // partition, bound ("" for MAXVALUE)
+            QHash<QString, bool> partitionWanted;
+            if ((partitionList || partitionExpr) && keyColumn >= 0) {
+                static const QRegularExpression literal(QStringLiteral("'\\s*([^']*)'"));
+                for (const QJsonValue &v : partitions) {
+                    const QJsonObject p = v.toObject();
+                    const QString high = p[QStringLiteral("highValue")].toString();
+                    const QRegularExpressionMatch m = literal.match(high);
+                    bounds.push_back({p[QStringLiteral("name")].toString(),
+                                      high.trimmed().toUpper() == QLatin1String("MAXVALUE") ? QString() : m.hasMatch() ? m.captured(1).trimmed() : high.trimmed()});
+                    const QString cond = partitionList ? QStringLiteral("IN (") + partitionList->text + QLatin1Char(')') : partitionExpr->text;
+                    partitionWanted[bounds.back().first] = matches(bounds.back().first, cond);
+                }
+            }
+            auto inChosenPartition = [&](const std::vector<QVariant> &row) {
+                if (bounds.empty())
+                    return true;
+                const QVariant &key = row[size_t(keyColumn)];
+                for (const auto &[name, bound] : bounds) {
+                    bool below = bound.isEmpty();
+                    if (!below) {
+                        bool numeric = false;
+                        const double b = bound.toDouble(&numeric);
+                        below = numeric && key.canConvert<double>() && key.typeId() != QMetaType::QString ? key.toDouble() < b
+                                                                                                          : key.toString() < bound;
+                    }
+                    if (below)
+                        return partitionWanted.value(name);
+                }
+                return false;
+            };
             std::vector<std::vector<QVariant>> chunk;
             chunk.reserve(chunkRows);
             std::vector<QVariant> row;
@@ -451,6 +491,8 @@ WorkResult Work::exportJob()
             while (cursor->fetch(row)) {
                 ++seen;
                 if (sample && !sampled(seen, sample->number))
+                    continue;
+                if (!inChosenPartition(row))
                     continue;
                 tr.bytes += rowBytes(row);
                 ++tr.rows;
@@ -730,6 +772,8 @@ WorkResult Work::importJob()
                                        c[QStringLiteral("scale")].toInt(-1), c[QStringLiteral("nullable")].toBool(true)});
             }
             const QString partitionOptions = textParam(QStringLiteral("PARTITION_OPTIONS"), QStringLiteral("NONE"));
+            if (partitionOptions != QLatin1String("MERGE") && partitionOptions != QLatin1String("DEPARTITION"))
+                def.partitionKey = t[QStringLiteral("partitionKey")].toString();
             if (partitionOptions != QLatin1String("MERGE") && partitionOptions != QLatin1String("DEPARTITION"))
                 for (const QJsonValue &v : t[QStringLiteral("partitions")].toArray()) {
                     const QJsonObject p = v.toObject();

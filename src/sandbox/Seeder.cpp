@@ -358,6 +358,7 @@ void seed(SqliteDb &db, const DatabaseProfile &p)
                     {QStringLiteral("SALES_2013"),
                      QStringLiteral("TO_DATE(' 2014-01-01 00:00:00', 'SYYYY-MM-DD HH24:MI:SS', 'NLS_CALENDAR=GREGORIAN')"),
                      QStringLiteral("APPDATA")}}};
+    sales.partitionKey = QStringLiteral("SALE_DATE");
     cat.createTable(sales);
     cat.insertRows(QStringLiteral("SCOTT"), QStringLiteral("SALES_HIST"),
                    {{1, "2012-03-14 00:00:00", 120.5}, {2, "2012-11-02 00:00:00", 80}, {3, "2013-02-01 00:00:00", 310.25},

@@ -156,6 +156,12 @@ void tst_DataPumpData::exportFilters_data()
                                 << "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
                                    "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP'',''DEPT''');\n"
                                 << "DEPT:4,EMP:14";
+    QTest::newRow("partition list")
+        << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'PARTITION_LIST', '''SALES_2012''', 'SALES_HIST', 'SCOTT');\n"
+        << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:2,SALGRADE:5";
+    QTest::newRow("partition expression")
+        << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'PARTITION_EXPR', '= ''SALES_2013''', 'SALES_HIST', 'SCOTT');\n"
+        << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:2,SALGRADE:5";
     QTest::newRow("compressed") << "SCHEMA" << scott + "  dbms_datapump.set_parameter(hd, 'COMPRESSION', 'ALL');\n"
                                 << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5";
 }
