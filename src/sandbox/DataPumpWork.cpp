@@ -272,6 +272,29 @@ WorkResult Work::exportJob()
             tables.push_back({owner, name, r[2].toString()});
         }
     }
+    // A transportable set must be self-contained: with TTS_FULL_CHECK the indexes of its tables and
+    // the tables their referential constraints point at lie inside it too.
+    if (mode == QLatin1String("TRANSPORTABLE") && numberParam(QStringLiteral("TTS_FULL_CHECK"), 0) != 0) {
+        bool contained = true;
+        for (const Selected &t : tables) {
+            for (const auto &i : m_db.rows(QStringLiteral("SELECT tablespace_name FROM indexes WHERE table_owner = ? AND table_name = ?"),
+                                           {t.owner, t.name}))
+                contained = contained && tablespaces.contains(i[0].toString());
+            for (const auto &r : m_db.rows(QStringLiteral("SELECT p.table_name, p.owner FROM constraints c JOIN constraints p ON "
+                                                          "p.owner = c.r_owner AND p.constraint_name = c.r_constraint_name WHERE "
+                                                          "c.owner = ? AND c.table_name = ? AND c.constraint_type = 'R'"),
+                                           {t.owner, t.name}))
+                contained = contained &&
+                            tablespaces.contains(m_db.scalar(QStringLiteral("SELECT tablespace_name FROM tabs WHERE owner = ? AND table_name = ?"),
+                                                             {r[1], r[0]})
+                                                     .toString());
+        }
+        if (!contained) {
+            result.errors.push_back({29341, QStringLiteral("ORA-39123: Data Pump transportable tablespace job aborted\n"
+                                                           "ORA-29341: The transportable set is not self-contained")});
+            return result;
+        }
+    }
     if (tables.empty() && !(mode == QLatin1String("SCHEMA") && !schemas.isEmpty() && m_order.privileged)) {
         result.errors.push_back({31655, QStringLiteral("ORA-31655: no data or metadata objects selected for job")});
     }

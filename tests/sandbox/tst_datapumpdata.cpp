@@ -8,6 +8,7 @@
 #include "monitor/JobServices.h"
 #include "sandbox/DataPump.h"
 #include "sandbox/SandboxPaths.h"
+#include "sandbox/SqliteDb.h"
 
 #include <QDir>
 #include <QFile>
@@ -395,6 +396,21 @@ void tst_DataPumpData::transportableTablespace()
                         QStringLiteral("  dbms_datapump.metadata_filter(hd, 'TABLESPACE_LIST', '''ARCHIVE''');\n"
                                        "  dbms_datapump.set_parameter(hd, 'TTS_FULL_CHECK', 1);\n")),
              QString());
+    // With the full check, a set whose tables have indexes outside it is refused. (The practice
+    // server has no CREATE INDEX: the index goes straight into its catalogue.)
+    {
+        sandbox::SqliteDb catalogue(sandbox::SandboxPaths::catalogueFile(QStringLiteral("SANDBOX")), false);
+        catalogue.scalar(QStringLiteral("INSERT INTO indexes VALUES ('SCOTT', 'OLD_SALES_IX', 'NORMAL', 'SCOTT', 'OLD_SALES', "
+                                        "'NONUNIQUE', 'USERS')"));
+    }
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TRANSPORTABLE'"),
+                    dumpFile(QStringLiteral("tts_check.dmp")) + logFile(QStringLiteral("tts_check.log")) +
+                        QStringLiteral("  dbms_datapump.metadata_filter(hd, 'TABLESPACE_LIST', '''ARCHIVE''');\n"
+                                       "  dbms_datapump.set_parameter(hd, 'TTS_FULL_CHECK', 1);\n")),
+             QString());
+    QFile checkLog(dumpFolder() + QStringLiteral("/tts_check.log"));
+    QVERIFY(checkLog.open(QIODevice::ReadOnly));
+    QVERIFY(checkLog.readAll().contains("ORA-29341: The transportable set is not self-contained"));
     // A tablespace that is not read only cannot be transported.
     QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TRANSPORTABLE'"),
                     dumpFile(QStringLiteral("tts_users.dmp")) + logFile(QStringLiteral("tts_users.log")) +
