@@ -730,9 +730,38 @@ WorkResult Work::importJob()
                 cols << QStringLiteral("%1 %2%3").arg(quoted(c[QStringLiteral("name")].toString()), columnType(c),
                                                       c[QStringLiteral("nullable")].toBool(true) ? QString() : QStringLiteral(" NOT NULL"));
             }
+            // The table's clauses as Oracle writes them, as the transforms leave them: segment
+            // attributes (physical attributes, storage, tablespace), storage alone, the initial
+            // extent scaled by PCTSPACE, segment creation, table compression.
+            auto transform = [&](const char *n) -> const Setting * {
+                for (const Setting &st : m_order.settings)
+                    if (st.kind == QLatin1String("TRANSFORM") && st.name == QLatin1String(n) &&
+                        (st.path.isEmpty() || st.path == QLatin1String("TABLE")))
+                        return &st;
+                return nullptr;
+            };
+            QString clauses;
+            const Setting *creation = transform("SEGMENT_CREATION");
+            if (!(creation && creation->number == 0))
+                clauses += QStringLiteral(" SEGMENT CREATION IMMEDIATE");
+            if (segmentAttributes) {
+                clauses += QStringLiteral(" \n  PCTFREE 10 PCTUSED 40 INITRANS 1 MAXTRANS 255");
+                const Setting *compression = transform("TABLE_COMPRESSION_CLAUSE");
+                clauses += QStringLiteral(" \n ") + (compression && compression->text.toUpper() != QLatin1String("NONE")
+                                                         ? compression->text
+                                                         : QStringLiteral("NOCOMPRESS")) +
+                           QStringLiteral(" LOGGING");
+                const Setting *storage = transform("STORAGE");
+                if (!(storage && storage->number == 0)) {
+                    const Setting *pct = transform("PCTSPACE");
+                    const qint64 initial = qint64(65536 * (pct ? pct->number : 100) / 100);
+                    clauses += QStringLiteral("\n  STORAGE(INITIAL %1 NEXT 1048576 MINEXTENTS 1 MAXEXTENTS 2147483645)").arg(initial);
+                }
+                if (!tablespace.isEmpty())
+                    clauses += QStringLiteral("\n  TABLESPACE ") + quoted(tablespace);
+            }
             writeSql(QStringLiteral("-- new object type path: %1/TABLE/TABLE\nCREATE TABLE %2 \n   (\t%3\n   )%4 ;\n")
-                         .arg(prefix, qualified(owner, name), cols.join(QStringLiteral(", \n\t")),
-                              segmentAttributes && !tablespace.isEmpty() ? QStringLiteral(" TABLESPACE ") + quoted(tablespace) : QString()));
+                         .arg(prefix, qualified(owner, name), cols.join(QStringLiteral(", \n\t")), clauses));
             return;
         }
         if (owner != m_order.owner && !m_order.privileged) {

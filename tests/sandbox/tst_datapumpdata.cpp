@@ -103,6 +103,7 @@ private slots:
     void dumpFileInfo_data();
     void dumpFileInfo();
     void encryptedSet();
+    void sqlFile_data();
     void sqlFile();
     void networkImport();
     void sizeLimitSplitsTheSet();
@@ -324,24 +325,56 @@ void tst_DataPumpData::encryptedSet()
     QCOMPARE(contents(m_system, QStringLiteral("SECRET_COPY")), QStringLiteral("BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5"));
 }
 
+void tst_DataPumpData::sqlFile_data()
+{
+    QTest::addColumn<QString>("transforms");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("as exported") << ""
+                                 << QStringList{"SEGMENT CREATION IMMEDIATE", "PCTFREE 10", "NOCOMPRESS LOGGING",
+                                                "STORAGE(INITIAL 65536 ", "TABLESPACE \"USERS\" ;"}
+                                 << QStringList{};
+    QTest::newRow("no segment attributes") << "  dbms_datapump.metadata_transform(hd, 'SEGMENT_ATTRIBUTES', 0);\n"
+                                           << QStringList{"SEGMENT CREATION IMMEDIATE"}
+                                           << QStringList{"PCTFREE", "STORAGE(", "TABLESPACE \"USERS\""};
+    QTest::newRow("no storage") << "  dbms_datapump.metadata_transform(hd, 'STORAGE', 0);\n"
+                                << QStringList{"PCTFREE 10", "TABLESPACE \"USERS\" ;"} << QStringList{"STORAGE("};
+    QTest::newRow("half the space") << "  dbms_datapump.metadata_transform(hd, 'PCTSPACE', 50);\n"
+                                    << QStringList{"STORAGE(INITIAL 32768 "} << QStringList{"STORAGE(INITIAL 65536 "};
+    QTest::newRow("deferred segments") << "  dbms_datapump.metadata_transform(hd, 'SEGMENT_CREATION', 0, 'TABLE');\n"
+                                       << QStringList{"PCTFREE 10"} << QStringList{"SEGMENT CREATION"};
+}
+
 void tst_DataPumpData::sqlFile()
 {
-    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'SCHEMA'"),
-                    dumpFile(QStringLiteral("ddl.dmp")) + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n")),
-             QString());
+    QFETCH(QString, transforms);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    static bool exported = false;
+    if (!exported) {
+        QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'SCHEMA'"),
+                        dumpFile(QStringLiteral("ddl.dmp")) + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n")),
+                 QString());
+        exported = true;
+    }
     QCOMPARE(runJob(m_system, QStringLiteral("'SQL_FILE', 'SCHEMA'"),
                     dumpFile(QStringLiteral("ddl.dmp")) +
                         QStringLiteral("  dbms_datapump.add_file(hd, 'ddl.sql', 'DATA_PUMP_DIR', NULL, 4);\n"
-                                       "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'DDL_ONLY');\n"
-                                       "  dbms_datapump.metadata_transform(hd, 'SEGMENT_ATTRIBUTES', 0);\n")),
+                                       "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'DDL_ONLY');\n") +
+                        transforms),
              QString());
     QFile f(dumpFolder() + QStringLiteral("/ddl.sql"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    QVERIFY2(text.contains(QLatin1String("CREATE TABLE \"DDL_ONLY\".\"DEPT\" \n   (\t\"DEPTNO\" NUMBER(2,0) NOT NULL, \n\t\"DNAME\" VARCHAR2(14 BYTE)")),
-             qPrintable(text));
+    // DEPT's statement, as the transforms leave it.
+    const int at = int(text.indexOf(QLatin1String("CREATE TABLE \"DDL_ONLY\".\"DEPT\" \n   (\t\"DEPTNO\" NUMBER(2,0) NOT NULL, \n\t\"DNAME\" VARCHAR2(14 BYTE)")));
+    QVERIFY2(at >= 0, qPrintable(text));
+    const QString dept = text.mid(at, int(text.indexOf(QLatin1String(" ;\n"), at)) - at + 2);
+    for (const QString &p : present)
+        QVERIFY2(dept.contains(p), qPrintable(p + QStringLiteral(" missing in ") + dept));
+    for (const QString &a : absent)
+        QVERIFY2(!dept.contains(a), qPrintable(a + QStringLiteral(" found in ") + dept));
     QVERIFY(text.contains(QLatin1String("CREATE USER \"DDL_ONLY\"")));
-    QVERIFY(!text.contains(QLatin1String("TABLESPACE \"USERS\" ;"))); // segment attributes left out
     // Nothing was created.
     QVERIFY(rows(m_system, QStringLiteral("select username from dba_users where username = 'DDL_ONLY'")).isEmpty());
 }
