@@ -300,8 +300,11 @@ void saveJob(SqliteDb &db, Job &j)
                QString::fromUtf8(QJsonDocument(toJson(j)).toJson(QJsonDocument::Compact))});
 }
 
+// A dump file in a directory object, or (no directory) a sequential device named by its server path.
 QString serverPathOf(SqliteDb &db, const QString &directory, const QString &file, bool windows)
 {
+    if (directory.isEmpty())
+        return file;
     QString path = db.scalar(QStringLiteral("SELECT directory_path FROM directories WHERE directory_name = ?"),
                              {directory})
                        .toString();
@@ -314,6 +317,8 @@ QString serverPathOf(SqliteDb &db, const QString &directory, const QString &file
 QString hostPathOf(SqliteDb &db, const QString &databaseName, bool windows, const QString &directory,
                    const QString &file)
 {
+    if (directory.isEmpty())
+        return SandboxPaths::hostPath(databaseName, file, windows);
     const QString path = db.scalar(QStringLiteral("SELECT directory_path FROM directories WHERE directory_name = ?"),
                                    {directory})
                              .toString();
@@ -1182,12 +1187,32 @@ void DataPumpCall::addFile()
     save();
 }
 
+// A sequential device takes the dump file set instead of files in a directory; the sandbox's
+// devices are files at server paths (a tape drive such as /dev/nst0 is a file there).
 void DataPumpCall::addDevice()
 {
     requireState({"DEFINING"});
     if (!privileged(m_job->operation))
         throw fail(31631);
-    throw fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter DEVICENAME.").arg(text(1)))});
+    const QString device = text(1).trimmed();
+    const bool absolute = device.startsWith(QLatin1Char('/')) || QRegularExpression(QStringLiteral("^[A-Za-z]:\\\\")).match(device).hasMatch();
+    const QString host = absolute ? SandboxPaths::hostPath(m_ctx.profile.name, device, m_ctx.profile.windows) : QString();
+    if (host.isEmpty() || (!m_job->link.isEmpty() && m_job->operation != QLatin1String("EXPORT")))
+        throw fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter DEVICENAME.").arg(text(1)))});
+    if (m_job->operation != QLatin1String("EXPORT") && !QFileInfo::exists(host))
+        throw fail(39001, {oraLine(39000, QStringLiteral("bad dump file specification")),
+                           oraLine(31640, QStringLiteral("unable to open dump file \"%1\" for read").arg(device))});
+    QString size;
+    if (!isNull(2)) {
+        const double bytes = m_args[2].kind == Value::Kind::Number ? m_args[2].number : text(2).toDouble();
+        if (bytes > 0 && bytes < 40960)
+            throw fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter VOLUMESIZE.").arg(text(2)))});
+        if (bytes > 0)
+            size = QString::number(bytes, 'f', 0);
+    }
+    QDir().mkpath(QFileInfo(host).absolutePath());
+    m_job->files.push_back({device, QString(), size, 1});
+    save();
 }
 
 void DataPumpCall::setParameter()

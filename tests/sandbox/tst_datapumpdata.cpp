@@ -109,6 +109,7 @@ private slots:
     void sizeLimitSplitsTheSet();
     void transportableTablespace();
     void fullSqlFileRemapsDataFiles();
+    void sequentialDevice();
 
 private:
     db::SessionPtr m_system;
@@ -503,6 +504,31 @@ void tst_DataPumpData::fullSqlFileRemapsDataFiles()
     QVERIFY2(text.contains(QLatin1String("CREATE TABLESPACE \"APPDATA\" DATAFILE\n  '/u09/appdata01.dbf'")), qPrintable(text));
     QVERIFY(text.contains(QLatin1String("CREATE TABLESPACE \"USERS\" DATAFILE\n  '/u01/app/oracle/oradata/orcl/users01.dbf'")));
     QVERIFY(!text.contains(QLatin1String("\"SYSTEM\" DATAFILE")));
+}
+
+void tst_DataPumpData::sequentialDevice()
+{
+    // The set goes to a tape device and comes back from it.
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"),
+                    QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst0');\n"
+                                   "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                   "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP''');\n")),
+             QString());
+    db::ParamList none;
+    m_system->connection().execute(QStringLiteral("create user TAPE_COPY identified by tape quota unlimited on users"), none);
+    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'TABLE'"),
+                    QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst0');\n"
+                                   "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'TAPE_COPY');\n")),
+             QString());
+    QCOMPARE(contents(m_system, QStringLiteral("TAPE_COPY")), QStringLiteral("EMP:14"));
+    // Devices need the full-database role, and a device to read from.
+    db::SessionPtr scott = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    QCOMPARE(runJob(scott, QStringLiteral("'EXPORT', 'SCHEMA'"), QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst0');\n"))
+                 .section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("ORA-31631: privileges are required"));
+    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'FULL'"), QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst9');\n"))
+                 .section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("ORA-39001: invalid argument value"));
 }
 
 QTEST_GUILESS_MAIN(tst_DataPumpData)
