@@ -2,6 +2,7 @@
 // the block a monitor sends on every refresh (mask 15, no wait), run through the data layer, while
 // a second thread keeps looking at the job views as the navigation tree does. Uses a temporary
 // TESSARO_SANDBOX_DIR. Goal: under 200 microseconds a call.
+#include "BenchSupport.h"
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -16,16 +17,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-db::SessionPtr logon(const QString &user, const QString &password)
-{
-    db::SessionPtr s = db::Session::create();
-    s->setUserName(user);
-    s->setPassword(password);
-    s->setServer(QStringLiteral("SANDBOX"));
-    s->connect();
-    return s;
-}
 
 double runningJob(const db::SessionPtr &owner)
 {
@@ -49,9 +40,9 @@ void BM_GetStatusWhileJobRuns(benchmark::State &state)
     static double handle = -1;
     if (!scott) {
         sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 3600);
-        scott = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        scott = bench::logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
         runningJob(scott);
-        admin = logon(QStringLiteral("PUMP_ADMIN"), QStringLiteral("pump"));
+        admin = bench::logon(QStringLiteral("PUMP_ADMIN"), QStringLiteral("pump"));
         db::PlSqlBlock attach(admin, QStringLiteral("begin :h := dbms_datapump.attach('BENCH_JOB', 'SCOTT'); end;"));
         db::Param &h = attach.param(QStringLiteral("h"));
         h.direction = db::ParamDirection::Out;
@@ -61,7 +52,7 @@ void BM_GetStatusWhileJobRuns(benchmark::State &state)
     }
     std::atomic<bool> stop{false};
     QThread *viewer = QThread::create([&stop] {
-        db::SessionPtr s = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        db::SessionPtr s = bench::logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
         while (!stop) {
             db::Query q(s, QStringLiteral("select state from user_datapump_jobs where job_name = 'BENCH_JOB'"));
             q.open();
@@ -93,9 +84,7 @@ BENCHMARK(BM_GetStatusWhileJobRuns)->Unit(benchmark::kMicrosecond)->MinTime(2.0)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("TESSARO_SANDBOX_DIR", dir.path().toUtf8());
-    sandbox::registerBackend();
+    bench::TemporarySandbox sandbox;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

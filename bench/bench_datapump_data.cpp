@@ -3,6 +3,7 @@
 // Prints rows per second of each. Uses a temporary TESSARO_SANDBOX_DIR; the jobs run to their
 // end inside START_JOB (speed setting 0), so the time of that call is the time of the work.
 // Goal: 200,000 rows per second each.
+#include "BenchSupport.h"
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -28,15 +29,9 @@ void run(const db::SessionPtr &s, const QString &sql)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("TESSARO_SANDBOX_DIR", dir.path().toUtf8());
-    sandbox::registerBackend();
+    bench::TemporarySandbox sandbox;
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
-    db::SessionPtr s = db::Session::create();
-    s->setUserName(QStringLiteral("SYSTEM"));
-    s->setPassword(QStringLiteral("manager"));
-    s->setServer(QStringLiteral("SANDBOX"));
-    s->connect();
+    db::SessionPtr s = bench::logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
 
     run(s, QStringLiteral("create table scott.big_rows (id number, name varchar2(30), amount number(10,2), note varchar2(40))"));
     run(s, QStringLiteral("insert into scott.big_rows values (1, 'first row', 12.5, 'a note of some length')"));

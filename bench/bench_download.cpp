@@ -3,6 +3,7 @@
 // copying the same file with the operating system's copy. Prints both figures and their ratio.
 // Uses a temporary TESSARO_SANDBOX_DIR; the file size in MiB is the first argument (1024 when
 // absent). Goal: at least half of the copy's throughput.
+#include "BenchSupport.h"
 #include "db/PlSqlBlock.h"
 #include "db/Session.h"
 #include "sandbox/SandboxBackend.h"
@@ -33,15 +34,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 mib = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1024;
-    QTemporaryDir dir;
-    qputenv("TESSARO_SANDBOX_DIR", dir.path().toUtf8());
-    sandbox::registerBackend();
+    bench::TemporarySandbox sandbox;
 
-    db::SessionPtr s = db::Session::create();
-    s->setUserName(QStringLiteral("SCOTT"));
-    s->setPassword(QStringLiteral("tiger"));
-    s->setServer(QStringLiteral("SANDBOX"));
-    s->connect();
+    db::SessionPtr s = bench::logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
 
     const QString folder = sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"),
                                                            QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false);
@@ -61,10 +56,10 @@ int main(int argc, char **argv)
     // The operating system's copy (copy_file_range or sendfile where Qt has them), file cached.
     QElapsedTimer t;
     t.start();
-    if (!QFile::copy(source, dir.path() + QStringLiteral("/copy.dat")))
+    if (!QFile::copy(source, sandbox.dir.path() + QStringLiteral("/copy.dat")))
         return 1;
     const qint64 copyNs = t.nsecsElapsed();
-    QFile::remove(dir.path() + QStringLiteral("/copy.dat"));
+    QFile::remove(sandbox.dir.path() + QStringLiteral("/copy.dat"));
 
     db::PlSqlBlock block(s, QString::fromLatin1(downloadBlock));
     block.param(QStringLiteral("dir")).setString(QStringLiteral("DATA_PUMP_DIR"));
@@ -82,7 +77,7 @@ int main(int argc, char **argv)
     outBuf.direction = db::ParamDirection::Out;
     block.param(QStringLiteral("currPosition")).type = db::ParamType::Float;
 
-    QFile target(dir.path() + QStringLiteral("/download.dat"));
+    QFile target(sandbox.dir.path() + QStringLiteral("/download.dat"));
     if (!target.open(QIODevice::WriteOnly))
         return 1;
     t.restart();

@@ -2,6 +2,7 @@
 // navigation tree does when a directory is expanded: the helper procedure fills the session's table
 // and the client reads it into file nodes. Uses a temporary TESSARO_SANDBOX_DIR.
 // Goal: under 0.5 s a listing.
+#include "BenchSupport.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "navigator/DirListHelper.h"
@@ -21,11 +22,7 @@ constexpr int fileCount = 20000;
 
 void BM_ListDirectory(benchmark::State &state)
 {
-    db::SessionPtr s = db::Session::create();
-    s->setUserName(QStringLiteral("SCOTT"));
-    s->setPassword(QStringLiteral("tiger"));
-    s->setServer(QStringLiteral("SANDBOX"));
-    s->connect();
+    db::SessionPtr s = bench::logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     if (!nav::InstallDirListHelper(s)) {
         state.SkipWithError("the listing helper could not be installed");
         return;
@@ -64,9 +61,7 @@ BENCHMARK(BM_ListDirectory)->Iterations(5)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("TESSARO_SANDBOX_DIR", dir.path().toUtf8());
-    sandbox::registerBackend();
+    bench::TemporarySandbox sandbox;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 // and the expansion of the large directory (listing through the helper into file nodes).
 // Runs offscreen with a temporary TESSARO_SANDBOX_DIR. Goals: under 300 ms and under 500 ms.
 #include "app/TfrmMain.h"
+#include "BenchSupport.h"
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -39,11 +40,7 @@ Setup &setup()
     if (s.window)
         return s;
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 3600);
-    db::SessionPtr session = db::Session::create();
-    session->setUserName(QStringLiteral("SCOTT"));
-    session->setPassword(QStringLiteral("tiger"));
-    session->setServer(QStringLiteral("SANDBOX"));
-    session->connect();
+    db::SessionPtr session = bench::logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     // Jobs stopped with their master tables kept stay in the views.
     db::PlSqlBlock jobs(session, QStringLiteral("declare hd number;\nbegin\n  for i in 1..%1 loop\n"
                                                 "    hd := dbms_datapump.open('EXPORT', 'TABLE', NULL, 'BENCH_JOB_' || i);\n"
@@ -62,11 +59,7 @@ Setup &setup()
         if (f.open(QIODevice::WriteOnly))
             f.write("x", 1);
     }
-    db::SessionPtr system = db::Session::create();
-    system->setUserName(QStringLiteral("SYSTEM"));
-    system->setPassword(QStringLiteral("manager"));
-    system->setServer(QStringLiteral("SANDBOX"));
-    system->connect();
+    db::SessionPtr system = bench::logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
     system->connection().execute(QStringLiteral("create directory MANY_FILES as '/u01/bench/many/'"), none);
     system->connection().execute(QStringLiteral("grant read, write on directory MANY_FILES to scott"), none);
 
@@ -129,9 +122,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("TESSARO_SANDBOX_DIR", dir.path().toUtf8());
-    sandbox::registerBackend();
+    bench::TemporarySandbox sandbox;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 // Timings of small dictionary queries on the sandbox, as the client sends them while it refreshes
 // its tree and probes privileges: 10,000 queries each, with and without another session writing
 // to the same database. Uses a temporary TESSARO_SANDBOX_DIR. Goal: under 50 microseconds a query.
+#include "BenchSupport.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "sandbox/SandboxBackend.h"
@@ -13,16 +14,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-db::SessionPtr logon(const QString &user, const QString &password)
-{
-    db::SessionPtr s = db::Session::create();
-    s->setUserName(user);
-    s->setPassword(password);
-    s->setServer(QStringLiteral("SANDBOX"));
-    s->connect();
-    return s;
-}
 
 const char *const probes[] = {
     "select count(1) from session_privs where privilege = :priv",
@@ -50,13 +41,13 @@ void runProbes(benchmark::State &state, const db::SessionPtr &s)
 
 void BM_DictionaryProbe(benchmark::State &state)
 {
-    static db::SessionPtr s = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    static db::SessionPtr s = bench::logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     runProbes(state, s);
 }
 
 void BM_DirectoryList(benchmark::State &state)
 {
-    static db::SessionPtr s = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    static db::SessionPtr s = bench::logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
     for (auto _ : state) {
         db::Query q(s, QStringLiteral("select * from all_directories"));
         q.open();
@@ -71,10 +62,10 @@ void BM_DirectoryList(benchmark::State &state)
 
 void BM_DictionaryProbeWhileAnotherSessionWrites(benchmark::State &state)
 {
-    static db::SessionPtr s = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    static db::SessionPtr s = bench::logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     std::atomic<bool> stop{false};
     QThread *writer = QThread::create([&stop] {
-        db::SessionPtr w = logon(QStringLiteral("HR"), QStringLiteral("hr"));
+        db::SessionPtr w = bench::logon(QStringLiteral("HR"), QStringLiteral("hr"));
         db::ParamList none;
         w->connection().execute(QStringLiteral("create table bench_rows (n number, t varchar2(40))"), none);
         int n = 0;
@@ -95,7 +86,7 @@ void BM_DictionaryProbeWhileAnotherSessionWrites(benchmark::State &state)
 void BM_Logon(benchmark::State &state)
 {
     for (auto _ : state) {
-        db::SessionPtr s = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+        db::SessionPtr s = bench::logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
         s->disconnect();
     }
 }
@@ -110,9 +101,7 @@ BENCHMARK(BM_DictionaryProbeWhileAnotherSessionWrites)->Iterations(10000)->Unit(
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    qputenv("TESSARO_SANDBOX_DIR", dir.path().toUtf8());
-    sandbox::registerBackend();
+    bench::TemporarySandbox sandbox;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -237,24 +237,17 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
         const QStringList parts = call.text.split(QLatin1Char('.'));
         if (call.text == QLatin1String("RAISE_APPLICATION_ERROR"))
             break;
-        if (FilePackages::provides(call.text) && FilePackages::isFunction(call.text))
+        // DBMS_DATAPUMP needs its grant, unlike the packages granted to PUBLIC.
+        if (parts.size() == 2 && parts[0] == QLatin1String("DBMS_DATAPUMP") && !m_host.packageGranted(parts[0]))
+            notDeclared(parts[0], call.pos, st);
+        if ((FilePackages::provides(call.text) && FilePackages::isFunction(call.text)) ||
+            (DataPumpPackage::provides(call.text) && !DataPumpPackage::isProcedure(call.text)))
             throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00221: '%3' is not a procedure "
                                                    "or is undefined\nORA-06550: line %1, column %2:\n"
                                                    "PL/SQL: Statement ignored")
                                         .arg(call.pos.line)
                                         .arg(call.pos.column)
                                         .arg(parts.last()));
-        if (parts.size() == 2 && parts[0] == QLatin1String("DBMS_DATAPUMP")) {
-            if (!m_host.packageGranted(parts[0]))
-                notDeclared(parts[0], call.pos, st);
-            if (DataPumpPackage::provides(call.text) && !DataPumpPackage::isProcedure(call.text))
-                throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00221: '%3' is not a procedure "
-                                                       "or is undefined\nORA-06550: line %1, column %2:\n"
-                                                       "PL/SQL: Statement ignored")
-                                            .arg(call.pos.line)
-                                            .arg(call.pos.column)
-                                            .arg(parts.last()));
-        }
         if (parts.size() == 2 && knownPackages().contains(parts[0]))
             break;
         if (!m_host.procedureExists(call.text))
@@ -415,7 +408,10 @@ void PlsqlExecutor::checkExpr(const Expr &e, const Stmt &st, const std::vector<Q
             break;
         if (parts.size() == 1 && knownFunctions().contains(e.text))
             break;
-        if (FilePackages::provides(e.text) && !FilePackages::isFunction(e.text))
+        if (parts.size() == 2 && parts[0] == QLatin1String("DBMS_DATAPUMP") && !m_host.packageGranted(parts[0]))
+            notDeclared(parts[0], e.pos, st);
+        if ((FilePackages::provides(e.text) && !FilePackages::isFunction(e.text)) ||
+            (DataPumpPackage::provides(e.text) && !DataPumpPackage::isFunction(e.text)))
             throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00222: no function with name "
                                                    "'%3' exists in this scope\nORA-06550: line %4, column %5:\n"
                                                    "PL/SQL: Statement ignored")
@@ -424,19 +420,6 @@ void PlsqlExecutor::checkExpr(const Expr &e, const Stmt &st, const std::vector<Q
                                         .arg(parts.last())
                                         .arg(st.pos.line)
                                         .arg(st.pos.column));
-        if (parts.size() == 2 && parts[0] == QLatin1String("DBMS_DATAPUMP")) {
-            if (!m_host.packageGranted(parts[0]))
-                notDeclared(parts[0], e.pos, st);
-            if (DataPumpPackage::provides(e.text) && !DataPumpPackage::isFunction(e.text))
-                throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00222: no function with name "
-                                                       "'%3' exists in this scope\nORA-06550: line %4, column %5:\n"
-                                                       "PL/SQL: Statement ignored")
-                                            .arg(e.pos.line)
-                                            .arg(e.pos.column)
-                                            .arg(parts.last())
-                                            .arg(st.pos.line)
-                                            .arg(st.pos.column));
-        }
         if (parts.size() == 2 && knownPackages().contains(parts[0]))
             break;
         notDeclared(e.text, e.pos, st);
