@@ -1,6 +1,8 @@
 // Recursive-descent parser of anonymous PL/SQL blocks.
 #include "sandbox/PlsqlParser.h"
 
+#include "sandbox/Nesting.h"
+
 #include <algorithm>
 
 #include "sandbox/PlsqlTypes.h"
@@ -42,26 +44,9 @@ QString symbolOf(const Token &t)
     }
 }
 
-// How deep a block may nest. A statement list (a block, a loop, a branch), an expression, NOT or a
-// sign counts 4 levels (the parser recurses through several rules for each); every operator of a
-// chain such as a + b + c counts 1 (it deepens the tree the executor walks). Deeper text is refused
-// before it exhausts the stack: about 250 nested blocks or brackets, or chains of about 1000
-// operators.
-constexpr int maxNesting = 1000;
-constexpr int ruleLevels = 4;
-
-// Gives the parser back its nesting level when a rule returns.
-class NestingScope {
-public:
-    explicit NestingScope(int &level) : m_level(level), m_saved(level) {}
-    ~NestingScope() { m_level = m_saved; }
-    NestingScope(const NestingScope &) = delete;
-    NestingScope &operator=(const NestingScope &) = delete;
-
-private:
-    int &m_level;
-    int m_saved;
-};
+using nesting::maxNesting;
+using nesting::ruleLevels;
+using NestingScope = nesting::Scope;
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // Recursive-descent parser of the sandbox's Oracle SQL dialect.
 #include "sandbox/SqlParser.h"
 
+#include "sandbox/Nesting.h"
+
 #include "sandbox/OraErrors.h"
 
 #include <QSet>
@@ -27,27 +29,9 @@ ExprPtr binary(Expr::Kind kind, const QString &op, ExprPtr left, ExprPtr right)
     return e;
 }
 
-// How deep a statement may nest. A query, an expression (in brackets, as an argument, ...), NOT or
-// a sign counts 4 levels (the parser recurses through several rules for each); every operator of a
-// chain such as a + b + c counts 1 (it deepens the tree the translator walks). Deeper text is
-// refused before it exhausts the stack: about 250 nested brackets or function calls, 125 nested
-// subqueries, or chains of about 1000 operators, which SQLite's own expression depth limit (1000)
-// refuses anyway.
-constexpr int maxNesting = 1000;
-constexpr int ruleLevels = 4;
-
-// Gives the parser back its nesting level when a rule returns.
-class NestingScope {
-public:
-    explicit NestingScope(int &level) : m_level(level), m_saved(level) {}
-    ~NestingScope() { m_level = m_saved; }
-    NestingScope(const NestingScope &) = delete;
-    NestingScope &operator=(const NestingScope &) = delete;
-
-private:
-    int &m_level;
-    int m_saved;
-};
+using nesting::maxNesting;
+using nesting::ruleLevels;
+using NestingScope = nesting::Scope;
 
 } // namespace
 
