@@ -3,6 +3,7 @@
 
 #include "app/BrandLabels.h"
 #include "app/CommandRunner.h"
+#include "app/DialogParts.h"
 #include "app/ImageList.h"
 #include "app/Interaction.h"
 #include "app/Paths.h"
@@ -15,7 +16,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace app {
@@ -58,8 +58,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     connect(m_bInfo, &QPushButton::clicked, this, [this] { runCommand([this] { bInfoClick(); }); });
     connect(m_bOK, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
 }
 
 QString TfrmAbout::versionText() const

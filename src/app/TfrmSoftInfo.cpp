@@ -2,6 +2,7 @@
 #include "app/TfrmSoftInfo.h"
 
 #include "app/CommandRunner.h"
+#include "app/DialogParts.h"
 #include "app/Interaction.h"
 #include "app/Paths.h"
 #include "app/Platform.h"
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QSaveFile>
-#include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolBar>
@@ -81,8 +81,7 @@ TfrmSoftInfo::TfrmSoftInfo(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::W
     connect(copy, &QAction::triggered, this, [this] { runCommand([this] { bCopyClick(); }); });
     connect(print, &QAction::triggered, this, [this] { runCommand([this] { bPrintClick(); }); });
 
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
 }
 
 void TfrmSoftInfo::bSaveClick()

@@ -2,6 +2,7 @@
 #include "app/TfrmSplash.h"
 
 #include "app/BrandLabels.h"
+#include "app/DialogParts.h"
 #include "app/ImageList.h"
 #include "app/Paths.h"
 #include "app/Version.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace app {
@@ -45,8 +45,7 @@ TfrmSplash::TfrmSplash(QWidget *parent)
     bottom->addWidget(logo);
     layout->addLayout(bottom);
 
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centerOnScreen(this);
 }
 
 void TfrmSplash::setStatus(const QString &text)

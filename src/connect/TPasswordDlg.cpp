@@ -2,6 +2,7 @@
 #include "connect/TPasswordDlg.h"
 
 #include "app/CommandRunner.h"
+#include "app/DialogParts.h"
 #include "app/ImageList.h"
 
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,30 +71,19 @@ TPasswordDlg::TPasswordDlg(QWidget *parent) : QDialog(parent)
     grid->addWidget(m_savePwd, 3, 1);
     grid->addWidget(m_delete, 3, 2);
 
-    m_ok = new QPushButton(QStringLiteral("O&K"), this);
-    m_ok->setObjectName(QStringLiteral("OKBtn"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("CancelBtn"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
+    const app::OkCancel buttons = app::addOkCancel(this, group, QStringLiteral("O&K"), QStringLiteral("OKBtn"),
+                                                   QStringLiteral("CancelBtn"));
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     resize(301, 170);
 
     connect(m_ok, &QPushButton::clicked, this, [this] { app::runCommand([this] { OKBtnClick(); }); });
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_delete, &QToolButton::clicked, this, [this] {
         if (onDelete)
             app::runCommand(onDelete);
     });
 
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    app::centerOnScreen(this);
 }
 
 // Saving the profiles may fail (a read-only data folder, say); the failure is shown and the dialog

@@ -1,6 +1,8 @@
 // The directory dialog's controls.
 #include "files/TfrmNewDir.h"
 
+#include "app/DialogParts.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -8,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace files {
@@ -36,26 +37,13 @@ TfrmNewDir::TfrmNewDir(QWidget *parent) : QDialog(parent)
     grid->addWidget(label(QStringLiteral("Directory Path"), m_path), 1, 0);
     grid->addWidget(m_path, 1, 1);
 
-    m_ok = new QPushButton(QStringLiteral("&OK"), this);
-    m_ok->setObjectName(QStringLiteral("bOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("bCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
+    const app::OkCancel buttons = app::addOkCancel(this, group, QStringLiteral("&OK"), QStringLiteral("bOK"),
+                                                   QStringLiteral("bCancel"));
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     setFixedSize(qMax(360, sizeHint().width()), sizeHint().height());
-
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    app::centerOnScreen(this);
 }
 
 } // namespace files

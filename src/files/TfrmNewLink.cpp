@@ -1,6 +1,7 @@
 // The database link dialog's controls and field check.
 #include "files/TfrmNewLink.h"
 
+#include "app/DialogParts.h"
 #include "app/Interaction.h"
 
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace files {
@@ -59,26 +59,13 @@ TfrmNewLink::TfrmNewLink(QWidget *parent) : QDialog(parent)
     addRow(QStringLiteral("Identified By"), m_password);
     addRow(QStringLiteral("Connect String"), m_connStr);
 
-    m_ok = new QPushButton(QStringLiteral("&OK"), this);
-    m_ok->setObjectName(QStringLiteral("bOK"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("bCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
+    const app::OkCancel buttons = app::addOkCancel(this, group, QStringLiteral("&OK"), QStringLiteral("bOK"),
+                                                   QStringLiteral("bCancel"));
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     setFixedSize(qMax(360, sizeHint().width()), sizeHint().height());
-
     connect(m_ok, &QPushButton::clicked, this, &TfrmNewLink::bOKClick);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    app::centerOnScreen(this);
 }
 
 DbLinkFields TfrmNewLink::link() const

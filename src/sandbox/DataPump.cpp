@@ -1080,16 +1080,8 @@ void DataPumpCall::detachJob()
 
 void DataPumpCall::checkDirectory(const QString &directory, const QString &privilege, const ApiFailure &failure)
 {
-    if (m_db.scalar(QStringLiteral("SELECT count(*) FROM directories WHERE directory_name = ?"), {directory}).toLongLong() == 0)
-        throw failure;
-    if (m_ctx.sysdba || m_ctx.user == QLatin1String("SYS"))
-        return;
-    const qint64 granted =
-        m_db.scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = 'SYS' AND object_name = ? AND "
-                                   "privilege = ? AND grantee IN (SELECT g FROM temp.sess_grantees)"),
-                    {directory, privilege})
-            .toLongLong();
-    if (granted == 0)
+    if (!m_ctx.directoryPath(directory) ||
+        (m_ctx.user != QLatin1String("SYS") && !m_ctx.hasObjectPrivilege(QStringLiteral("SYS"), directory, privilege)))
         throw failure;
 }
 

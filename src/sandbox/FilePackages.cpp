@@ -105,19 +105,12 @@ QStringList FilePackages::formals(const QString &routine)
 QString FilePackages::folderOf(const QString &directory, const QString &privilege, const db::DbError &missing,
                                const db::DbError &denied) const
 {
-    const auto rows = m_ctx.db->rows(QStringLiteral("SELECT directory_path FROM directories WHERE directory_name = ?"),
-                                     {directory});
-    if (rows.empty())
+    const std::optional<QString> path = m_ctx.directoryPath(directory);
+    if (!path)
         throw missing;
-    const bool allowed =
-        m_ctx.sysdba ||
-        m_ctx.db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = 'SYS' AND object_name = ? AND "
-                                        "privilege = ? AND grantee IN (SELECT g FROM temp.sess_grantees)"),
-                         {directory, privilege})
-                .toLongLong() > 0;
-    if (!allowed)
+    if (!m_ctx.hasObjectPrivilege(QStringLiteral("SYS"), directory, privilege))
         throw denied;
-    const QString folder = SandboxPaths::hostPath(m_ctx.profile.name, rows[0][0].toString(), m_ctx.profile.windows);
+    const QString folder = SandboxPaths::hostPath(m_ctx.profile.name, *path, m_ctx.profile.windows);
     if (folder.isEmpty())
         throw missing;
     return folder;

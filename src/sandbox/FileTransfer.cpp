@@ -43,20 +43,10 @@ db::DbError FileTransfer::withFrames(const db::DbError &e)
 QString FileTransfer::folderOf(const QString &directory, const QString &privilege) const
 {
     const db::DbError missing(6564, QStringLiteral("ORA-06564: object %1 does not exist").arg(directory));
-    const auto rows = m_ctx.db->rows(QStringLiteral("SELECT directory_path FROM directories WHERE directory_name = ?"),
-                                     {directory});
-    if (rows.empty())
+    const std::optional<QString> path = m_ctx.directoryPath(directory);
+    if (!path || !m_ctx.hasObjectPrivilege(QStringLiteral("SYS"), directory, privilege))
         throw missing;
-    const bool allowed =
-        m_ctx.sysdba ||
-        m_ctx.db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = 'SYS' AND object_name = ? AND "
-                                        "privilege = ? AND grantee IN (SELECT g FROM temp.sess_grantees)"),
-                         {directory, privilege})
-                .toLongLong() > 0;
-    if (!allowed)
-        throw missing;
-    const QString path = rows[0][0].toString();
-    const QString folder = SandboxPaths::hostPath(m_ctx.profile.name, path, m_ctx.profile.windows);
+    const QString folder = SandboxPaths::hostPath(m_ctx.profile.name, *path, m_ctx.profile.windows);
     if (folder.isEmpty())
         throw missing;
     return folder;

@@ -248,12 +248,7 @@ QString SandboxConnection::resolveTable(const QString &schema, const QString &na
     if (rows.empty())
         throw ora::tableOrViewMissing();
     if (owner != user && !m_ctx.sysdba && !definer) {
-        const qint64 grants =
-            m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
-                                        "privilege = ? AND grantee IN (SELECT g FROM temp.sess_grantees)"),
-                         {owner, table, access})
-                .toLongLong();
-        if (grants == 0 && !m_ctx.hasPrivilege(access + QStringLiteral(" ANY TABLE"))) {
+        if (!m_ctx.hasObjectPrivilege(owner, table, access) && !m_ctx.hasPrivilege(access + QStringLiteral(" ANY TABLE"))) {
             const qint64 any =
                 m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
                                             "grantee IN (SELECT g FROM temp.sess_grantees)"),
@@ -634,14 +629,6 @@ db::ParamList SandboxConnection::describeProcedure(const QString &name)
     const QString full = name.trimmed().toUpper();
     const QStringList parts = full.split(QLatin1Char('.'));
     syncCatalogue();
-    auto mayExecute = [&](const QString &owner, const QString &object) {
-        if (owner == m_ctx.user || m_ctx.sysdba || m_ctx.hasPrivilege(QStringLiteral("EXECUTE ANY PROCEDURE")))
-            return true;
-        return m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
-                                           "privilege = 'EXECUTE' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
-                            {owner, object})
-                   .toLongLong() > 0;
-    };
     auto objectExists = [&](const QString &owner, const QString &object, const QString &type) {
         return m_db->scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? AND "
                                            "object_type = ?"),
@@ -655,7 +642,7 @@ db::ParamList SandboxConnection::describeProcedure(const QString &name)
     if (parts.size() <= 2) {
         const auto rows = m_db->rows(QStringLiteral("SELECT parameters FROM procedures WHERE owner = ? AND object_name = ?"),
                                      {owner, procedure});
-        if (!rows.empty() && mayExecute(owner, procedure)) {
+        if (!rows.empty() && m_ctx.mayExecute(owner, procedure)) {
             db::ParamList out;
             for (const QString &part : rows[0][0].toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const QStringList words = part.simplified().split(QLatin1Char(' '));
@@ -690,7 +677,7 @@ db::ParamList SandboxConnection::describeProcedure(const QString &name)
                 package = syn[0][1].toString();
             }
         }
-        if (objectExists(owner, package, QStringLiteral("PACKAGE")) && mayExecute(owner, package)) {
+        if (objectExists(owner, package, QStringLiteral("PACKAGE")) && m_ctx.mayExecute(owner, package)) {
             if (owner == QLatin1String("SYS")) {
                 if (std::optional<db::ParamList> params = PackageSignatures::find(package, procedure, m_ctx.profile))
                     return *params;
@@ -743,13 +730,7 @@ std::pair<QString, QString> SandboxConnection::resolveProcedure(const QString &n
                      {owner, procedure})
             .toLongLong() == 0)
         return {};
-    const bool allowed =
-        owner == m_ctx.user || m_ctx.sysdba || m_ctx.hasPrivilege(QStringLiteral("EXECUTE ANY PROCEDURE")) ||
-        m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
-                                    "privilege = 'EXECUTE' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
-                     {owner, procedure})
-                .toLongLong() > 0;
-    if (!allowed)
+    if (!m_ctx.mayExecute(owner, procedure))
         return {};
     return {owner, procedure};
 }
@@ -763,12 +744,7 @@ DataPumpPackage &SandboxConnection::dataPump()
 
 bool SandboxConnection::packageGranted(const QString &package)
 {
-    if (m_ctx.sysdba || m_ctx.user == QLatin1String("SYS") || m_ctx.hasPrivilege(QStringLiteral("EXECUTE ANY PROCEDURE")))
-        return true;
-    return m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = 'SYS' AND object_name = ? AND "
-                                       "privilege = 'EXECUTE' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
-                        {package})
-               .toLongLong() > 0;
+    return m_ctx.user == QLatin1String("SYS") || m_ctx.mayExecute(QStringLiteral("SYS"), package);
 }
 
 FilePackages &SandboxConnection::filePackages()

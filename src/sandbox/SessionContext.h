@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <optional>
 
 namespace sandbox {
 
@@ -25,6 +26,13 @@ struct SessionContext {
     bool hasRole(const QString &role) const;
     // SELECT ANY DICTIONARY, SELECT_CATALOG_ROLE or SYSDBA.
     bool hasCatalogAccess() const;
+    // PRIVILEGE on OWNER.OBJECT granted to the session's user, one of its roles or PUBLIC; always for
+    // a SYSDBA session.
+    bool hasObjectPrivilege(const QString &owner, const QString &object, const QString &privilege) const;
+    // OWNER.OBJECT may run: the user's own, EXECUTE ANY PROCEDURE, or EXECUTE granted.
+    bool mayExecute(const QString &owner, const QString &object) const;
+    // The server path of a directory object; nothing when there is no such directory.
+    std::optional<QString> directoryPath(const QString &directory) const;
     // The file holding the key that seals database link passwords.
     QString keyFile() const;
 };
