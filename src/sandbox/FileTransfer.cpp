@@ -60,14 +60,17 @@ QString FileTransfer::osLines() const
     return QStringLiteral("Linux-x86_64 Error: 2: No such file or directory\nAdditional information: 3");
 }
 
+QString FileTransfer::serverFilePath(const QString &directory, const QString &file) const
+{
+    const QString path = m_ctx.directoryPath(directory).value_or(QString());
+    const QString separator = m_ctx.profile.windows ? QStringLiteral("\\") : QStringLiteral("/");
+    return (path.endsWith(separator) ? path : path + separator) + file;
+}
+
 QByteArray FileTransfer::readSource(const QString &directory, const QString &file) const
 {
     const QString folder = folderOf(directory, QStringLiteral("READ"));
-    const QString serverPath =
-        m_ctx.db->scalar(QStringLiteral("SELECT directory_path FROM directories WHERE directory_name = ?"), {directory})
-            .toString();
-    const QString separator = m_ctx.profile.windows ? QStringLiteral("\\") : QStringLiteral("/");
-    const QString shown = (serverPath.endsWith(separator) ? serverPath : serverPath + separator) + file;
+    const QString shown = serverFilePath(directory, file);
     QFile f(folder + QLatin1Char('/') + QFileInfo(file).fileName());
     if (file.isEmpty() || !f.open(QIODevice::ReadOnly))
         throw db::DbError(19505, QStringLiteral("ORA-19505: failed to identify file \"%1\"\nORA-27037: unable to obtain "
@@ -83,11 +86,7 @@ QByteArray FileTransfer::readSource(const QString &directory, const QString &fil
 void FileTransfer::writeDestination(const QString &directory, const QString &file, const QByteArray &bytes) const
 {
     const QString folder = folderOf(directory, QStringLiteral("WRITE"));
-    const QString serverPath =
-        m_ctx.db->scalar(QStringLiteral("SELECT directory_path FROM directories WHERE directory_name = ?"), {directory})
-            .toString();
-    const QString separator = m_ctx.profile.windows ? QStringLiteral("\\") : QStringLiteral("/");
-    const QString shown = (serverPath.endsWith(separator) ? serverPath : serverPath + separator) + file;
+    const QString shown = serverFilePath(directory, file);
     QFile f(folder + QLatin1Char('/') + QFileInfo(file).fileName());
     if (f.exists())
         throw db::DbError(19504, QStringLiteral("ORA-19504: failed to create file \"%1\"\nORA-27038: created file "

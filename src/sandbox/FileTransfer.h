@@ -25,6 +25,8 @@ public:
 
     // The content of a source file; throws ORA-06564 for a directory that is missing or not
     // readable, ORA-19505 for a missing file or a size that is no multiple of 512 bytes.
+    // The server's own path of a file in a directory object, as its messages show it.
+    QString serverFilePath(const QString &directory, const QString &file) const;
     QByteArray readSource(const QString &directory, const QString &file) const;
     // Creates the destination file; throws ORA-06564 as above (WRITE), ORA-19504 when it exists.
     void writeDestination(const QString &directory, const QString &file, const QByteArray &bytes) const;
