@@ -19,5 +19,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # TESSARO_CMAKE_ARGS adds configure options (the sanitizer run uses it).
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${TESSARO_BUILD_TYPE:-RelWithDebInfo}" ${TESSARO_CMAKE_ARGS:-} >/dev/null
+# A subset of test folders chosen by hand for an earlier build is cleared: every test is built.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${TESSARO_BUILD_TYPE:-RelWithDebInfo}" \
+  -UTESSARO_TEST_MODULES ${TESSARO_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" --parallel "$(nproc)"

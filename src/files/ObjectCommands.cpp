@@ -32,24 +32,28 @@ ObjectCommands::ObjectCommands(app::TfrmMain *main, nav::Navigator *navigator)
 
 void ObjectCommands::actNewDirExecute()
 {
-    const db::SessionPtr session = nav::Navigator::SessionOfNode(m_nav->focusedNode());
+    const nav::NavNode *sessionNode = m_nav->focusedNode();
+    const db::SessionPtr session = nav::Navigator::SessionOfNode(sessionNode);
     if (!session)
         return;
+    while (sessionNode->parent() && sessionNode->parent()->parent())
+        sessionNode = sessionNode->parent();
     TfrmNewDir dialog(m_main);
     if (app::interaction().exec(dialog) != QDialog::Accepted)
         return;
-    const QString name = dialog.eName()->text();
-    const QString problem = directoryNameProblem(name);
-    if (!problem.isEmpty()) {
-        app::interaction().message(app::MessageIcon::Warning, problem);
-        return;
-    }
-    runScript(session, createDirectoryScript(name, dialog.ePath()->text()));
+    runScript(session, createDirectoryScript(dialog.eName()->text(), dialog.ePath()->text()));
 
     m_main->FullRefreshRequested = true;
     if (QAction *refresh = m_main->action(QStringLiteral("actRefresh")))
         refresh->trigger();
-    app::interaction().message(app::MessageIcon::Information, QStringLiteral("Directory has been successfully created."));
+    // The refresh shows its own error; the message then says what is true.
+    if (!m_nav->refreshFailure(sessionNode).isEmpty())
+        app::interaction().message(app::MessageIcon::Warning,
+                                   QStringLiteral("Directory has been successfully created, but the navigation tree "
+                                                  "could not be refreshed."));
+    else
+        app::interaction().message(app::MessageIcon::Information,
+                                   QStringLiteral("Directory has been successfully created."));
 }
 
 void ObjectCommands::actNewLinkExecute()

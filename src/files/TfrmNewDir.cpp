@@ -2,6 +2,8 @@
 #include "files/TfrmNewDir.h"
 
 #include "app/DialogParts.h"
+#include "app/Interaction.h"
+#include "files/ObjectDdl.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -42,8 +44,19 @@ TfrmNewDir::TfrmNewDir(QWidget *parent) : QDialog(parent)
     m_ok = buttons.ok;
     m_cancel = buttons.cancel;
     setFixedSize(qMax(360, sizeHint().width()), sizeHint().height());
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ok, &QPushButton::clicked, this, &TfrmNewDir::bOKClick);
     app::centerOnScreen(this);
+}
+
+void TfrmNewDir::bOKClick()
+{
+    const QString problem = directoryNameProblem(m_name->text());
+    if (!problem.isEmpty()) {
+        app::interaction().message(app::MessageIcon::Warning, problem);
+        m_name->setFocus();
+        return;
+    }
+    accept();
 }
 
 } // namespace files

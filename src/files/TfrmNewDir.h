@@ -1,5 +1,5 @@
 // The "Create New Directory" dialog: the directory object's name and server path, OK and Cancel.
-// It checks nothing; the command decides what may be sent.
+// OK refuses a name that cannot go into the statement and keeps the dialog open with the input.
 #pragma once
 
 #include <QDialog>
@@ -18,6 +18,9 @@ public:
     QLineEdit *ePath() const { return m_path; }
     QPushButton *bOK() const { return m_ok; }
     QPushButton *bCancel() const { return m_cancel; }
+
+    // OK: closes with OK when the name is a valid identifier; otherwise says why and stays open.
+    void bOKClick();
 
 private:
     QLineEdit *m_name = nullptr;

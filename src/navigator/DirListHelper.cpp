@@ -91,10 +91,34 @@ bool InstallDirListHelper(const db::SessionPtr &session)
     return true;
 }
 
+namespace {
+
+const QString bigSuffix = QStringLiteral("(File size > 1GB)");
+
+// The helper's Java reports an empty file like one whose length it cannot tell. The server's own
+// length of the file, read through a BFILE, tells the two apart; when it cannot be read, the
+// question stays open.
+bool serverFileIsEmpty(const db::SessionPtr &session, const QString &dirName, const QString &fileName)
+{
+    try {
+        db::PlSqlBlock block(session, QStringLiteral("begin :len := dbms_lob.getlength(bfilename(:dir, :fname)); end;"));
+        block.param(QStringLiteral("dir")).setString(dirName);
+        block.param(QStringLiteral("fname")).setString(fileName);
+        db::Param &length = block.param(QStringLiteral("len"));
+        length.direction = db::ParamDirection::Out;
+        length.type = db::ParamType::Float;
+        block.execute();
+        return !length.isNull() && length.asFloat() == 0;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+} // namespace
+
 QString fileNameFromListing(const QString &listing)
 {
     static const QRegularExpression sizeSuffix(QStringLiteral("\\((\\d+) bytes\\) $"));
-    static const QString bigSuffix = QStringLiteral("(File size > 1GB)");
     QString name;
     if (listing.endsWith(bigSuffix)) {
         name = listing.left(listing.size() - bigSuffix.size());
@@ -135,7 +159,10 @@ void ListDirectoryFiles(NavTreeModel &model, NavNode *dirNode)
         file->Session = dir->Session;
         file->DirName = dir->DirName;
         file->FileName = fileNameFromListing(listing);
-        model.append(dirNode, listing, QString(), 16, std::move(file));
+        QString caption = listing;
+        if (listing.endsWith(bigSuffix) && serverFileIsEmpty(dir->Session, dir->DirName, file->FileName))
+            caption = listing.left(listing.size() - bigSuffix.size()) + QStringLiteral("(0 bytes) ");
+        model.append(dirNode, caption, QString(), 16, std::move(file));
     }
 }
 

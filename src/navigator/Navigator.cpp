@@ -2,8 +2,10 @@
 #include "navigator/Navigator.h"
 
 #include "app/CommandRunner.h"
+#include "app/Interaction.h"
 #include "app/TfrmMain.h"
 #include "connect/Probes.h"
+#include "db/DbError.h"
 #include "db/Query.h"
 #include "monitor/JobServices.h"
 #include "navigator/CommandStates.h"
@@ -15,9 +17,12 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
+#include <QPersistentModelIndex>
 #include <QSpinBox>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
+#include <functional>
 
 namespace nav {
 
@@ -25,7 +30,49 @@ namespace {
 const QString jobListKind = QStringLiteral("Pump job list");
 const QString directoriesCaption = QStringLiteral("Accessible Directories");
 const QString loadingCaption = QStringLiteral("Loading...");
+
+// A directory node that still holds only its placeholder.
+bool isUnlistedDirectory(const NavNode *node)
+{
+    return node && node->kind == QLatin1String("Directory") && node->childCount() == 1
+           && node->child(0)->caption == loadingCaption;
+}
+
+// What identifies a node across a rebuild of its group: jobs by owner and name, directories and
+// files by name, nodes without payload by caption.
+QString nodeKey(const NavNode *node)
+{
+    if (const auto *job = node->as<TPumpNode>())
+        return QStringLiteral("job:") + job->Owner + QLatin1Char('.') + job->JobName;
+    if (const auto *dir = node->as<TDirNode>())
+        return QStringLiteral("dir:") + dir->DirName;
+    if (const auto *file = node->as<TFileNode>())
+        return QStringLiteral("file:") + file->FileName;
+    return QStringLiteral("node:") + node->caption;
+}
+
+NavNode *childByKey(const NavNode *parent, const QString &key)
+{
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (nodeKey(parent->child(i)) == key)
+            return parent->child(i);
+    return nullptr;
+}
+
+// Sets a flag for the life of a scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+
+private:
+    bool &m_flag;
+};
 } // namespace
+
+const QString Navigator::refreshFailedMark = QStringLiteral(" (refresh failed)");
 
 Navigator::Navigator(app::TfrmMain *main)
     : QObject(main), m_main(main), m_model(new NavTreeModel(this)), m_tree(main->tvMain())
@@ -36,10 +83,7 @@ Navigator::Navigator(app::TfrmMain *main)
     // Long captions scroll sideways instead of being cut short.
     m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-        Q_EMIT focusChanged(m_model->nodeOf(current));
-        app::runCommand([this] { tvMainClick(); });
-    });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &Navigator::onCurrentChanged);
     connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         app::runCommand([this, index] { tvMainExpanded(m_model->nodeOf(index)); });
     });
@@ -52,6 +96,15 @@ Navigator::Navigator(app::TfrmMain *main)
         connect(menu, &QMenu::aboutToShow, this, [this] { m_main->tRefresh().stop(); });
         connect(menu, &QMenu::aboutToHide, this, [this] { ApplyRefreshTimerRule(); });
     }
+}
+
+void Navigator::onCurrentChanged()
+{
+    // Rows removed by a refresh move the current item; the refresh settles the focus at its end.
+    if (m_refreshing)
+        return;
+    Q_EMIT focusChanged(focusedNode());
+    app::runCommand([this] { tvMainClick(); });
 }
 
 QString Navigator::sessionCaption(const QString &userName, const QString &server)
@@ -70,9 +123,14 @@ NavNode *Navigator::AddSessionNode(const db::SessionPtr &session)
     node->payload = std::move(payload);
     m_sessionNodes.push_back(node);
 
+    QString otherJobsError;
     try {
         LoadDirectories(session, node);
-        LoadOtherJobs(session, node);
+        try {
+            LoadOtherJobs(session, node);
+        } catch (const db::DbError &e) {
+            otherJobsError = e.message(); // shown once the block stands; tried again at the next refresh
+        }
         LoadOwnJobs(session, node);
     } catch (...) {
         // No half-built block stays behind; the connect command closes the session.
@@ -87,12 +145,15 @@ NavNode *Navigator::AddSessionNode(const db::SessionPtr &session)
         timer.start();
     m_tree->expand(m_model->indexOf(node));
     focus(node);
+    if (!otherJobsError.isEmpty())
+        app::interaction().errorBox(otherJobsError);
     return node;
 }
 
 void Navigator::RemoveSessionNode(NavNode *node)
 {
     std::erase(m_sessionNodes, node);
+    m_refreshFailures.remove(node);
     m_model->remove(node);
 }
 
@@ -145,12 +206,17 @@ void Navigator::LoadOtherJobs(const db::SessionPtr &session, NavNode *sessionNod
         }
         q.close();
         m_tree->expand(m_model->indexOf(group));
-    } catch (const std::exception &) {
-        // Other users' jobs cannot be read in this session: never ask again, say nothing, and
-        // leave no half-filled group behind.
-        session->setTag(1);
+    } catch (const std::exception &e) {
+        // No half-filled group stays behind. A dictionary that refuses the view (no such table
+        // or view, insufficient privileges) means other users' jobs cannot be read in this
+        // session: never ask again and say nothing. Any other failure goes on to the caller, and
+        // the next refresh tries again.
         if (group)
             m_model->remove(group);
+        const auto *dbe = dynamic_cast<const db::DbError *>(&e);
+        if (!dbe || (dbe->oraCode() != 942 && dbe->oraCode() != 1031))
+            throw;
+        session->setTag(1);
     }
 }
 
@@ -217,6 +283,8 @@ db::SessionPtr Navigator::SessionOfNode(const NavNode *node)
 
 void Navigator::tvMainClick()
 {
+    if (m_refreshing)
+        return; // the refresh runs it at its end
     for (const QString &id : nodeDependentCommands())
         m_main->action(id)->setEnabled(false);
     NavNode *node = focusedNode();
@@ -228,19 +296,39 @@ void Navigator::tvMainClick()
     // away can still be disconnected when the privilege questions fail.
     for (const QString &id : enabledCommands(kind, [&] { return conn::ServerVersionPrefix(session); }))
         m_main->action(id)->setEnabled(true);
-    const QStringList privileged = privilegedCommands(
-        kind, [&](const QString &privilege) { return session && conn::HasSessionPrivilege(session, privilege); });
+    QStringList privileged;
+    try {
+        privileged = privilegedCommands(
+            kind, [&](const QString &privilege) { return session && conn::HasSessionPrivilege(session, privilege); });
+    } catch (const std::exception &) {
+        // A session whose refresh failed was reported already; its probes fail the same way.
+        NavNode *top = node;
+        while (top->parent() && top->parent()->parent())
+            top = top->parent();
+        if (!m_refreshFailures.contains(top))
+            throw;
+    }
     for (const QString &id : privileged)
         m_main->action(id)->setEnabled(true);
 }
 
 void Navigator::tvMainExpanded(NavNode *node)
 {
-    if (!node || node->kind != QLatin1String("Directory") || node->childCount() != 1
-        || node->child(0)->caption != loadingCaption)
+    if (m_refreshing || !isUnlistedDirectory(node))
         return;
     app::BusyCursor busy;
+    // Pending events may run a refresh or a disconnect that replaces or frees the node, so it is
+    // found again afterwards.
+    const QPersistentModelIndex index(m_model->indexOf(node));
     QCoreApplication::processEvents();
+    node = index.isValid() ? m_model->nodeOf(index) : nullptr;
+    if (!isUnlistedDirectory(node))
+        return;
+    listDirectory(node);
+}
+
+void Navigator::listDirectory(NavNode *node)
+{
     m_model->remove(node->child(0));
     try {
         ListDirectoryFiles(*m_model, node);
@@ -286,33 +374,124 @@ void Navigator::tvMainDblClick(NavNode *node)
     }
 }
 
-void Navigator::RefreshTree()
+bool Navigator::RefreshTree()
 {
+    if (m_refreshing)
+        return false;
     app::BusyCursor busy;
     const bool full = m_main->FullRefreshRequested;
-    // Clear the request even when a query below fails.
-    struct Reset {
-        app::TfrmMain *main;
-        ~Reset() { main->FullRefreshRequested = false; }
-    } reset{m_main};
-    for (int i = 0; i < m_model->root()->childCount(); ++i) {
-        NavNode *sessionNode = m_model->root()->child(i);
-        const auto *sess = sessionNode->as<TSessNode>();
-        if (!sess)
-            continue;
-        for (int c = sessionNode->childCount() - 1; c >= 0; --c) {
-            NavNode *child = sessionNode->child(c);
-            if (!child->payload && (child->caption != directoriesCaption || full))
-                m_model->remove(child);
-        }
-        if (full)
-            LoadDirectories(sess->OraSession, sessionNode);
-        LoadOtherJobs(sess->OraSession, sessionNode);
-        LoadOwnJobs(sess->OraSession, sessionNode);
-        if (full)
-            m_tree->expand(m_model->indexOf(sessionNode));
+    m_main->FullRefreshRequested = false;
+    // No tick may start a second refresh over the rows this one rebuilds.
+    QTimer &timer = m_main->tRefresh();
+    const bool timerWasActive = timer.isActive();
+    timer.stop();
+
+    // The focused node, to be found again after the rebuild (or its nearest surviving parent).
+    NavNode *focusSession = focusedNode();
+    QStringList focusPath;
+    while (focusSession && focusSession->parent() && focusSession->parent()->parent()) {
+        focusPath.prepend(nodeKey(focusSession));
+        focusSession = focusSession->parent();
     }
-    tvMainClick();
+
+    QStringList report;
+    {
+        FlagScope refreshing(m_refreshing);
+        for (int i = 0; i < m_model->root()->childCount(); ++i) {
+            NavNode *sessionNode = m_model->root()->child(i);
+            const auto *sess = sessionNode->as<TSessNode>();
+            if (!sess)
+                continue;
+            const QString error = refreshSession(sessionNode, full);
+            if (!error.isEmpty() && !m_refreshFailures.contains(sessionNode))
+                report << QStringLiteral("The session %1 could not be refreshed:\n%2")
+                              .arg(sess->OraSession->userName() + QLatin1Char('@') + sess->OraSession->server(), error);
+            setRefreshFailure(sessionNode, error);
+        }
+        NavNode *target = nullptr;
+        if (focusSession && std::find(m_sessionNodes.begin(), m_sessionNodes.end(), focusSession) != m_sessionNodes.end()) {
+            target = focusSession;
+            for (const QString &key : std::as_const(focusPath)) {
+                NavNode *next = childByKey(target, key);
+                if (!next)
+                    break;
+                target = next;
+            }
+        }
+        if (target)
+            m_tree->setCurrentIndex(m_model->indexOf(target));
+    }
+    if (timerWasActive)
+        timer.start();
+
+    Q_EMIT focusChanged(focusedNode());
+    try {
+        tvMainClick();
+    } catch (const std::exception &e) {
+        report << app::exceptionText(e);
+    }
+    if (!report.isEmpty())
+        throw db::DbError(report.join(QStringLiteral("\n\n")));
+    return m_refreshFailures.isEmpty();
+}
+
+QString Navigator::refreshSession(NavNode *sessionNode, bool full)
+{
+    const db::SessionPtr session = sessionNode->as<TSessNode>()->OraSession;
+    QString firstError;
+    auto attempt = [&firstError](const std::function<void()> &step) {
+        try {
+            step();
+        } catch (const std::exception &e) {
+            if (firstError.isEmpty())
+                firstError = app::exceptionText(e);
+        }
+    };
+    QStringList expandedDirs;
+    for (int c = sessionNode->childCount() - 1; c >= 0; --c) {
+        NavNode *child = sessionNode->child(c);
+        if (child->payload || (child->caption == directoriesCaption && !full))
+            continue;
+        if (child->caption == directoriesCaption) {
+            for (int d = 0; d < child->childCount(); ++d) {
+                const NavNode *dir = child->child(d);
+                if (const auto *payload = dir->as<TDirNode>();
+                    payload && !isUnlistedDirectory(dir) && m_tree->isExpanded(m_model->indexOf(dir)))
+                    expandedDirs << payload->DirName;
+            }
+        }
+        m_model->remove(child);
+    }
+    if (full) {
+        attempt([&] { LoadDirectories(session, sessionNode); });
+        // Directories the user had open are listed again and stay open.
+        if (NavNode *group = childByCaption(sessionNode, directoriesCaption)) {
+            for (int d = 0; d < group->childCount(); ++d) {
+                NavNode *dir = group->child(d);
+                const auto *payload = dir->as<TDirNode>();
+                if (payload && expandedDirs.contains(payload->DirName) && isUnlistedDirectory(dir))
+                    attempt([&] { listDirectory(dir); });
+            }
+        }
+    }
+    attempt([&] { LoadOtherJobs(session, sessionNode); });
+    attempt([&] { LoadOwnJobs(session, sessionNode); });
+    if (full)
+        m_tree->expand(m_model->indexOf(sessionNode));
+    return firstError;
+}
+
+void Navigator::setRefreshFailure(NavNode *sessionNode, const QString &error)
+{
+    const db::SessionPtr session = sessionNode->as<TSessNode>()->OraSession;
+    const QString caption =
+        sessionCaption(session->userName(), session->server()) + (error.isEmpty() ? QString() : refreshFailedMark);
+    if (sessionNode->caption != caption)
+        m_model->setCaption(sessionNode, caption);
+    if (error.isEmpty())
+        m_refreshFailures.remove(sessionNode);
+    else
+        m_refreshFailures.insert(sessionNode, error);
 }
 
 void Navigator::tRefreshTimer()
@@ -322,11 +501,17 @@ void Navigator::tRefreshTimer()
     timer.setInterval(m_main->seRefresh()->value() * 1000);
     m_main->statusPanel(0)->setText(QStringLiteral("Refreshing"));
     m_main->FullRefreshRequested = false;
-    // A failure leaves the timer stopped and "Refreshing" shown, until something applies the rule.
+    // Sessions that fail are reported and marked by the refresh; the automatic refresh goes on.
+    struct Resume {
+        Navigator *nav;
+        ~Resume()
+        {
+            nav->m_main->statusPanel(0)->setText(QStringLiteral("Press F1 for Help"));
+            nav->ApplyRefreshTimerRule();
+        }
+    } resume{this};
     if (m_main->action(QStringLiteral("actRefresh"))->isEnabled())
         RefreshTree();
-    m_main->statusPanel(0)->setText(QStringLiteral("Press F1 for Help"));
-    ApplyRefreshTimerRule();
 }
 
 void Navigator::seRefreshChange(int value)

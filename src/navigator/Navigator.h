@@ -5,7 +5,9 @@
 
 #include "navigator/NavTreeModel.h"
 
+#include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <vector>
 
 class QPoint;
@@ -51,17 +53,36 @@ public:
     void tvMainExpanded(NavNode *node);
     void tvMainMouseDown(const QPoint &pos);
     void tvMainDblClick(NavNode *node);
-    void RefreshTree();
+    // Refreshes every session, also after one of them failed. Returns true when every session was
+    // refreshed. Sessions that fail for the first time are reported together by one DbError thrown
+    // at the end, after the tree, the focus and the timer are back in order; a session that keeps
+    // failing is reported once and marked in its caption until a refresh of it succeeds again.
+    bool RefreshTree();
     void tRefreshTimer();
     void seRefreshChange(int value);
     // Runs the refresh timer exactly when the refresh rate is above 0 and a session exists.
     void ApplyRefreshTimerRule();
+    // True while a refresh rebuilds the tree; focus changes and expansions wait for its end.
+    bool refreshing() const { return m_refreshing; }
+    // The error of a session node's last refresh, empty when it succeeded.
+    QString refreshFailure(const NavNode *sessionNode) const { return m_refreshFailures.value(sessionNode); }
+    // What a session node's caption gains while its refresh fails.
+    static const QString refreshFailedMark;
 
 Q_SIGNALS:
     // The focused node changed (also to none).
     void focusChanged(nav::NavNode *node);
 
 private:
+    // Rebuilds one session's groups; returns the first error met (empty on success). Directories
+    // listed and expanded before a full refresh are listed again and stay expanded.
+    QString refreshSession(NavNode *sessionNode, bool full);
+    // Lists an unlisted directory node into file nodes and expands it; on failure the placeholder
+    // comes back, the node is collapsed and the error goes on.
+    void listDirectory(NavNode *dirNode);
+    // Marks or unmarks a session node after its refresh.
+    void setRefreshFailure(NavNode *sessionNode, const QString &error);
+    void onCurrentChanged();
     NavNode *appendJob(NavNode *group, int position, const db::SessionPtr &session, const QString &owner,
                        const QString &jobName, const QString &operation, const QString &state, bool showOwner);
 
@@ -69,6 +90,8 @@ private:
     NavTreeModel *m_model;
     QTreeView *m_tree;
     std::vector<NavNode *> m_sessionNodes;
+    QHash<const NavNode *, QString> m_refreshFailures;
+    bool m_refreshing = false;
 };
 
 } // namespace nav

@@ -1,5 +1,5 @@
 // Create New Directory and Create New Database Link on the fake backend: when nothing happens,
-// the statement sent, the refresh before the success message, refused names.
+// the statement sent, the refresh before the success message, refused names, a failed refresh.
 #include "../connect/ConnectFixture.h"
 
 #include "app/CommandRunner.h"
@@ -87,6 +87,7 @@ private Q_SLOTS:
     void directoryStatementThenRefreshThenMessage();
     void refusedDirectoryName_data();
     void refusedDirectoryName();
+    void createdButNotRefreshed();
     void linkStatement();
     void failureShowsTheServerError();
 };
@@ -134,19 +135,63 @@ void tst_ObjectCommands::refusedDirectoryName_data()
     QTest::newRow("blank") << "MY DIR";
 }
 
-// The directory dialog has no check: the name is refused when the statement is built.
+// The dialog refuses the name on OK and stays open with what was typed; nothing is sent.
 void tst_ObjectCommands::refusedDirectoryName()
 {
     QFETCH(QString, name);
     Window w;
-    w.answerDir(name, "/x");
+    QStringList keptInput;
+    w.ui.dialogHandler = [&](QDialog &d) {
+        auto *dlg = qobject_cast<TfrmNewDir *>(&d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        dlg->eName()->setText(name);
+        dlg->ePath()->setText("/x");
+        dlg->bOK()->click();
+        keptInput << dlg->eName()->text() << dlg->ePath()->text() << QString::number(dlg->result());
+        return int(QDialog::Rejected); // the user gives up
+    };
     QVERIFY(runCommand([&] { w.commands.actNewDirExecute(); }));
+    QCOMPARE(keptInput, (QStringList{name, "/x", QString::number(QDialog::Rejected)}));
     QCOMPARE(w.ui.messageTexts(), QStringList{"Directory name is not a valid Oracle identifier."});
     QCOMPARE(w.ui.shown().back().kind, QString("message"));
     QCOMPARE(w.ui.shown().back().icon, MessageIcon::Warning);
     QVERIFY(w.executes().isEmpty());
     QVERIFY(w.refreshes.isEmpty());
     QVERIFY(!w.main.FullRefreshRequested);
+}
+
+// When the tree cannot be refreshed after the directory was made, the refresh's error comes first
+// and the closing message says what is true.
+void tst_ObjectCommands::createdButNotRefreshed()
+{
+    ConnectFixture f;
+    TfrmMain main;
+    ObjectCommands commands(&main, main.navigator());
+    db::SessionPtr s = db::Session::create();
+    s->setUserName("system");
+    s->setPassword("manager");
+    s->setServer("FAKEDB");
+    s->connect();
+    main.navigator()->AddSessionNode(s);
+    main.action("actRefresh")->setEnabled(true);
+    f.fake->failOn("all_directories", "ORA-00600: internal error code, arguments: [dictionary]");
+    f.ui.clear();
+    f.ui.dialogHandler = [](QDialog &d) {
+        auto *dlg = qobject_cast<TfrmNewDir *>(&d);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        dlg->eName()->setText("DP_NEW");
+        dlg->ePath()->setText("/u01/new");
+        dlg->bOK()->click();
+        return dlg->result();
+    };
+    QVERIFY(runCommand([&] { commands.actNewDirExecute(); }));
+    QCOMPARE(f.ui.messageTexts(),
+             (QStringList{"The session system@FAKEDB could not be refreshed:\nORA-00600: internal error code, arguments: "
+                          "[dictionary]",
+                          "Directory has been successfully created, but the navigation tree could not be refreshed."}));
+    QCOMPARE(f.ui.shown().back().icon, MessageIcon::Warning);
 }
 
 void tst_ObjectCommands::linkStatement()

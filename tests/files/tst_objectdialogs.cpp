@@ -60,12 +60,18 @@ void tst_ObjectDialogs::directoryDialog()
     QCOMPARE(d.findChild<QLineEdit *>("ePath"), d.ePath());
     QVERIFY(d.eName()->text().isEmpty() && d.ePath()->text().isEmpty());
 
-    // No field check: OK closes with empty fields; Cancel closes with Cancel.
+    // OK checks the name: an empty one is refused and the dialog stays open; the path may be
+    // anything (the server judges it). Cancel closes with Cancel.
+    d.setResult(-1);
+    d.bOK()->click();
+    QCOMPARE(d.result(), -1);
+    QCOMPARE(f.ui.messageTexts(), QStringList{"Directory name is not a valid Oracle identifier."});
+    d.eName()->setText("DP_DIR");
     d.bOK()->click();
     QCOMPARE(d.result(), int(QDialog::Accepted));
     d.bCancel()->click();
     QCOMPARE(d.result(), int(QDialog::Rejected));
-    QCOMPARE(f.ui.shown().size(), size_t(0));
+    QCOMPARE(f.ui.shown().size(), size_t(1));
 }
 
 void tst_ObjectDialogs::linkDialogControls()

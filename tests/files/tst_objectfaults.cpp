@@ -84,11 +84,18 @@ void tst_ObjectFaults::createUnderFaults()
             QVERIFY(created);
             break;
         }
+        const QString partlyDone = QStringLiteral(
+            "Directory has been successfully created, but the navigation tree could not be refreshed.");
         for (const QString &text : texts)
-            QVERIFY2(text == done || text.contains(QLatin1String("ORA-00600")) || text.contains(QLatin1String("ORA-0311")),
+            QVERIFY2(text == done || (!link && text == partlyDone) || text.contains(QLatin1String("ORA-00600"))
+                         || text.contains(QLatin1String("ORA-0311")),
                      qPrintable(context + ": " + text));
-        // The success message is shown exactly when the object exists; a failure is always shown.
-        QVERIFY2(texts.contains(done) == created || (!texts.contains(done) && created && texts.size() == 1),
+        // A creation is announced exactly when the object exists; a failure is always shown, and the
+        // plain success message never follows a tree that could not be refreshed.
+        const bool announced = texts.contains(done) || texts.contains(partlyDone);
+        QVERIFY2(announced == created || (!announced && created && texts.size() == 1),
+                 qPrintable(context + ": " + texts.join(" | ")));
+        QVERIFY2(!texts.contains(done) || texts.filter(QStringLiteral("could not be refreshed")).isEmpty(),
                  qPrintable(context + ": " + texts.join(" | ")));
         QVERIFY2(!texts.isEmpty(), qPrintable(context));
     }

@@ -1,4 +1,5 @@
 // Job catalogue services and the explanation of Data Pump errors, on the fake backend.
+#include "TestHelpers.h"
 #include "db/DbError.h"
 #include "db/FakeBackend.h"
 #include "monitor/JobServices.h"
@@ -165,7 +166,7 @@ void tst_JobServices::errorText()
     else
         fake->setOut("get_status", "outMsg", out);
     const QString text = FetchJobErrorText(session, "scott", "my_job", handle);
-    QCOMPARE(text, expected.isEmpty() ? privilegeHint() : expected);
+    QCOMPARE(text, expected.isEmpty() ? testsupport::expectedPrivilegeHint : expected);
     const auto &call = fake->lastExecute();
     const QStringList lines = call.sql.split('\n');
     QCOMPARE(lines.size(), 26);
@@ -179,7 +180,7 @@ void tst_JobServices::errorText()
         QCOMPARE(names, (QStringList{"handle=" + QString::number(handle), "outMsg="}));
     else
         QCOMPARE(names, (QStringList{"jName=MY_JOB", "jOwner=SCOTT", "outMsg="}));
-    QVERIFY(privilegeHint().contains(QChar(13)));
+    QCOMPARE(privilegeHint(), testsupport::expectedPrivilegeHint);
 }
 
 void tst_JobServices::explain_data()

@@ -1,5 +1,6 @@
 // The job services against real jobs of the practice server: state, operation and existence from the
 // job views, and the error explanation with the job's own error entries read through GET_STATUS.
+#include "TestHelpers.h"
 #include "../sandbox/SandboxTestSupport.h"
 
 #include "db/PlSqlBlock.h"
@@ -141,7 +142,7 @@ void tst_JobServicesSandbox::explain()
     db::SessionPtr other = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     const QString explained = byName ? monitor::ExplainDataPumpError(error, other, QStringLiteral("scott"), job, -1)
                                      : monitor::ExplainDataPumpError(error, m_scott, QStringLiteral("scott"), job, h);
-    QCOMPARE(explained, QString(expected).replace(QLatin1String("%E"), error).replace(QLatin1String("%H"), monitor::privilegeHint()));
+    QCOMPARE(explained, QString(expected).replace(QLatin1String("%E"), error).replace(QLatin1String("%H"), testsupport::expectedPrivilegeHint));
     monitor::DetachJob(m_scott, h);
 }
 

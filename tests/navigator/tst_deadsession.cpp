@@ -1,11 +1,15 @@
-// A session whose server goes away, end to end in the window layer on the practice server: every
-// command on it reports the server's text, the tree stays usable, the session disconnects cleanly
-// and the other session is untouched.
+// A session whose server goes away, end to end in the window layer on the practice server: the
+// refresh reports it once and marks it, the sessions after it are still refreshed, the automatic
+// refresh goes on, the session disconnects cleanly and the other session is untouched.
 #include "../connect/ConnectFixture.h"
 
 #include "db/FaultInjection.h"
 #include "sandbox/SandboxBackend.h"
 
+#include "app/CommandRunner.h"
+#include "db/Script.h"
+
+#include <QLabel>
 #include <QTreeView>
 #include <QtTest>
 
@@ -52,26 +56,38 @@ void tst_DeadSession::lostSession()
     const db::SessionPtr system = nav::Navigator::SessionOfNode(systemNode);
     f.ui.clear();
 
+    // SYSTEM makes a directory: the next full refresh shows it, although SCOTT's session, first in
+    // the tree, fails before.
+    db::Script(system, QStringLiteral("create or replace directory NEW_DIR as '/tmp/new_dir'")).execute();
+
     // SCOTT's server goes away during a refresh: its own-jobs query is the first to see it.
     db::FaultPlan lost;
     lost.sqlPattern = QRegularExpression("^select \\* from user_datapump_jobs$");
     lost.kind = db::FaultPlan::Kind::DeadSession;
     db::FaultInjection::install(lost);
     w.refreshViewButton()->trigger();
-    QCOMPARE(f.ui.messageTexts(), QStringList{"ORA-03113: end-of-file on communication channel"});
+    QCOMPARE(f.ui.messageTexts(), QStringList{"The session scott@SANDBOX could not be refreshed:\n"
+                                              "ORA-03113: end-of-file on communication channel"});
+    QCOMPARE(scottNode->caption, QString("Session :: scott@SANDBOX (refresh failed)"));
+    QCOMPARE(systemNode->caption, QString("Session :: system@SANDBOX"));
+    const nav::NavNode *systemDirs = nav::Navigator::childByCaption(systemNode, "Accessible Directories");
+    QVERIFY(systemDirs && nav::Navigator::childByCaption(systemDirs, "NEW_DIR(/tmp/new_dir)"));
 
-    // Every later command on that session reports the server's text; the tree stays usable.
-    f.ui.clear();
-    w.navigator()->focus(scottNode);
-    QCOMPARE(f.ui.messageTexts(), QStringList{"ORA-03114: not connected to ORACLE"});
-    QVERIFY(w.action("actDisc")->isEnabled()); // it can still be disconnected
+    // Reported once: later refreshes, timed or not, say nothing more, and the timer keeps running.
     f.ui.clear();
     w.action("actRefresh")->trigger();
-    QCOMPARE(f.ui.messageTexts(), QStringList{"ORA-03114: not connected to ORACLE"});
+    QVERIFY(runCommand([&] { w.navigator()->tRefreshTimer(); }));
+    QCOMPARE(f.ui.messageTexts(), QStringList{});
+    QVERIFY(w.tRefresh().isActive());
+    QCOMPARE(w.statusPanel(0)->text(), QString("Press F1 for Help"));
+    QCOMPARE(scottNode->caption, QString("Session :: scott@SANDBOX (refresh failed)"));
+
+    // Focusing it asks nothing more of the dead server; it can still be disconnected.
+    w.navigator()->focus(scottNode);
+    QCOMPARE(f.ui.messageTexts(), QStringList{});
+    QVERIFY(w.action("actDisc")->isEnabled());
 
     // Disconnecting it is clean, and the other session works on.
-    f.ui.clear();
-    w.navigator()->focus(scottNode);
     f.ui.clear();
     f.ui.yesNoAnswers = {true};
     w.action("actDisc")->trigger();

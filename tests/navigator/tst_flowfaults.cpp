@@ -36,7 +36,11 @@ bool fromTheServer(const QString &text)
 }
 
 const QStringList files = {"binary.bin(1024 bytes) ", "classic.dmp(512 bytes) ", "data100k.dat(100000 bytes) ",
-                           "empty.txt(File size > 1GB)", "sample.txt(8500 bytes) "};
+                           "empty.txt(0 bytes) ", "sample.txt(8500 bytes) "};
+// The same listing when the empty file's length could not be read: the helper's mark stays.
+const QStringList filesLengthUnread = {"binary.bin(1024 bytes) ", "classic.dmp(512 bytes) ",
+                                       "data100k.dat(100000 bytes) ", "empty.txt(File size > 1GB)",
+                                       "sample.txt(8500 bytes) "};
 
 QStringList sorted(QStringList l)
 {
@@ -112,8 +116,10 @@ void tst_FlowFaults::listingUnderFaults()
             break;
         }
         // Failed: the directory is as before (listed again on the next expansion), or shows the
-        // message node of a helper that could not run; never a part of the files.
-        QVERIFY2(shown == QStringList{"Loading..."} || shown == QStringList{nav::noListingMessage} || sorted(shown) == files,
+        // message node of a helper that could not run, or every file with the empty one's length
+        // left unknown; never a part of the files.
+        QVERIFY2(shown == QStringList{"Loading..."} || shown == QStringList{nav::noListingMessage} || sorted(shown) == files
+                     || sorted(shown) == filesLengthUnread,
                  qPrintable(context + ": " + shown.join(", ")));
         if (shown == QStringList{"Loading..."} && kind == int(db::FaultPlan::Kind::Error)) {
             f.ui.clear();

@@ -255,12 +255,17 @@ void tst_Navigator::refreshPartialAndFull()
     w.action("actRefresh")->trigger();
     QCOMPARE(childCaptions(s), (QStringList{"scott datapump jobs", "Other datapump jobs", "Accessible Directories"}));
     QCOMPARE(s->child(2)->child(0)->childCount(), 3);
-    // Full (the Refresh View button): directories come back with their placeholders.
+    // Full (the Refresh View button): the open directory is listed again and stays open; once
+    // closed, it comes back with its placeholder.
     f.fake->clearCalls();
     w.refreshViewButton()->trigger();
     QCOMPARE(childCaptions(s), (QStringList{"scott datapump jobs", "Other datapump jobs", "Accessible Directories"}));
-    QCOMPARE(childCaptions(s->child(2)->child(0)), QStringList{"Loading..."});
+    QCOMPARE(s->child(2)->child(0)->childCount(), 3);
+    QVERIFY(w.tvMain()->isExpanded(w.navigator()->model()->indexOf(s->child(2)->child(0))));
     QVERIFY(!w.FullRefreshRequested);
+    w.tvMain()->collapse(w.navigator()->model()->indexOf(s->child(2)->child(0)));
+    w.refreshViewButton()->trigger();
+    QCOMPARE(childCaptions(s->child(2)->child(0)), QStringList{"Loading..."});
 }
 
 void tst_Navigator::timerRules()
@@ -290,12 +295,16 @@ void tst_Navigator::timerRules()
     QVERIFY(w.tRefresh().isActive());
     QCOMPARE(w.tRefresh().interval(), 10000);
 
-    // A failing timed refresh leaves the timer stopped and "Refreshing" shown.
+    // A failing timed refresh is reported once; the automatic refresh goes on.
     f.fake->failOn("all_directories|user_datapump_jobs", "ORA-03113: end-of-file on communication channel");
-    emit w.tRefresh().timeout({}); // as the timer fires it: the failure reaches the error box
-    QCOMPARE(f.ui.messageTexts(), QStringList{"ORA-03113: end-of-file on communication channel"});
-    QVERIFY(!w.tRefresh().isActive());
-    QCOMPARE(w.statusPanel(0)->text(), QString("Refreshing"));
+    for (int tick = 0; tick < 2; ++tick) {
+        emit w.tRefresh().timeout({}); // as the timer fires it: the failure reaches the error box
+        QCOMPARE(f.ui.messageTexts(),
+                 QStringList{"The session scott@fakedb could not be refreshed:\nORA-03113: end-of-file on communication "
+                             "channel"});
+        QVERIFY(w.tRefresh().isActive());
+        QCOMPARE(w.statusPanel(0)->text(), QString("Press F1 for Help"));
+    }
 }
 
 void tst_Navigator::popupStopsTimer()

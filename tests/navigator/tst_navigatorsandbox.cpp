@@ -64,10 +64,11 @@ void tst_NavigatorSandbox::listAndRefresh()
     QCOMPARE(enabled(w), (QStringList{"actDisc", "actNewExpJob", "actNewImpJob"}));
 
     w.tvMain()->expand(w.navigator()->model()->indexOf(dir));
-    QStringList files = childCaptions(dir);
-    files.sort();
-    QCOMPARE(files, (QStringList{"binary.bin(1024 bytes) ", "classic.dmp(512 bytes) ", "data100k.dat(100000 bytes) ",
-                                 "empty.txt(File size > 1GB)", "sample.txt(8500 bytes) "}));
+    const QStringList files = childCaptions(dir);
+    QStringList sortedFiles = files;
+    sortedFiles.sort();
+    QCOMPARE(sortedFiles, (QStringList{"binary.bin(1024 bytes) ", "classic.dmp(512 bytes) ", "data100k.dat(100000 bytes) ",
+                                       "empty.txt(0 bytes) ", "sample.txt(8500 bytes) "}));
     w.navigator()->focus(dir);
     QCOMPARE(enabled(w), (QStringList{"actNewExpJob", "actPutFile"}));
     w.navigator()->focus(dir->child(0));
@@ -76,9 +77,16 @@ void tst_NavigatorSandbox::listAndRefresh()
     w.navigator()->focus(dirs);
     QCOMPARE(enabled(w), QStringList{});
 
-    // A partial refresh keeps the listing; a full one brings the placeholder back.
+    // A partial refresh keeps the listing; a full one lists the open directory again and brings
+    // the placeholder back everywhere else.
+    const int dirRow = dir->row();
     w.action("actRefresh")->trigger();
-    QCOMPARE(s->child(1)->child(dir->row())->childCount(), 5);
+    QCOMPARE(s->child(1)->child(dirRow)->childCount(), 5);
+    w.refreshViewButton()->trigger();
+    for (int i = 0; i < s->child(1)->childCount(); ++i)
+        QCOMPARE(childCaptions(s->child(1)->child(i)).size(), i == dirRow ? 5 : 1);
+    QCOMPARE(childCaptions(s->child(1)->child(dirRow)), files);
+    w.tvMain()->collapse(w.navigator()->model()->indexOf(s->child(1)->child(dirRow)));
     w.refreshViewButton()->trigger();
     for (int i = 0; i < s->child(1)->childCount(); ++i)
         QCOMPARE(childCaptions(s->child(1)->child(i)), QStringList{"Loading..."});

@@ -80,21 +80,21 @@ void tst_RefreshFaults::refreshUnderFaults()
         db::FaultInjection::install(idle);
         const QString context = QStringLiteral("fault at refresh call %1").arg(n);
         QVERIFY2(!w.FullRefreshRequested, qPrintable(context));
+        // The injected error is shown as it stands, or within the report of the session that
+        // could not be refreshed, which is then marked.
         for (const QString &text : f.ui.messageTexts())
-            QVERIFY2(text.startsWith("ORA-00600"), qPrintable(context + ": " + text));
-        // The tree stays usable: the next clean refresh restores every group.
+            QVERIFY2(text.startsWith("ORA-00600")
+                         || text.startsWith("The session system@SANDBOX could not be refreshed:\nORA-00600"),
+                     qPrintable(context + ": " + text));
+        QVERIFY2(faulted || s->caption == "Session :: system@SANDBOX", qPrintable(context + ": " + s->caption));
+        // The tree stays usable: the next clean refresh restores every group and the caption. An
+        // internal error reading other users' jobs does not hide them for good.
         f.ui.clear();
         w.refreshViewButton()->trigger();
         QVERIFY2(f.ui.messageTexts().isEmpty(), qPrintable(context));
-        // A failure reading other users' jobs marks the session for good (tag 1), as for a user
-        // who may not read them; the group then stays away.
-        const db::SessionPtr session = nav::Navigator::SessionOfNode(s);
-        QStringList expected = complete;
-        if (session->tag() == 1)
-            expected.removeAll("Other datapump jobs");
-        QVERIFY2(groups(s) == expected, qPrintable(context + ": " + groups(s).join(", ")));
-        session->setTag(0);
-        w.refreshViewButton()->trigger();
+        QVERIFY2(groups(s) == complete, qPrintable(context + ": " + groups(s).join(", ")));
+        QCOMPARE(s->caption, QString("Session :: system@SANDBOX"));
+        QCOMPARE(nav::Navigator::SessionOfNode(s)->tag(), 0);
         if (!faulted)
             break;
     }

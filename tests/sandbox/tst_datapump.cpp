@@ -1,6 +1,7 @@
 // DBMS_DATAPUMP on the sandbox: the job lifecycle (define, start, watch, stop and restart, remove),
 // the job views and master tables, the monitor's status block and the client's error-text block on
 // 10.1 and 11.2, and the error families of the package's calls.
+#include "TestHelpers.h"
 #include "SandboxTestSupport.h"
 
 #include "db/PlSqlBlock.h"
@@ -390,9 +391,9 @@ void tst_DataPump::statusAndErrorBlocks()
                 .startsWith(QLatin1String("ORA-39004")));
     QCOMPARE(monitor::FetchJobErrorText(s, QStringLiteral("SCOTT"), job, h),
              QStringLiteral("ORA-39004: invalid stateORA-39016: Operation not supported when job is in EXECUTING state."));
-    QCOMPARE(monitor::FetchJobErrorText(s, QStringLiteral("SCOTT"), job, h), monitor::privilegeHint());
+    QCOMPARE(monitor::FetchJobErrorText(s, QStringLiteral("SCOTT"), job, h), testsupport::expectedPrivilegeHint);
     db::SessionPtr other = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"), database);
-    QCOMPARE(monitor::FetchJobErrorText(other, QStringLiteral("SCOTT"), job, -1), monitor::privilegeHint());
+    QCOMPARE(monitor::FetchJobErrorText(other, QStringLiteral("SCOTT"), job, -1), testsupport::expectedPrivilegeHint);
     call(s, h, QStringLiteral("dbms_datapump.stop_job(hd, 1, 0, 0);"));
 }
 
