@@ -63,8 +63,12 @@ void tst_DirListHelper::installAndList()
         QCOMPARE(file->DirName, QStringLiteral("DATA_PUMP_DIR"));
         names << file->FileName;
     }
+    // The helper's Java marks the empty file as it always did; the tree asks the server for its
+    // length and shows its true size.
+    QCOMPARE(rows(scott, QStringLiteral("select filename from DIRLIST_TESSARO$$ where filename like 'empty%'")),
+             QStringList{"empty.txt(File size > 1GB)"});
     QCOMPARE(captions, (QStringList{"binary.bin(1024 bytes) ", "classic.dmp(512 bytes) ", "data100k.dat(100000 bytes) ",
-                                    "empty.txt(File size > 1GB)", "sample.txt(8500 bytes) "}));
+                                    "empty.txt(0 bytes) ", "sample.txt(8500 bytes) "}));
     QCOMPARE(names, (QStringList{"binary.bin", "classic.dmp", "data100k.dat", "empty.txt", "sample.txt"}));
 
     // A later session finds everything in place and installs nothing.
