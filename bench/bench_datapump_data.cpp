@@ -7,7 +7,7 @@
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "sandbox/DataPump.h"
+#include "sandbox/datapump/DataPump.h"
 #include "sandbox/SandboxBackend.h"
 
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 #include "db/PlSqlBlock.h"
 #include "db/Session.h"
 #include "sandbox/SandboxBackend.h"
-#include "sandbox/SandboxPaths.h"
+#include "sandbox/storage/SandboxPaths.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

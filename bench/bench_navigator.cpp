@@ -11,7 +11,7 @@
 #include "navigator/NavNode.h"
 #include "navigator/NavTreeModel.h"
 #include "navigator/Navigator.h"
-#include "sandbox/DataPump.h"
+#include "sandbox/datapump/DataPump.h"
 #include "sandbox/SandboxBackend.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Arbitrary text through the sandbox's PL/SQL block parser. Compile errors (DbError) are ordinary
 // outcomes; anything else is a finding.
 #include "db/DbError.h"
-#include "sandbox/PlsqlParser.h"
+#include "sandbox/plsql/PlsqlParser.h"
 
 #include <cstddef>
 #include <cstdint>

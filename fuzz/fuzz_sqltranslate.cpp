@@ -1,9 +1,9 @@
 // Arbitrary text through the sandbox's SQL parser and, when it parses as a query or DML, through
 // the translator. Oracle errors (DbError) are ordinary outcomes; anything else is a finding.
 #include "db/DbError.h"
-#include "sandbox/OraErrors.h"
-#include "sandbox/SqlParser.h"
-#include "sandbox/SqlTranslator.h"
+#include "sandbox/sql/OraErrors.h"
+#include "sandbox/sql/SqlParser.h"
+#include "sandbox/sql/SqlTranslator.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "sandbox/SandboxBackend.h"
 
 #include "db/BackendRegistry.h"
-#include "sandbox/DatabaseProfile.h"
+#include "sandbox/storage/DatabaseProfile.h"
 #include "sandbox/SandboxConnection.h"
 
 #include <QMutex>

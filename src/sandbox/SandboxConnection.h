@@ -5,10 +5,10 @@
 #pragma once
 
 #include "db/Backend.h"
-#include "sandbox/DataPump.h"
-#include "sandbox/PlsqlExecutor.h"
+#include "sandbox/datapump/DataPump.h"
+#include "sandbox/plsql/PlsqlExecutor.h"
 #include "sandbox/SessionContext.h"
-#include "sandbox/SqlTranslator.h"
+#include "sandbox/sql/SqlTranslator.h"
 
 #include <QHash>
 #include <QMutex>

@@ -1,8 +1,8 @@
 // Privilege checks of a session.
 #include "sandbox/SessionContext.h"
 
-#include "sandbox/SandboxPaths.h"
-#include "sandbox/SqliteDb.h"
+#include "sandbox/storage/SandboxPaths.h"
+#include "sandbox/storage/SqliteDb.h"
 
 namespace sandbox {
 

@@ -3,7 +3,7 @@
 // they see grants made by other sessions as Oracle does.
 #pragma once
 
-#include "sandbox/DatabaseProfile.h"
+#include "sandbox/storage/DatabaseProfile.h"
 
 #include <QHash>
 #include <QString>

@@ -5,7 +5,7 @@
 
 #include "db/PlSqlBlock.h"
 #include "monitor/JobServices.h"
-#include "sandbox/DataPump.h"
+#include "sandbox/datapump/DataPump.h"
 
 #include <QtTest>
 

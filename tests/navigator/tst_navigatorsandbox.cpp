@@ -7,7 +7,7 @@
 #include "navigator/CommandStates.h"
 #include "navigator/DirListHelper.h"
 #include "db/Session.h"
-#include "sandbox/DataPump.h"
+#include "sandbox/datapump/DataPump.h"
 #include "sandbox/SandboxBackend.h"
 
 #include <QTreeView>

@@ -7,7 +7,7 @@
 
 #include "app/CommandRunner.h"
 #include "db/FaultInjection.h"
-#include "sandbox/DataPump.h"
+#include "sandbox/datapump/DataPump.h"
 #include "sandbox/SandboxBackend.h"
 
 #include <QLabel>

@@ -6,8 +6,8 @@
 
 #include "db/PlSqlBlock.h"
 #include "monitor/JobServices.h"
-#include "sandbox/DataPump.h"
-#include "sandbox/SandboxPaths.h"
+#include "sandbox/datapump/DataPump.h"
+#include "sandbox/storage/SandboxPaths.h"
 
 #include <QFile>
 #include <QThread>

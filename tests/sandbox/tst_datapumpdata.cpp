@@ -6,9 +6,9 @@
 
 #include "db/PlSqlBlock.h"
 #include "monitor/JobServices.h"
-#include "sandbox/DataPump.h"
-#include "sandbox/SandboxPaths.h"
-#include "sandbox/SqliteDb.h"
+#include "sandbox/datapump/DataPump.h"
+#include "sandbox/storage/SandboxPaths.h"
+#include "sandbox/storage/SqliteDb.h"
 
 #include <QDir>
 #include <QFile>

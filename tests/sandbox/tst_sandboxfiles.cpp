@@ -5,7 +5,7 @@
 #include "SandboxTestSupport.h"
 
 #include "db/PlSqlBlock.h"
-#include "sandbox/SandboxPaths.h"
+#include "sandbox/storage/SandboxPaths.h"
 
 #include <QFile>
 #include <QtTest>

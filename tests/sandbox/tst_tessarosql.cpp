@@ -4,8 +4,8 @@
 #include "SandboxTestSupport.h"
 
 #include "db/BackendRegistry.h"
-#include "sandbox/DataPump.h"
-#include "sandbox/SandboxPaths.h"
+#include "sandbox/datapump/DataPump.h"
+#include "sandbox/storage/SandboxPaths.h"
 #include "tools/SqlPlusSplitter.h"
 #include "tools/SqlRunner.h"
 

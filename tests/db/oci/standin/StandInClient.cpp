@@ -5,8 +5,8 @@
 
 #include "db/DbError.h"
 #include "db/SqlText.h"
-#include "sandbox/DatabaseProfile.h"
-#include "sandbox/PackageSignatures.h"
+#include "sandbox/storage/DatabaseProfile.h"
+#include "sandbox/plsql/PackageSignatures.h"
 #include "sandbox/SandboxBackend.h"
 
 #include <QRegularExpression>

@@ -1,0 +1,1042 @@
+// Exports, imports and SQL files of the sandbox's Data Pump jobs.
+#include "sandbox/datapump/DataPumpWork.h"
+
+#include "db/DbError.h"
+#include "sandbox/storage/Catalog.h"
+#include "sandbox/datapump/DumpFile.h"
+#include "sandbox/storage/SqliteDb.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <optional>
+
+namespace sandbox::datapump {
+
+namespace {
+
+constexpr int chunkRows = 2000;
+
+QString quoted(const QString &s) { return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+QString qualified(const QString &owner, const QString &name) { return quoted(owner) + QLatin1Char('.') + quoted(name); }
+
+QString modePrefix(const QString &mode)
+{
+    if (mode == QLatin1String("FULL"))
+        return QStringLiteral("DATABASE_EXPORT");
+    if (mode == QLatin1String("SCHEMA"))
+        return QStringLiteral("SCHEMA_EXPORT");
+    if (mode == QLatin1String("TRANSPORTABLE"))
+        return QStringLiteral("TRANSPORTABLE_EXPORT");
+    return QStringLiteral("TABLE_EXPORT");
+}
+
+// Oracle's type text of a column for DDL: VARCHAR2(14 BYTE), NUMBER(7,2), DATE ...
+QString columnType(const QJsonObject &c)
+{
+    const QString type = c[QStringLiteral("type")].toString();
+    const int length = c[QStringLiteral("length")].toInt();
+    const int precision = c[QStringLiteral("precision")].toInt(-1);
+    const int scale = c[QStringLiteral("scale")].toInt(-1);
+    if (type == QLatin1String("VARCHAR2") || type == QLatin1String("CHAR") || type == QLatin1String("NVARCHAR2"))
+        return QStringLiteral("%1(%2 BYTE)").arg(type).arg(length);
+    if (type == QLatin1String("RAW"))
+        return QStringLiteral("RAW(%1)").arg(length);
+    if (type == QLatin1String("NUMBER") && precision >= 0)
+        return scale >= 0 ? QStringLiteral("NUMBER(%1,%2)").arg(precision).arg(scale) : QStringLiteral("NUMBER(%1)").arg(precision);
+    return type;
+}
+
+double rowBytes(const std::vector<QVariant> &row)
+{
+    double n = 3;
+    for (const QVariant &v : row)
+        n += v.isNull() ? 1 : (v.typeId() == QMetaType::QString ? v.toString().size() + 1 : 8);
+    return n;
+}
+
+// A deterministic sample: keeps about percent % of the rows.
+bool sampled(qint64 row, double percent)
+{
+    const quint64 h = quint64(row) * 0x9E3779B97F4A7C15ull;
+    return double((h >> 11) % 10000) < percent * 100;
+}
+
+} // namespace
+
+Work::Work(SqliteDb &db, Runner runQuery, WorkOrder order) : m_db(db), m_query(std::move(runQuery)), m_order(std::move(order)) {}
+
+const Setting *Work::param(const QString &name) const
+{
+    for (const Setting &s : m_order.settings)
+        if (s.kind == QLatin1String("PARAM") && s.name == name)
+            return &s;
+    return nullptr;
+}
+
+double Work::numberParam(const QString &name, double fallback) const
+{
+    const Setting *s = param(name);
+    return s ? (s->isNumber ? s->number : s->text.toDouble()) : fallback;
+}
+
+QString Work::textParam(const QString &name, const QString &fallback) const
+{
+    const Setting *s = param(name);
+    return s ? s->text : fallback;
+}
+
+QString Work::quoteLiteral(const QString &s) const
+{
+    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// Whether a name satisfies a filter condition (" IN ('A','B')", "LIKE 'E%'", "= 'X'"): the server
+// evaluates it as SQL, as Oracle does.
+bool Work::matches(const QString &value, const QString &condition)
+{
+    try {
+        std::unique_ptr<db::Cursor> c = m_query(QStringLiteral("SELECT 1 FROM dual WHERE %1 %2").arg(quoteLiteral(value), condition));
+        std::vector<QVariant> row;
+        return c->fetch(row);
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+QStringList Work::selectedSchemas(const QStringList &available)
+{
+    QStringList out;
+    for (const QString &schema : available) {
+        bool keep = true;
+        for (const Setting &s : m_order.settings) {
+            if (s.kind != QLatin1String("META") || !s.name.startsWith(QLatin1String("SCHEMA_")))
+                continue;
+            const QString cond = s.name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
+            keep = keep && matches(schema, cond);
+        }
+        if (keep)
+            out << schema;
+    }
+    return out;
+}
+
+bool Work::pathIncluded(const QString &path)
+{
+    // Table data belongs to its table: including TABLE includes it, excluding TABLE excludes it.
+    const QString parent = path == QLatin1String("TABLE_DATA") ? QStringLiteral("TABLE") : QString();
+    const QString full = modePrefix(m_order.mode) + QLatin1Char('/') + path;
+    bool anyInclude = false, included = false;
+    for (const Setting &s : m_order.settings) {
+        if (s.kind != QLatin1String("META") || !s.name.contains(QLatin1String("_PATH_")))
+            continue;
+        const QString cond = s.name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
+        const bool hit = matches(path, cond) || matches(full, cond);
+        const bool parentHit = !parent.isEmpty() && matches(parent, cond);
+        if (s.name.startsWith(QLatin1String("EXCLUDE")) && (hit || parentHit))
+            return false;
+        if (s.name.startsWith(QLatin1String("INCLUDE"))) {
+            anyInclude = true;
+            included = included || hit || parentHit;
+        }
+    }
+    return !anyInclude || included;
+}
+
+bool Work::nameIncluded(const QString &owner, const QString &name, const QString &path)
+{
+    Q_UNUSED(owner);
+    for (const Setting &s : m_order.settings) {
+        if (s.kind != QLatin1String("META"))
+            continue;
+        const bool nameFilter = s.name == QLatin1String("NAME_EXPR") || s.name == QLatin1String("NAME_LIST") ||
+                                s.name == QLatin1String("INCLUDE_NAME_EXPR") || s.name == QLatin1String("EXCLUDE_NAME_EXPR");
+        if (!nameFilter)
+            continue;
+        const QString target = s.path.isEmpty() ? QStringLiteral("TABLE") : s.path;
+        if (target != path && !target.endsWith(QLatin1Char('/') + path))
+            continue;
+        const QString cond = s.name == QLatin1String("NAME_LIST") ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
+        const bool hit = matches(name, cond);
+        if (s.name == QLatin1String("EXCLUDE_NAME_EXPR") ? hit : !hit)
+            return false;
+    }
+    return true;
+}
+
+WorkResult Work::run()
+{
+    if (m_order.operation == QLatin1String("EXPORT"))
+        return exportJob();
+    return importJob();
+}
+
+// ---- export ----
+
+WorkResult Work::exportJob()
+{
+    WorkResult result;
+    const QString &mode = m_order.mode;
+    const QString prefix = modePrefix(mode);
+    const bool estimateOnly = numberParam(QStringLiteral("ESTIMATE_ONLY"), 0) != 0;
+    const bool withMetadata = numberParam(QStringLiteral("INCLUDE_METADATA"), 1) != 0;
+
+    // Encryption: a password encrypts everything from 11.1 on unless ENCRYPTION says otherwise.
+    const QString password = textParam(QStringLiteral("ENCRYPTION_PASSWORD"));
+    QString encryption = textParam(QStringLiteral("ENCRYPTION"));
+    if (encryption.isEmpty())
+        encryption = password.isEmpty() || m_order.profile.majorVersion() < 11 ? QStringLiteral("NONE") : QStringLiteral("ALL");
+    const QString encryptionMode = textParam(QStringLiteral("ENCRYPTION_MODE"), QStringLiteral("PASSWORD"));
+    if (encryption != QLatin1String("NONE") && encryption != QLatin1String("ENCRYPTED_COLUMNS_ONLY") && password.isEmpty()) {
+        if (encryptionMode == QLatin1String("TRANSPARENT") || encryptionMode == QLatin1String("DUAL"))
+            throw WorkFailure{39002, {QStringLiteral("ORA-28365: wallet is not open")}};
+        throw WorkFailure{39002, {QStringLiteral("ORA-39174: Encryption password must be supplied.")}};
+    }
+
+    // The schemas: the mode's and the filters'.
+    QStringList all;
+    for (const auto &r : m_db.rows(QStringLiteral("SELECT username FROM users WHERE user_id >= 84 ORDER BY username")))
+        all << r[0].toString();
+    const bool schemaFilter = std::any_of(m_order.settings.begin(), m_order.settings.end(), [](const Setting &s) {
+        return s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("SCHEMA_"));
+    });
+    QStringList schemas;
+    if (mode == QLatin1String("FULL"))
+        schemas = all;
+    else if (mode == QLatin1String("SCHEMA") || mode == QLatin1String("TABLE"))
+        schemas = schemaFilter ? selectedSchemas(all + QStringList{QStringLiteral("SYSTEM")}) : QStringList{m_order.owner};
+    if (schemaFilter && schemas.isEmpty() && mode == QLatin1String("SCHEMA"))
+        result.errors.push_back({39165, QStringLiteral("ORA-39165: Schema %1 was not found.").arg(
+                                            [&] {
+                                                for (const Setting &s : m_order.settings)
+                                                    if (s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("SCHEMA_")))
+                                                        return QString(s.text).remove(QLatin1Char('\'')).trimmed();
+                                                return QString();
+                                            }())});
+
+    // Tablespace modes: the tables stored in the chosen tablespaces.
+    QStringList tablespaces;
+    if (mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
+        for (const auto &r : m_db.rows(QStringLiteral("SELECT tablespace_name FROM tablespaces ORDER BY 1"))) {
+            const QString ts = r[0].toString();
+            bool keep = false;
+            for (const Setting &s : m_order.settings)
+                if (s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("TABLESPACE_")))
+                    keep = matches(ts, s.name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text);
+            if (keep)
+                tablespaces << ts;
+        }
+        if (mode == QLatin1String("TRANSPORTABLE")) {
+            for (const QString &ts : tablespaces)
+                if (m_db.scalar(QStringLiteral("SELECT status FROM tablespaces WHERE tablespace_name = ?"), {ts}).toString() !=
+                    QLatin1String("READ ONLY"))
+                    result.errors.push_back({29335, QStringLiteral("ORA-29335: tablespace '%1' is not read only").arg(ts)});
+            if (!result.errors.empty())
+                return result;
+        }
+    }
+
+    struct Selected {
+        QString owner, name, tablespace;
+    };
+    std::vector<Selected> tables;
+    QSet<QString> masterTables;
+    for (const auto &r : m_db.rows(QStringLiteral("SELECT owner_name || '.' || job_name FROM datapump_jobs")))
+        masterTables.insert(r[0].toString());
+    if (pathIncluded(QStringLiteral("TABLE"))) {
+        std::vector<std::vector<QVariant>> rows;
+        if (!tablespaces.isEmpty() || mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
+            for (const QString &ts : tablespaces)
+                for (auto &r : m_db.rows(QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
+                                                        "AND tablespace_name = ? ORDER BY owner, table_name"),
+                                         {ts}))
+                    rows.push_back(r);
+        } else {
+            for (const QString &schema : schemas)
+                for (auto &r : m_db.rows(QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
+                                                        "AND owner = ? ORDER BY table_name"),
+                                         {schema}))
+                    rows.push_back(r);
+        }
+        for (const auto &r : rows) {
+            const QString owner = r[0].toString(), name = r[1].toString();
+            if (masterTables.contains(owner + QLatin1Char('.') + name))
+                continue;
+            if (!nameIncluded(owner, name, QStringLiteral("TABLE")))
+                continue;
+            tables.push_back({owner, name, r[2].toString()});
+        }
+    }
+    // A transportable set must be self-contained: with TTS_FULL_CHECK the indexes of its tables and
+    // the tables their referential constraints point at lie inside it too.
+    if (mode == QLatin1String("TRANSPORTABLE") && numberParam(QStringLiteral("TTS_FULL_CHECK"), 0) != 0) {
+        bool contained = true;
+        for (const Selected &t : tables) {
+            for (const auto &i : m_db.rows(QStringLiteral("SELECT tablespace_name FROM indexes WHERE table_owner = ? AND table_name = ?"),
+                                           {t.owner, t.name}))
+                contained = contained && tablespaces.contains(i[0].toString());
+            for (const auto &r : m_db.rows(QStringLiteral("SELECT p.table_name, p.owner FROM constraints c JOIN constraints p ON "
+                                                          "p.owner = c.r_owner AND p.constraint_name = c.r_constraint_name WHERE "
+                                                          "c.owner = ? AND c.table_name = ? AND c.constraint_type = 'R'"),
+                                           {t.owner, t.name}))
+                contained = contained &&
+                            tablespaces.contains(m_db.scalar(QStringLiteral("SELECT tablespace_name FROM tabs WHERE owner = ? AND table_name = ?"),
+                                                             {r[1], r[0]})
+                                                     .toString());
+        }
+        if (!contained) {
+            result.errors.push_back({29341, QStringLiteral("ORA-39123: Data Pump transportable tablespace job aborted\n"
+                                                           "ORA-29341: The transportable set is not self-contained")});
+            return result;
+        }
+    }
+    if (tables.empty() && !(mode == QLatin1String("SCHEMA") && !schemas.isEmpty() && m_order.privileged)) {
+        result.errors.push_back({31655, QStringLiteral("ORA-31655: no data or metadata objects selected for job")});
+    }
+
+    // The dump file set.
+    const QString compression = textParam(QStringLiteral("COMPRESSION"), QStringLiteral("METADATA_ONLY"));
+    dump::Options options;
+    options.compressData = compression == QLatin1String("ALL") || compression == QLatin1String("DATA_ONLY");
+    options.compressMetadata = compression == QLatin1String("ALL") || compression == QLatin1String("METADATA_ONLY");
+    options.encryptData = encryption == QLatin1String("ALL") || encryption == QLatin1String("DATA_ONLY");
+    options.encryptMetadata = encryption == QLatin1String("ALL") || encryption == QLatin1String("METADATA_ONLY");
+    options.password = password;
+    const QStringList versionParts = m_order.profile.version.split(QLatin1Char('.'));
+    QStringList dbVersion;
+    for (const QString &p : versionParts)
+        dbVersion << QStringLiteral("%1").arg(p.toInt(), 2, 10, QLatin1Char('0'));
+    const int major = m_order.profile.majorVersion();
+    const QString fileVersion = major >= 12 ? QStringLiteral("4.1") : major >= 11 ? (m_order.profile.version.startsWith(QLatin1String("11.1")) ? QStringLiteral("2.1") : QStringLiteral("3.1"))
+                                : m_order.profile.version.startsWith(QLatin1String("10.2")) ? QStringLiteral("1.1") : QStringLiteral("0.1");
+    dump::HeaderItems items = {
+        {1, fileVersion},
+        {3, m_order.guid},
+        {5, QStringLiteral("873")},
+        {6, QDateTime::currentDateTime().toString(QStringLiteral("ddd MMM dd hh:mm:ss yyyy"))},
+        {7, QStringLiteral("0")},
+        {8, qualified(m_order.owner, m_order.jobName)},
+        {9, m_order.profile.windows ? QStringLiteral("IBMPC/WIN_NT64-8.1.0") : QStringLiteral("x86_64/Linux 2.4.xx")},
+        {10, QStringLiteral("orcl")},
+        {11, QStringLiteral("AL32UTF8")},
+        {12, QStringLiteral("4096")},
+        {14, options.compressMetadata ? QStringLiteral("1") : QStringLiteral("0")},
+        {15, dbVersion.join(QLatin1Char('.'))},
+    };
+    if (major >= 11) {
+        items[16] = QStringLiteral("1");
+        items[17] = QStringLiteral("1");
+        items[18] = options.compressData ? QStringLiteral("1") : QStringLiteral("0");
+        items[19] = options.encryptMetadata ? QStringLiteral("1") : QStringLiteral("0");
+        items[20] = options.encryptData ? QStringLiteral("1") : QStringLiteral("0");
+        items[21] = QStringLiteral("0");
+        items[22] = options.encryptData || options.encryptMetadata ? QStringLiteral("3") : QStringLiteral("2");
+    }
+    std::optional<dump::Writer> writer;
+    if (!estimateOnly)
+        writer.emplace(m_order.dumpFiles, m_order.maxFileBytes, items, options);
+
+    // Schemas travel with their user definitions when a privileged user exports them.
+    if (writer && m_order.privileged && (mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL")) &&
+        pathIncluded(QStringLiteral("USER"))) {
+        for (const QString &schema : schemas) {
+            const auto u = m_db.rows(QStringLiteral("SELECT password, default_tablespace, temporary_tablespace FROM users WHERE username = ?"),
+                                     {schema});
+            if (u.empty())
+                continue;
+            QJsonArray privileges, quotas;
+            for (const auto &p : m_db.rows(QStringLiteral("SELECT privilege FROM sys_privs WHERE grantee = ?"), {schema}))
+                privileges.append(p[0].toString());
+            for (const auto &q : m_db.rows(QStringLiteral("SELECT tablespace_name FROM ts_quotas WHERE username = ?"), {schema}))
+                quotas.append(q[0].toString());
+            writer->schema(QJsonObject{{QStringLiteral("name"), schema},
+                                       {QStringLiteral("password"), u[0][0].toString()},
+                                       {QStringLiteral("defaultTablespace"), u[0][1].toString()},
+                                       {QStringLiteral("temporaryTablespace"), u[0][2].toString()},
+                                       {QStringLiteral("privileges"), privileges},
+                                       {QStringLiteral("quotas"), quotas}});
+        }
+        if (!schemas.isEmpty())
+            result.objectTypes << prefix + QStringLiteral("/USER") << prefix + QStringLiteral("/SYSTEM_GRANT");
+    }
+    // Tablespaces: a full export carries the user tablespaces, a transportable one those it moves.
+    if (writer && (mode == QLatin1String("FULL") || mode == QLatin1String("TRANSPORTABLE")) && pathIncluded(QStringLiteral("TABLESPACE"))) {
+        const QStringList builtIn = {QStringLiteral("SYSTEM"), QStringLiteral("SYSAUX"), QStringLiteral("UNDOTBS1"), QStringLiteral("TEMP")};
+        for (const auto &r : m_db.rows(QStringLiteral("SELECT tablespace_name, status, contents, file_name, block_size FROM tablespaces "
+                                                      "ORDER BY tablespace_name"))) {
+            const QString name = r[0].toString();
+            if (mode == QLatin1String("FULL") ? builtIn.contains(name) : !tablespaces.contains(name))
+                continue;
+            writer->tablespace(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("status"), r[1].toString()},
+                                           {QStringLiteral("contents"), r[2].toString()}, {QStringLiteral("file"), r[3].toString()},
+                                           {QStringLiteral("blockSize"), r[4].toInt()}});
+        }
+        result.objectTypes << prefix + (mode == QLatin1String("FULL") ? QStringLiteral("/TABLESPACE") : QStringLiteral("/PLUGTS_BLK"));
+    }
+    if (!tables.empty()) {
+        result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE_DATA");
+        if (withMetadata)
+            result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE") << prefix + QStringLiteral("/TABLE/INDEX/INDEX")
+                               << prefix + QStringLiteral("/TABLE/CONSTRAINT/CONSTRAINT");
+    }
+
+    const bool dataPath = pathIncluded(QStringLiteral("TABLE_DATA"));
+    for (const Selected &t : tables) {
+        // The data filters that reach this table (a filter without a table reaches every table).
+        auto dataFilter = [&](const char *name) -> const Setting * {
+            const Setting *found = nullptr;
+            for (const Setting &s : m_order.settings) {
+                if (s.kind != QLatin1String("DATA") || s.name != QLatin1String(name))
+                    continue;
+                if (!s.table.isEmpty() && s.table != t.name)
+                    continue;
+                if (!s.schema.isEmpty() && s.schema != t.owner)
+                    continue;
+                if (!found || !s.table.isEmpty())
+                    found = &s;
+            }
+            return found;
+        };
+        const Setting *includeRows = dataFilter("INCLUDE_ROWS");
+        const bool rowsWanted = dataPath && !(includeRows && includeRows->number == 0);
+        const Setting *subquery = dataFilter("SUBQUERY");
+        const Setting *sample = dataFilter("SAMPLE");
+        const Setting *partitionList = dataFilter("PARTITION_LIST");
+        const Setting *partitionExpr = dataFilter("PARTITION_EXPR");
+        const QString partitionKey = m_db.scalar(QStringLiteral("SELECT partition_key FROM tabs WHERE owner = ? AND table_name = ?"),
+                                                 {t.owner, t.name})
+                                         .toString();
+
+        QJsonArray columns;
+        for (const auto &c : m_db.rows(QStringLiteral("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable "
+                                                      "FROM tab_columns WHERE owner = ? AND table_name = ? ORDER BY column_id"),
+                                       {t.owner, t.name}))
+            columns.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
+                                       {QStringLiteral("type"), c[1].toString()},
+                                       {QStringLiteral("length"), c[2].toInt()},
+                                       {QStringLiteral("precision"), c[3].isNull() ? -1 : c[3].toInt()},
+                                       {QStringLiteral("scale"), c[4].isNull() ? -1 : c[4].toInt()},
+                                       {QStringLiteral("nullable"), c[5].toString() != QLatin1String("N")}});
+        QJsonArray partitions;
+        for (const auto &p : m_db.rows(QStringLiteral("SELECT partition_name, high_value, tablespace_name FROM tab_partitions WHERE "
+                                                      "table_owner = ? AND table_name = ? ORDER BY partition_position"),
+                                       {t.owner, t.name}))
+            partitions.append(QJsonObject{{QStringLiteral("name"), p[0].toString()},
+                                          {QStringLiteral("highValue"), p[1].toString()},
+                                          {QStringLiteral("tablespace"), p[2].toString()}});
+        // The table's indexes and constraints travel with it (unless their paths are excluded).
+        QJsonArray indexes, constraints;
+        if (withMetadata && pathIncluded(QStringLiteral("INDEX")))
+            for (const auto &i : m_db.rows(QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM indexes "
+                                                          "WHERE table_owner = ? AND table_name = ? ORDER BY index_name"),
+                                           {t.owner, t.name}))
+                indexes.append(QJsonObject{{QStringLiteral("name"), i[0].toString()}, {QStringLiteral("type"), i[1].toString()},
+                                           {QStringLiteral("uniqueness"), i[2].toString()}, {QStringLiteral("tablespace"), i[3].toString()}});
+        if (withMetadata && pathIncluded(QStringLiteral("CONSTRAINT")))
+            for (const auto &c : m_db.rows(QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
+                                                          "r_constraint_name, status FROM constraints WHERE owner = ? AND table_name = ? "
+                                                          "ORDER BY constraint_name"),
+                                           {t.owner, t.name}))
+                constraints.append(QJsonObject{{QStringLiteral("name"), c[0].toString()}, {QStringLiteral("type"), c[1].toString()},
+                                               {QStringLiteral("condition"), c[2].toString()}, {QStringLiteral("rOwner"), c[3].toString()},
+                                               {QStringLiteral("rName"), c[4].toString()}, {QStringLiteral("status"), c[5].toString()}});
+        const QString tablespace = t.tablespace.isEmpty() && !partitions.isEmpty()
+                                       ? partitions.first().toObject()[QStringLiteral("tablespace")].toString()
+                                       : t.tablespace;
+        int index = -1;
+        if (writer)
+            index = writer->table(QJsonObject{{QStringLiteral("owner"), t.owner},
+                                              {QStringLiteral("name"), t.name},
+                                              {QStringLiteral("tablespace"), tablespace},
+                                              {QStringLiteral("columns"), columns},
+                                              {QStringLiteral("partitions"), partitions},
+                                              {QStringLiteral("partitionKey"), partitionKey},
+                                              {QStringLiteral("indexes"), indexes},
+                                              {QStringLiteral("constraints"), constraints},
+                                              {QStringLiteral("metadata"), withMetadata}});
+        TableResult tr{t.owner, t.name, 0, 0};
+        if (rowsWanted) {
+            QString sql = QStringLiteral("SELECT * FROM ") + qualified(t.owner, t.name);
+            if (subquery)
+                sql += QLatin1Char(' ') + subquery->text;
+            std::unique_ptr<db::Cursor> cursor;
+            try {
+                cursor = m_query(sql);
+            } catch (const db::DbError &e) {
+                result.errors.push_back({e.oraCode(), QStringLiteral("ORA-31693: Table data object %1 failed to load/unload and is being "
+                                                                     "skipped due to error:\n%2")
+                                                          .arg(qualified(t.owner, t.name), e.message())});
+                continue;
+            }
+            // Partition filters keep the rows of the chosen partitions of a range-partitioned table:
+            // a row belongs to the first partition whose bound is above its key.
+            const int keyColumn = partitionKey.isEmpty() ? -1 : int(cursor->columns().indexOf(partitionKey));
+            std::vector<std::pair<QString, QString>> bounds; // partition, bound ("" for MAXVALUE)
+            QHash<QString, bool> partitionWanted;
+            if ((partitionList || partitionExpr) && keyColumn >= 0) {
+                static const QRegularExpression literal(QStringLiteral("'\\s*([^']*)'"));
+                for (const QJsonValue &v : partitions) {
+                    const QJsonObject p = v.toObject();
+                    const QString high = p[QStringLiteral("highValue")].toString();
+                    const QRegularExpressionMatch m = literal.match(high);
+                    bounds.push_back({p[QStringLiteral("name")].toString(),
+                                      high.trimmed().toUpper() == QLatin1String("MAXVALUE") ? QString() : m.hasMatch() ? m.captured(1).trimmed() : high.trimmed()});
+                    const QString cond = partitionList ? QStringLiteral("IN (") + partitionList->text + QLatin1Char(')') : partitionExpr->text;
+                    partitionWanted[bounds.back().first] = matches(bounds.back().first, cond);
+                }
+            }
+            auto inChosenPartition = [&](const std::vector<QVariant> &row) {
+                if (bounds.empty())
+                    return true;
+                const QVariant &key = row[size_t(keyColumn)];
+                for (const auto &[name, bound] : bounds) {
+                    bool below = bound.isEmpty();
+                    if (!below) {
+                        bool numeric = false;
+                        const double b = bound.toDouble(&numeric);
+                        below = numeric && key.canConvert<double>() && key.typeId() != QMetaType::QString ? key.toDouble() < b
+                                                                                                          : key.toString() < bound;
+                    }
+                    if (below)
+                        return partitionWanted.value(name);
+                }
+                return false;
+            };
+            std::vector<std::vector<QVariant>> chunk;
+            chunk.reserve(chunkRows);
+            std::vector<QVariant> row;
+            qint64 seen = 0;
+            while (cursor->fetch(row)) {
+                ++seen;
+                if (sample && !sampled(seen, sample->number))
+                    continue;
+                if (!inChosenPartition(row))
+                    continue;
+                tr.bytes += rowBytes(row);
+                ++tr.rows;
+                if (writer) {
+                    chunk.push_back(row);
+                    if (int(chunk.size()) == chunkRows) {
+                        writer->rows(index, chunk);
+                        chunk.clear();
+                    }
+                }
+            }
+            if (writer && !chunk.empty())
+                writer->rows(index, chunk);
+        }
+        tr.bytes += 4096;
+        result.totalBytes += estimateOnly ? std::max(65536.0, tr.bytes) : tr.bytes;
+        result.tables.push_back(tr);
+    }
+    if (writer) {
+        if (!writer->finish())
+            result.errors.push_back({writer->error().mid(4, 5).toInt(), writer->error()});
+        result.files = writer->written();
+    }
+    return result;
+}
+
+// ---- import and SQL file ----
+
+WorkResult Work::importJob()
+{
+    WorkResult result;
+    const bool sqlFile = m_order.operation == QLatin1String("SQL_FILE");
+    const QString prefix = modePrefix(m_order.mode);
+    const bool withMetadata = numberParam(QStringLiteral("INCLUDE_METADATA"), 1) != 0;
+    QString action = textParam(QStringLiteral("TABLE_EXISTS_ACTION"), withMetadata ? QStringLiteral("SKIP") : QStringLiteral("APPEND"));
+    const bool segmentAttributes = [&] {
+        for (const Setting &s : m_order.settings)
+            if (s.kind == QLatin1String("TRANSFORM") && s.name == QLatin1String("SEGMENT_ATTRIBUTES") && s.number == 0)
+                return false;
+        return true;
+    }();
+    auto remap = [&](const char *name, const QString &value) {
+        for (const Setting &s : m_order.settings)
+            if (s.kind == QLatin1String("REMAP") && s.name == QLatin1String(name) && s.oldValue.compare(value, Qt::CaseInsensitive) == 0)
+                return s.text.toUpper();
+        return value;
+    };
+    auto remapTable = [&](const QString &owner, const QString &name) {
+        for (const Setting &s : m_order.settings)
+            if (s.kind == QLatin1String("REMAP") && s.name == QLatin1String("REMAP_TABLE")) {
+                const QString old = s.oldValue.toUpper();
+                if (old == name || old == owner + QLatin1Char('.') + name)
+                    return s.text.toUpper().section(QLatin1Char('.'), -1);
+            }
+        return name;
+    };
+
+    QFile sql;
+    if (sqlFile) {
+        sql.setFileName(m_order.sqlFile);
+        if (!sql.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw WorkFailure{39002, {QStringLiteral("ORA-39070: Unable to open the log file."),
+                                      QStringLiteral("ORA-29283: invalid file operation")}};
+    }
+    auto writeSql = [&](const QString &text) { sql.write(text.toUtf8()); };
+
+    // The records, from the dump file set or over the link.
+    std::vector<QJsonObject> tables;           // by index
+    std::vector<int> state;                    // per table: 0 skip, 1 load rows
+    std::vector<QStringList> targetColumns;    // per table: the columns rows go into
+    std::vector<std::unique_ptr<SqliteStmt>> inserts;
+    QSet<QString> createdUsers;
+    QSet<QString> announced;
+    auto announce = [&](const QString &type) {
+        if (!announced.contains(type)) {
+            announced.insert(type);
+            result.objectTypes << prefix + QLatin1Char('/') + type;
+        }
+    };
+
+    const bool schemaFilter = std::any_of(m_order.settings.begin(), m_order.settings.end(), [](const Setting &s) {
+        return s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("SCHEMA_"));
+    });
+    auto schemaWanted = [&](const QString &schema) {
+        if (m_order.mode == QLatin1String("FULL"))
+            return true;
+        if (!schemaFilter)
+            return m_order.mode != QLatin1String("SCHEMA") || schema == m_order.owner || m_order.privileged;
+        return !selectedSchemas({schema}).isEmpty();
+    };
+
+    auto onUser = [&](const QJsonObject &u) {
+        const QString source = u[QStringLiteral("name")].toString();
+        if (!schemaWanted(source) || !pathIncluded(QStringLiteral("USER")))
+            return;
+        const QString target = remap("REMAP_SCHEMA", source);
+        announce(QStringLiteral("USER"));
+        const QString ts = remap("REMAP_TABLESPACE", u[QStringLiteral("defaultTablespace")].toString());
+        if (sqlFile) {
+            writeSql(QStringLiteral("-- new object type path: %1/USER\n CREATE USER %2 IDENTIFIED BY VALUES '%3'\n      DEFAULT "
+                                    "TABLESPACE %4\n      TEMPORARY TABLESPACE %5;\n")
+                         .arg(prefix, quoted(target), u[QStringLiteral("password")].toString(), quoted(ts),
+                              quoted(u[QStringLiteral("temporaryTablespace")].toString())));
+            return;
+        }
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM users WHERE username = ?"), {target}).toLongLong() > 0) {
+            result.errors.push_back({31684, QStringLiteral("ORA-31684: Object type USER:%1 already exists").arg(quoted(target))});
+            return;
+        }
+        if (!m_order.privileged) {
+            result.errors.push_back({31631, QStringLiteral("ORA-39083: Object type USER failed to create with error:\n"
+                                                           "ORA-01031: insufficient privileges")});
+            return;
+        }
+        const qint64 id = m_db.scalar(QStringLiteral("SELECT max(user_id) + 1 FROM users")).toLongLong();
+        m_db.scalar(QStringLiteral("INSERT INTO users(user_id, username, password, account_status, default_tablespace, "
+                                   "temporary_tablespace, created) VALUES (?,?,?,'OPEN',?,?,?)"),
+                    {id, target, u[QStringLiteral("password")].toString(), ts,
+                     u[QStringLiteral("temporaryTablespace")].toString(), Catalog::now()});
+        for (const QJsonValue &p : u[QStringLiteral("privileges")].toArray())
+            m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO sys_privs(grantee, privilege) VALUES (?,?)"), {target, p.toString()});
+        for (const QJsonValue &q : u[QStringLiteral("quotas")].toArray())
+            m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO ts_quotas(username, tablespace_name, max_bytes) VALUES (?,?,-1)"),
+                        {target, remap("REMAP_TABLESPACE", q.toString())});
+        createdUsers.insert(target);
+        Catalog(m_db).bumpVersion();
+    };
+
+    // The data files a transportable import plugs in, and the file names a full import may take.
+    QStringList datafiles;
+    for (const Setting &st : m_order.settings)
+        if (st.kind == QLatin1String("PARAM") && st.name == QLatin1String("TABLESPACE_DATAFILE"))
+            datafiles << st.text;
+    const bool transportable = m_order.mode == QLatin1String("TRANSPORTABLE");
+    auto baseName = [](const QString &path) { return path.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1).toUpper(); };
+    auto onTablespace = [&](const QJsonObject &ts) {
+        const QString name = remap("REMAP_TABLESPACE", ts[QStringLiteral("name")].toString());
+        const QString sourceFile = ts[QStringLiteral("file")].toString();
+        QString file = sourceFile;
+        for (const Setting &st : m_order.settings)
+            if (st.kind == QLatin1String("REMAP") && st.name == QLatin1String("REMAP_DATAFILE") &&
+                st.oldValue.compare(sourceFile, Qt::CaseInsensitive) == 0)
+                file = st.text;
+        if (transportable) {
+            const auto found = std::find_if(datafiles.begin(), datafiles.end(),
+                                            [&](const QString &d) { return baseName(d) == baseName(file); });
+            if (found == datafiles.end()) {
+                result.errors.push_back({39123, QStringLiteral("ORA-39123: Data Pump transportable tablespace job aborted\n"
+                                                               "ORA-19721: Cannot find datafile with absolute file number 6 in "
+                                                               "tablespace %1").arg(name)});
+                return;
+            }
+            file = *found;
+        }
+        if (!pathIncluded(QStringLiteral("TABLESPACE")) && !transportable)
+            return;
+        announce(transportable ? QStringLiteral("PLUGTS_BLK") : QStringLiteral("TABLESPACE"));
+        if (sqlFile) {
+            writeSql(QStringLiteral("-- new object type path: %1/TABLESPACE\n CREATE TABLESPACE %2 DATAFILE\n  '%3' SIZE 104857600\n"
+                                    "  BLOCKSIZE %4;\n")
+                         .arg(prefix, quoted(name), file).arg(ts[QStringLiteral("blockSize")].toInt(8192)));
+            return;
+        }
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {name}).toLongLong() > 0) {
+            result.errors.push_back(transportable
+                                        ? std::make_pair(29349, QStringLiteral("ORA-39123: Data Pump transportable tablespace job aborted\n"
+                                                                                "ORA-29349: tablespace '%1' already exists").arg(name))
+                                        : std::make_pair(31684, QStringLiteral("ORA-31684: Object type TABLESPACE:%1 already exists").arg(quoted(name))));
+            return;
+        }
+        if (!transportable && numberParam(QStringLiteral("REUSE_DATAFILES"), 0) == 0 &&
+            m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE upper(file_name) = upper(?)"), {file}).toLongLong() > 0) {
+            result.errors.push_back({1119, QStringLiteral("ORA-39083: Object type TABLESPACE:%1 failed to create with error:\n"
+                                                          "ORA-01119: error in creating database file '%2'\n"
+                                                          "ORA-27038: created file already exists").arg(quoted(name), file)});
+            return;
+        }
+        if (!m_order.privileged) {
+            result.errors.push_back({31631, QStringLiteral("ORA-39083: Object type TABLESPACE:%1 failed to create with error:\n"
+                                                           "ORA-01031: insufficient privileges").arg(quoted(name))});
+            return;
+        }
+        m_db.scalar(QStringLiteral("INSERT INTO tablespaces(tablespace_name, status, contents, file_name, block_size) VALUES (?,?,?,?,?)"),
+                    {name, transportable ? QStringLiteral("READ ONLY") : ts[QStringLiteral("status")].toString(),
+                     ts[QStringLiteral("contents")].toString(), file, ts[QStringLiteral("blockSize")].toInt(8192)});
+        Catalog(m_db).bumpVersion();
+    };
+
+    auto onTable = [&](const QJsonObject &t) {
+        tables.push_back(t);
+        state.push_back(0);
+        targetColumns.emplace_back();
+        inserts.emplace_back();
+        const size_t index = tables.size() - 1;
+        const QString sourceOwner = t[QStringLiteral("owner")].toString();
+        const QString sourceName = t[QStringLiteral("name")].toString();
+        if (!schemaWanted(sourceOwner) || !pathIncluded(QStringLiteral("TABLE")) ||
+            !nameIncluded(sourceOwner, sourceName, QStringLiteral("TABLE")))
+            return;
+        const QString owner = remap("REMAP_SCHEMA", sourceOwner);
+        const QString name = remapTable(sourceOwner, sourceName);
+        QString tablespace = remap("REMAP_TABLESPACE", t[QStringLiteral("tablespace")].toString());
+        const QJsonArray columns = t[QStringLiteral("columns")].toArray();
+        const bool metadata = withMetadata && t[QStringLiteral("metadata")].toBool(true);
+        announce(QStringLiteral("TABLE/TABLE"));
+        if (sqlFile) {
+            if (!metadata)
+                return;
+            QStringList cols;
+            for (const QJsonValue &v : columns) {
+                const QJsonObject c = v.toObject();
+                cols << QStringLiteral("%1 %2%3").arg(quoted(c[QStringLiteral("name")].toString()), columnType(c),
+                                                      c[QStringLiteral("nullable")].toBool(true) ? QString() : QStringLiteral(" NOT NULL"));
+            }
+            // The table's clauses as Oracle writes them, as the transforms leave them: segment
+            // attributes (physical attributes, storage, tablespace), storage alone, the initial
+            // extent scaled by PCTSPACE, segment creation, table compression.
+            auto transform = [&](const char *n) -> const Setting * {
+                for (const Setting &st : m_order.settings)
+                    if (st.kind == QLatin1String("TRANSFORM") && st.name == QLatin1String(n) &&
+                        (st.path.isEmpty() || st.path == QLatin1String("TABLE")))
+                        return &st;
+                return nullptr;
+            };
+            QString clauses;
+            const Setting *creation = transform("SEGMENT_CREATION");
+            if (!(creation && creation->number == 0))
+                clauses += QStringLiteral(" SEGMENT CREATION IMMEDIATE");
+            if (segmentAttributes) {
+                clauses += QStringLiteral(" \n  PCTFREE 10 PCTUSED 40 INITRANS 1 MAXTRANS 255");
+                const Setting *compression = transform("TABLE_COMPRESSION_CLAUSE");
+                clauses += QStringLiteral(" \n ") + (compression && compression->text.toUpper() != QLatin1String("NONE")
+                                                         ? compression->text
+                                                         : QStringLiteral("NOCOMPRESS")) +
+                           QStringLiteral(" LOGGING");
+                const Setting *storage = transform("STORAGE");
+                if (!(storage && storage->number == 0)) {
+                    const Setting *pct = transform("PCTSPACE");
+                    const qint64 initial = qint64(65536 * (pct ? pct->number : 100) / 100);
+                    clauses += QStringLiteral("\n  STORAGE(INITIAL %1 NEXT 1048576 MINEXTENTS 1 MAXEXTENTS 2147483645)").arg(initial);
+                }
+                if (!tablespace.isEmpty())
+                    clauses += QStringLiteral("\n  TABLESPACE ") + quoted(tablespace);
+            }
+            writeSql(QStringLiteral("-- new object type path: %1/TABLE/TABLE\nCREATE TABLE %2 \n   (\t%3\n   )%4 ;\n")
+                         .arg(prefix, qualified(owner, name), cols.join(QStringLiteral(", \n\t")), clauses));
+            return;
+        }
+        if (owner != m_order.owner && !m_order.privileged) {
+            result.errors.push_back({31631, QStringLiteral("ORA-39083: Object type TABLE:%1 failed to create with error:\n"
+                                                           "ORA-01031: insufficient privileges").arg(qualified(owner, name))});
+            return;
+        }
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM users WHERE username = ?"), {owner}).toLongLong() == 0) {
+            result.errors.push_back({1918, QStringLiteral("ORA-39083: Object type TABLE:%1 failed to create with error:\n"
+                                                          "ORA-01918: user '%2' does not exist").arg(qualified(owner, name), owner)});
+            return;
+        }
+        const bool exists = m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, name})
+                                .toLongLong() > 0;
+        Catalog cat(m_db);
+        if (exists) {
+            if (action == QLatin1String("SKIP")) {
+                result.errors.push_back({39151, QStringLiteral("ORA-39151: Table %1 exists. All dependent metadata and data will be "
+                                                               "skipped due to table_exists_action of skip").arg(qualified(owner, name))});
+                return;
+            }
+            if (action == QLatin1String("REPLACE") && metadata) {
+                cat.dropTable(owner, name);
+            } else if (action == QLatin1String("TRUNCATE")) {
+                m_db.exec(QStringLiteral("DELETE FROM main.") + Catalog::storageName(owner, name));
+                result.errors.push_back({39153, QStringLiteral("ORA-39153: Table %1 exists and has been truncated. Data will be loaded "
+                                                               "but all dependent metadata will be skipped due to table_exists_action "
+                                                               "of truncate").arg(qualified(owner, name))});
+            } else {
+                result.errors.push_back({39152, QStringLiteral("ORA-39152: Table %1 exists. Data will be appended to existing table "
+                                                               "but all dependent metadata will be skipped due to table_exists_action "
+                                                               "of append").arg(qualified(owner, name))});
+            }
+        }
+        const bool nowExists = m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, name})
+                                   .toLongLong() > 0;
+        if (!nowExists) {
+            if (!metadata) {
+                result.errors.push_back({942, QStringLiteral("ORA-31693: Table data object %1 failed to load/unload and is being "
+                                                             "skipped due to error:\nORA-00942: table or view does not exist")
+                                                  .arg(qualified(owner, name))});
+                return;
+            }
+            const QString userDefault = m_db.scalar(QStringLiteral("SELECT default_tablespace FROM users WHERE username = ?"), {owner}).toString();
+            // A transportable table lives in its plugged tablespace or not at all.
+            if (transportable &&
+                m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {tablespace}).toLongLong() == 0)
+                return;
+            if (!segmentAttributes || tablespace.isEmpty() ||
+                m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {tablespace}).toLongLong() == 0)
+                tablespace = userDefault;
+            TableDef def;
+            def.owner = owner;
+            def.name = name;
+            def.tablespace = tablespace;
+            for (const QJsonValue &v : columns) {
+                const QJsonObject c = v.toObject();
+                def.columns.push_back({c[QStringLiteral("name")].toString(), c[QStringLiteral("type")].toString(),
+                                       c[QStringLiteral("length")].toInt(), c[QStringLiteral("precision")].toInt(-1),
+                                       c[QStringLiteral("scale")].toInt(-1), c[QStringLiteral("nullable")].toBool(true)});
+            }
+            const QString partitionOptions = textParam(QStringLiteral("PARTITION_OPTIONS"), QStringLiteral("NONE"));
+            if (partitionOptions != QLatin1String("MERGE") && partitionOptions != QLatin1String("DEPARTITION"))
+                def.partitionKey = t[QStringLiteral("partitionKey")].toString();
+            if (partitionOptions != QLatin1String("MERGE") && partitionOptions != QLatin1String("DEPARTITION"))
+                for (const QJsonValue &v : t[QStringLiteral("partitions")].toArray()) {
+                    const QJsonObject p = v.toObject();
+                    def.partitions.push_back({p[QStringLiteral("name")].toString(), p[QStringLiteral("highValue")].toString(),
+                                              remap("REMAP_TABLESPACE", p[QStringLiteral("tablespace")].toString())});
+                }
+            cat.createTable(def);
+            // Its indexes and constraints, in the new owner's schema.
+            for (const QJsonValue &v : t[QStringLiteral("indexes")].toArray()) {
+                const QJsonObject i = v.toObject();
+                const QString index = i[QStringLiteral("name")].toString();
+                if (!pathIncluded(QStringLiteral("INDEX")) ||
+                    m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ?"), {owner, index})
+                            .toLongLong() > 0)
+                    continue;
+                announce(QStringLiteral("TABLE/INDEX/INDEX"));
+                m_db.scalar(QStringLiteral("INSERT INTO indexes VALUES (?,?,?,?,?,?,?)"),
+                            {owner, index, i[QStringLiteral("type")].toString(), owner, name, i[QStringLiteral("uniqueness")].toString(),
+                             segmentAttributes ? remap("REMAP_TABLESPACE", i[QStringLiteral("tablespace")].toString()) : tablespace});
+                cat.addObject(owner, index, QStringLiteral("INDEX"));
+            }
+            for (const QJsonValue &v : t[QStringLiteral("constraints")].toArray()) {
+                const QJsonObject c = v.toObject();
+                const QString constraint = c[QStringLiteral("name")].toString();
+                if (!pathIncluded(QStringLiteral("CONSTRAINT")) ||
+                    m_db.scalar(QStringLiteral("SELECT count(*) FROM constraints WHERE owner = ? AND constraint_name = ?"), {owner, constraint})
+                            .toLongLong() > 0)
+                    continue;
+                announce(QStringLiteral("TABLE/CONSTRAINT/CONSTRAINT"));
+                const QString rOwner = c[QStringLiteral("rOwner")].toString();
+                m_db.scalar(QStringLiteral("INSERT INTO constraints(owner, constraint_name, constraint_type, table_name, search_condition, "
+                                           "r_owner, r_constraint_name, status) VALUES (?,?,?,?,?,?,?,?)"),
+                            {owner, constraint, c[QStringLiteral("type")].toString(), name,
+                             c[QStringLiteral("condition")].toString().isEmpty() ? QVariant() : QVariant(c[QStringLiteral("condition")].toString()),
+                             rOwner.isEmpty() ? QVariant() : QVariant(remap("REMAP_SCHEMA", rOwner)),
+                             c[QStringLiteral("rName")].toString().isEmpty() ? QVariant() : QVariant(c[QStringLiteral("rName")].toString()),
+                             c[QStringLiteral("status")].toString().isEmpty() ? QStringLiteral("ENABLED") : c[QStringLiteral("status")].toString()});
+            }
+            cat.bumpVersion();
+        }
+        // Rows go into the columns both sides have, by name.
+        QSet<QString> present;
+        for (const auto &r : m_db.rows(QStringLiteral("SELECT column_name FROM tab_columns WHERE owner = ? AND table_name = ?"), {owner, name}))
+            present.insert(r[0].toString());
+        QStringList names, marks;
+        for (const QJsonValue &v : columns) {
+            const QString c = v.toObject()[QStringLiteral("name")].toString();
+            targetColumns[index] << (present.contains(c) ? c : QString());
+            if (present.contains(c)) {
+                names << quoted(c);
+                marks << QStringLiteral("?");
+            }
+        }
+        inserts[index] = m_db.prepare(QStringLiteral("INSERT INTO main.%1(%2) VALUES (%3)")
+                                          .arg(Catalog::storageName(owner, name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        state[index] = 1;
+        result.tables.push_back({owner, name, 0, 4096});
+        tables[index][QStringLiteral("resultIndex")] = int(result.tables.size() - 1);
+    };
+
+    const bool skipConstraintErrors = (qint64(numberParam(QStringLiteral("DATA_OPTIONS"), 0)) & 1) != 0;
+    auto onRows = [&](int index, const std::vector<std::vector<QVariant>> &rows) {
+        if (index < 0 || size_t(index) >= tables.size() || state[size_t(index)] != 1 || sqlFile)
+            return;
+        if (!pathIncluded(QStringLiteral("TABLE_DATA")))
+            return;
+        announce(QStringLiteral("TABLE/TABLE_DATA"));
+        TableResult &tr = result.tables[size_t(tables[size_t(index)][QStringLiteral("resultIndex")].toInt())];
+        SqliteStmt &insert = *inserts[size_t(index)];
+        const QStringList &cols = targetColumns[size_t(index)];
+        for (const auto &row : rows) {
+            insert.reset();
+            int bind = 0;
+            for (size_t i = 0; i < row.size() && i < size_t(cols.size()); ++i)
+                if (!cols[int(i)].isEmpty())
+                    insert.bind(++bind, row[i]);
+            try {
+                insert.step();
+            } catch (const std::exception &) {
+                if (!skipConstraintErrors) {
+                    result.errors.push_back({1, QStringLiteral("ORA-31693: Table data object %1 failed to load/unload and is being "
+                                                               "skipped due to error:\nORA-00001: unique constraint violated")
+                                                    .arg(qualified(tr.owner, tr.name))});
+                    state[size_t(index)] = 0;
+                    return;
+                }
+                continue;
+            }
+            ++tr.rows;
+            tr.bytes += rowBytes(row);
+        }
+    };
+
+    if (!m_order.link.isEmpty()) {
+        // Network mode: the source database's dictionary and rows over the link.
+        const QString at = QLatin1Char('@') + m_order.link;
+        auto text = [&](const QString &q) {
+            std::vector<QStringList> out;
+            std::unique_ptr<db::Cursor> c = m_query(q);
+            std::vector<QVariant> row;
+            while (c->fetch(row)) {
+                QStringList r;
+                for (const QVariant &v : row)
+                    r << v.toString();
+                out.push_back(r);
+            }
+            return out;
+        };
+        QStringList owners;
+        if (m_order.mode == QLatin1String("TABLE") || (m_order.mode == QLatin1String("SCHEMA") && !schemaFilter)) {
+            owners = schemaFilter ? QStringList() : QStringList{m_order.owner};
+            if (schemaFilter)
+                for (const auto &r : text(QStringLiteral("SELECT username FROM all_users") + at))
+                    if (schemaWanted(r.value(0)))
+                        owners << r.value(0);
+        } else {
+            for (const auto &r : text(QStringLiteral("SELECT username FROM all_users") + at + QStringLiteral(" WHERE user_id >= 84")))
+                if (schemaWanted(r.value(0)))
+                    owners << r.value(0);
+        }
+        int index = 0;
+        for (const QString &owner : owners) {
+            // A privileged network import of whole schemas brings their users along.
+            if (m_order.privileged && (m_order.mode == QLatin1String("SCHEMA") || m_order.mode == QLatin1String("FULL"))) {
+                try {
+                    const auto u = text(QStringLiteral("SELECT default_tablespace, temporary_tablespace FROM dba_users") + at +
+                                        QStringLiteral(" WHERE username = ") + quoteLiteral(owner));
+                    QJsonArray privileges, quotas;
+                    for (const auto &p : text(QStringLiteral("SELECT privilege FROM dba_sys_privs") + at +
+                                              QStringLiteral(" WHERE grantee = ") + quoteLiteral(owner)))
+                        privileges.append(p.value(0));
+                    for (const auto &q : text(QStringLiteral("SELECT tablespace_name FROM dba_ts_quotas") + at +
+                                              QStringLiteral(" WHERE username = ") + quoteLiteral(owner)))
+                        quotas.append(q.value(0));
+                    if (!u.empty())
+                        onUser(QJsonObject{{QStringLiteral("name"), owner}, {QStringLiteral("password"), QString()},
+                                           {QStringLiteral("defaultTablespace"), u[0].value(0)},
+                                           {QStringLiteral("temporaryTablespace"), u[0].value(1)},
+                                           {QStringLiteral("privileges"), privileges}, {QStringLiteral("quotas"), quotas}});
+                } catch (const db::DbError &) {
+                    // The link's user may not read the source's users: the tables come without them.
+                }
+            }
+            for (const auto &t : text(QStringLiteral("SELECT table_name, tablespace_name FROM all_tables") + at +
+                                      QStringLiteral(" WHERE owner = ") + quoteLiteral(owner) + QStringLiteral(" ORDER BY table_name"))) {
+                QJsonArray columns;
+                for (const auto &c : text(QStringLiteral("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable "
+                                                         "FROM all_tab_columns") + at + QStringLiteral(" WHERE owner = ") + quoteLiteral(owner) +
+                                          QStringLiteral(" AND table_name = ") + quoteLiteral(t.value(0)) + QStringLiteral(" ORDER BY column_id")))
+                    columns.append(QJsonObject{{QStringLiteral("name"), c.value(0)}, {QStringLiteral("type"), c.value(1)},
+                                               {QStringLiteral("length"), c.value(2).toInt()},
+                                               {QStringLiteral("precision"), c.value(3).isEmpty() ? -1 : c.value(3).toInt()},
+                                               {QStringLiteral("scale"), c.value(4).isEmpty() ? -1 : c.value(4).toInt()},
+                                               {QStringLiteral("nullable"), c.value(5) != QLatin1String("N")}});
+                onTable(QJsonObject{{QStringLiteral("owner"), owner}, {QStringLiteral("name"), t.value(0)},
+                                    {QStringLiteral("tablespace"), t.value(1)}, {QStringLiteral("columns"), columns},
+                                    {QStringLiteral("metadata"), true}});
+                if (state[size_t(index)] == 1) {
+                    std::unique_ptr<db::Cursor> c = m_query(QStringLiteral("SELECT * FROM ") + qualified(owner, t.value(0)) + at);
+                    std::vector<std::vector<QVariant>> chunk;
+                    std::vector<QVariant> row;
+                    while (c->fetch(row)) {
+                        chunk.push_back(row);
+                        if (int(chunk.size()) == chunkRows) {
+                            onRows(index, chunk);
+                            chunk.clear();
+                        }
+                    }
+                    onRows(index, chunk);
+                }
+                ++index;
+            }
+        }
+    } else {
+        dump::Reader reader(m_order.dumpFiles, textParam(QStringLiteral("ENCRYPTION_PASSWORD")));
+        switch (reader.open()) {
+        case dump::Reader::Failure::None:
+            break;
+        case dump::Reader::Failure::PasswordNeeded:
+            throw WorkFailure{39002, {QStringLiteral("ORA-39174: Encryption password must be supplied.")}};
+        case dump::Reader::Failure::WrongPassword:
+            throw WorkFailure{39002, {QStringLiteral("ORA-39176: Encryption password is incorrect.")}};
+        case dump::Reader::Failure::NotDumpFile: {
+            const auto kind = dump::inspect(reader.failedFile());
+            const QString name = QFileInfo(reader.failedFile()).fileName();
+            if (kind && kind->first == 2)
+                throw WorkFailure{39001, {QStringLiteral("ORA-39000: bad dump file specification"),
+                                          QStringLiteral("ORA-39143: dump file \"%1\" may be an original export dump file").arg(name)}};
+            throw WorkFailure{39001, {QStringLiteral("ORA-39000: bad dump file specification"),
+                                      QStringLiteral("ORA-31619: invalid dump file \"%1\"").arg(name)}};
+        }
+        default:
+            throw WorkFailure{39001, {QStringLiteral("ORA-39000: bad dump file specification"),
+                                      QStringLiteral("ORA-31640: unable to open dump file \"%1\" for read").arg(QFileInfo(reader.failedFile()).fileName())}};
+        }
+        while (std::optional<dump::Record> r = reader.next()) {
+            if (r->kind == 'U')
+                onUser(r->definition);
+            else if (r->kind == 'S')
+                onTablespace(r->definition);
+            else if (r->kind == 'T')
+                onTable(r->definition);
+            else if (r->kind == 'R')
+                onRows(r->table, r->rows);
+        }
+        if (reader.failure() != dump::Reader::Failure::None)
+            result.errors.push_back({39059, QStringLiteral("ORA-39059: dump file set is incomplete")});
+    }
+    for (const TableResult &t : result.tables)
+        result.totalBytes += t.bytes;
+    return result;
+}
+
+} // namespace sandbox::datapump

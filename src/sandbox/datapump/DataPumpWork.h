@@ -1,0 +1,102 @@
+// The work of a sandbox Data Pump job when it starts: an export selects schemas, tables and rows by
+// the job's mode and filters and writes the dump file set; an import reads a dump file set (or the
+// source database over a link) and creates schemas and tables and loads their rows, with the
+// remaps, transforms and table-exists action of the job; a SQL_FILE job writes the DDL instead.
+// The result tells the job what to log: the object types, one line per table with its rows, and
+// the errors of single objects, which do not stop the job.
+#pragma once
+
+#include "db/Backend.h"
+#include "sandbox/storage/DatabaseProfile.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace sandbox {
+
+class SqliteDb;
+
+namespace datapump {
+
+struct Setting {
+    QString kind;   // PARAM, META, DATA, REMAP, TRANSFORM
+    QString name;
+    QString text;
+    double number = 0;
+    bool isNumber = false;
+    QString path;   // object path or object type
+    QString table;
+    QString schema;
+    QString oldValue;
+};
+
+struct WorkOrder {
+    QString operation;  // EXPORT, IMPORT, SQL_FILE
+    QString mode;       // FULL, SCHEMA, TABLE, TABLESPACE, TRANSPORTABLE
+    QString owner;      // the job's owner (the user who runs it)
+    QString jobName;
+    QString link;       // the source database of a network job
+    QString guid;
+    bool privileged = false; // the owner holds the full-database role for the operation
+    std::vector<Setting> settings;
+    QStringList dumpFiles;   // host paths of the dump files (%U templates kept)
+    qint64 maxFileBytes = 0;
+    QString sqlFile;         // host path of the SQL file
+    DatabaseProfile profile;
+};
+
+struct TableResult {
+    QString owner;
+    QString name;
+    qint64 rows = 0;
+    double bytes = 0;
+};
+
+struct WorkResult {
+    QStringList objectTypes;                    // "SCHEMA_EXPORT/TABLE/TABLE", ... in order
+    std::vector<TableResult> tables;            // exported or imported, in order
+    std::vector<std::pair<int, QString>> errors; // ORA number and text of failed objects
+    QStringList files;                          // dump files written (host paths)
+    double totalBytes = 0;
+};
+
+// A failure that stops the job from starting (the START_JOB call fails with it).
+struct WorkFailure {
+    int code = 39002;
+    QStringList details;
+};
+
+class Work {
+public:
+    using Runner = std::function<std::unique_ptr<db::Cursor>(const QString &sql)>;
+
+    // runQuery runs a query of the sandbox's SQL as the job's owner (filters, subqueries, links).
+    Work(SqliteDb &db, Runner runQuery, WorkOrder order);
+    // Throws WorkFailure.
+    WorkResult run();
+
+private:
+    struct TableDefinition;
+    struct Source;
+
+    WorkResult exportJob();
+    WorkResult importJob();
+    bool matches(const QString &value, const QString &condition);
+    bool pathIncluded(const QString &path);
+    bool nameIncluded(const QString &owner, const QString &name, const QString &path);
+    QStringList selectedSchemas(const QStringList &available);
+    const Setting *param(const QString &name) const;
+    double numberParam(const QString &name, double fallback) const;
+    QString textParam(const QString &name, const QString &fallback = QString()) const;
+    QString quoteLiteral(const QString &s) const;
+
+    SqliteDb &m_db;
+    Runner m_query;
+    WorkOrder m_order;
+};
+
+} // namespace datapump
+} // namespace sandbox

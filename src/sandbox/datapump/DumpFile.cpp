@@ -1,0 +1,409 @@
+// Writing and reading the sandbox's dump file sets.
+#include "sandbox/datapump/DumpFile.h"
+
+#include <QDataStream>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <nettle/aes.h>
+#include <nettle/ctr.h>
+#include <nettle/hmac.h>
+#include <nettle/pbkdf2.h>
+
+namespace sandbox::dump {
+
+const char *const magic = "Tessaro sandbox Data Pump dump file";
+
+namespace {
+
+constexpr unsigned kdfIterations = 10000;
+const QByteArray checkText = QByteArrayLiteral("tessaro dump password check");
+
+QByteArray deriveKey(const QString &password, const QByteArray &salt)
+{
+    const QByteArray secret = password.toUtf8();
+    QByteArray key(32, '\0');
+    pbkdf2_hmac_sha256(size_t(secret.size()), reinterpret_cast<const uint8_t *>(secret.constData()), kdfIterations,
+                       size_t(salt.size()), reinterpret_cast<const uint8_t *>(salt.constData()), size_t(key.size()),
+                       reinterpret_cast<uint8_t *>(key.data()));
+    return key;
+}
+
+QByteArray checkValue(const QByteArray &key)
+{
+    hmac_sha256_ctx ctx;
+    hmac_sha256_set_key(&ctx, size_t(key.size()), reinterpret_cast<const uint8_t *>(key.constData()));
+    hmac_sha256_update(&ctx, size_t(checkText.size()), reinterpret_cast<const uint8_t *>(checkText.constData()));
+    QByteArray out(SHA256_DIGEST_SIZE, '\0');
+    hmac_sha256_digest(&ctx, SHA256_DIGEST_SIZE, reinterpret_cast<uint8_t *>(out.data()));
+    return out;
+}
+
+// AES-256-CTR with the record's number in the counter block; the same call encrypts and decrypts.
+QByteArray crypt(const QByteArray &key, quint64 chunk, const QByteArray &data)
+{
+    aes256_ctx ctx;
+    aes256_set_encrypt_key(&ctx, reinterpret_cast<const uint8_t *>(key.constData()));
+    uint8_t counter[AES_BLOCK_SIZE] = {};
+    for (int i = 0; i < 8; ++i)
+        counter[i] = uint8_t(chunk >> (8 * (7 - i)));
+    QByteArray out(data.size(), '\0');
+    ctr_crypt(&ctx, reinterpret_cast<nettle_cipher_func *>(aes256_encrypt), AES_BLOCK_SIZE, counter, size_t(data.size()),
+              reinterpret_cast<uint8_t *>(out.data()), reinterpret_cast<const uint8_t *>(data.constData()));
+    return out;
+}
+
+bool hasTemplate(const QString &path)
+{
+    return path.contains(QLatin1String("%U"), Qt::CaseInsensitive);
+}
+
+QString expand(const QString &path, int n)
+{
+    return QString(path).replace(QLatin1String("%U"), QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), Qt::CaseInsensitive);
+}
+
+void put32(QByteArray &out, quint32 v)
+{
+    for (int i = 3; i >= 0; --i)
+        out.append(char((v >> (8 * i)) & 0xff));
+}
+
+quint32 get32(const QByteArray &in)
+{
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = (v << 8) | quint8(in[i]);
+    return v;
+}
+
+std::optional<std::pair<QJsonObject, qint64>> readHeader(QFile &f)
+{
+    const QByteArray first = f.readLine(256);
+    if (first != QByteArray(magic) + '\n')
+        return std::nullopt;
+    f.readLine(4096); // the job name, for people who look at the file
+    const QByteArray header = f.readLine(1 << 20);
+    const QJsonDocument doc = QJsonDocument::fromJson(header);
+    if (!doc.isObject())
+        return std::nullopt;
+    return std::make_pair(doc.object(), f.pos());
+}
+
+HeaderItems itemsOf(const QJsonObject &header)
+{
+    HeaderItems items;
+    const QJsonObject o = header[QStringLiteral("items")].toObject();
+    for (auto it = o.begin(); it != o.end(); ++it)
+        items[it.key().toInt()] = it.value().toString();
+    return items;
+}
+
+} // namespace
+
+// ---- Writer ----
+
+Writer::Writer(QStringList files, qint64 maxBytes, HeaderItems items, Options options)
+    : m_templates(std::move(files)), m_maxBytes(maxBytes), m_items(std::move(items)), m_options(std::move(options))
+{
+    if (!m_options.password.isEmpty() && (m_options.encryptData || m_options.encryptMetadata)) {
+        m_salt = QByteArray(16, '\0');
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(m_salt.data()), 4);
+        m_key = deriveKey(m_options.password, m_salt);
+    } else {
+        m_options.encryptData = m_options.encryptMetadata = false;
+    }
+}
+
+Writer::~Writer() = default;
+
+bool Writer::openNext()
+{
+    // The next file of the set: the next number of a %U template, else the next name given.
+    QString path;
+    while (m_templateIndex < m_templates.size()) {
+        const QString &t = m_templates[m_templateIndex];
+        if (hasTemplate(t)) {
+            const int n = m_fileNumber + 1;
+            if (n <= 99) {
+                path = expand(t, n);
+                break;
+            }
+        } else if (!m_written.contains(t)) {
+            path = t;
+            ++m_templateIndex;
+            break;
+        }
+        ++m_templateIndex;
+    }
+    if (path.isEmpty()) {
+        m_error = QStringLiteral("ORA-39095: Dump file space has been exhausted: Unable to allocate 8192 bytes");
+        return false;
+    }
+    if (m_file) {
+        m_bytes += m_file->size();
+        m_file->close();
+    }
+    m_file = std::make_unique<QFile>(path);
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_error = QStringLiteral("ORA-31641: unable to create dump file \"%1\"").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    ++m_fileNumber;
+    m_written << path;
+    HeaderItems items = m_items;
+    items[4] = QString::number(m_fileNumber);
+    items[2] = m_fileNumber == 1 ? QStringLiteral("1") : QStringLiteral("0");
+    QJsonObject itemObject;
+    for (const auto &[code, value] : items)
+        itemObject[QString::number(code)] = value;
+    QJsonObject header{{QStringLiteral("items"), itemObject},
+                       {QStringLiteral("compressData"), m_options.compressData},
+                       {QStringLiteral("compressMetadata"), m_options.compressMetadata},
+                       {QStringLiteral("encryptData"), m_options.encryptData},
+                       {QStringLiteral("encryptMetadata"), m_options.encryptMetadata}};
+    if (!m_key.isEmpty()) {
+        header[QStringLiteral("salt")] = QString::fromLatin1(m_salt.toHex());
+        header[QStringLiteral("check")] = QString::fromLatin1(checkValue(m_key).toHex());
+    }
+    QByteArray head = QByteArray(magic) + '\n' + items[8].toUtf8() + '\n' + QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n';
+    return m_file->write(head) == head.size();
+}
+
+bool Writer::record(char kind, QByteArray payload, bool compress, bool encrypt)
+{
+    if (compress)
+        payload = qCompress(payload, 1);
+    ++m_chunk;
+    if (encrypt) {
+        QByteArray framed;
+        for (int i = 7; i >= 0; --i)
+            framed.append(char((m_chunk >> (8 * i)) & 0xff));
+        payload = framed + crypt(m_key, m_chunk, payload);
+    }
+    QByteArray out;
+    out.reserve(payload.size() + 5);
+    out.append(kind);
+    put32(out, quint32(payload.size()));
+    out.append(payload);
+    if (!m_file && !openNext())
+        return false;
+    if (m_maxBytes > 0 && m_file->size() + out.size() > m_maxBytes && m_file->size() > 4096 && !openNext())
+        return false;
+    if (m_file->write(out) != out.size()) {
+        m_error = QStringLiteral("ORA-31643: unable to close dump file \"%1\"").arg(m_file->fileName());
+        return false;
+    }
+    return true;
+}
+
+void Writer::schema(const QJsonObject &definition)
+{
+    record('U', QJsonDocument(definition).toJson(QJsonDocument::Compact), m_options.compressMetadata,
+           m_options.encryptMetadata);
+}
+
+void Writer::tablespace(const QJsonObject &definition)
+{
+    record('S', QJsonDocument(definition).toJson(QJsonDocument::Compact), m_options.compressMetadata,
+           m_options.encryptMetadata);
+}
+
+int Writer::table(const QJsonObject &definition)
+{
+    record('T', QJsonDocument(definition).toJson(QJsonDocument::Compact), m_options.compressMetadata,
+           m_options.encryptMetadata);
+    return m_tables++;
+}
+
+void Writer::rows(int table, const std::vector<std::vector<QVariant>> &rows)
+{
+    // A record stays well inside one file of a size-limited set.
+    const qint64 limit = m_maxBytes > 0 ? std::max<qint64>(4096, m_maxBytes / 4) : (qint64(1) << 30);
+    size_t from = 0;
+    while (from < rows.size()) {
+        QByteArray body;
+        QDataStream out(&body, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        size_t to = from;
+        while (to < rows.size() && (to == from || body.size() < limit)) {
+            out << qint32(rows[to].size());
+            for (const QVariant &v : rows[to])
+                out << v;
+            ++to;
+        }
+        QByteArray payload;
+        QDataStream head(&payload, QIODevice::WriteOnly);
+        head.setVersion(QDataStream::Qt_6_4);
+        head << qint32(table) << qint32(to - from);
+        payload += body;
+        record('R', payload, m_options.compressData, m_options.encryptData);
+        from = to;
+    }
+}
+
+bool Writer::finish()
+{
+    if (!m_error.isEmpty())
+        return false;
+    if (!record('Z', QByteArray(), false, false))
+        return false;
+    m_bytes += m_file->size();
+    m_file->close();
+    return m_error.isEmpty();
+}
+
+// ---- Reader ----
+
+Reader::Reader(QStringList files, QString password) : m_templates(std::move(files)), m_password(std::move(password)) {}
+
+Reader::~Reader() = default;
+
+bool Reader::openFile(const QString &path)
+{
+    m_file = std::make_unique<QFile>(path);
+    if (!m_file->open(QIODevice::ReadOnly)) {
+        m_failure = Failure::Missing;
+        m_failedFile = path;
+        return false;
+    }
+    const auto header = readHeader(*m_file);
+    if (!header) {
+        m_failure = Failure::NotDumpFile;
+        m_failedFile = path;
+        return false;
+    }
+    ++m_number;
+    if (m_number == 1) {
+        const QJsonObject &h = header->first;
+        m_items = itemsOf(h);
+        m_compressedData = h[QStringLiteral("compressData")].toBool();
+        m_compressedMetadata = h[QStringLiteral("compressMetadata")].toBool();
+        m_encryptedData = h[QStringLiteral("encryptData")].toBool();
+        m_encryptedMetadata = h[QStringLiteral("encryptMetadata")].toBool();
+        m_encrypted = m_encryptedData || m_encryptedMetadata;
+        if (m_encrypted) {
+            if (m_password.isEmpty()) {
+                m_failure = Failure::PasswordNeeded;
+                return false;
+            }
+            m_key = deriveKey(m_password, QByteArray::fromHex(h[QStringLiteral("salt")].toString().toLatin1()));
+            if (checkValue(m_key).toHex() != h[QStringLiteral("check")].toString().toLatin1()) {
+                m_failure = Failure::WrongPassword;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Reader::nextFile()
+{
+    // The files of the set in the order they were written: %U templates count up.
+    while (m_templateIndex < m_templates.size()) {
+        const QString &t = m_templates[m_templateIndex];
+        if (hasTemplate(t)) {
+            const QString path = expand(t, m_number + 1);
+            if (QFileInfo::exists(path))
+                return openFile(path);
+            ++m_templateIndex;
+            continue;
+        }
+        ++m_templateIndex;
+        return openFile(t);
+    }
+    m_failure = Failure::Damaged;
+    return false;
+}
+
+Reader::Failure Reader::open()
+{
+    if (m_templates.isEmpty())
+        return m_failure = Failure::Missing;
+    nextFile();
+    return m_failure;
+}
+
+std::optional<Record> Reader::next()
+{
+    if (m_failure != Failure::None || !m_file)
+        return std::nullopt;
+    for (;;) {
+        const QByteArray head = m_file->read(5);
+        if (head.isEmpty()) {
+            if (!nextFile())
+                return std::nullopt;
+            continue;
+        }
+        if (head.size() != 5) {
+            m_failure = Failure::Damaged;
+            return std::nullopt;
+        }
+        Record r;
+        r.kind = head[0];
+        const quint32 length = get32(head.mid(1));
+        QByteArray payload = m_file->read(length);
+        if (quint32(payload.size()) != length) {
+            m_failure = Failure::Damaged;
+            return std::nullopt;
+        }
+        if (r.kind == 'Z')
+            return std::nullopt;
+        const bool data = r.kind == 'R';
+        ++m_chunk;
+        if (data ? m_encryptedData : m_encryptedMetadata) {
+            quint64 chunk = 0;
+            for (int i = 0; i < 8 && i < payload.size(); ++i)
+                chunk = (chunk << 8) | quint8(payload[i]);
+            payload = crypt(m_key, chunk, payload.mid(8));
+        }
+        if (data ? m_compressedData : m_compressedMetadata) {
+            payload = qUncompress(payload);
+            if (payload.isEmpty()) {
+                m_failure = Failure::Damaged;
+                return std::nullopt;
+            }
+        }
+        if (!data) {
+            r.definition = QJsonDocument::fromJson(payload).object();
+            return r;
+        }
+        QDataStream in(payload);
+        in.setVersion(QDataStream::Qt_6_4);
+        qint32 table = 0, count = 0;
+        in >> table >> count;
+        r.table = table;
+        r.rows.reserve(size_t(std::max(0, count)));
+        for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+            qint32 columns = 0;
+            in >> columns;
+            std::vector<QVariant> row(size_t(std::max(0, columns)));
+            for (QVariant &v : row)
+                in >> v;
+            r.rows.push_back(std::move(row));
+        }
+        if (in.status() != QDataStream::Ok) {
+            m_failure = Failure::Damaged;
+            return std::nullopt;
+        }
+        return r;
+    }
+}
+
+std::optional<std::pair<int, HeaderItems>> inspect(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (const auto header = readHeader(f))
+        return std::make_pair(1, itemsOf(header->first));
+    f.seek(0);
+    const QByteArray head = f.read(512);
+    if (head.left(16).contains("EXPORT:V"))
+        return std::make_pair(2, HeaderItems{});
+    return std::make_pair(0, HeaderItems{});
+}
+
+} // namespace sandbox::dump

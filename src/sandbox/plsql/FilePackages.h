@@ -1,0 +1,60 @@
+// The file packages of the sandbox's PL/SQL: UTL_FILE (open, line and raw reads and writes, seek,
+// position, close) and DBMS_LOB on BFILEs and BLOBs (existence, length, open, read, close, substr).
+// Files live in the real folders behind directory objects; READ and WRITE on the directory are
+// checked as Oracle does. Open files and opened BFILEs belong to the session, so one object lives
+// as long as the session. Errors carry Oracle's codes and the package's ORA-06512 frames.
+#pragma once
+
+#include "sandbox/plsql/PlsqlValue.h"
+
+#include <QFile>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace sandbox {
+
+struct SessionContext;
+
+class FilePackages {
+public:
+    explicit FilePackages(const SessionContext &ctx);
+    ~FilePackages();
+
+    // True for the routines provided here ("UTL_FILE.FOPEN", "DBMS_LOB.READ", ...).
+    static bool provides(const QString &routine);
+    // True for the routines that are functions (FOPEN, GETLENGTH, ...), false for procedures.
+    static bool isFunction(const QString &routine);
+    // The formal parameter names of a routine, upper case, in order.
+    static QStringList formals(const QString &routine);
+
+    // Calls a routine with its arguments in formal order (missing trailing ones NULL). Arguments of
+    // OUT and IN OUT parameters are updated in place and flagged in changed. Returns the function
+    // result (NULL for procedures).
+    plsql::Value call(const QString &routine, std::vector<plsql::Value> &args, std::vector<bool> &changed);
+
+private:
+    struct OpenFile {
+        std::unique_ptr<QFile> file;
+        QString mode;
+        int maxLineSize = 1024;
+    };
+
+    // The real folder of a directory object; throws the given error when it does not exist or the
+    // privilege is missing.
+    QString folderOf(const QString &directory, const QString &privilege, const db::DbError &missing,
+                     const db::DbError &denied) const;
+    OpenFile &handle(const plsql::Value &file);
+    QString bfilePath(const plsql::Value &locator, const QString &operation) const;
+
+    plsql::Value utlFile(const QString &name, std::vector<plsql::Value> &args, std::vector<bool> &changed);
+    plsql::Value dbmsLob(const QString &name, std::vector<plsql::Value> &args, std::vector<bool> &changed);
+
+    const SessionContext &m_ctx;
+    std::map<int, OpenFile> m_files;
+    int m_nextHandle = 1;
+    QStringList m_openBfiles; // "DIRECTORY/file", once per FILEOPEN (SESSION_MAX_OPEN_FILES is 10)
+};
+
+} // namespace sandbox

@@ -1,0 +1,142 @@
+// The one Java class the sandbox runs, natively.
+#include "sandbox/plsql/JavaRuntime.h"
+
+#include "sandbox/storage/SandboxPaths.h"
+#include "sandbox/SessionContext.h"
+#include "sandbox/storage/SqliteDb.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace sandbox {
+
+namespace {
+
+// The directory listing class as the client installs it; compared with white space collapsed.
+const char *const dirListSource =
+    "import java.io.*;\n"
+    "import java.sql.*;\n"
+    "public class DirList {\n"
+    "public static void getList(String directory)\n"
+    "throws SQLException\n"
+    "{\n"
+    "File path = new File( directory );\n"
+    "String[] list = path.list();\n"
+    "String element;\n"
+    "String filePath;\n"
+    "#sql { DELETE FROM DIRLIST_TESSARO$$ };\n"
+    "if (list != null)\n"
+    "{\n"
+    "for(int i = 0; i < list.length; i++)\n"
+    "{\n"
+    "filePath = directory + path.separator + list[i];\n"
+    "File fl = new File( filePath );\n"
+    "if (fl.length() <= 0)\n"
+    "{ element = list[i] + \"(File size > 1GB)\"; }\n"
+    "else\n"
+    "{ element = list[i] + \"(\" + fl.length() +\" bytes) \"; }\n"
+    "#sql { INSERT INTO DIRLIST_TESSARO$$ (FILENAME) VALUES (:element) };\n"
+    "}}\n"
+    "}\n"
+    "}\n";
+
+QString collapsed(const QString &text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression emptyDeclarations(QStringLiteral("[\\s;]+$"));
+    // Java allows stray ';' after the class, as a script sending the source with its ';' leaves it.
+    return QString(text).remove(emptyDeclarations).replace(blanks, QStringLiteral(" ")).trimmed();
+}
+
+db::DbError uncaught(const QString &exception)
+{
+    return db::DbError(29532, QStringLiteral("ORA-29532: Java call terminated by uncaught Java exception: %1").arg(exception));
+}
+
+} // namespace
+
+JavaRuntime::JavaRuntime(const SessionContext &ctx, SqlRunner sql) : m_ctx(ctx), m_sql(std::move(sql)) {}
+
+QString JavaRuntime::classSource(const QString &owner, const QString &className) const
+{
+    const auto names = m_ctx.db->rows(QStringLiteral("SELECT DISTINCT name FROM source WHERE owner = ? AND "
+                                                     "type = 'JAVA SOURCE'"),
+                                      {owner});
+    const QRegularExpression publicClass(QStringLiteral("public\\s+class\\s+%1\\b").arg(QRegularExpression::escape(className)));
+    for (const auto &n : names) {
+        const auto lines = m_ctx.db->rows(QStringLiteral("SELECT text FROM source WHERE owner = ? AND name = ? AND "
+                                                         "type = 'JAVA SOURCE' ORDER BY line"),
+                                          {owner, n[0]});
+        QString text;
+        for (const auto &l : lines)
+            text += l[0].toString();
+        if (publicClass.match(text).hasMatch())
+            return text;
+    }
+    return QString();
+}
+
+void JavaRuntime::call(const QString &owner, const QString &externalName, const std::vector<plsql::Value> &args)
+{
+    static const QRegularExpression spec(QStringLiteral("^\\s*([A-Za-z_$][\\w$.]*)\\.([A-Za-z_$][\\w$]*)\\s*\\((.*)\\)"));
+    const QRegularExpressionMatch m = spec.match(externalName);
+    const QString className = m.captured(1);
+    const QString method = m.captured(2);
+    QStringList argTypes;
+    for (const QString &t : m.captured(3).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        argTypes << t.trimmed();
+    const bool classExists =
+        m.hasMatch() && m_ctx.db->scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? "
+                                                        "AND object_type = 'JAVA CLASS'"),
+                                         {owner, className})
+                                .toLongLong() > 0;
+    if (!classExists)
+        throw db::DbError(29540, QStringLiteral("ORA-29540: class %1 does not exist").arg(className));
+    const QString source = classSource(owner, className);
+    if (collapsed(source) != collapsed(QString::fromLatin1(dirListSource))) {
+        // Only the listing class can run without a virtual machine.
+        throw uncaught(QStringLiteral("java.lang.UnsatisfiedLinkError: %1.%2 cannot run on this server")
+                           .arg(className, method));
+    }
+    if (method != QLatin1String("getList") || argTypes != QStringList{QStringLiteral("java.lang.String")})
+        throw db::DbError(29531, QStringLiteral("ORA-29531: no method %1 in class %2").arg(method, className));
+    listDirectory(args.empty() ? QString() : args[0].toText());
+}
+
+void JavaRuntime::listDirectory(const QString &directory)
+{
+    const bool mayRead = m_ctx.sysdba || m_ctx.hasRole(QStringLiteral("JAVAUSERPRIV")) ||
+                         m_ctx.hasRole(QStringLiteral("DBA"));
+    if (directory.isEmpty())
+        throw uncaught(QStringLiteral("java.lang.NullPointerException"));
+    if (!mayRead)
+        throw uncaught(QStringLiteral("java.security.AccessControlException: the Permission (java.io.FilePermission %1 "
+                                      "read) has not been granted to %2. The PL/SQL to grant this is "
+                                      "dbms_java.grant_permission( '%2', 'SYS:java.io.FilePermission', '%1', 'read' )")
+                           .arg(directory, m_ctx.user));
+    auto sql = [&](const QString &text, const db::BindList &binds) {
+        try {
+            m_sql(text, binds);
+        } catch (const db::DbError &e) {
+            const QString first = e.message().section(QLatin1Char('\n'), 0, 0);
+            throw uncaught(QStringLiteral("java.sql.SQLException: %1").arg(first));
+        }
+    };
+    sql(QStringLiteral("DELETE FROM DIRLIST_TESSARO$$"), {});
+    const QString real = SandboxPaths::hostPath(m_ctx.profile.name, directory, m_ctx.profile.windows);
+    const QFileInfo folder(real);
+    if (real.isEmpty() || !folder.isDir())
+        return; // File.list() gives null for what is not a readable folder
+    const QStringList entries =
+        QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : entries) {
+        const qint64 length = QFileInfo(real + QLatin1Char('/') + name).size();
+        const QString element = length <= 0 ? name + QStringLiteral("(File size > 1GB)")
+                                            : name + QStringLiteral("(") + QString::number(length) + QStringLiteral(" bytes) ");
+        sql(QStringLiteral("INSERT INTO DIRLIST_TESSARO$$ (FILENAME) VALUES (:element)"),
+            {db::Bind{QStringLiteral("element"), element}});
+    }
+}
+
+} // namespace sandbox

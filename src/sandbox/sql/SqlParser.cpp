@@ -1,0 +1,1312 @@
+// Recursive-descent parser of the sandbox's Oracle SQL dialect.
+#include "sandbox/sql/SqlParser.h"
+
+#include "sandbox/sql/Nesting.h"
+
+#include "sandbox/sql/OraErrors.h"
+
+#include <QSet>
+
+namespace sandbox {
+
+using namespace ast;
+
+namespace {
+
+ExprPtr make(Expr::Kind kind, const QString &text = QString())
+{
+    auto e = std::make_unique<Expr>();
+    e->kind = kind;
+    e->text = text;
+    return e;
+}
+
+ExprPtr binary(Expr::Kind kind, const QString &op, ExprPtr left, ExprPtr right)
+{
+    ExprPtr e = make(kind, op);
+    e->args.push_back(std::move(left));
+    e->args.push_back(std::move(right));
+    return e;
+}
+
+using nesting::maxNesting;
+using nesting::ruleLevels;
+using NestingScope = nesting::Scope;
+
+} // namespace
+
+void SqlParser::deeper(int levels)
+{
+    m_nesting += levels;
+    if (m_nesting > maxNesting)
+        throw ora::unimplemented();
+}
+
+bool SqlParser::isReserved(const QString &word)
+{
+    static const QSet<QString> reserved = {
+        QStringLiteral("ACCESS"), QStringLiteral("ADD"), QStringLiteral("ALL"), QStringLiteral("ALTER"),
+        QStringLiteral("AND"), QStringLiteral("ANY"), QStringLiteral("AS"), QStringLiteral("ASC"),
+        QStringLiteral("BETWEEN"), QStringLiteral("BY"), QStringLiteral("CHECK"), QStringLiteral("CONNECT"),
+        QStringLiteral("CREATE"), QStringLiteral("CROSS"), QStringLiteral("DELETE"), QStringLiteral("DESC"),
+        QStringLiteral("DISTINCT"), QStringLiteral("DROP"), QStringLiteral("ELSE"), QStringLiteral("END"),
+        QStringLiteral("EXISTS"), QStringLiteral("FOR"), QStringLiteral("FROM"), QStringLiteral("FULL"),
+        QStringLiteral("GRANT"), QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("IN"),
+        QStringLiteral("INNER"), QStringLiteral("INSERT"), QStringLiteral("INTERSECT"), QStringLiteral("INTO"),
+        QStringLiteral("IS"), QStringLiteral("JOIN"), QStringLiteral("LEFT"), QStringLiteral("LIKE"),
+        QStringLiteral("MINUS"), QStringLiteral("NATURAL"), QStringLiteral("NOT"), QStringLiteral("NULL"),
+        QStringLiteral("OF"), QStringLiteral("ON"), QStringLiteral("OR"), QStringLiteral("ORDER"),
+        QStringLiteral("OUTER"), QStringLiteral("PRIOR"), QStringLiteral("RIGHT"), QStringLiteral("SELECT"),
+        QStringLiteral("SET"), QStringLiteral("START"), QStringLiteral("THEN"), QStringLiteral("TO"),
+        QStringLiteral("UNION"), QStringLiteral("UNIQUE"), QStringLiteral("UPDATE"), QStringLiteral("USING"),
+        QStringLiteral("VALUES"), QStringLiteral("WHEN"), QStringLiteral("WHERE"), QStringLiteral("WITH"),
+    };
+    return reserved.contains(word);
+}
+
+bool SqlParser::isPlSqlBlock(const QString &text)
+{
+    SqlLexer lex(text);
+    try {
+        const Token &t = lex.peek();
+        return t.is("BEGIN") || t.is("DECLARE");
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+bool SqlParser::accept(const char *word)
+{
+    if (m_lex.peek().is(word)) {
+        m_lex.take();
+        return true;
+    }
+    return false;
+}
+
+bool SqlParser::acceptSymbol(const char *symbol)
+{
+    if (m_lex.peek().isSymbol(symbol)) {
+        m_lex.take();
+        return true;
+    }
+    return false;
+}
+
+void SqlParser::expect(const char *word)
+{
+    if (!accept(word))
+        throw ora::missingKeyword();
+}
+
+void SqlParser::expectSymbol(const char *symbol)
+{
+    if (acceptSymbol(symbol))
+        return;
+    if (QLatin1String(symbol) == QLatin1String(")"))
+        throw ora::missingRightParen();
+    if (QLatin1String(symbol) == QLatin1String("("))
+        throw ora::missingLeftParen();
+    throw ora::missingExpression();
+}
+
+void SqlParser::expectEnd()
+{
+    if (m_lex.peek().kind != Token::End)
+        throw ora::notProperlyEnded();
+}
+
+bool SqlParser::atName()
+{
+    const Token &t = m_lex.peek();
+    return t.kind == Token::QuotedName || (t.kind == Token::Word && !isReserved(t.text));
+}
+
+QString SqlParser::identifier()
+{
+    const Token &t = m_lex.peek();
+    if (t.kind == Token::QuotedName || t.kind == Token::Word) {
+        if (t.kind == Token::Word && isReserved(t.text))
+            throw ora::invalidIdentifier(QStringLiteral("\"%1\"").arg(t.text));
+        return m_lex.take().text;
+    }
+    if (t.kind == Token::End)
+        throw ora::unexpectedEnd();
+    throw ora::missingExpression();
+}
+
+QString SqlParser::headingOf(int start, int end) const
+{
+    const QString src = m_lex.text().mid(start, end - start);
+    QString out;
+    QChar quote;
+    for (QChar c : src) {
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c.isSpace())
+            continue;
+        out += c.toUpper();
+    }
+    return out;
+}
+
+Statement SqlParser::parseStatement()
+{
+    const Token &first = m_lex.peek();
+    Statement st;
+    if (first.kind == Token::End)
+        throw ora::invalidSqlStatement();
+    if (first.is("SELECT") || first.is("WITH") || first.isSymbol("(")) {
+        st.kind = Statement::Kind::Select;
+        st.select = parseSelect();
+        expectEnd();
+        return st;
+    }
+    if (first.is("BEGIN") || first.is("DECLARE")) {
+        st.kind = Statement::Kind::PlSqlBlock;
+        return st;
+    }
+    if (first.is("CREATE"))
+        return parseCreate();
+    if (first.is("GRANT"))
+        return parseGrant(false);
+    if (first.is("REVOKE"))
+        return parseGrant(true);
+    if (first.is("INSERT"))
+        return parseInsert();
+    if (first.is("UPDATE"))
+        return parseUpdate();
+    if (first.is("DELETE"))
+        return parseDelete();
+    if (first.is("DROP")) {
+        if (m_lex.peek(1).is("USER")) {
+            m_lex.take();
+            m_lex.take();
+            return parseUser(UserDdl::Action::Drop);
+        }
+        return parseDrop();
+    }
+    if (first.is("ALTER") && m_lex.peek(1).is("USER")) {
+        m_lex.take();
+        m_lex.take();
+        return parseUser(UserDdl::Action::Alter);
+    }
+    if (first.is("COMMIT") || first.is("ROLLBACK")) {
+        m_lex.take();
+        accept("WORK");
+        expectEnd();
+        st.kind = Statement::Kind::Transaction;
+        return st;
+    }
+    // Statements of Oracle's language that this server does not run.
+    static const QSet<QString> otherVerbs = {
+        QStringLiteral("ALTER"), QStringLiteral("ANALYZE"), QStringLiteral("AUDIT"), QStringLiteral("CALL"),
+        QStringLiteral("COMMENT"), QStringLiteral("EXPLAIN"), QStringLiteral("FLASHBACK"), QStringLiteral("LOCK"),
+        QStringLiteral("MERGE"), QStringLiteral("NOAUDIT"), QStringLiteral("PURGE"), QStringLiteral("RENAME"),
+        QStringLiteral("SAVEPOINT"), QStringLiteral("SET"), QStringLiteral("TRUNCATE")};
+    if (first.kind == Token::Word && otherVerbs.contains(first.text))
+        throw ora::unimplemented();
+    throw ora::invalidSqlStatement();
+}
+
+// ---- queries ----
+
+SelectPtr SqlParser::parseSelect()
+{
+    NestingScope scope(m_nesting);
+    deeper(ruleLevels);
+    std::vector<std::pair<QString, SelectPtr>> with;
+    if (accept("WITH")) {
+        do {
+            const QString name = identifier();
+            expect("AS");
+            if (!acceptSymbol("("))
+                throw ora::missingLeftParen();
+            with.emplace_back(name, parseSelect());
+            expectSymbol(")");
+        } while (acceptSymbol(","));
+        if (!m_lex.peek().is("SELECT") && !m_lex.peek().isSymbol("("))
+            throw ora::missingSelectKeyword();
+    }
+    SelectPtr sel = parseSelectBody();
+    sel->with = std::move(with);
+    return sel;
+}
+
+SelectPtr SqlParser::parseSelectBody()
+{
+    auto sel = std::make_unique<Select>();
+    if (acceptSymbol("(")) {
+        SelectPtr inner = parseSelect();
+        expectSymbol(")");
+        sel = std::move(inner);
+    } else {
+        sel->blocks.emplace_back();
+        parseQueryBlock(sel->blocks.back());
+    }
+    for (;;) {
+        QString op;
+        if (accept("UNION"))
+            op = accept("ALL") ? QStringLiteral("UNION ALL") : QStringLiteral("UNION");
+        else if (accept("MINUS"))
+            op = QStringLiteral("MINUS");
+        else if (accept("INTERSECT"))
+            op = QStringLiteral("INTERSECT");
+        else
+            break;
+        if (!sel->orderBy.empty())
+            throw ora::notProperlyEnded();
+        sel->setOps << op;
+        sel->blocks.emplace_back();
+        if (!m_lex.peek().is("SELECT"))
+            throw ora::missingSelectKeyword();
+        parseQueryBlock(sel->blocks.back());
+    }
+    if (accept("ORDER")) {
+        if (!accept("BY"))
+            throw ora::missingByKeyword();
+        do {
+            OrderItem item;
+            item.expr = parseExpr();
+            if (accept("DESC"))
+                item.descending = true;
+            else
+                accept("ASC");
+            if (accept("NULLS")) {
+                if (accept("FIRST"))
+                    item.nulls = 1;
+                else if (accept("LAST"))
+                    item.nulls = 2;
+                else
+                    throw ora::missingKeyword();
+            }
+            sel->orderBy.push_back(std::move(item));
+        } while (acceptSymbol(","));
+    }
+    return sel;
+}
+
+void SqlParser::parseQueryBlock(QueryBlock &block)
+{
+    expect("SELECT");
+    if (accept("DISTINCT") || accept("UNIQUE"))
+        block.distinct = true;
+    else
+        accept("ALL");
+    do {
+        SelectItem item;
+        const Token &t = m_lex.peek();
+        if (t.isSymbol("*")) {
+            m_lex.take();
+            item.heading = QStringLiteral("*");
+            block.items.push_back(std::move(item));
+            continue;
+        }
+        if ((t.kind == Token::Word || t.kind == Token::QuotedName) && m_lex.peek(1).isSymbol(".") &&
+            m_lex.peek(2).isSymbol("*")) {
+            item.starQualifier = m_lex.take().text;
+            m_lex.take();
+            m_lex.take();
+            block.items.push_back(std::move(item));
+            continue;
+        }
+        const int start = m_lex.peek().start;
+        if (m_lex.peek().is("FROM") || m_lex.peek().kind == Token::End)
+            throw ora::missingExpression();
+        item.expr = parseExpr();
+        // The expression ends where the next token starts; the heading drops the blanks between.
+        const int end = m_lex.peek().start;
+        if (accept("AS")) {
+            item.alias = identifier();
+        } else if (atName() && !m_lex.peek().is("FROM")) {
+            item.alias = identifier();
+        }
+        if (!item.alias.isEmpty())
+            item.heading = item.alias;
+        else if (item.expr->kind == Expr::Kind::Column)
+            item.heading = item.expr->names.last();
+        else
+            item.heading = headingOf(start, end).trimmed();
+        block.items.push_back(std::move(item));
+    } while (acceptSymbol(","));
+    if (!accept("FROM"))
+        throw ora::fromNotFound();
+    parseFromItem(block, QString());
+    for (;;) {
+        if (acceptSymbol(",")) {
+            parseFromItem(block, QString());
+            continue;
+        }
+        QString join;
+        if (accept("JOIN") || (accept("INNER") && (expect("JOIN"), true)))
+            join = QStringLiteral("JOIN");
+        else if (accept("LEFT")) {
+            accept("OUTER");
+            expect("JOIN");
+            join = QStringLiteral("LEFT JOIN");
+        } else if (accept("CROSS")) {
+            expect("JOIN");
+            join = QStringLiteral("CROSS JOIN");
+        } else
+            break;
+        parseFromItem(block, join);
+        if (join != QLatin1String("CROSS JOIN")) {
+            expect("ON");
+            block.from.back().on = parseExpr();
+        }
+    }
+    if (accept("WHERE"))
+        block.where = parseExpr();
+    if (accept("GROUP")) {
+        if (!accept("BY"))
+            throw ora::missingByKeyword();
+        do {
+            block.groupBy.push_back(parseExpr());
+        } while (acceptSymbol(","));
+    }
+    if (accept("HAVING"))
+        block.having = parseExpr();
+}
+
+void SqlParser::parseTableName(QString &schema, QString &name, QString &link, int *linkStart, int *linkEnd)
+{
+    const Token &t = m_lex.peek();
+    if (t.kind != Token::Word && t.kind != Token::QuotedName)
+        throw ora::invalidTableName();
+    if (t.kind == Token::Word && isReserved(t.text))
+        throw ora::invalidTableName();
+    name = m_lex.take().text;
+    if (acceptSymbol(".")) {
+        schema = name;
+        const Token &n = m_lex.peek();
+        if (n.kind != Token::Word && n.kind != Token::QuotedName)
+            throw ora::invalidTableName();
+        name = m_lex.take().text;
+    }
+    if (m_lex.peek().isSymbol("@")) {
+        const int at = m_lex.take().start;
+        const Token &l = m_lex.peek();
+        if (l.kind != Token::Word && l.kind != Token::QuotedName)
+            throw ora::missingExpression();
+        Token last = m_lex.take();
+        link = last.text;
+        while (m_lex.peek().isSymbol(".")) {
+            m_lex.take();
+            last = m_lex.take();
+            link += QLatin1Char('.') + last.text;
+        }
+        if (linkStart)
+            *linkStart = at;
+        if (linkEnd)
+            *linkEnd = last.end;
+    }
+}
+
+void SqlParser::parseFromItem(QueryBlock &block, const QString &join)
+{
+    TableRef ref;
+    ref.join = join;
+    if (acceptSymbol("(")) {
+        if (!m_lex.peek().is("SELECT") && !m_lex.peek().isSymbol("("))
+            throw ora::missingSelectKeyword();
+        ref.subquery = parseSelect();
+        expectSymbol(")");
+    } else {
+        parseTableName(ref.schema, ref.name, ref.link, &ref.linkStart, &ref.linkEnd);
+    }
+    if (atName())
+        ref.alias = identifier();
+    block.from.push_back(std::move(ref));
+}
+
+ExprPtr SqlParser::parseExpr()
+{
+    NestingScope scope(m_nesting);
+    deeper(ruleLevels);
+    return parseOr();
+}
+
+ExprPtr SqlParser::parseOr()
+{
+    NestingScope scope(m_nesting);
+    ExprPtr left = parseAnd();
+    while (accept("OR")) {
+        deeper();
+        left = binary(Expr::Kind::Or, QStringLiteral("OR"), std::move(left), parseAnd());
+    }
+    return left;
+}
+
+ExprPtr SqlParser::parseAnd()
+{
+    NestingScope scope(m_nesting);
+    ExprPtr left = parseNot();
+    while (accept("AND")) {
+        deeper();
+        left = binary(Expr::Kind::And, QStringLiteral("AND"), std::move(left), parseNot());
+    }
+    return left;
+}
+
+ExprPtr SqlParser::parseNot()
+{
+    if (accept("NOT")) {
+        NestingScope scope(m_nesting);
+        deeper(ruleLevels);
+        ExprPtr e = make(Expr::Kind::Not);
+        e->args.push_back(parseNot());
+        return e;
+    }
+    return parseComparison();
+}
+
+ExprPtr SqlParser::parseComparison()
+{
+    if (m_lex.peek().is("EXISTS")) {
+        m_lex.take();
+        expectSymbol("(");
+        ExprPtr e = make(Expr::Kind::Exists);
+        e->select = parseSelect();
+        expectSymbol(")");
+        return e;
+    }
+    ExprPtr left = parseConcat();
+    const Token &t = m_lex.peek();
+    static const char *const ops[] = {"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
+    for (const char *op : ops) {
+        if (t.isSymbol(op)) {
+            m_lex.take();
+            QString o = QString::fromLatin1(op);
+            if (o == QLatin1String("!=") || o == QLatin1String("^="))
+                o = QStringLiteral("<>");
+            return binary(Expr::Kind::Compare, o, std::move(left), parseConcat());
+        }
+    }
+    if (accept("IS")) {
+        ExprPtr e = make(Expr::Kind::IsNull);
+        e->negated = accept("NOT");
+        expect("NULL");
+        e->args.push_back(std::move(left));
+        return e;
+    }
+    bool negated = false;
+    if (m_lex.peek().is("NOT") &&
+        (m_lex.peek(1).is("IN") || m_lex.peek(1).is("LIKE") || m_lex.peek(1).is("BETWEEN"))) {
+        m_lex.take();
+        negated = true;
+    }
+    if (accept("IN")) {
+        if (!acceptSymbol("("))
+            throw ora::missingLeftParen();
+        if (m_lex.peek().is("SELECT")) {
+            ExprPtr e = make(Expr::Kind::InSelect);
+            e->negated = negated;
+            e->args.push_back(std::move(left));
+            e->select = parseSelect();
+            expectSymbol(")");
+            return e;
+        }
+        ExprPtr e = make(Expr::Kind::InList);
+        e->negated = negated;
+        e->args.push_back(std::move(left));
+        do {
+            e->args.push_back(parseConcat());
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+        if (e->args.size() > 1001)
+            throw ora::error(1795, QStringLiteral("maximum number of expressions in a list is 1000"));
+        return e;
+    }
+    if (accept("LIKE")) {
+        ExprPtr e = make(Expr::Kind::Like);
+        e->negated = negated;
+        e->args.push_back(std::move(left));
+        e->args.push_back(parseConcat());
+        if (accept("ESCAPE"))
+            e->args.push_back(parseConcat());
+        return e;
+    }
+    if (accept("BETWEEN")) {
+        ExprPtr e = make(Expr::Kind::Between);
+        e->negated = negated;
+        e->args.push_back(std::move(left));
+        e->args.push_back(parseConcat());
+        expect("AND");
+        e->args.push_back(parseConcat());
+        return e;
+    }
+    if (negated)
+        throw ora::invalidRelationalOperator();
+    return left;
+}
+
+ExprPtr SqlParser::parseConcat()
+{
+    return parseAdditive();
+}
+
+ExprPtr SqlParser::parseAdditive()
+{
+    NestingScope scope(m_nesting);
+    ExprPtr left = parseMultiplicative();
+    for (;;) {
+        Expr::Kind kind = Expr::Kind::Binary;
+        QString op;
+        if (acceptSymbol("+")) {
+            op = QStringLiteral("+");
+        } else if (acceptSymbol("-")) {
+            op = QStringLiteral("-");
+        } else if (acceptSymbol("||")) {
+            op = QStringLiteral("||");
+            kind = Expr::Kind::Concat;
+        } else {
+            return left;
+        }
+        deeper();
+        left = binary(kind, op, std::move(left), parseMultiplicative());
+    }
+}
+
+ExprPtr SqlParser::parseMultiplicative()
+{
+    NestingScope scope(m_nesting);
+    ExprPtr left = parseUnary();
+    for (;;) {
+        QString op;
+        if (acceptSymbol("*"))
+            op = QStringLiteral("*");
+        else if (acceptSymbol("/"))
+            op = QStringLiteral("/");
+        else
+            return left;
+        deeper();
+        left = binary(Expr::Kind::Binary, op, std::move(left), parseUnary());
+    }
+}
+
+ExprPtr SqlParser::parseUnary()
+{
+    NestingScope scope(m_nesting);
+    if (m_lex.peek().isSymbol("-") || m_lex.peek().isSymbol("+"))
+        deeper(ruleLevels);
+    if (acceptSymbol("-")) {
+        ExprPtr e = make(Expr::Kind::Negate);
+        e->args.push_back(parseUnary());
+        return e;
+    }
+    if (acceptSymbol("+"))
+        return parseUnary();
+    return parsePrimary();
+}
+
+ExprPtr SqlParser::parseCase()
+{
+    ExprPtr e = make(Expr::Kind::Case);
+    if (!m_lex.peek().is("WHEN")) {
+        e->simpleCase = true;
+        e->args.push_back(parseExpr());
+    }
+    if (!m_lex.peek().is("WHEN"))
+        throw ora::missingKeyword();
+    while (accept("WHEN")) {
+        e->args.push_back(parseExpr());
+        expect("THEN");
+        e->args.push_back(parseExpr());
+    }
+    if (accept("ELSE")) {
+        e->hasElse = true;
+        e->args.push_back(parseExpr());
+    }
+    expect("END");
+    return e;
+}
+
+ExprPtr SqlParser::parsePrimary()
+{
+    const Token t = m_lex.peek();
+    switch (t.kind) {
+    case Token::End:
+        throw ora::missingExpression();
+    case Token::Number:
+        m_lex.take();
+        return make(Expr::Kind::Number, t.text);
+    case Token::String:
+        m_lex.take();
+        return make(Expr::Kind::String, t.text);
+    case Token::Bind:
+        m_lex.take();
+        return make(Expr::Kind::Bind, t.text);
+    case Token::Symbol:
+        if (t.isSymbol("(")) {
+            m_lex.take();
+            if (m_lex.peek().is("SELECT")) {
+                ExprPtr e = make(Expr::Kind::ScalarSelect);
+                e->select = parseSelect();
+                expectSymbol(")");
+                return e;
+            }
+            ExprPtr inner = parseExpr();
+            expectSymbol(")");
+            return inner;
+        }
+        throw ora::missingExpression();
+    case Token::Word:
+        if (t.text == QLatin1String("NULL")) {
+            m_lex.take();
+            return make(Expr::Kind::Null);
+        }
+        if (t.text == QLatin1String("CASE")) {
+            m_lex.take();
+            return parseCase();
+        }
+        if (isReserved(t.text) && t.text != QLatin1String("DISTINCT"))
+            throw ora::missingExpression();
+        [[fallthrough]];
+    case Token::QuotedName: {
+        QStringList names;
+        names << m_lex.take().text;
+        while (m_lex.peek().isSymbol(".") &&
+               (m_lex.peek(1).kind == Token::Word || m_lex.peek(1).kind == Token::QuotedName)) {
+            m_lex.take();
+            names << m_lex.take().text;
+        }
+        if (m_lex.peek().isSymbol("(") && t.kind == Token::Word) {
+            m_lex.take();
+            ExprPtr e = make(Expr::Kind::Function, names.join(QLatin1Char('.')));
+            if (acceptSymbol(")"))
+                return e;
+            if (accept("DISTINCT"))
+                e->distinct = true;
+            else
+                accept("ALL");
+            if (m_lex.peek().isSymbol("*")) {
+                m_lex.take();
+                e->args.push_back(make(Expr::Kind::Star));
+            } else {
+                do {
+                    e->args.push_back(parseExpr());
+                } while (acceptSymbol(","));
+            }
+            expectSymbol(")");
+            return e;
+        }
+        static const QSet<QString> pseudo = {QStringLiteral("SYSDATE"), QStringLiteral("USER"),
+                                             QStringLiteral("UID"), QStringLiteral("ROWNUM"),
+                                             QStringLiteral("SYSTIMESTAMP"), QStringLiteral("ROWID")};
+        if (names.size() == 1 && t.kind == Token::Word && pseudo.contains(names.first()))
+            return make(Expr::Kind::Pseudo, names.first());
+        ExprPtr e = make(Expr::Kind::Column);
+        e->names = names;
+        return e;
+    }
+    }
+    throw ora::missingExpression();
+}
+
+// ---- other statements ----
+
+Statement SqlParser::parseCreate()
+{
+    Statement st;
+    expect("CREATE");
+    bool orReplace = false;
+    if (accept("OR")) {
+        if (!accept("REPLACE"))
+            throw ora::missingKeyword();
+        orReplace = true;
+    }
+    if (accept("AND")) {
+        if (!accept("COMPILE") && !accept("RESOLVE"))
+            throw ora::missingKeyword();
+    }
+    accept("NOFORCE");
+    if (accept("JAVA")) {
+        if (!accept("SOURCE"))
+            throw ora::unimplemented();
+        expect("NAMED");
+        st.kind = Statement::Kind::CreateJava;
+        st.java.orReplace = orReplace;
+        QString name = identifier();
+        if (acceptSymbol(".")) {
+            st.java.owner = name;
+            name = identifier();
+        }
+        st.java.name = name;
+        const Token as = m_lex.peek();
+        if (!as.is("AS") && !as.is("IS"))
+            throw ora::missingKeyword();
+        // The body is Java, not SQL: take it verbatim.
+        st.java.sourceText = m_lex.text().mid(as.end).trimmed();
+        return st;
+    }
+    if (accept("DIRECTORY")) {
+        st.kind = Statement::Kind::CreateDirectory;
+        st.directory.orReplace = orReplace;
+        st.directory.name = identifier();
+        expect("AS");
+        const Token p = m_lex.take();
+        if (p.kind != Token::String)
+            throw ora::missingOrInvalidOption();
+        st.directory.path = p.text;
+        expectEnd();
+        return st;
+    }
+    const bool isPublic = accept("PUBLIC");
+    if (accept("DATABASE")) {
+        expect("LINK");
+        st.kind = Statement::Kind::CreateDbLink;
+        st.link.isPublic = isPublic;
+        QString name = identifier();
+        while (acceptSymbol("."))
+            name += QLatin1Char('.') + identifier();
+        st.link.name = name;
+        if (accept("CONNECT")) {
+            expect("TO");
+            if (accept("CURRENT_USER")) {
+                st.link.user.clear();
+            } else {
+                st.link.user = identifier();
+                expect("IDENTIFIED");
+                expect("BY");
+                const Token pw = m_lex.take();
+                if (pw.kind == Token::QuotedName)
+                    st.link.password = pw.text;
+                else if (pw.kind == Token::Word)
+                    st.link.password = m_lex.text().mid(pw.start, pw.end - pw.start);
+                else
+                    throw ora::missingOrInvalidOption();
+            }
+        }
+        if (accept("USING")) {
+            const Token h = m_lex.take();
+            if (h.kind != Token::String)
+                throw ora::missingOrInvalidOption();
+            st.link.host = h.text;
+        }
+        expectEnd();
+        return st;
+    }
+    if (isPublic)
+        throw ora::invalidCreateCommand();
+    if (!orReplace && accept("USER"))
+        return parseUser(UserDdl::Action::Create);
+    if (!orReplace && accept("SEQUENCE"))
+        return parseCreateSequence();
+    if (accept("GLOBAL")) {
+        expect("TEMPORARY");
+        if (!accept("TABLE"))
+            throw ora::invalidCreateCommand();
+        parseCreateTable(st, true);
+        return st;
+    }
+    if (accept("TABLE")) {
+        parseCreateTable(st, false);
+        return st;
+    }
+    if (accept("FORCE") || accept("NOFORCE") || m_lex.peek().is("VIEW")) {
+        expect("VIEW");
+        st.kind = Statement::Kind::CreateView;
+        CreateView &v = st.view;
+        v.orReplace = orReplace;
+        QString name = identifier();
+        if (acceptSymbol(".")) {
+            v.owner = name;
+            name = identifier();
+        }
+        v.name = name;
+        if (acceptSymbol("(")) {
+            do {
+                v.columns << identifier();
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+        }
+        expect("AS");
+        const int queryStart = m_lex.peek().start;
+        v.query = parseSelect();
+        v.queryText = m_lex.text().mid(queryStart, m_lex.peek().start - queryStart).trimmed();
+        if (accept("WITH")) {
+            if (accept("READ")) {
+                expect("ONLY");
+            } else {
+                expect("CHECK");
+                expect("OPTION");
+            }
+        }
+        expectEnd();
+        return st;
+    }
+    if (accept("PROCEDURE")) {
+        st.kind = Statement::Kind::CreateProcedure;
+        st.procedure.orReplace = orReplace;
+        QString name = identifier();
+        if (acceptSymbol(".")) {
+            st.procedure.owner = name;
+            name = identifier();
+        }
+        st.procedure.name = name;
+        if (m_lex.peek().isSymbol("(")) {
+            const int open = m_lex.take().end;
+            int depth = 1;
+            int close = open;
+            while (depth > 0) {
+                const Token t = m_lex.take();
+                if (t.kind == Token::End)
+                    throw ora::missingRightParen();
+                if (t.isSymbol("("))
+                    ++depth;
+                else if (t.isSymbol(")"))
+                    --depth;
+                close = t.start;
+            }
+            st.procedure.parameters = m_lex.text().mid(open, close - open).trimmed();
+        }
+        const Token as = m_lex.peek();
+        if (!as.is("AS") && !as.is("IS"))
+            throw ora::missingKeyword();
+        m_lex.take();
+        if (accept("LANGUAGE")) {
+            st.procedure.language = identifier();
+            expect("NAME");
+            const Token n = m_lex.take();
+            if (n.kind != Token::String)
+                throw ora::missingOrInvalidOption();
+            st.procedure.externalName = n.text;
+            const QString rest = m_lex.text().mid(n.end).trimmed();
+            if (!rest.isEmpty() && rest != QLatin1String(";"))
+                throw ora::notProperlyEnded();
+        } else {
+            // A PL/SQL body.
+            st.procedure.language = QStringLiteral("PLSQL");
+        }
+        st.procedure.sourceText = m_lex.text().trimmed();
+        return st;
+    }
+    static const QSet<QString> otherObjects = {
+        QStringLiteral("USER"), QStringLiteral("ROLE"),
+        QStringLiteral("INDEX"), QStringLiteral("UNIQUE"), QStringLiteral("BITMAP"), QStringLiteral("SYNONYM"),
+        QStringLiteral("TABLESPACE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"), QStringLiteral("TRIGGER"),
+        QStringLiteral("TYPE"), QStringLiteral("PROFILE"), QStringLiteral("CLUSTER"), QStringLiteral("FORCE")};
+    if (m_lex.peek().kind == Token::Word && otherObjects.contains(m_lex.peek().text))
+        throw ora::unimplemented();
+    throw ora::invalidCreateCommand();
+}
+
+void SqlParser::parseDataType(ColumnDef &c)
+{
+    const Token t = m_lex.peek();
+    if (t.kind != Token::Word)
+        throw ora::invalidDatatype();
+    m_lex.take();
+    QString type = t.text;
+    if (type == QLatin1String("VARCHAR"))
+        type = QStringLiteral("VARCHAR2");
+    static const QSet<QString> known = {QStringLiteral("VARCHAR2"), QStringLiteral("NVARCHAR2"),
+                                        QStringLiteral("CHAR"), QStringLiteral("NCHAR"), QStringLiteral("NUMBER"),
+                                        QStringLiteral("INTEGER"), QStringLiteral("FLOAT"), QStringLiteral("DATE"),
+                                        QStringLiteral("TIMESTAMP"), QStringLiteral("CLOB"), QStringLiteral("BLOB"),
+                                        QStringLiteral("RAW"), QStringLiteral("LONG"), QStringLiteral("NCLOB")};
+    if (!known.contains(type))
+        throw ora::invalidDatatype();
+    if (type == QLatin1String("INTEGER")) {
+        type = QStringLiteral("NUMBER");
+        c.scale = 0;
+    }
+    c.dataType = type;
+    if (acceptSymbol("(")) {
+        const Token a = m_lex.take();
+        if (a.kind != Token::Number && !a.isSymbol("*"))
+            throw ora::missingExpression();
+        const int first = a.kind == Token::Number ? a.text.toInt() : 38;
+        accept("BYTE") || accept("CHAR");
+        int second = -1;
+        if (acceptSymbol(",")) {
+            const bool neg = acceptSymbol("-");
+            const Token b = m_lex.take();
+            if (b.kind != Token::Number)
+                throw ora::missingExpression();
+            second = neg ? -b.text.toInt() : b.text.toInt();
+        }
+        expectSymbol(")");
+        if (type == QLatin1String("NUMBER") || type == QLatin1String("FLOAT")) {
+            c.precision = first;
+            c.scale = second < 0 && type == QLatin1String("NUMBER") ? 0 : second;
+        } else {
+            c.length = first;
+        }
+    } else if (type == QLatin1String("VARCHAR2") || type == QLatin1String("NVARCHAR2")) {
+        throw ora::missingLeftParen();
+    } else if (type == QLatin1String("CHAR") || type == QLatin1String("NCHAR")) {
+        c.length = 1;
+    }
+}
+
+void SqlParser::parseCreateTable(Statement &st, bool temporary)
+{
+    st.kind = Statement::Kind::CreateTable;
+    TableDef &def = st.table;
+    def.temporary = temporary;
+    QString name = identifier();
+    if (acceptSymbol(".")) {
+        def.owner = name;
+        name = identifier();
+    }
+    def.name = name;
+    if (!acceptSymbol("("))
+        throw ora::missingLeftParen();
+    do {
+        if (m_lex.peek().is("CONSTRAINT") || m_lex.peek().is("PRIMARY") || m_lex.peek().is("UNIQUE") ||
+            m_lex.peek().is("CHECK") || m_lex.peek().is("FOREIGN")) {
+            // Out-of-line constraints are accepted and not enforced.
+            int depth = 0;
+            while (!(depth == 0 && (m_lex.peek().isSymbol(",") || m_lex.peek().isSymbol(")")))) {
+                const Token t = m_lex.take();
+                if (t.kind == Token::End)
+                    throw ora::missingRightParen();
+                if (t.isSymbol("("))
+                    ++depth;
+                else if (t.isSymbol(")"))
+                    --depth;
+            }
+            continue;
+        }
+        ColumnDef c;
+        c.name = identifier();
+        parseDataType(c);
+        for (;;) {
+            if (accept("NOT")) {
+                expect("NULL");
+                c.nullable = false;
+            } else if (accept("NULL")) {
+            } else if (accept("DEFAULT")) {
+                parseExpr();
+            } else if (accept("PRIMARY")) {
+                expect("KEY");
+                c.nullable = false;
+            } else if (accept("UNIQUE")) {
+            } else {
+                break;
+            }
+        }
+        for (const ColumnDef &other : def.columns)
+            if (other.name == c.name)
+                throw ora::error(957, QStringLiteral("duplicate column name"));
+        def.columns.push_back(c);
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+    for (;;) {
+        if (accept("ON")) {
+            if (!temporary)
+                throw ora::notProperlyEnded();
+            expect("COMMIT");
+            if (accept("PRESERVE"))
+                def.preserveRows = true;
+            else if (accept("DELETE"))
+                def.preserveRows = false;
+            else
+                throw ora::missingKeyword();
+            expect("ROWS");
+        } else if (accept("TABLESPACE")) {
+            def.tablespace = identifier();
+        } else {
+            break;
+        }
+    }
+    expectEnd();
+}
+
+Statement SqlParser::parseGrant(bool revoke)
+{
+    Statement st;
+    st.kind = Statement::Kind::Grant;
+    Grant &g = st.grant;
+    g.revoke = revoke;
+    m_lex.take();
+    do {
+        QStringList words;
+        while (m_lex.peek().kind == Token::Word && !m_lex.peek().is("ON") && !m_lex.peek().is("TO") &&
+               !m_lex.peek().is("FROM"))
+            words << m_lex.take().text;
+        if (m_lex.peek().kind == Token::QuotedName)
+            words << m_lex.take().text;
+        if (words.isEmpty())
+            throw ora::missingOrInvalidPrivilege();
+        QString priv = words.join(QLatin1Char(' '));
+        if (priv == QLatin1String("ALL PRIVILEGES"))
+            priv = QStringLiteral("ALL");
+        g.privileges << priv;
+    } while (acceptSymbol(","));
+    if (accept("ON")) {
+        if (accept("DIRECTORY"))
+            g.onDirectory = true;
+        QString name = identifier();
+        if (acceptSymbol(".")) {
+            g.objectOwner = name;
+            name = identifier();
+        }
+        g.objectName = name;
+        if (g.objectName.isEmpty())
+            throw ora::missingExpression();
+    }
+    if (revoke ? !accept("FROM") : !accept("TO"))
+        throw ora::missingKeyword();
+    do {
+        const Token t = m_lex.peek();
+        if (t.kind == Token::Word && t.text == QLatin1String("PUBLIC")) {
+            m_lex.take();
+            g.grantees << QStringLiteral("PUBLIC");
+        } else {
+            g.grantees << identifier();
+        }
+    } while (acceptSymbol(","));
+    if (!revoke && accept("WITH")) {
+        if (!accept("ADMIN") && !accept("GRANT"))
+            throw ora::missingKeyword();
+        expect("OPTION");
+        g.withOption = true;
+    }
+    expectEnd();
+    return st;
+}
+
+Statement SqlParser::parseInsert()
+{
+    Statement st;
+    st.kind = Statement::Kind::Insert;
+    m_lex.take();
+    if (!accept("INTO"))
+        throw ora::missingIntoKeyword();
+    parseTableName(st.insert.owner, st.insert.table, st.insert.link);
+    if (atName() && !m_lex.peek().is("VALUES"))
+        identifier(); // alias
+    if (acceptSymbol("(")) {
+        do {
+            st.insert.columns << identifier();
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+    }
+    if (accept("VALUES")) {
+        if (!acceptSymbol("("))
+            throw ora::missingLeftParen();
+        do {
+            st.insert.values.push_back(parseExpr());
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+    } else if (m_lex.peek().is("SELECT") || m_lex.peek().isSymbol("(")) {
+        st.insert.select = parseSelect();
+    } else {
+        throw ora::missingValuesKeyword();
+    }
+    expectEnd();
+    return st;
+}
+
+Statement SqlParser::parseUpdate()
+{
+    Statement st;
+    st.kind = Statement::Kind::Update;
+    st.update = std::make_unique<Update>();
+    m_lex.take();
+    parseTableName(st.update->table.schema, st.update->table.name, st.update->table.link);
+    if (atName() && !m_lex.peek().is("SET"))
+        st.update->table.alias = identifier();
+    expect("SET");
+    do {
+        st.update->columns << identifier();
+        if (!acceptSymbol("="))
+            throw ora::invalidRelationalOperator();
+        st.update->values.push_back(parseExpr());
+    } while (acceptSymbol(","));
+    if (accept("WHERE"))
+        st.update->where = parseExpr();
+    expectEnd();
+    return st;
+}
+
+Statement SqlParser::parseDelete()
+{
+    Statement st;
+    st.kind = Statement::Kind::Delete;
+    st.del = std::make_unique<Delete>();
+    m_lex.take();
+    accept("FROM");
+    parseTableName(st.del->table.schema, st.del->table.name, st.del->table.link);
+    if (atName())
+        st.del->table.alias = identifier();
+    if (accept("WHERE"))
+        st.del->where = parseExpr();
+    expectEnd();
+    return st;
+}
+
+Statement SqlParser::parseUser(UserDdl::Action action)
+{
+    Statement st;
+    st.kind = Statement::Kind::User;
+    UserDdl &u = st.user;
+    u.action = action;
+    u.name = identifier();
+    if (action == UserDdl::Action::Drop) {
+        u.cascade = accept("CASCADE");
+        expectEnd();
+        return st;
+    }
+    bool any = false;
+    for (;;) {
+        if (accept("IDENTIFIED")) {
+            expect("BY");
+            const Token pw = m_lex.take();
+            if (pw.kind == Token::QuotedName)
+                u.password = pw.text;
+            else if (pw.kind == Token::Word)
+                u.password = m_lex.text().mid(pw.start, pw.end - pw.start);
+            else
+                throw ora::missingOrInvalidOption();
+        } else if (accept("DEFAULT")) {
+            expect("TABLESPACE");
+            u.defaultTablespace = identifier();
+        } else if (accept("TEMPORARY")) {
+            expect("TABLESPACE");
+            u.temporaryTablespace = identifier();
+        } else if (accept("QUOTA")) {
+            qint64 bytes = -1;
+            if (!accept("UNLIMITED")) {
+                const Token n = m_lex.take();
+                if (n.kind != Token::Number)
+                    throw ora::missingOrInvalidOption();
+                bytes = n.text.toLongLong();
+                const Token &unit = m_lex.peek();
+                if (unit.is("K") || unit.is("M") || unit.is("G")) {
+                    bytes *= unit.is("K") ? 1024LL : unit.is("M") ? 1024LL * 1024 : 1024LL * 1024 * 1024;
+                    m_lex.take();
+                }
+            }
+            expect("ON");
+            u.quotas.emplace_back(identifier(), bytes);
+        } else if (accept("ACCOUNT")) {
+            if (accept("LOCK"))
+                u.lock = 1;
+            else if (accept("UNLOCK"))
+                u.lock = 0;
+            else
+                throw ora::missingOrInvalidOption();
+        } else if (accept("PROFILE")) {
+            identifier();
+        } else if (accept("PASSWORD")) {
+            expect("EXPIRE");
+        } else {
+            break;
+        }
+        any = true;
+    }
+    if (!any || (action == UserDdl::Action::Create && u.password.isEmpty()))
+        throw ora::missingOrInvalidOption();
+    expectEnd();
+    return st;
+}
+
+Statement SqlParser::parseCreateSequence()
+{
+    Statement st;
+    st.kind = Statement::Kind::CreateSequence;
+    CreateSequence &q = st.sequence;
+    QString name = identifier();
+    if (acceptSymbol(".")) {
+        q.owner = name;
+        name = identifier();
+    }
+    q.name = name;
+    auto number = [&]() -> qint64 {
+        const bool negative = acceptSymbol("-");
+        const Token n = m_lex.take();
+        if (n.kind != Token::Number)
+            throw ora::missingOrInvalidOption();
+        return negative ? -n.text.toLongLong() : n.text.toLongLong();
+    };
+    bool startGiven = false;
+    for (;;) {
+        if (accept("START")) {
+            expect("WITH");
+            q.start = number();
+            startGiven = true;
+        } else if (accept("INCREMENT")) {
+            expect("BY");
+            q.increment = number();
+            if (q.increment == 0)
+                throw ora::error(4002, QStringLiteral("INCREMENT must be a non-zero integer"));
+        } else if (accept("MINVALUE")) {
+            q.minValue = QString::number(number());
+        } else if (accept("MAXVALUE")) {
+            q.maxValue = QString::number(number());
+        } else if (accept("CACHE")) {
+            q.cache = number();
+        } else if (accept("NOCACHE")) {
+            q.cache = 0;
+        } else if (accept("CYCLE")) {
+            q.cycle = true;
+        } else if (accept("NOCYCLE") || accept("ORDER") || accept("NOORDER") || accept("NOMINVALUE") ||
+                   accept("NOMAXVALUE")) {
+        } else {
+            break;
+        }
+    }
+    if (!startGiven)
+        q.start = q.increment > 0 ? q.minValue.toLongLong() : q.maxValue.toLongLong();
+    expectEnd();
+    return st;
+}
+
+Statement SqlParser::parseDrop()
+{
+    Statement st;
+    st.kind = Statement::Kind::Drop;
+    m_lex.take();
+    QString type;
+    if (accept("TABLE"))
+        type = QStringLiteral("TABLE");
+    else if (accept("DIRECTORY"))
+        type = QStringLiteral("DIRECTORY");
+    else if (accept("PROCEDURE"))
+        type = QStringLiteral("PROCEDURE");
+    else if (accept("SEQUENCE"))
+        type = QStringLiteral("SEQUENCE");
+    else if (accept("VIEW"))
+        type = QStringLiteral("VIEW");
+    else if (accept("JAVA")) {
+        expect("SOURCE");
+        type = QStringLiteral("JAVA SOURCE");
+    } else if (accept("PUBLIC")) {
+        expect("DATABASE");
+        expect("LINK");
+        type = QStringLiteral("PUBLIC DATABASE LINK");
+    } else if (accept("DATABASE")) {
+        expect("LINK");
+        type = QStringLiteral("DATABASE LINK");
+    } else {
+        throw ora::error(950, QStringLiteral("invalid DROP option"));
+    }
+    st.drop.objectType = type;
+    QString name = identifier();
+    if (type.endsWith(QLatin1String("LINK"))) {
+        while (acceptSymbol("."))
+            name += QLatin1Char('.') + identifier();
+    } else if (acceptSymbol(".")) {
+        st.drop.owner = name;
+        name = identifier();
+    }
+    st.drop.name = name;
+    if (type == QLatin1String("TABLE"))
+        accept("PURGE");
+    expectEnd();
+    return st;
+}
+
+} // namespace sandbox

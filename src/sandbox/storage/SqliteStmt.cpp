@@ -1,0 +1,113 @@
+// Prepared statements of the sandbox.
+#include "sandbox/storage/SqliteStmt.h"
+
+#include "sandbox/storage/SqliteDb.h"
+
+#include <sqlite3.h>
+
+namespace sandbox {
+
+SqliteStmt::~SqliteStmt()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void SqliteStmt::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+void SqliteStmt::bind(int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            rc = sqlite3_bind_blob64(m_stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray u = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(m_stmt, index, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        SqliteDb::fail(m_db, rc);
+}
+
+void SqliteStmt::bind(const QString &name, const QVariant &value)
+{
+    const int index = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
+    if (index > 0)
+        bind(index, value);
+}
+
+int SqliteStmt::paramCount() const
+{
+    return sqlite3_bind_parameter_count(m_stmt);
+}
+
+QString SqliteStmt::paramName(int index) const
+{
+    return QString::fromUtf8(sqlite3_bind_parameter_name(m_stmt, index));
+}
+
+bool SqliteStmt::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const int code = rc;
+    sqlite3_reset(m_stmt);
+    SqliteDb::fail(m_db, code);
+}
+
+int SqliteStmt::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString SqliteStmt::columnName(int index) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, index));
+}
+
+QVariant SqliteStmt::value(int index) const
+{
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, index));
+    case SQLITE_BLOB: {
+        const void *p = sqlite3_column_blob(m_stmt, index);
+        return QVariant(QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(m_stmt, index)));
+    }
+    case SQLITE_NULL:
+        return QVariant();
+    default: {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, index)));
+    }
+    }
+}
+
+} // namespace sandbox
