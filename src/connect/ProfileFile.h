@@ -37,10 +37,11 @@ public:
 
     // Reads every record, in order. A missing file is created empty (no profiles, no error). A
     // damaged record (length cut short, length not positive, text shorter than its length, text not
-    // valid Base64, not a whole number of 8-byte blocks, bad final block) ends the loading: the
-    // profiles before it are returned with an error text naming the record and the fault. Throws
-    // std::runtime_error, naming the file and the reason, when the file cannot be opened, read or
-    // created.
+    // valid Base64, not a whole number of 8-byte blocks, bad final block, no separators) ends the
+    // loading: the profiles before it are returned with an error text naming the record and the
+    // fault. Records written under another passphrase fail the same way (see ProfileFormatError).
+    // Throws std::runtime_error, naming the file and the reason, when the file cannot be opened,
+    // read or created.
     static ProfileLoadResult load(const QString &path);
     static ProfileLoadResult load(const QString &path, const QString &passphrase);
 
