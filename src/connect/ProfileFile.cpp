@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QtEndian>
@@ -137,6 +138,17 @@ QList<UnsavedProfile> ProfileFile::save(const QString &path, const QList<TProfil
     if (!file.commit())
         throw fileError(action, path, file.errorString());
     return skipped;
+}
+
+QString ProfileFile::keepAside(const QString &path)
+{
+    QString kept = path + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = path + QStringLiteral(".damaged%1").arg(n);
+    QFile file(path);
+    if (!file.rename(kept))
+        throw fileError(QStringLiteral("Cannot rename the profile file"), path, file.errorString());
+    return kept;
 }
 
 } // namespace conn

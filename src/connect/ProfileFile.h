@@ -52,6 +52,12 @@ public:
     static QList<UnsavedProfile> save(const QString &path, const QList<TProfile> &profiles);
     static QList<UnsavedProfile> save(const QString &path, const QList<TProfile> &profiles,
                                       const QString &passphrase);
+
+    // Moves a file that could not be read whole out of the way, unchanged, so that a new one can be
+    // written without losing what it holds: renames it to path + ".damaged", or ".damaged2",
+    // ".damaged3" ... when that name is taken, and returns the new name. Throws
+    // std::runtime_error, naming the file and the reason, when it cannot be renamed.
+    static QString keepAside(const QString &path);
 };
 
 } // namespace conn
