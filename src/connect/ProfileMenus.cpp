@@ -4,6 +4,7 @@
 #include "app/ImageList.h"
 #include "app/Interaction.h"
 #include "app/Settings.h"
+#include "connect/ProfileCodec.h"
 #include "connect/ProfileFile.h"
 #include "connect/TPasswordDlg.h"
 
@@ -164,19 +165,28 @@ void ProfileMenus::SaveProfiles(const TPasswordDlg &dialog)
     const QString password = dialog.cbSavePwd()->isChecked() ? dialog.edPassword()->text() : QString();
     bool keptAside = false;
     QList<TProfile> records = readForRewrite(&keptAside);
+    QStringList notes;
     qsizetype match = -1;
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (!sameConnection(records[i], user, database))
             continue;
         if (match < 0)
             match = i;
-        records[i].Password = password;
+        TProfile changed = records[i];
+        changed.Password = password;
+        // A password the file cannot hold must not cost the profile its place in the file.
+        const QString reason = unwritableReason(changed);
+        if (reason.isEmpty())
+            records[i] = changed;
+        else
+            notes << QStringLiteral("The new password of the connection profile %1 was not saved: %2. The profile "
+                                    "keeps what was saved before.")
+                         .arg(caption(records[i]), reason);
     }
     if (!user.isEmpty() && match < 0) {
         match = records.size();
         records << TProfile{user, database, password, false};
     }
-    QStringList notes;
     const QList<int> positions = writeRecords(records, notes);
     // A new entry the file could not take has no position to remember.
     if (!user.isEmpty() && positions.at(match) >= 0)

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void emptyUserNameAddsNothing();
     void deleteAdjustsLastProfile_data();
     void deleteAdjustsLastProfile();
+    void unwritableProfileIsReported_data();
     void unwritableProfileIsReported();
     void failedSaveStillConnects();
     void damagedFileKeepsEarlierProfiles();
@@ -213,20 +214,37 @@ void tst_ProfileMenus::deleteAdjustsLastProfile()
     QCOMPARE(menuCaptions(w.profileMenu()).size(), 2);
 }
 
+void tst_ProfileMenus::unwritableProfileIsReported_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("lastAfter");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("new profile") << "hr" << 0
+                                 << "The connection profile hr@fakedb could not be saved: the password contains \"@\".";
+    // The saved profile stays as it was and is still the last one used.
+    QTest::newRow("new password of a saved profile")
+        << "ANN" << 1
+        << "The new password of the connection profile ann@fakedb was not saved: the password contains \"@\". "
+           "The profile keeps what was saved before.";
+}
+
 void tst_ProfileMenus::unwritableProfileIsReported()
 {
+    QFETCH(QString, user);
+    QFETCH(int, lastAfter);
+    QFETCH(QString, message);
     ConnectFixture f;
-    writeProfiles({{"scott", "fakedb", "tiger", false}});
+    const QList<TProfile> saved = {{"scott", "fakedb", "tiger", false}, {"ann", "fakedb", "ann", false}, {"bob", "fakedb", "", false}};
+    writeProfiles(saved);
     settings().lastProfile = 0;
     TfrmMain w;
     settings().lastProfile = 0;
-    f.answerDialog("hr", "p@ss", "fakedb");
+    f.answerDialog(user, "p@ss", "fakedb");
     w.action("actConn")->trigger();
+    QCOMPARE(f.ui.messageTexts(), QStringList{message}); // the password itself is never shown
     QCOMPARE(f.ui.count("message"), 1);
-    QVERIFY(f.ui.messageTexts().first().startsWith("The connection profile hr@fakedb could not be saved"));
-    QVERIFY(!f.ui.messageTexts().first().contains("p@ss")); // the password is never shown
-    QCOMPARE(storedProfiles(), (QList<TProfile>{{"scott", "fakedb", "tiger", false}}));
-    QCOMPARE(settings().lastProfile, 0);
+    QCOMPARE(storedProfiles(), saved);
+    QCOMPARE(settings().lastProfile, lastAfter);
     QCOMPARE(w.navigator()->SessionNodes().size(), size_t(1)); // the connection is still made
 }
 
