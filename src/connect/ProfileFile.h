@@ -35,7 +35,8 @@ public:
     // "bcprofile.cfg" in app::CommonDataFolder().
     static QString defaultPath();
 
-    // Reads every record, in order. A missing file is created empty (no profiles, no error). A
+    // Reads every record, in order. A missing file is created empty, for its owner only (no
+    // profiles, no error). A
     // damaged record (length cut short, length not positive, text shorter than its length, text not
     // valid Base64, not a whole number of 8-byte blocks, bad final block, no separators) ends the
     // loading: the profiles before it are returned with an error text naming the record and the
@@ -48,7 +49,8 @@ public:
     // Replaces the file with one record per profile, in order. Profiles the format cannot hold are
     // left out and returned (empty when all were written). The new content goes to a new file that
     // replaces the old one only once it is complete, so on any failure the old file stays as it
-    // was; failures throw std::runtime_error naming the file and the reason.
+    // was; failures throw std::runtime_error naming the file and the reason. The file and its
+    // folder are limited to their owner (app::platform::restrictToOwner).
     static QList<UnsavedProfile> save(const QString &path, const QList<TProfile> &profiles);
     static QList<UnsavedProfile> save(const QString &path, const QList<TProfile> &profiles,
                                       const QString &passphrase);
