@@ -1,6 +1,7 @@
 // Arbitrary bytes read as the profile file. A damaged record ends the loading with an error text;
 // exceptions, crashes and sanitizer reports are findings.
 #include "app/Paths.h"
+#include "app/Platform.h"
 #include "app/Settings.h"
 #include "connect/ProfileFile.h"
 
@@ -17,6 +18,12 @@
 namespace app {
 QSettings *openSettingsStore() { std::abort(); }
 QString CommonDataFolder() { std::abort(); }
+namespace platform {
+// The reader only creates a missing file (app/Platform.cpp brings the widgets with it too).
+QFileDevice::Permissions ownerOnly(bool) { return QFileDevice::ReadOwner | QFileDevice::WriteOwner; }
+bool restrictToOwner(const QString &) { std::abort(); }
+bool restrictToOwner(QFileDevice &) { std::abort(); }
+} // namespace platform
 } // namespace app
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

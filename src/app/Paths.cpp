@@ -21,8 +21,13 @@ QString CommonDataFolder()
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')) && !base.endsWith(sep))
         base += sep;
     const QString result = QDir::toNativeSeparators(base + QStringLiteral("Brindlecove/Tessaro/"));
-    if (!QFileInfo::exists(result))
-        QDir().mkpath(result); // errors show up later, in the operations that use the folder
+    if (!QFileInfo::exists(result)) {
+        // The folder holds the connection profiles with their passwords: its owner's only. Errors
+        // show up later, in the operations that use the folder.
+        const QString folder = QDir::cleanPath(base + QStringLiteral("Brindlecove/Tessaro"));
+        QDir().mkpath(QFileInfo(folder).path());
+        QDir().mkdir(folder, platform::ownerOnly(true));
+    }
     return result;
 }
 

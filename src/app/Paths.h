@@ -7,7 +7,8 @@
 
 namespace app {
 
-// The program's data folder, ending with a separator, created on demand; never fails. On Linux the
+// The program's data folder, ending with a separator, created on demand (for its owner only, see
+// platform::ownerOnly); never fails. On Linux the
 // user's data folder followed by "Brindlecove/Tessaro/"; the environment variable TESSARO_DATA_DIR
 // replaces the base folder (tests use it).
 QString CommonDataFolder();

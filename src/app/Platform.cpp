@@ -5,6 +5,7 @@
 #include "db/oci/OciLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
@@ -115,6 +116,24 @@ std::optional<KeyboardLocks> keyboardLocks()
     locks.scroll = state & 0x4;
     return locks;
 #endif
+}
+
+QFileDevice::Permissions ownerOnly(bool folder)
+{
+    QFileDevice::Permissions p = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (folder)
+        p |= QFileDevice::ExeOwner;
+    return p;
+}
+
+bool restrictToOwner(const QString &path)
+{
+    return QFile::setPermissions(path, ownerOnly(QFileInfo(path).isDir()));
+}
+
+bool restrictToOwner(QFileDevice &file)
+{
+    return file.setPermissions(ownerOnly(false));
 }
 
 } // namespace app::platform

@@ -11,6 +11,7 @@
 #include "connect/TProfile.h"
 #include "db/DbError.h"
 #include "db/StoredProc.h"
+#include "db/oci/OciLibrary.h"
 #include "navigator/Navigator.h"
 
 #include <QAction>
@@ -20,6 +21,16 @@
 #include <QMdiSubWindow>
 
 namespace conn {
+
+namespace {
+
+// Added to the client library's load error: the practice server's databases (of the supported
+// versions) answer without any Oracle client.
+const QString practiceDatabasesHint = QStringLiteral(
+    "The practice databases SANDBOX, SANDBOX-10.1, SANDBOX-10.2, SANDBOX-11.1, SANDBOX-11.2 and SANDBOX-12.1 "
+    "need no Oracle client: enter one of them as the database to try the program without it.");
+
+} // namespace
 
 ConnectionCommands::ConnectionCommands(app::TfrmMain *main, nav::Navigator *navigator)
     : QObject(main), m_main(main), m_nav(navigator)
@@ -101,7 +112,12 @@ void ConnectionCommands::actConnExecute(const TProfile *source)
         CheckDuplicateSession(session);
         session->setMode(userName.toUpper() == QLatin1String("SYS") ? db::ConnectMode::SysDba : db::ConnectMode::Normal);
         session->setDirect(database.contains(QLatin1Char(':')));
-        session->connect();
+        try {
+            session->connect();
+        } catch (const oci::LibraryMissingError &e) {
+            // A new user without an Oracle client can still try everything on the practice server.
+            throw db::DbError(e.oraCode(), e.message() + QStringLiteral("\n\n") + practiceDatabasesHint);
+        }
         try {
             CheckServerVersion(session);
         } catch (const db::DbError &) {

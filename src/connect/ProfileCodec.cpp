@@ -131,7 +131,12 @@ QByteArray decryptEntry(const QByteArray &cipher, const QByteArray &key)
     if (rest >= blockSize)
         throw ProfileFormatError(
             QStringLiteral("the final block of the entry names %1 remaining bytes; at most 7 are possible").arg(rest));
-    plain.truncate(plain.size() - blockSize + rest);
+    // encryptEntry pads with zero bytes, so anything else there is a wrong key or a damaged record.
+    const qsizetype end = plain.size() - blockSize + rest;
+    for (qsizetype i = end; i < plain.size() - 1; ++i)
+        if (plain.at(i) != '\0')
+            throw ProfileFormatError(QStringLiteral("the final block of the entry is not padded with zero bytes"));
+    plain.truncate(end);
     return plain;
 }
 
@@ -147,7 +152,11 @@ TProfile decodeRecordText(const QByteArray &base64, const QByteArray &key)
     // Only the canonical form counts: padding present, no line breaks, unused bits zero.
     if (!decoded || decoded.decoded.toBase64() != base64)
         throw ProfileFormatError(QStringLiteral("the record is not valid Base64 text"));
-    return parseEntry(QString::fromLatin1(decryptEntry(decoded.decoded, key)));
+    const QString text = QString::fromLatin1(decryptEntry(decoded.decoded, key));
+    // Every entry text this program writes holds both separators (entryText).
+    if (!text.contains(QLatin1Char('%')) || !text.contains(QLatin1Char('@')))
+        throw ProfileFormatError(QStringLiteral("the entry holds no \"%\" or no \"@\" separator"));
+    return parseEntry(text);
 }
 
 } // namespace conn

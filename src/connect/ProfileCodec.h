@@ -11,7 +11,15 @@
 namespace conn {
 
 // A record text that cannot be turned back into an entry: not valid Base64, not a whole number of
-// 8-byte blocks, or a final block whose count byte is larger than 7 (corrupt, or another key).
+// 8-byte blocks, a bad final block, or an entry without its separators (corrupt, or another key).
+//
+// A record decrypted with another key (the passphrase setting changed) gives bytes that look
+// random. Only what every record this program writes has is checked, so no record of ours is ever
+// refused: a final-block count of at most 7 (random: 1 in 32), zero padding before it (together
+// with the count about 1 in 255), and both "%" and "@" in the entry (for a short entry about 1 in
+// 300 more, for longer ones less). A wrong key thus passes fewer than once in 10000 records; as
+// loading stops at the first refused record, a file under another passphrase reads as unreadable,
+// not as made-up profiles that a later save would write back in place of the real ones.
 class ProfileFormatError : public std::runtime_error {
 public:
     explicit ProfileFormatError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
@@ -47,14 +55,15 @@ QByteArray keyFromPassphrase(const QString &passphrase);
 // cipher bytes. `key` is 8 bytes from keyFromPassphrase.
 QByteArray encryptEntry(const QByteArray &plain, const QByteArray &key);
 // Reverses encryptEntry, keeping of the final block only as many bytes as its count says. Throws
-// ProfileFormatError when the length is not a positive multiple of 8 or the count exceeds 7.
+// ProfileFormatError when the length is not a positive multiple of 8, the count exceeds 7 or the
+// bytes between the kept ones and the count are not zero.
 QByteArray decryptEntry(const QByteArray &cipher, const QByteArray &key);
 
 // The record text of a profile: its entry text as Latin-1 bytes, encrypted, in standard Base64
 // (with "=" padding, no line breaks). The profile must be writable (unwritableReason empty).
 QByteArray encodeRecordText(const TProfile &profile, const QByteArray &key);
 // The profile of a record text. Throws ProfileFormatError when the text is not canonical standard
-// Base64 or decryptEntry refuses the bytes.
+// Base64, decryptEntry refuses the bytes, or the entry text lacks "%" or "@".
 TProfile decodeRecordText(const QByteArray &base64, const QByteArray &key);
 
 } // namespace conn

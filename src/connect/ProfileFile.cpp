@@ -2,11 +2,13 @@
 #include "connect/ProfileFile.h"
 
 #include "app/Paths.h"
+#include "app/Platform.h"
 #include "app/Settings.h"
 #include "connect/ProfileCodec.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QtEndian>
@@ -59,7 +61,7 @@ ProfileLoadResult ProfileFile::load(const QString &path, const QString &passphra
 {
     QFile file(path);
     if (!file.exists()) {
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly, app::platform::ownerOnly(false)))
             throw fileError(QStringLiteral("Cannot create the profile file"), path, file.errorString());
         return {};
     }
@@ -125,6 +127,11 @@ QList<UnsavedProfile> ProfileFile::save(const QString &path, const QList<TProfil
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw fileError(action, path, file.errorString());
+    // The records hold passwords: the new file is its owner's only before anything is written to it,
+    // and so is the folder, also when they were made by an earlier version with default access.
+    // A file system without access rights (the call fails there) does not stop the save.
+    app::platform::restrictToOwner(file);
+    app::platform::restrictToOwner(QFileInfo(path).absolutePath());
     // A short write (full disk, size limit) leaves no error of its own on the file, and commit()
     // would then install the cut-short file: check the count and the flush before committing.
     if (file.write(data) != data.size() || !file.flush()) {
@@ -137,6 +144,18 @@ QList<UnsavedProfile> ProfileFile::save(const QString &path, const QList<TProfil
     if (!file.commit())
         throw fileError(action, path, file.errorString());
     return skipped;
+}
+
+QString ProfileFile::keepAside(const QString &path)
+{
+    QString kept = path + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = path + QStringLiteral(".damaged%1").arg(n);
+    QFile file(path);
+    if (!file.rename(kept))
+        throw fileError(QStringLiteral("Cannot rename the profile file"), path, file.errorString());
+    app::platform::restrictToOwner(kept);
+    return kept;
 }
 
 } // namespace conn

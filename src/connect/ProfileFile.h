@@ -35,22 +35,31 @@ public:
     // "bcprofile.cfg" in app::CommonDataFolder().
     static QString defaultPath();
 
-    // Reads every record, in order. A missing file is created empty (no profiles, no error). A
+    // Reads every record, in order. A missing file is created empty, for its owner only (no
+    // profiles, no error). A
     // damaged record (length cut short, length not positive, text shorter than its length, text not
-    // valid Base64, not a whole number of 8-byte blocks, bad final block) ends the loading: the
-    // profiles before it are returned with an error text naming the record and the fault. Throws
-    // std::runtime_error, naming the file and the reason, when the file cannot be opened, read or
-    // created.
+    // valid Base64, not a whole number of 8-byte blocks, bad final block, no separators) ends the
+    // loading: the profiles before it are returned with an error text naming the record and the
+    // fault. Records written under another passphrase fail the same way (see ProfileFormatError).
+    // Throws std::runtime_error, naming the file and the reason, when the file cannot be opened,
+    // read or created.
     static ProfileLoadResult load(const QString &path);
     static ProfileLoadResult load(const QString &path, const QString &passphrase);
 
     // Replaces the file with one record per profile, in order. Profiles the format cannot hold are
     // left out and returned (empty when all were written). The new content goes to a new file that
     // replaces the old one only once it is complete, so on any failure the old file stays as it
-    // was; failures throw std::runtime_error naming the file and the reason.
+    // was; failures throw std::runtime_error naming the file and the reason. The file and its
+    // folder are limited to their owner (app::platform::restrictToOwner).
     static QList<UnsavedProfile> save(const QString &path, const QList<TProfile> &profiles);
     static QList<UnsavedProfile> save(const QString &path, const QList<TProfile> &profiles,
                                       const QString &passphrase);
+
+    // Moves a file that could not be read whole out of the way, unchanged, so that a new one can be
+    // written without losing what it holds: renames it to path + ".damaged", or ".damaged2",
+    // ".damaged3" ... when that name is taken, and returns the new name. Throws
+    // std::runtime_error, naming the file and the reason, when it cannot be renamed.
+    static QString keepAside(const QString &path);
 };
 
 } // namespace conn

@@ -4,14 +4,17 @@
 #include "app/ImageList.h"
 #include "app/Interaction.h"
 #include "app/Settings.h"
+#include "connect/ProfileCodec.h"
 #include "connect/ProfileFile.h"
 #include "connect/TPasswordDlg.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <stdexcept>
 
 namespace conn {
 
@@ -94,79 +97,144 @@ int ProfileMenus::FindProfileIndex(const TPasswordDlg &dialog) const
     return -1;
 }
 
+QList<TProfile> ProfileMenus::readForRewrite(bool *keptAside)
+{
+    const QString file = path();
+    ProfileLoadResult disk;
+    try {
+        disk = ProfileFile::load(file);
+    } catch (const std::runtime_error &e) {
+        throw std::runtime_error(QStringLiteral("Cannot save the connection profiles to \"%1\": the profiles saved "
+                                                "there could not be read first. %2")
+                                     .arg(QDir::toNativeSeparators(file), QString::fromStdString(e.what()))
+                                     .toStdString());
+    }
+    *keptAside = !disk.error.isEmpty();
+    if (disk.error.isEmpty())
+        return disk.profiles;
+    // Rewriting the part that could be read would drop the rest for good.
+    const QString kept = ProfileFile::keepAside(file);
+    app::interaction().message(
+        app::MessageIcon::Warning,
+        QStringLiteral("%1.\n\nSo that none of your saved connections is lost, that file was kept unchanged as "
+                       "\"%2\", and a new profile file was started with the profiles read before that record. "
+                       "A file saved under another passphrase setting cannot be read either.")
+            .arg(disk.error, QDir::toNativeSeparators(kept)));
+    return disk.profiles;
+}
+
+QList<int> ProfileMenus::writeRecords(const QList<TProfile> &records, QStringList &notes)
+{
+    const QList<UnsavedProfile> skipped = ProfileFile::save(path(), records);
+    QList<int> positions;
+    int next = 0;
+    auto left = skipped.begin(); // in the order of records
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (left != skipped.end() && left->index == i) {
+            notes << QStringLiteral("The connection profile %1 could not be saved: %2.").arg(caption(left->profile), left->reason);
+            positions << -1;
+            ++left;
+        } else {
+            positions << next++;
+        }
+    }
+    return positions;
+}
+
+namespace {
+
+bool sameConnection(const TProfile &p, const QString &user, const QString &database)
+{
+    return p.UserName.compare(user, Qt::CaseInsensitive) == 0 && p.Database.compare(database, Qt::CaseInsensitive) == 0;
+}
+
+void tellNotes(const QStringList &notes)
+{
+    if (!notes.isEmpty())
+        app::interaction().message(app::MessageIcon::Warning, notes.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+// Built from the file, not from the drop-downs: they may lag behind it (a profile saved by an OK
+// whose connection failed shows up only after the next reload).
 void ProfileMenus::SaveProfiles(const TPasswordDlg &dialog)
 {
     const QString user = dialog.edUsername()->text();
     const QString database = dialog.edDatabase()->text();
-    const bool savePassword = dialog.cbSavePwd()->isChecked();
-    QList<TProfile> records;
-    for (const TProfile &p : std::as_const(m_profiles)) {
-        TProfile r = p;
-        if (p.UserName.compare(user, Qt::CaseInsensitive) == 0 && p.Database.compare(database, Qt::CaseInsensitive) == 0)
-            r.Password = savePassword ? dialog.edPassword()->text() : QString();
-        records << r;
+    const QString password = dialog.cbSavePwd()->isChecked() ? dialog.edPassword()->text() : QString();
+    bool keptAside = false;
+    QList<TProfile> records = readForRewrite(&keptAside);
+    QStringList notes;
+    qsizetype match = -1;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!sameConnection(records[i], user, database))
+            continue;
+        if (match < 0)
+            match = i;
+        TProfile changed = records[i];
+        changed.Password = password;
+        // A password the file cannot hold must not cost the profile its place in the file.
+        const QString reason = unwritableReason(changed);
+        if (reason.isEmpty())
+            records[i] = changed;
+        else
+            notes << QStringLiteral("The new password of the connection profile %1 was not saved: %2. The profile "
+                                    "keeps what was saved before.")
+                         .arg(caption(records[i]), reason);
     }
-    qsizetype newEntry = -1;
-    int nextLastProfile = app::settings().lastProfile;
-    if (!user.isEmpty()) {
-        const int found = FindProfileIndex(dialog);
-        if (found >= 0) {
-            nextLastProfile = found;
-        } else {
-            TProfile added{user, database, savePassword ? dialog.edPassword()->text() : QString(), false};
-            newEntry = records.size();
-            records << added;
-            nextLastProfile = int(m_profiles.size());
-        }
+    if (!user.isEmpty() && match < 0) {
+        match = records.size();
+        records << TProfile{user, database, password, false};
     }
-    const QList<UnsavedProfile> skipped = ProfileFile::save(path(), records);
-    bool newEntrySkipped = false;
-    QStringList lines;
-    for (const UnsavedProfile &u : skipped) {
-        newEntrySkipped = newEntrySkipped || u.index == newEntry;
-        lines << QStringLiteral("The connection profile %1 could not be saved: %2.").arg(caption(u.profile), u.reason);
-    }
+    const QList<int> positions = writeRecords(records, notes);
     // A new entry the file could not take has no position to remember.
-    if (!newEntrySkipped)
-        app::settings().lastProfile = nextLastProfile;
-    if (!lines.isEmpty())
-        app::interaction().message(app::MessageIcon::Warning, lines.join(QLatin1Char('\n')));
+    if (!user.isEmpty() && positions.at(match) >= 0)
+        app::settings().lastProfile = positions.at(match);
+    tellNotes(notes);
 }
 
 void ProfileMenus::bDeleteClick(TPasswordDlg &dialog)
 {
     if (!app::interaction().askYesNo(app::MessageIcon::Question, QStringLiteral("Remove connection profile?")))
         return;
-    const int i = FindProfileIndex(dialog);
-    if (i < 0)
-        return;
-    int &last = app::settings().lastProfile;
-    if (i == last)
-        last = -1;
-    else if (i < last)
-        --last;
-    const QString wanted = dialog.edUsername()->text() + QLatin1Char('@') + dialog.edDatabase()->text();
-    int found = -1;
-    for (int k = 0; k < m_profiles.size(); ++k)
-        if (caption(m_profiles[k]).compare(wanted, Qt::CaseInsensitive) == 0) {
+    const QString user = dialog.edUsername()->text();
+    const QString database = dialog.edDatabase()->text();
+    bool keptAside = false;
+    QList<TProfile> records = readForRewrite(&keptAside);
+    qsizetype found = -1;
+    for (qsizetype k = 0; k < records.size() && found < 0; ++k)
+        if (sameConnection(records[k], user, database))
             found = k;
-            break;
-        }
-    if (found < 0)
+    QStringList notes;
+    if (found < 0) {
+        // Nothing to remove; a file kept aside still needs the new one.
+        if (keptAside)
+            writeRecords(records, notes);
+        tellNotes(notes);
         return;
-    m_profiles.removeAt(found);
-    rebuildMainMenu();
-    QAction *entry = dialog.popConn()->actions().value(found);
-    if (entry) {
-        dialog.popConn()->removeAction(entry);
-        entry->deleteLater();
     }
+    // lastProfile counts positions of the file: the removed one is forgotten, later ones move up.
+    int last = app::settings().lastProfile;
+    if (last == found)
+        last = -1;
+    else if (found < last)
+        --last;
+    records.removeAt(found);
+    const QList<int> positions = writeRecords(records, notes);
+    app::settings().lastProfile = last >= 0 && last < positions.size() ? positions.at(last) : last;
+
+    m_profiles.clear();
+    for (qsizetype k = 0; k < records.size(); ++k)
+        if (positions.at(k) >= 0)
+            m_profiles << records.at(k);
+    rebuildMainMenu();
     dialog.edUsername()->clear();
     dialog.edPassword()->clear();
     dialog.edDatabase()->clear();
     dialog.cbSavePwd()->setChecked(false);
-    SaveProfiles(dialog);
     BuildProfileDropDown(dialog);
+    tellNotes(notes);
 }
 
 void ProfileMenus::prepare(TPasswordDlg &dialog)

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
 class QMenu;
@@ -35,9 +36,12 @@ public:
     void SelectProfile(TPasswordDlg &dialog, int i);
     // The dialog entry matching the dialog's user name and database (case ignored), or -1.
     int FindProfileIndex(const TPasswordDlg &dialog) const;
-    // Rewrites the profile file from the main drop-down and the dialog (the dialog's OK).
+    // Rewrites the profile file with the dialog's connection (the dialog's OK): the file as it is on
+    // disk, with the matching profile's password updated or the connection appended. lastProfile
+    // becomes that profile's position in the file written.
     void SaveProfiles(const TPasswordDlg &dialog);
-    // Removes the profile that matches the dialog, after confirmation.
+    // Removes the profile that matches the dialog from the file, after confirmation; both
+    // drop-downs then show the file as written.
     void bDeleteClick(TPasswordDlg &dialog);
 
     // Sets up a new connect dialog: drop-down, OK and delete handlers.
@@ -47,6 +51,13 @@ public:
 
 private:
     void rebuildMainMenu();
+    // The profiles of the file, as the base of a rewrite. A file that cannot be read whole is kept
+    // aside (the user is told) and the profiles read before the fault are returned; *keptAside
+    // says whether that happened.
+    QList<TProfile> readForRewrite(bool *keptAside);
+    // Writes records to the file. Returns the position each got there, -1 for one the format cannot
+    // hold; those are added to notes.
+    QList<int> writeRecords(const QList<TProfile> &records, QStringList &notes);
 
     QMenu *m_menu;
     std::function<void(const TProfile &)> m_connectWith;

@@ -4,6 +4,7 @@
 #include "app/CommandRunner.h"
 #include "app/DialogParts.h"
 #include "app/ImageList.h"
+#include "app/Interaction.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -86,10 +87,16 @@ TPasswordDlg::TPasswordDlg(QWidget *parent) : QDialog(parent)
     app::centerOnScreen(this);
 }
 
-// Saving the profiles may fail (a read-only data folder, say); the failure is shown and the dialog
-// still ends with OK, so the connection is attempted.
+// Without a user name nothing is tried or saved: the user is asked for one and the dialog stays
+// open with what was typed. Saving the profiles may fail (a read-only data folder, say); the
+// failure is shown and the dialog still ends with OK, so the connection is attempted.
 void TPasswordDlg::OKBtnClick()
 {
+    if (m_user->text().trimmed().isEmpty()) {
+        app::interaction().message(app::MessageIcon::Warning, QStringLiteral("Please enter a user name."));
+        m_user->setFocus();
+        return;
+    }
     if (onOk)
         app::runCommand(onOk);
     accept();

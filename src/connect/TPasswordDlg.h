@@ -28,7 +28,8 @@ public:
     QPushButton *CancelBtn() const { return m_cancel; }
     QMenu *popConn() const { return m_popConn; }
 
-    // Run by OK before the dialog closes (the profile file is saved there).
+    // Run by OK before the dialog closes (the profile file is saved there); not run, and the dialog
+    // not closed, while the user name is empty.
     std::function<void()> onOk;
     // Run by the delete button.
     std::function<void()> onDelete;

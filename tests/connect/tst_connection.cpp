@@ -8,6 +8,7 @@
 #include <QSpinBox>
 #include <QTreeView>
 #include "TestHelpers.h"
+#include "connect/ProfileFile.h"
 #include "db/DbError.h"
 
 #include <QtTest>
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void failures();
     void noExecuteOnDataPumpKeepsTheSession();
     void cancelChangesNothing();
+    void emptyUserNameIsAskedFor_data();
+    void emptyUserNameIsAskedFor();
     void disconnect();
 };
 
@@ -169,6 +172,63 @@ void tst_Connection::cancelChangesNothing()
     QCOMPARE(settings().DBServer, QString("DBAlias"));
     QVERIFY(w.navigator()->SessionNodes().empty());
     QCOMPARE(f.ui.count("error") + f.ui.count("message"), 0);
+}
+
+void tst_Connection::emptyUserNameIsAskedFor_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("database");
+    QTest::newRow("every field empty") << "" << "" << "";
+    QTest::newRow("only spaces as user name") << "   " << "tiger" << "fakedb";
+}
+
+// OK without a user name asks for one before anything is tried or saved; the dialog stays open
+// with what was typed, and a second OK with a name connects.
+void tst_Connection::emptyUserNameIsAskedFor()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, database);
+    ConnectFixture f;
+    const QString profiles = conn::ProfileFile::defaultPath();
+    QVERIFY(conn::ProfileFile::save(profiles, {{"scott", "fakedb", "tiger", false}}).isEmpty());
+    QFile file(profiles);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    TfrmMain w;
+    int firstResult = -1;
+    QStringList firstMessages;
+    QStringList keptTexts;
+    int firstConnects = -1;
+    QByteArray fileAfterFirst;
+    f.ui.dialogHandler = [&](QDialog &d) {
+        auto &dlg = static_cast<conn::TPasswordDlg &>(d);
+        dlg.edUsername()->setText(user);
+        dlg.edPassword()->setText(password);
+        dlg.edDatabase()->setText(database);
+        dlg.OKBtn()->click();
+        firstResult = dlg.result();
+        firstMessages = f.ui.messageTexts();
+        firstConnects = f.connectCalls();
+        keptTexts = {dlg.edUsername()->text(), dlg.edPassword()->text(), dlg.edDatabase()->text()};
+        file.seek(0);
+        fileAfterFirst = file.readAll();
+        dlg.edUsername()->setText("scott");
+        dlg.edPassword()->setText("tiger");
+        dlg.edDatabase()->setText("fakedb");
+        dlg.OKBtn()->click();
+        return dlg.result();
+    };
+    w.action("actConn")->trigger();
+    QCOMPARE(firstResult, int(QDialog::Rejected)); // not closed
+    QCOMPARE(firstMessages, QStringList{"Please enter a user name."});
+    QCOMPARE(f.ui.count("message"), 1); // a plain message, not the error box
+    QCOMPARE(firstConnects, 0);
+    QCOMPARE(keptTexts, (QStringList{user, password, database}));
+    QCOMPARE(fileAfterFirst, saved);
+    QCOMPARE(f.ui.messageTexts(), QStringList{"Please enter a user name."});
+    QCOMPARE(captions(w.navigator()), QStringList{"Session :: scott@fakedb"});
 }
 
 void tst_Connection::disconnect()

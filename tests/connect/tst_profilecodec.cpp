@@ -50,6 +50,7 @@ private Q_SLOTS:
     void unwritable();
     void refusedRecordText_data();
     void refusedRecordText();
+    void otherKeyIsRefused();
     void keyFromPassphrase();
 };
 
@@ -181,12 +182,34 @@ void tst_ProfileCodec::refusedRecordText_data()
     QTest::newRow("12 bytes") << (good + "1234").toBase64();
     QTest::newRow("count 8") << rawEncrypt(QByteArray(7, 'x') + char(8)).toBase64();
     QTest::newRow("count 255") << rawEncrypt(QByteArray(7, 'x') + char(255)).toBase64();
+    QTest::newRow("padding not zero") << rawEncrypt(QByteArray("u%p@d\x01\x00", 7) + char(5)).toBase64();
+    QTest::newRow("no separators") << encryptEntry("scott", key).toBase64();
+    QTest::newRow("no @") << encryptEntry("scott%tiger", key).toBase64();
+    QTest::newRow("no %") << encryptEntry("!scott@orcl", key).toBase64();
 }
 
 void tst_ProfileCodec::refusedRecordText()
 {
     QFETCH(QByteArray, text);
     QVERIFY_THROWS_EXCEPTION(ProfileFormatError, decodeRecordText(text, key));
+}
+
+// Records read with another key (another passphrase) are refused rather than turned into made-up
+// profiles that a later save would write back in place of the real ones.
+void tst_ProfileCodec::otherKeyIsRefused()
+{
+    const QByteArray other = conn::keyFromPassphrase(QStringLiteral("another passphrase"));
+    QStringList accepted;
+    for (int i = 0; i < 500; ++i) {
+        const TProfile p{QStringLiteral("USER%1").arg(i), QStringLiteral("DB%1").arg(i % 7),
+                         QString(i % 13, QLatin1Char('x')), i % 5 == 0};
+        try {
+            decodeRecordText(encodeRecordText(p, key), other);
+            accepted << p.UserName;
+        } catch (const ProfileFormatError &) {
+        }
+    }
+    QCOMPARE(accepted, QStringList());
 }
 
 void tst_ProfileCodec::keyFromPassphrase()

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace conn;
 
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
     void passphraseSetting();
+    void ownerOnlyAccess_data();
+    void ownerOnlyAccess();
 };
 
 // Each record is a little-endian length, then that many Base64 characters; nothing else.
@@ -312,6 +315,48 @@ void tst_ProfileFile::passphraseSetting()
     QVERIFY(readAll(f.path()) != withBuiltIn);
     QCOMPARE(ProfileFile::load(f.path()).profiles, sample);
     QCOMPARE(ProfileFile::load(f.path(), "our own phrase").profiles, sample);
+}
+
+void tst_ProfileFile::ownerOnlyAccess_data()
+{
+    QTest::addColumn<bool>("existing"); // file and folder there before, open to everyone
+    QTest::addColumn<bool>("byLoad");   // the file made by the first load rather than by a save
+    QTest::newRow("new file, saved") << false << false;
+    QTest::newRow("new file, created empty by loading") << false << true;
+    QTest::newRow("existing file and folder") << true << false;
+}
+
+// The profile file holds passwords: it and its folder are for their owner only (0600 and 0700),
+// when they are made and, for older ones, at the next save.
+void tst_ProfileFile::ownerOnlyAccess()
+{
+    QFETCH(bool, existing);
+    QFETCH(bool, byLoad);
+    Fixture f;
+    const auto mode = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    const QString path = ProfileFile::defaultPath();
+    const QString folder = QFileInfo(path).absolutePath();
+    QCOMPARE(mode(folder), 0700);
+    if (existing) {
+        writeAll(path, goodRecord(sample[0]));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                                | QFile::ReadOther | QFile::WriteOther));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        QCOMPARE(mode(path), 0666);
+        QCOMPARE(mode(folder), 0755);
+    }
+    if (byLoad)
+        QVERIFY(ProfileFile::load(path).profiles.isEmpty());
+    else
+        QVERIFY(ProfileFile::save(path, sample).isEmpty());
+    QCOMPARE(mode(path), 0600);
+    QCOMPARE(mode(folder), 0700);
+    if (!byLoad)
+        QCOMPARE(ProfileFile::load(path).profiles, sample);
 }
 
 QTEST_GUILESS_MAIN(tst_ProfileFile)

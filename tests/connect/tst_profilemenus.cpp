@@ -2,6 +2,7 @@
 // deleting, lastProfile, and what the user is told when the file cannot take a profile.
 #include "ConnectFixture.h"
 
+#include "connect/ProfileCodec.h"
 #include "connect/ProfileFile.h"
 #include "connect/ProfileMenus.h"
 
@@ -11,6 +12,8 @@
 
 using namespace app;
 using conn::TProfile;
+
+Q_DECLARE_METATYPE(conn::TProfile)
 
 namespace {
 
@@ -35,9 +38,14 @@ private Q_SLOTS:
     void emptyUserNameAddsNothing();
     void deleteAdjustsLastProfile_data();
     void deleteAdjustsLastProfile();
+    void unwritableProfileIsReported_data();
     void unwritableProfileIsReported();
     void failedSaveStillConnects();
     void damagedFileKeepsEarlierProfiles();
+    void savesBuildOnTheFile_data();
+    void savesBuildOnTheFile();
+    void unreadableFileIsKept_data();
+    void unreadableFileIsKept();
 };
 
 namespace {
@@ -206,20 +214,37 @@ void tst_ProfileMenus::deleteAdjustsLastProfile()
     QCOMPARE(menuCaptions(w.profileMenu()).size(), 2);
 }
 
+void tst_ProfileMenus::unwritableProfileIsReported_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("lastAfter");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("new profile") << "hr" << 0
+                                 << "The connection profile hr@fakedb could not be saved: the password contains \"@\".";
+    // The saved profile stays as it was and is still the last one used.
+    QTest::newRow("new password of a saved profile")
+        << "ANN" << 1
+        << "The new password of the connection profile ann@fakedb was not saved: the password contains \"@\". "
+           "The profile keeps what was saved before.";
+}
+
 void tst_ProfileMenus::unwritableProfileIsReported()
 {
+    QFETCH(QString, user);
+    QFETCH(int, lastAfter);
+    QFETCH(QString, message);
     ConnectFixture f;
-    writeProfiles({{"scott", "fakedb", "tiger", false}});
+    const QList<TProfile> saved = {{"scott", "fakedb", "tiger", false}, {"ann", "fakedb", "ann", false}, {"bob", "fakedb", "", false}};
+    writeProfiles(saved);
     settings().lastProfile = 0;
     TfrmMain w;
     settings().lastProfile = 0;
-    f.answerDialog("hr", "p@ss", "fakedb");
+    f.answerDialog(user, "p@ss", "fakedb");
     w.action("actConn")->trigger();
+    QCOMPARE(f.ui.messageTexts(), QStringList{message}); // the password itself is never shown
     QCOMPARE(f.ui.count("message"), 1);
-    QVERIFY(f.ui.messageTexts().first().startsWith("The connection profile hr@fakedb could not be saved"));
-    QVERIFY(!f.ui.messageTexts().first().contains("p@ss")); // the password is never shown
-    QCOMPARE(storedProfiles(), (QList<TProfile>{{"scott", "fakedb", "tiger", false}}));
-    QCOMPARE(settings().lastProfile, 0);
+    QCOMPARE(storedProfiles(), saved);
+    QCOMPARE(settings().lastProfile, lastAfter);
     QCOMPARE(w.navigator()->SessionNodes().size(), size_t(1)); // the connection is still made
 }
 
@@ -255,6 +280,130 @@ void tst_ProfileMenus::damagedFileKeepsEarlierProfiles()
     QCOMPARE(menuCaptions(w.profileMenu()), QStringList{"scott@fakedb"});
     QCOMPARE(f.ui.count("error"), 1);
     QVERIFY(f.ui.messageTexts().first().contains("Record 2"));
+}
+
+void tst_ProfileMenus::savesBuildOnTheFile_data()
+{
+    QTest::addColumn<bool>("deleting");
+    QTest::addColumn<QList<TProfile>>("expected");
+    QTest::addColumn<int>("lastAfter");
+    QTest::newRow("OK") << false
+                        << QList<TProfile>{{"scott", "fakedb", "tiger", false},
+                                           {"hr", "fakedown", "hr", false},
+                                           {"ann", "fakedb", "ann", false}}
+                        << 2;
+    QTest::newRow("delete") << true << QList<TProfile>{{"hr", "fakedown", "hr", false}} << 0;
+}
+
+// A profile saved by an OK whose connection failed is in the file but not yet in the drop-downs;
+// the next OK or deletion keeps it, and lastProfile counts positions of the file.
+void tst_ProfileMenus::savesBuildOnTheFile()
+{
+    QFETCH(bool, deleting);
+    QFETCH(QList<TProfile>, expected);
+    QFETCH(int, lastAfter);
+    ConnectFixture f;
+    f.fake->failOn("^fakedown", "ORA-12541: TNS:no listener");
+    writeProfiles({{"scott", "fakedb", "tiger", false}});
+    TfrmMain w;
+    f.answerDialog("hr", "hr", "fakedown");
+    w.action("actConn")->trigger();
+    QCOMPARE(f.ui.messageTexts(), QStringList{"ORA-12541: TNS:no listener"});
+    QCOMPARE(storedProfiles(), (QList<TProfile>{{"scott", "fakedb", "tiger", false}, {"hr", "fakedown", "hr", false}}));
+    QCOMPARE(menuCaptions(w.profileMenu()), QStringList{"scott@fakedb"}); // not reloaded after a failure
+    QCOMPARE(settings().lastProfile, 1);
+
+    if (deleting) {
+        conn::TPasswordDlg dlg;
+        w.profiles()->prepare(dlg);
+        dlg.popConn()->actions().at(0)->trigger();
+        f.ui.yesNoAnswers = {true};
+        dlg.bDelete()->click();
+        // The drop-downs show what the file now holds.
+        QCOMPARE(menuCaptions(dlg.popConn()), QStringList{"hr@fakedown"});
+        QCOMPARE(menuCaptions(w.profileMenu()), QStringList{"hr@fakedown"});
+    } else {
+        f.answerDialog("ann", "ann", "fakedb");
+        w.action("actConn")->trigger();
+        QCOMPARE(menuCaptions(w.profileMenu()), (QStringList{"scott@fakedb", "hr@fakedown", "ann@fakedb"}));
+    }
+    QCOMPARE(storedProfiles(), expected);
+    QCOMPARE(settings().lastProfile, lastAfter);
+    QCOMPARE(f.ui.count("message"), 0);
+}
+
+void tst_ProfileMenus::unreadableFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("passphrase"); // the setting in force when the program runs
+    QTest::addColumn<QList<TProfile>>("expected");
+    QTest::addColumn<QString>("fault");
+    const TProfile scott{"scott", "fakedb", "tiger", false};
+    const TProfile hr{"hr", "fakedb", "hr", false};
+    const TProfile ann{"ann", "fakedb", "ann", false};
+    const QByteArray builtInKey = conn::keyFromPassphrase(conn::builtInProfilePassphrase());
+    const auto rec = [](const QByteArray &text) {
+        const qint32 n = qint32(text.size());
+        return QByteArray(reinterpret_cast<const char *>(&n), 4) + text;
+    };
+    const QByteArray good = rec(conn::encodeRecordText(scott, builtInKey)) + rec(conn::encodeRecordText(hr, builtInKey));
+    QTest::newRow("damaged second record")
+        << rec(conn::encodeRecordText(scott, builtInKey)) + rec("not base64!") + rec(conn::encodeRecordText(hr, builtInKey))
+        << QString() << QList<TProfile>{scott, ann} << "Record 2";
+    QTest::newRow("other passphrase") << good << "a new phrase" << QList<TProfile>{ann} << "Record 1";
+}
+
+// A file that cannot be read whole is not rewritten from the part that could be read: it is kept
+// byte for byte under another name, the user is told which, and the new file holds the profiles
+// read before the fault and the new one.
+void tst_ProfileMenus::unreadableFileIsKept()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, passphrase);
+    QFETCH(QList<TProfile>, expected);
+    QFETCH(QString, fault);
+    ConnectFixture f;
+    const QString path = conn::ProfileFile::defaultPath();
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(file), file.size());
+    }
+    if (!passphrase.isEmpty())
+        f.store()->setValue("ProfilePassphrase", passphrase);
+    TfrmMain w;
+    QCOMPARE(f.ui.count("error"), 1); // the load at start reports the fault
+    f.ui.clear();
+    f.answerDialog("ann", "ann", "fakedb");
+    w.action("actConn")->trigger();
+
+    const QString kept = path + ".damaged";
+    QCOMPARE(f.ui.count("message"), 1);
+    const QString text = f.ui.messageTexts().first();
+    QVERIFY2(text.contains(fault), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(kept)), qPrintable(text));
+    QFile old(kept);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), file);
+    QCOMPARE(storedProfiles(), expected);
+    QCOMPARE(settings().lastProfile, int(expected.size() - 1));
+    QCOMPARE(w.navigator()->SessionNodes().size(), size_t(1));
+
+    // A second unreadable file does not replace the first one kept.
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::Append));
+        QCOMPARE(out.write("\x05\x00\x00\x00!!!!!", 9), 9);
+    }
+    f.ui.clear();
+    f.answerDialog("bob", "bob", "fakedb");
+    w.action("actConn")->trigger();
+    QCOMPARE(f.ui.count("message"), 1);
+    QVERIFY2(f.ui.messageTexts().first().contains(QDir::toNativeSeparators(path + ".damaged2")),
+             qPrintable(f.ui.messageTexts().first()));
+    QVERIFY(old.seek(0));
+    QCOMPARE(old.readAll(), file);
+    QCOMPARE(storedProfiles(), expected << TProfile({"bob", "fakedb", "bob", false}));
 }
 
 QTEST_MAIN(tst_ProfileMenus)

@@ -212,7 +212,7 @@ void OciLibrary::load()
     }
     if (qEnvironmentVariable("ORACLE_HOME").isEmpty())
         tried << QStringLiteral("  ORACLE_HOME is not set, so no Oracle home was searched");
-    throw db::DbError(0, QString::fromLatin1(errors::libraryMissing)
+    throw LibraryMissingError(0, QString::fromLatin1(errors::libraryMissing)
                              .arg(libraryName, QString::number(sizeof(void *) * 8), tried.join(QLatin1Char('\n')),
                                   installTarget(), searchPathHint()));
 }

@@ -4,6 +4,7 @@
 // program calls the client library.
 #pragma once
 
+#include "db/DbError.h"
 #include "db/oci/OciApi.h"
 
 #include <QByteArray>
@@ -18,11 +19,18 @@ namespace oci {
 // %ORACLE_HOME%\bin\oci.dll.
 QStringList candidateLibraryPaths();
 
+// What OciLibrary::load throws when no file of the client library could be loaded, so that a caller
+// can tell that case from every other failure (it is a db::DbError like them).
+class LibraryMissingError : public db::DbError {
+public:
+    using db::DbError::DbError;
+};
+
 class OciLibrary {
 public:
-    // Loads the client library unless loaded. Throws db::DbError naming the library, every file
-    // tried with the system's reason, and how to install Oracle Instant Client. A failed load is
-    // not remembered: the next call searches again.
+    // Loads the client library unless loaded. Throws LibraryMissingError naming the library, every
+    // file tried with the system's reason, and how to install Oracle Instant Client. A failed load
+    // is not remembered: the next call searches again.
     static void load();
     static bool isLoaded();
     // The file that was loaded; empty when none is.
