@@ -18,9 +18,22 @@
 
 using namespace app;
 
+namespace {
+
+// The date of the test program's file in the form the locale's short date takes, spelled out here.
+QString fileDate(const QString &format)
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date().toString(format);
+}
+
+} // namespace
+
 class tst_InfoWindows : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
+    void buildDate_data();
+    void buildDate();
     void privilegesWindow();
     void displayAtStartupCleared();
     void aboutBox();
@@ -28,6 +41,32 @@ private Q_SLOTS:
     void programInformationSaveCopyPrint();
     void splash();
 };
+
+// The windows below show dates in the US short form.
+void tst_InfoWindows::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void tst_InfoWindows::buildDate_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("United States") << QLocale(QLocale::English, QLocale::UnitedStates) << "M/d/yy";
+    QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany) << "dd.MM.yy";
+    QTest::newRow("Japan") << QLocale(QLocale::Japanese, QLocale::Japan) << "yyyy/MM/dd";
+}
+
+// The program file's modification date in the user's short date format.
+void tst_InfoWindows::buildDate()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, format);
+    QLocale::setDefault(locale);
+    const QString shown = programBuildDate();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(shown, fileDate(format));
+}
 
 void tst_InfoWindows::privilegesWindow()
 {
@@ -79,7 +118,7 @@ void tst_InfoWindows::displayAtStartupCleared()
     ReadSettings();
     TfrmMain w;
     w.show();
-    QTest::qWait(100);
+    QVERIFY(runPostedEvents()); // the first-show steps have run
     QVERIFY(w.children().isEmpty());
 }
 
@@ -89,7 +128,7 @@ void tst_InfoWindows::aboutBox()
     TfrmAbout about;
     QCOMPARE(about.size(), QSize(347, 273));
     QCOMPARE(about.versionText(), QString("1.0.53"));
-    QCOMPARE(about.buildText(), "Built: " + programBuildDate());
+    QCOMPARE(about.buildText(), "Built: " + fileDate("M/d/yy"));
     QVERIFY(about.bOK()->isDefault());
     about.bInfo()->click();
     QCOMPARE(f.ui.texts(), QStringList{"Information..."});
@@ -104,7 +143,7 @@ void tst_InfoWindows::programInformation()
     TfrmSoftInfo info;
     const QStringList lines = info.text()->toPlainText().split('\n');
     QCOMPARE(lines.size(), 14);
-    QCOMPARE(lines.mid(0, 4), (QStringList{"Tessaro Information", "", "Version 1.0.53", "Built " + programBuildDate()}));
+    QCOMPARE(lines.mid(0, 4), (QStringList{"Tessaro Information", "", "Version 1.0.53", "Built " + fileDate("M/d/yy")}));
     QCOMPARE(lines[5], QString("Default Oracle Home: Not found"));
     QCOMPARE(lines[7], QString("Web Site"));
     QCOMPARE(lines[10], QString("Technical Support Contacts"));
@@ -145,7 +184,7 @@ void tst_InfoWindows::splash()
     QCOMPARE(splash.size(), QSize(348, 273));
     QCOMPARE(splash.status(), QString("Loading..."));
     QCOMPARE(splash.versionText(), QString("1.0.53"));
-    QCOMPARE(splash.buildText(), "Built: " + programBuildDate());
+    QCOMPARE(splash.buildText(), "Built: " + fileDate("M/d/yy"));
 }
 
 QTEST_MAIN(tst_InfoWindows)

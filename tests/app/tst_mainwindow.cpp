@@ -331,8 +331,7 @@ void tst_MainWindow::firstShow()
     f.store()->setValue("showHint", showHint);
     TfrmMain w;
     w.show();
-    QTRY_COMPARE(int(w.children().size()), infoWindows);
-    QTest::qWait(50);
+    QVERIFY(runPostedEvents()); // the first-show steps have run
     QCOMPARE(int(w.children().size()), infoWindows);
     QCOMPARE(f.ui.count("question"), 0); // no 64-bit advice off Windows
     if (infoWindows) {
