@@ -5,6 +5,7 @@
 
 #include "app/CommandRunner.h"
 #include "app/Platform.h"
+#include "app/Startup.h"
 #include "app/TfrmInfo.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmProgress.h"
@@ -24,6 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <QWindow>
 #include <QtTest>
 
 using namespace app;
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void windowList();
     void unreadableSettingDuringCreation();
     void commandRunner();
+    void captionsAsGiven();
 };
 
 void tst_MainWindow::menuBar_data()
@@ -509,6 +512,26 @@ void tst_MainWindow::commandRunner()
     QVERIFY(!runTimer([] { throw std::runtime_error("lost"); }));
     QCOMPARE(f.ui.shown().size(), size_t(1)); // timer failures are swallowed
     QVERIFY(runCommand([] {}));
+}
+
+// The application's title is "Tessaro", and window captions reach the desktop as they are given. Qt
+// appends the application's display name to every caption it hands to the window system when one
+// was set explicitly; without one, the display name is whatever the application name is.
+void tst_MainWindow::captionsAsGiven()
+{
+    AppFixture f;
+    configureApplication();
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QString("Tessaro"));
+    QCoreApplication::setApplicationName("Renamed");
+    const QString displayNameAfterRenaming = QGuiApplication::applicationDisplayName();
+    configureApplication();
+    QCOMPARE(displayNameAfterRenaming, QString("Renamed")); // nothing pins a display name
+
+    settings().showHint = false;
+    TfrmMain w;
+    w.show();
+    QVERIFY(w.windowHandle());
+    QCOMPARE(w.windowHandle()->title(), QString("Tessaro for Oracle"));
 }
 
 QTEST_MAIN(tst_MainWindow)
