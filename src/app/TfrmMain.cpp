@@ -47,6 +47,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 #include <memory>
 
 namespace app {
@@ -58,6 +59,22 @@ TfrmMain *theMainWindow = nullptr;
 const QString layoutGroup = QStringLiteral("Main");
 const QString layoutKey = QStringLiteral("Layout");
 const QString pressF1 = QStringLiteral("Press F1 for Help");
+
+// The refresh-rate field's range in seconds; its largest value in milliseconds still fits a timer.
+constexpr int refreshRateMax = 999999;
+
+// Room on the screens for the window and its panels; unbounded when there is no screen.
+QSize screenRoom()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableVirtualGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+// A stored number held to the range its control can take: the bounds when it lies outside them.
+int withinRange(int value, int low, int high)
+{
+    return high < low ? low : std::clamp(value, low, high);
+}
 
 } // namespace
 
@@ -122,8 +139,12 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
             [this] { runCommand([this] { m_connections->actConnExecute(); }); });
     connect(action(QStringLiteral("actDisc")), &QAction::triggered, this,
             [this] { runCommand([this] { m_connections->actDiscExecute(); }); });
-    // 3. The navigation panel takes the width of the first read of the settings.
-    resizeDocks({m_dock}, {settings().DBListWidth}, Qt::Horizontal);
+    // 3. The navigation panel takes the width of the first read of the settings (no wider than
+    // the screens).
+    const QSize room = screenRoom();
+    resizeDocks({m_dock},
+                {withinRange(settings().DBListWidth, qMax(1, m_dock->minimumSizeHint().width()), room.width())},
+                Qt::Horizontal);
     // 4. The settings are read again.
     try {
         ReadSettings();
@@ -137,8 +158,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     // 7. The bar layout.
     restoreLayout();
     // 8. Refresh rate; the timer stays off until a session exists.
-    m_seRefresh->setValue(settings().refreshRate);
-    m_tRefresh.setInterval(settings().refreshRate * 1000);
+    const int refreshRate = withinRange(settings().refreshRate, 0, refreshRateMax);
+    m_seRefresh->setValue(refreshRate);
+    m_tRefresh.setInterval(refreshRate * 1000);
     // 9. A new version brings back the designed bars and drops the old "Root" key.
     if (settings().SoftwareVersion != programVersion) {
         settings().SoftwareVersion = programVersion;
@@ -155,7 +177,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     if (settings().WindowMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     else
-        resize(settings().winWidth, settings().winHeight);
+        resize(withinRange(settings().winWidth, minimumSizeHint().width(), room.width()),
+               withinRange(settings().winHeight, minimumSizeHint().height(), room.height()));
 }
 
 TfrmMain::~TfrmMain()
@@ -236,7 +259,7 @@ void TfrmMain::buildBars()
         } else if (qstrcmp(item, refreshFieldEntry) == 0) {
             m_seRefresh = new QSpinBox(m_barMain);
             m_seRefresh->setObjectName(QLatin1String(refreshFieldEntry));
-            m_seRefresh->setRange(0, 999999);
+            m_seRefresh->setRange(0, refreshRateMax);
             m_seRefresh->setToolTip(QStringLiteral("Refresh Rate"));
             m_seRefresh->setStatusTip(QStringLiteral("Refresh Rate"));
             m_barMain->addWidget(m_seRefresh);

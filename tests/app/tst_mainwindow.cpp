@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void unreadableSettingDuringCreation();
     void commandRunner();
     void captionsAsGiven();
+    void storedNumbersHeldToTheirRange_data();
+    void storedNumbersHeldToTheirRange();
 };
 
 void tst_MainWindow::menuBar_data()
@@ -532,6 +535,56 @@ void tst_MainWindow::captionsAsGiven()
     w.show();
     QVERIFY(w.windowHandle());
     QCOMPARE(w.windowHandle()->title(), QString("Tessaro for Oracle"));
+}
+
+void tst_MainWindow::storedNumbersHeldToTheirRange_data()
+{
+    // Expected values: a number, or screenSize / minimumSize for the window's size.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("expected");
+    const int screenSize = -1, minimumSize = -2;
+    QTest::newRow("refresh rate whose milliseconds overflow") << "refreshRate" << 2147484 << 999999;
+    QTest::newRow("refresh rate far too large") << "refreshRate" << 2000000000 << 999999;
+    QTest::newRow("largest refresh rate") << "refreshRate" << 999999 << 999999;
+    QTest::newRow("negative refresh rate") << "refreshRate" << -30 << 0;
+    QTest::newRow("window wider than the screens") << "winWidth" << 1000000 << screenSize;
+    QTest::newRow("window taller than the screens") << "winHeight" << 2147483647 << screenSize;
+    QTest::newRow("negative window width") << "winWidth" << -400 << minimumSize;
+    QTest::newRow("zero window height") << "winHeight" << 0 << minimumSize;
+    QTest::newRow("navigation panel wider than the screens") << "DBListWidth" << 2147483647 << screenSize;
+    QTest::newRow("negative navigation panel width") << "DBListWidth" << -185 << minimumSize;
+}
+
+// Stored numbers come from a file or the registry that anyone can edit: each is held to the range its
+// control takes (the refresh-rate field 0 to 999999 seconds, sizes within the screens).
+void tst_MainWindow::storedNumbersHeldToTheirRange()
+{
+    QFETCH(QString, name);
+    QFETCH(int, stored);
+    QFETCH(int, expected);
+    AppFixture f;
+    f.store()->setValue("showHint", 0);
+    f.store()->setValue(name, stored);
+    ApplyDefaultSettings();
+    ReadSettings(); // the first read of start-up
+    QTest::failOnWarning(QRegularExpression("resizeDocks"));
+    TfrmMain w;
+    const QSize room = QGuiApplication::primaryScreen()->availableVirtualGeometry().size();
+    if (name == "refreshRate") {
+        QCOMPARE(w.seRefresh()->value(), expected);
+        QCOMPARE(w.tRefresh().interval(), expected * 1000);
+    } else if (name == "winWidth") {
+        QCOMPARE(w.width(), expected == -1 ? room.width() : w.minimumSizeHint().width());
+    } else if (name == "winHeight") {
+        QCOMPARE(w.height(), expected == -1 ? room.height() : w.minimumSizeHint().height());
+    } else {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.navigationPanel()->width() > 0);
+        QVERIFY(w.navigationPanel()->width() <= room.width());
+        QVERIFY(w.mdiArea()->width() > 0);
+    }
 }
 
 QTEST_MAIN(tst_MainWindow)
