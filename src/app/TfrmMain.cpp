@@ -98,6 +98,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_mdi->setObjectName(QStringLiteral("ClientArea"));
     m_mdi->setFrameShape(QFrame::StyledPanel);
     m_mdi->setFrameShadow(QFrame::Sunken);
+    // Child windows reaching past the client area are scrolled into view.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
 
     m_dock = new QDockWidget(QStringLiteral("Navigation"), this);
@@ -247,6 +250,8 @@ void TfrmMain::buildBars()
 
     m_barMain = addToolBar(QStringLiteral("Main"));
     m_barMain->setObjectName(QStringLiteral("Main"));
+    // Small pictures, so that the whole bar, up to Refresh View, fits the default window width.
+    m_barMain->setIconSize(QSize(16, 16));
     m_profileMenu = new QMenu(this);
     m_profileMenu->setObjectName(QStringLiteral("popConn"));
     for (const char *item : toolBarDefinition()) {
@@ -550,6 +555,19 @@ QMdiSubWindow *TfrmMain::addChild(QWidget *child)
     return sub;
 }
 
+void TfrmMain::fitChild(QMdiSubWindow *sub, const QSize &size)
+{
+    const QSize area = m_mdi->viewport()->size();
+    if (!m_mdi->isVisible() || area.isEmpty()) {
+        sub->resize(size); // not laid out yet: nothing to fit into
+        return;
+    }
+    // A window that cannot shrink that far is reached through the area's scroll bars.
+    sub->resize(size.boundedTo(area).expandedTo(sub->minimumSizeHint()));
+    sub->move(withinRange(sub->x(), 0, area.width() - sub->width()),
+              withinRange(sub->y(), 0, area.height() - sub->height()));
+}
+
 QWidget *TfrmMain::activeChild() const
 {
     if (!m_mdi)
@@ -752,8 +770,7 @@ void TfrmMain::actInfoExecute()
         if (qobject_cast<TfrmInfo *>(w))
             return;
     auto *info = new TfrmInfo(this);
-    QMdiSubWindow *sub = addChild(info);
-    sub->resize(620, 450);
+    fitChild(addChild(info), QSize(620, 450));
     info->setInitialFocus();
 }
 

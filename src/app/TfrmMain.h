@@ -80,6 +80,9 @@ public:
     void dxBarListWindowsClick(int index); // shows and activates the entry's window
     // Puts a child window into the frame (default position, visible).
     QMdiSubWindow *addChild(QWidget *child);
+    // Gives a child window the size asked for where the client area has room for it, otherwise as
+    // much as the area has, and keeps it inside the area so that its buttons stay in view.
+    void fitChild(QMdiSubWindow *sub, const QSize &size);
     QWidget *activeChild() const;
     QList<QWidget *> children() const;
 

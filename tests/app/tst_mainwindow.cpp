@@ -13,6 +13,7 @@
 #include "db/DbError.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
@@ -90,6 +91,11 @@ private Q_SLOTS:
     void unreadableSettingDuringCreation();
     void commandRunner();
     void captionsAsGiven();
+    void toolBarFitsDefaultWidth();
+    void privilegesWindowFitsClientArea_data();
+    void privilegesWindowFitsClientArea();
+    void privilegesWindowClosesOnEscape_data();
+    void privilegesWindowClosesOnEscape();
     void storedNumbersHeldToTheirRange_data();
     void storedNumbersHeldToTheirRange();
 };
@@ -336,6 +342,7 @@ void tst_MainWindow::firstShow()
     AppFixture f;
     f.store()->setValue("showHint", showHint);
     TfrmMain w;
+    w.resize(1100, 800); // room for the privileges window's designed size
     w.show();
     QVERIFY(runPostedEvents()); // the first-show steps have run
     QCOMPARE(int(w.children().size()), infoWindows);
@@ -535,6 +542,101 @@ void tst_MainWindow::captionsAsGiven()
     w.show();
     QVERIFY(w.windowHandle());
     QCOMPARE(w.windowHandle()->title(), QString("Tessaro for Oracle"));
+}
+
+// At the default window width every item of the tool bar "Main" is on the bar, none behind its
+// overflow arrow.
+void tst_MainWindow::toolBarFitsDefaultWidth()
+{
+    AppFixture f;
+    settings().showHint = false;
+    TfrmMain w;
+    w.resize(850, 550);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.width(), 850);
+    QToolBar *bar = w.barMain();
+    QVERIFY(bar->isVisible());
+    if (auto *overflow = bar->findChild<QToolButton *>("qt_toolbar_ext_button"))
+        QVERIFY(!overflow->isVisible());
+    for (QAction *a : bar->actions()) {
+        QWidget *item = bar->widgetForAction(a);
+        const QString name = a->isSeparator() ? "separator" : item ? item->objectName() + " " + a->text() : a->text();
+        QVERIFY2(item && item->isVisible(), qPrintable(name + " is hidden"));
+        QVERIFY2(bar->rect().contains(item->geometry()), qPrintable(name + " reaches past the bar"));
+    }
+    QVERIFY(w.seRefresh()->isVisible());
+}
+
+void tst_MainWindow::privilegesWindowFitsClientArea_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("panelWidth");
+    QTest::addColumn<bool>("designedSize"); // the area has room for 620 x 450
+    QTest::newRow("default window") << QSize(850, 550) << 185 << false;
+    QTest::newRow("wide navigation panel") << QSize(850, 550) << 400 << false;
+    QTest::newRow("small window") << QSize(640, 430) << 185 << false;
+    QTest::newRow("large window") << QSize(1100, 800) << 185 << true;
+}
+
+// The privileges window that opens at start keeps its designed size where it fits, and otherwise
+// fits the client area; either way its buttons are in view.
+void tst_MainWindow::privilegesWindowFitsClientArea()
+{
+    QFETCH(QSize, window);
+    QFETCH(int, panelWidth);
+    QFETCH(bool, designedSize);
+    AppFixture f;
+    f.store()->setValue("DBListWidth", panelWidth);
+    TfrmMain w;
+    w.resize(window);
+    w.show();
+    QTRY_COMPARE(w.children().size(), qsizetype(1));
+    auto *info = qobject_cast<TfrmInfo *>(w.children().first());
+    QVERIFY(info);
+    auto *sub = qobject_cast<QMdiSubWindow *>(info->parentWidget());
+    QVERIFY(sub);
+    const QRect area = w.mdiArea()->viewport()->rect();
+    if (designedSize)
+        QCOMPARE(sub->size(), QSize(620, 450));
+    else
+        QVERIFY2(sub->width() < 620 || sub->height() < 450, "the area is too small for 620 x 450");
+    QVERIFY2(area.contains(sub->geometry()), qPrintable(QString("%1,%2 %3x%4 in %5x%6")
+                                                            .arg(sub->x()).arg(sub->y()).arg(sub->width())
+                                                            .arg(sub->height()).arg(area.width()).arg(area.height())));
+    for (QWidget *button : {static_cast<QWidget *>(info->bClose()), static_cast<QWidget *>(info->bPrint()),
+                            static_cast<QWidget *>(info->cbStartup())}) {
+        QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+        const QRect onArea(button->mapTo(w.mdiArea()->viewport(), QPoint(0, 0)), button->size());
+        QVERIFY2(area.contains(onArea), qPrintable(button->objectName() + " is out of view"));
+    }
+}
+
+void tst_MainWindow::privilegesWindowClosesOnEscape_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("Close") << "bClose";
+    QTest::newRow("document") << "mInfo";
+    QTest::newRow("Display At Startup?") << "cbStartup";
+}
+
+void tst_MainWindow::privilegesWindowClosesOnEscape()
+{
+    QFETCH(QString, focused);
+    AppFixture f;
+    TfrmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_COMPARE(w.children().size(), qsizetype(1));
+    auto *info = qobject_cast<TfrmInfo *>(w.children().first());
+    QTRY_COMPARE(QApplication::focusWidget(), info->bClose()); // the initial focus
+    auto *target = info->findChild<QWidget *>(focused);
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Escape);
+    QTRY_VERIFY(w.children().isEmpty());
+    QVERIFY(w.windowList().empty());
 }
 
 void tst_MainWindow::storedNumbersHeldToTheirRange_data()
