@@ -193,6 +193,8 @@ TfrmMain::~TfrmMain()
     m_keyboardTimer.stop();
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    for (const QMetaObject::Connection &c : std::as_const(m_editorConnections))
+        disconnect(c);
     // The child windows go with the area and say so; the frame no longer looks at the area then.
     QMdiArea *mdi = m_mdi;
     m_mdi = nullptr;
@@ -378,7 +380,10 @@ void TfrmMain::connectHandlers()
     connect(action(QStringLiteral("EditUndo1")), &QAction::triggered, this, [this] { editCommand("undo"); });
     connect(action(QStringLiteral("EditSelectAll1")), &QAction::triggered, this, [this] { editCommand("selectAll"); });
     connect(action(QStringLiteral("EditDelete1")), &QAction::triggered, this, [this] { editCommand("delete"); });
-    connect(qApp, &QApplication::focusChanged, this, [this] { updateStandardActions(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        followFocusedEditor();
+        updateStandardActions();
+    });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateStandardActions(); });
     updateStandardActions();
 }
@@ -468,6 +473,32 @@ void TfrmMain::editCommand(const char *method)
     }
     QMetaObject::invokeMethod(w, method);
     updateStandardActions();
+}
+
+// The edit commands' states change with the focused editor's text, selection and undo history, not
+// only with the focus: listen to the editor that has the focus, and to no other.
+void TfrmMain::followFocusedEditor()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (w == m_followedEditor)
+        return;
+    for (const QMetaObject::Connection &c : std::as_const(m_editorConnections))
+        disconnect(c);
+    m_editorConnections.clear();
+    m_followedEditor = w;
+    auto update = [this] { updateStandardActions(); };
+    if (auto *le = qobject_cast<QLineEdit *>(w)) {
+        m_editorConnections << connect(le, &QLineEdit::selectionChanged, this, update)
+                            << connect(le, &QLineEdit::textChanged, this, update);
+    } else if (auto *te = qobject_cast<QTextEdit *>(w)) {
+        m_editorConnections << connect(te, &QTextEdit::selectionChanged, this, update)
+                            << connect(te, &QTextEdit::undoAvailable, this, update)
+                            << connect(te, &QTextEdit::textChanged, this, update);
+    } else if (auto *pe = qobject_cast<QPlainTextEdit *>(w)) {
+        m_editorConnections << connect(pe, &QPlainTextEdit::selectionChanged, this, update)
+                            << connect(pe, &QPlainTextEdit::undoAvailable, this, update)
+                            << connect(pe, &QPlainTextEdit::textChanged, this, update);
+    }
 }
 
 void TfrmMain::updateStandardActions()

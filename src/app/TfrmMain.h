@@ -111,6 +111,7 @@ private:
     void connectHandlers();
     void prepareBackground();
     void updateStandardActions();
+    void followFocusedEditor();
     void updateKeyboardPanel();
     void editCommand(const char *method);
     void tileWindows(Qt::Orientation orientation);
@@ -139,6 +140,9 @@ private:
     QHash<QString, QMenu *> m_popups;
     QHash<QString, QMenu *> m_menus;
     QPointer<TfrmProgress> m_progress;
+    // The focused text control whose selection and undo changes the edit commands follow.
+    QPointer<QWidget> m_followedEditor;
+    QList<QMetaObject::Connection> m_editorConnections;
     std::vector<WindowEntry> m_windowList;
     QByteArray m_designedLayout;
     bool m_creationIncomplete = false;

@@ -16,16 +16,20 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusTipEvent>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidgetAction>
 #include <QWindow>
 #include <QtTest>
@@ -96,6 +100,8 @@ private Q_SLOTS:
     void privilegesWindowFitsClientArea();
     void privilegesWindowClosesOnEscape_data();
     void privilegesWindowClosesOnEscape();
+    void editCommandsFollowTheEditor_data();
+    void editCommandsFollowTheEditor();
     void storedNumbersHeldToTheirRange_data();
     void storedNumbersHeldToTheirRange();
 };
@@ -637,6 +643,61 @@ void tst_MainWindow::privilegesWindowClosesOnEscape()
     QTest::keyClick(target, Qt::Key_Escape);
     QTRY_VERIFY(w.children().isEmpty());
     QVERIFY(w.windowList().empty());
+}
+
+void tst_MainWindow::editCommandsFollowTheEditor_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("line edit") << "QLineEdit";
+    QTest::newRow("plain text edit") << "QPlainTextEdit";
+    QTest::newRow("rich text edit") << "QTextEdit";
+}
+
+// Typing, selecting and undoing in the focused editor change the states of Cut, Copy, Delete and Undo
+// at once, without the focus moving; an editor that lost the focus changes them no more.
+void tst_MainWindow::editCommandsFollowTheEditor()
+{
+    QFETCH(QString, kind);
+    AppFixture f;
+    settings().showHint = false;
+    TfrmMain w;
+    auto *form = new ChildForm("Editor");
+    QWidget *editor = kind == "QLineEdit"        ? static_cast<QWidget *>(new QLineEdit(form))
+                      : kind == "QPlainTextEdit" ? static_cast<QWidget *>(new QPlainTextEdit(form))
+                                                 : static_cast<QWidget *>(new QTextEdit(form));
+    auto *other = new QLineEdit(form);
+    auto *layout = new QVBoxLayout(form);
+    layout->addWidget(editor);
+    layout->addWidget(other);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.addChild(form);
+    editor->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+
+    // Cut, Copy, Delete, Undo.
+    auto states = [&w] {
+        return QList<bool>{w.action("EditCut1")->isEnabled(), w.action("EditCopy1")->isEnabled(),
+                           w.action("EditDelete1")->isEnabled(), w.action("EditUndo1")->isEnabled()};
+    };
+    QCOMPARE(states(), (QList<bool>{false, false, false, false}));
+    QTest::keyClicks(editor, "pump");
+    QCOMPARE(states(), (QList<bool>{false, false, false, true}));
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(states(), (QList<bool>{true, true, true, true}));
+    QTest::keyClick(editor, Qt::Key_End);
+    QCOMPARE(states(), (QList<bool>{false, false, false, true}));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(states(), (QList<bool>{false, false, false, false}));
+    QCOMPARE(QApplication::focusWidget(), editor);
+
+    other->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), other);
+    QTest::keyClicks(editor, "job");
+    QMetaObject::invokeMethod(editor, "selectAll");
+    QCOMPARE(states(), (QList<bool>{false, false, false, false})); // follows the focused editor only
+    QTest::keyClicks(other, "dump");
+    QCOMPARE(states(), (QList<bool>{false, false, false, true}));
 }
 
 void tst_MainWindow::storedNumbersHeldToTheirRange_data()
