@@ -113,6 +113,8 @@ bool RecordingInteraction::printerSetup(QPrinter &)
 bool RecordingInteraction::print(const QTextDocument &document, const QString &title)
 {
     record(QStringLiteral("print"), MessageIcon::Information, title);
+    if (!printerAvailable)
+        return false;
     lastPrinted = document.toPlainText();
     return true;
 }

@@ -33,6 +33,7 @@ public:
     // The progress window's Cancel is pressed at this poll (1-based); 0 = never.
     int cancelAtPoll = 0;
     bool printerSetupAccepted = false;
+    bool printerAvailable = true; // false: print finds no printer and prints nothing
     bool documentOpens = true;
     QString lastPrinted; // plain text of the last printed document
 

@@ -85,6 +85,7 @@ int runTessaro(int &argc, char **argv)
     // 3. The splash, then the first wait.
     auto *splash = new TfrmSplash;
     splash->show();
+    setSplashWindow(splash); // put away before any message box, which it would otherwise cover
     splash->repaint();
     wait(splashWaitMs());
     // 4.

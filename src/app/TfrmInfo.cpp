@@ -95,7 +95,7 @@ void TfrmInfo::bCloseClick()
 
 void TfrmInfo::bPrintClick()
 {
-    interaction().print(*m_text->document(), QStringLiteral("Tessaro Privileges Information"));
+    printDocument(*m_text->document(), QStringLiteral("Tessaro Privileges Information"));
 }
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "app/TfrmSoftInfo.h"
 #include "app/TfrmSplash.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMdiSubWindow>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void programInformation();
     void programInformationSaveCopyPrint();
     void splash();
+    void printWithoutPrinter_data();
+    void printWithoutPrinter();
 };
 
 // The windows below show dates in the US short form.
@@ -185,6 +188,38 @@ void tst_InfoWindows::splash()
     QCOMPARE(splash.status(), QString("Loading..."));
     QCOMPARE(splash.versionText(), QString("1.0.53"));
     QCOMPARE(splash.buildText(), "Built: " + fileDate("M/d/yy"));
+}
+
+void tst_InfoWindows::printWithoutPrinter_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("printTitle");
+    QTest::newRow("privileges window") << "TfrmInfo" << "Tessaro Privileges Information";
+    QTest::newRow("program information") << "TfrmSoftInfo" << "Tessaro Information";
+}
+
+// With no printer to print on, Print says so instead of doing nothing.
+void tst_InfoWindows::printWithoutPrinter()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, printTitle);
+    AppFixture f;
+    f.ui.printerAvailable = false;
+    TfrmMain w;
+    if (window == "TfrmInfo") {
+        w.show();
+        w.actInfoExecute();
+        auto *info = qobject_cast<TfrmInfo *>(w.children().value(0));
+        QVERIFY(info);
+        info->bPrint()->click();
+    } else {
+        TfrmSoftInfo info;
+        info.findChild<QAction *>("bPrint")->trigger();
+    }
+    QCOMPARE(f.ui.texts(), (QStringList{printTitle, "No printer is available, so the document was not printed."}));
+    QCOMPARE(f.ui.shown().back().kind, QString("message"));
+    QCOMPARE(f.ui.shown().back().icon, MessageIcon::Warning);
+    QVERIFY(f.ui.lastPrinted.isEmpty());
 }
 
 QTEST_MAIN(tst_InfoWindows)
