@@ -8,6 +8,7 @@
 class QDialog;
 class QPrinter;
 class QTextDocument;
+class QUrl;
 class QWidget;
 
 namespace app {
@@ -47,8 +48,10 @@ public:
     // Prints a document on the shared printer under the given job title; false when there is no
     // printer to print on (nothing was printed). Commands print through printDocument.
     virtual bool print(const QTextDocument &document, const QString &title) = 0;
-    // Opens a document (the help) in the system's viewer.
+    // Opens a document in the system's viewer.
     virtual bool openDocument(const QString &path, const QString &workingFolder) = 0;
+    // Opens a web address (or mail address) through the desktop: the browser or mail program.
+    virtual bool openUrl(const QUrl &url) = 0;
 
     // Polled by the progress window between chunks; true when the user asked to cancel.
     virtual bool progressCancelRequested() { return false; }

@@ -9,6 +9,7 @@
 #include "app/Platform.h"
 #include "app/Settings.h"
 #include "app/TfrmAbout.h"
+#include "app/TfrmHelp.h"
 #include "app/TfrmInfo.h"
 #include "app/TfrmProgress.h"
 #include "app/Version.h"
@@ -191,6 +192,7 @@ TfrmMain::~TfrmMain()
         theMainWindow = nullptr;
     qApp->removeEventFilter(this);
     m_keyboardTimer.stop();
+    delete m_help;
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
     for (const QMetaObject::Connection &c : std::as_const(m_editorConnections))
@@ -746,6 +748,8 @@ void TfrmMain::closeEvent(QCloseEvent *e)
     runCommand([] { WriteSettings(); });
     saveLayout();
     m_tRefresh.stop();
+    if (m_help)
+        m_help->close(); // the help goes with the program
     for (QMdiSubWindow *w : m_mdi->subWindowList())
         w->close();
     // 4. The session list is released: every session disconnects.
@@ -789,10 +793,20 @@ void TfrmMain::actHelpContentExecute()
 {
     const QString helpFolder = QDir(programFolder()).filePath(QStringLiteral("Help"));
     const QString index = QDir(helpFolder).filePath(QStringLiteral("index.html"));
-    if (QFileInfo::exists(index))
-        interaction().openDocument(index, helpFolder);
-    else
+    if (!QFileInfo::exists(index)) {
         interaction().message(MessageIcon::Information, QStringLiteral("Help not found."));
+        return;
+    }
+    // The pages are shown by the program itself, in one help window of its own beside the frame,
+    // so that help needs no browser on the machine.
+    if (!m_help)
+        m_help = new TfrmHelp;
+    m_help->showContents(index);
+}
+
+TfrmHelp *TfrmMain::helpWindow() const
+{
+    return m_help;
 }
 
 void TfrmMain::actInfoExecute()

@@ -31,6 +31,7 @@ class ProfileMenus;
 
 namespace app {
 
+class TfrmHelp;
 class TfrmProgress;
 class TfrmRootForm;
 
@@ -66,6 +67,8 @@ public:
     // The progress protocol: true while the operation may go on.
     bool ShowProgress(int current, int total, const QString &title, bool cancelEnabled);
     TfrmProgress *progressWindow() const { return m_progress; }
+    // The help window while it is open (Help Content opens it, or brings it back).
+    TfrmHelp *helpWindow() const;
 
     // The window list: entries of open child windows, their captions and the active one.
     struct WindowEntry {
@@ -140,6 +143,7 @@ private:
     QHash<QString, QMenu *> m_popups;
     QHash<QString, QMenu *> m_menus;
     QPointer<TfrmProgress> m_progress;
+    QPointer<TfrmHelp> m_help;
     // The focused text control whose selection and undo changes the edit commands follow.
     QPointer<QWidget> m_followedEditor;
     QList<QMetaObject::Connection> m_editorConnections;

@@ -153,4 +153,9 @@ bool WidgetInteraction::openDocument(const QString &path, const QString &)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool WidgetInteraction::openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
 } // namespace app

@@ -6,6 +6,7 @@
 #include "app/CommandRunner.h"
 #include "app/Platform.h"
 #include "app/Startup.h"
+#include "app/TfrmHelp.h"
 #include "app/TfrmInfo.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmProgress.h"
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusTipEvent>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -428,6 +430,7 @@ void tst_MainWindow::helpContent()
 {
     AppFixture f;
     QTemporaryDir program;
+    const auto restore = qScopeGuard([saved = qgetenv("TESSARO_PROGRAM_DIR")] { qputenv("TESSARO_PROGRAM_DIR", saved); });
     qputenv("TESSARO_PROGRAM_DIR", program.path().toUtf8());
     TfrmMain w;
     w.action("actHelpContent")->trigger();
@@ -438,9 +441,11 @@ void tst_MainWindow::helpContent()
     QVERIFY(index.open(QIODevice::WriteOnly));
     index.close();
     f.ui.clear();
+    QVERIFY(!w.helpWindow());
     w.action("actHelpContent")->trigger();
-    QCOMPARE(f.ui.count("document"), 1);
-    QCOMPARE(f.ui.texts(), QStringList{QDir(program.path()).filePath("Help/index.html")});
+    QVERIFY(f.ui.shown().empty());
+    QVERIFY(w.helpWindow() && w.helpWindow()->isVisible());
+    QCOMPARE(w.helpWindow()->browser()->source(), QUrl::fromLocalFile(QDir(program.path()).filePath("Help/index.html")));
 }
 
 void tst_MainWindow::showProgress()
