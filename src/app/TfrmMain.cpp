@@ -146,9 +146,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     // 3. The navigation panel takes the width of the first read of the settings (no wider than
     // the screens).
     const QSize room = screenRoom();
-    resizeDocks({m_dock},
-                {withinRange(settings().DBListWidth, qMax(1, m_dock->minimumSizeHint().width()), room.width())},
-                Qt::Horizontal);
+    m_dockWidth = withinRange(settings().DBListWidth, qMax(1, m_dock->minimumSizeHint().width()), room.width());
+    resizeDocks({m_dock}, {m_dockWidth}, Qt::Horizontal);
     // 4. The settings are read again.
     try {
         ReadSettings();
@@ -590,6 +589,8 @@ QMdiSubWindow *TfrmMain::addChild(QWidget *child)
 
 void TfrmMain::fitChild(QMdiSubWindow *sub, const QSize &size)
 {
+    if (layout())
+        layout()->activate(); // a pending change of the panels' sizes first
     const QSize area = m_mdi->viewport()->size();
     if (!m_mdi->isVisible() || area.isEmpty()) {
         sub->resize(size); // not laid out yet: nothing to fit into
@@ -709,6 +710,8 @@ void TfrmMain::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
+    // The first layout gives the panel the width its content asks for; it takes the stored one.
+    resizeDocks({m_dock}, {m_dockWidth}, Qt::Horizontal);
     QTimer::singleShot(0, this, [this] { runCommand([this] { FormShow(); }); });
 }
 

@@ -149,6 +149,7 @@ private:
     QList<QMetaObject::Connection> m_editorConnections;
     std::vector<WindowEntry> m_windowList;
     QByteArray m_designedLayout;
+    int m_dockWidth = 185; // the navigation panel's width from the settings
     bool m_creationIncomplete = false;
     bool m_shown = false;
     bool m_overwrite = false;

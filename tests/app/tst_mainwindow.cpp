@@ -106,6 +106,8 @@ private Q_SLOTS:
     void editCommandsFollowTheEditor();
     void storedNumbersHeldToTheirRange_data();
     void storedNumbersHeldToTheirRange();
+    void navigationPanelTakesStoredWidth_data();
+    void navigationPanelTakesStoredWidth();
 };
 
 void tst_MainWindow::menuBar_data()
@@ -583,7 +585,7 @@ void tst_MainWindow::privilegesWindowFitsClientArea_data()
 {
     QTest::addColumn<QSize>("window");
     QTest::addColumn<int>("panelWidth");
-    QTest::addColumn<bool>("designedSize"); // the area has room for 620 x 450
+    QTest::addColumn<bool>("roomy"); // the area has room for 620 x 450 whatever the fonts and style
     QTest::newRow("default window") << QSize(850, 550) << 185 << false;
     QTest::newRow("wide navigation panel") << QSize(850, 550) << 400 << false;
     QTest::newRow("small window") << QSize(640, 430) << 185 << false;
@@ -596,9 +598,11 @@ void tst_MainWindow::privilegesWindowFitsClientArea()
 {
     QFETCH(QSize, window);
     QFETCH(int, panelWidth);
-    QFETCH(bool, designedSize);
+    QFETCH(bool, roomy);
     AppFixture f;
     f.store()->setValue("DBListWidth", panelWidth);
+    ApplyDefaultSettings();
+    ReadSettings(); // the first read of start-up
     TfrmMain w;
     w.resize(window);
     w.show();
@@ -607,11 +611,12 @@ void tst_MainWindow::privilegesWindowFitsClientArea()
     QVERIFY(info);
     auto *sub = qobject_cast<QMdiSubWindow *>(info->parentWidget());
     QVERIFY(sub);
+    QCOMPARE(w.navigationPanel()->width(), panelWidth);
     const QRect area = w.mdiArea()->viewport()->rect();
-    if (designedSize)
-        QCOMPARE(sub->size(), QSize(620, 450));
-    else
-        QVERIFY2(sub->width() < 620 || sub->height() < 450, "the area is too small for 620 x 450");
+    const bool room = area.width() >= 620 && area.height() >= 450;
+    QVERIFY(room || !roomy);
+    if (room)
+        QCOMPARE(sub->size(), QSize(620, 450)); // the designed size where it fits
     QVERIFY2(area.contains(sub->geometry()), qPrintable(QString("%1,%2 %3x%4 in %5x%6")
                                                             .arg(sub->x()).arg(sub->y()).arg(sub->width())
                                                             .arg(sub->height()).arg(area.width()).arg(area.height())));
@@ -753,6 +758,33 @@ void tst_MainWindow::storedNumbersHeldToTheirRange()
         QVERIFY(w.navigationPanel()->width() <= room.width());
         QVERIFY(w.mdiArea()->width() > 0);
     }
+}
+
+void tst_MainWindow::navigationPanelTakesStoredWidth_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::newRow("first run") << 185;
+    QTest::newRow("widened") << 300;
+    QTest::newRow("narrowed") << 120;
+}
+
+// The navigation panel opens at the width stored when the program last closed.
+void tst_MainWindow::navigationPanelTakesStoredWidth()
+{
+    QFETCH(int, stored);
+    AppFixture f;
+    f.store()->setValue("showHint", 0);
+    f.store()->setValue("DBListWidth", stored);
+    ApplyDefaultSettings();
+    ReadSettings(); // the first read of start-up
+    TfrmMain w;
+    w.resize(850, 550);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(w.navigationPanel()->width(), stored);
+    f.ui.yesNoAnswers = {true};
+    QVERIFY(w.close());
+    QCOMPARE(f.store()->value("DBListWidth").toInt(), stored);
 }
 
 QTEST_MAIN(tst_MainWindow)
