@@ -102,10 +102,10 @@ void tst_Interaction::boxesPutTheSplashAway()
     } else if (box == "error") {
         real.errorBox("ORA-00942: table or view does not exist");
     } else if (box == "save") {
-        FileDialogSpec spec;
-        spec.title = "Save";
-        spec.folder = f.dir.path();
-        QVERIFY(real.saveFileName(spec).isEmpty());
+        FileDialogSpec saving;
+        saving.title = "Save";
+        saving.folder = f.dir.path();
+        QVERIFY(real.saveFileName(saving).isEmpty());
     } else {
         QDialog dialog;
         QCOMPARE(real.exec(dialog), int(QDialog::Rejected));
