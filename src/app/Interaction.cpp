@@ -3,13 +3,16 @@
 
 #include "app/WidgetInteraction.h"
 
+#include <QPointer>
 #include <QPrinter>
 #include <QStringList>
+#include <QWidget>
 
 namespace app {
 
 namespace {
 Interaction *installed = nullptr;
+QPointer<QWidget> splash;
 } // namespace
 
 Interaction &interaction()
@@ -27,6 +30,30 @@ QPrinter &sharedPrinter()
 {
     static QPrinter printer;
     return printer;
+}
+
+bool printDocument(const QTextDocument &document, const QString &title)
+{
+    if (interaction().print(document, title))
+        return true;
+    interaction().message(MessageIcon::Warning, QStringLiteral("No printer is available, so the document was not printed."));
+    return false;
+}
+
+void setSplashWindow(QWidget *window)
+{
+    splash = window;
+}
+
+QWidget *splashWindow()
+{
+    return splash;
+}
+
+void hideSplashWindow()
+{
+    if (splash && splash->isVisible())
+        splash->hide();
 }
 
 QString qtFilter(const QString &pairs)

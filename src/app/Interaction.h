@@ -8,6 +8,7 @@
 class QDialog;
 class QPrinter;
 class QTextDocument;
+class QUrl;
 class QWidget;
 
 namespace app {
@@ -41,12 +42,16 @@ public:
     // dialog's own done() code).
     virtual int exec(QDialog &dialog) = 0;
 
-    // The printer set-up dialog on the shared printer; true when accepted.
+    // The printer set-up on the given printer: the choice of printer, then its page set-up; true
+    // when a printer was chosen.
     virtual bool printerSetup(QPrinter &printer) = 0;
-    // Prints a document on the shared printer under the given job title.
+    // Prints a document on the shared printer under the given job title; false when there is no
+    // printer to print on (nothing was printed). Commands print through printDocument.
     virtual bool print(const QTextDocument &document, const QString &title) = 0;
-    // Opens a document (the help) in the system's viewer.
+    // Opens a document in the system's viewer.
     virtual bool openDocument(const QString &path, const QString &workingFolder) = 0;
+    // Opens a web address (or mail address) through the desktop: the browser or mail program.
+    virtual bool openUrl(const QUrl &url) = 0;
 
     // Polled by the progress window between chunks; true when the user asked to cancel.
     virtual bool progressCancelRequested() { return false; }
@@ -58,6 +63,17 @@ Interaction &interaction();
 void setInteraction(Interaction *i);
 // The printer shared by Printer Setup and every print command.
 QPrinter &sharedPrinter();
+
+// What every print command does: prints the document under the job title and, when that is not
+// possible, tells the user so. True when the document went to the printer.
+bool printDocument(const QTextDocument &document, const QString &title);
+
+// The splash window while start-up shows it (nullptr when there is none). The real interaction puts
+// it away before any box or dialog opens, so that nothing opens hidden under the stay-on-top splash.
+void setSplashWindow(QWidget *splash);
+QWidget *splashWindow();
+// Hides the splash window, if one is shown.
+void hideSplashWindow();
 
 // Turns "Text Files (*.txt)|*.txt|All (*.*)|*.*" into Qt's "Text Files (*.txt);;All (*.*)".
 QString qtFilter(const QString &pairs);

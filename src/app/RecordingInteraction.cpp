@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QTextDocument>
+#include <QUrl>
 #include <cstdio>
 
 namespace app {
@@ -113,6 +114,8 @@ bool RecordingInteraction::printerSetup(QPrinter &)
 bool RecordingInteraction::print(const QTextDocument &document, const QString &title)
 {
     record(QStringLiteral("print"), MessageIcon::Information, title);
+    if (!printerAvailable)
+        return false;
     lastPrinted = document.toPlainText();
     return true;
 }
@@ -120,6 +123,12 @@ bool RecordingInteraction::print(const QTextDocument &document, const QString &t
 bool RecordingInteraction::openDocument(const QString &path, const QString &)
 {
     record(QStringLiteral("document"), MessageIcon::Information, path);
+    return documentOpens;
+}
+
+bool RecordingInteraction::openUrl(const QUrl &url)
+{
+    record(QStringLiteral("url"), MessageIcon::Information, url.toString());
     return documentOpens;
 }
 

@@ -16,7 +16,7 @@ class RecordingInteraction : public Interaction {
 public:
     struct Shown {
         QString kind;   // "message", "question", "error", "open", "save", "dialog", "printerSetup",
-                        // "print", "document"
+                        // "print", "document", "url"
         MessageIcon icon = MessageIcon::Information;
         QString text;   // message text, dialog title or class, print title, document path
     };
@@ -33,7 +33,8 @@ public:
     // The progress window's Cancel is pressed at this poll (1-based); 0 = never.
     int cancelAtPoll = 0;
     bool printerSetupAccepted = false;
-    bool documentOpens = true;
+    bool printerAvailable = true; // false: print finds no printer and prints nothing
+    bool documentOpens = true;    // also answers openUrl
     QString lastPrinted; // plain text of the last printed document
 
     const std::vector<Shown> &shown() const { return m_shown; }
@@ -55,6 +56,7 @@ public:
     bool printerSetup(QPrinter &printer) override;
     bool print(const QTextDocument &document, const QString &title) override;
     bool openDocument(const QString &path, const QString &workingFolder) override;
+    bool openUrl(const QUrl &url) override;
     bool progressCancelRequested() override;
 
 private:

@@ -43,12 +43,19 @@ int splashWaitMs()
     return ok ? ms : 3000;
 }
 
+void configureApplication()
+{
+    QApplication::setOrganizationName(QStringLiteral("Brindlecove"));
+    QApplication::setApplicationName(applicationTitle);
+    QApplication::setApplicationVersion(programVersion);
+    // No separate display name: Qt would append it to the caption of every window, and the
+    // application name already serves as the title the desktop shows.
+}
+
 int runTessaro(int &argc, char **argv)
 {
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Brindlecove"));
-    QApplication::setApplicationName(QStringLiteral("Tessaro"));
-    QApplication::setApplicationVersion(programVersion);
+    configureApplication();
 
     // Scripted runs answer every question No and write every message to standard error.
     std::unique_ptr<RecordingInteraction> scripted;
@@ -78,14 +85,14 @@ int runTessaro(int &argc, char **argv)
     // 3. The splash, then the first wait.
     auto *splash = new TfrmSplash;
     splash->show();
+    setSplashWindow(splash); // put away before any message box, which it would otherwise cover
     splash->repaint();
     wait(splashWaitMs());
     // 4.
     splash->setStatus(QStringLiteral("Initializing..."));
     // 5. The trace file from the single argument.
     ScriptTracePath() = traceFileFromArguments(QApplication::arguments().mid(1));
-    // 6.
-    QApplication::setApplicationDisplayName(applicationTitle);
+    // 6. The application's title is its name, "Tessaro", given above (configureApplication).
     // 7.
     splash->setStatus(QStringLiteral("Loading resources..."));
     // 8.

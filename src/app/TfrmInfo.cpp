@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -67,6 +68,10 @@ TfrmInfo::TfrmInfo(QWidget *parent) : TfrmRootForm(parent)
     connect(m_cbStartup, &QCheckBox::clicked, this, [this] { runCommand([this] { cbStartupClick(); }); });
     connect(m_bClose, &QPushButton::clicked, this, [this] { runCommand([this] { bCloseClick(); }); });
     connect(m_bPrint, &QPushButton::clicked, this, [this] { runCommand([this] { bPrintClick(); }); });
+    // Escape closes the window like "Close", wherever the focus is inside it.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { runCommand([this] { bCloseClick(); }); });
 }
 
 void TfrmInfo::setInitialFocus()
@@ -90,7 +95,7 @@ void TfrmInfo::bCloseClick()
 
 void TfrmInfo::bPrintClick()
 {
-    interaction().print(*m_text->document(), QStringLiteral("Tessaro Privileges Information"));
+    printDocument(*m_text->document(), QStringLiteral("Tessaro Privileges Information"));
 }
 
 } // namespace app

@@ -9,6 +9,7 @@
 #include "app/Platform.h"
 #include "app/Settings.h"
 #include "app/TfrmAbout.h"
+#include "app/TfrmHelp.h"
 #include "app/TfrmInfo.h"
 #include "app/TfrmProgress.h"
 #include "app/Version.h"
@@ -47,6 +48,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <algorithm>
 #include <memory>
 
 namespace app {
@@ -58,6 +60,22 @@ TfrmMain *theMainWindow = nullptr;
 const QString layoutGroup = QStringLiteral("Main");
 const QString layoutKey = QStringLiteral("Layout");
 const QString pressF1 = QStringLiteral("Press F1 for Help");
+
+// The refresh-rate field's range in seconds; its largest value in milliseconds still fits a timer.
+constexpr int refreshRateMax = 999999;
+
+// Room on the screens for the window and its panels; unbounded when there is no screen.
+QSize screenRoom()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableVirtualGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+// A stored number held to the range its control can take: the bounds when it lies outside them.
+int withinRange(int value, int low, int high)
+{
+    return high < low ? low : std::clamp(value, low, high);
+}
 
 } // namespace
 
@@ -81,6 +99,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_mdi->setObjectName(QStringLiteral("ClientArea"));
     m_mdi->setFrameShape(QFrame::StyledPanel);
     m_mdi->setFrameShadow(QFrame::Sunken);
+    // Child windows reaching past the client area are scrolled into view.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
 
     m_dock = new QDockWidget(QStringLiteral("Navigation"), this);
@@ -122,8 +143,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
             [this] { runCommand([this] { m_connections->actConnExecute(); }); });
     connect(action(QStringLiteral("actDisc")), &QAction::triggered, this,
             [this] { runCommand([this] { m_connections->actDiscExecute(); }); });
-    // 3. The navigation panel takes the width of the first read of the settings.
-    resizeDocks({m_dock}, {settings().DBListWidth}, Qt::Horizontal);
+    // 3. The navigation panel takes the width of the first read of the settings (no wider than
+    // the screens).
+    const QSize room = screenRoom();
+    m_dockWidth = withinRange(settings().DBListWidth, qMax(1, m_dock->minimumSizeHint().width()), room.width());
+    resizeDocks({m_dock}, {m_dockWidth}, Qt::Horizontal);
     // 4. The settings are read again.
     try {
         ReadSettings();
@@ -137,8 +161,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     // 7. The bar layout.
     restoreLayout();
     // 8. Refresh rate; the timer stays off until a session exists.
-    m_seRefresh->setValue(settings().refreshRate);
-    m_tRefresh.setInterval(settings().refreshRate * 1000);
+    const int refreshRate = withinRange(settings().refreshRate, 0, refreshRateMax);
+    m_seRefresh->setValue(refreshRate);
+    m_tRefresh.setInterval(refreshRate * 1000);
     // 9. A new version brings back the designed bars and drops the old "Root" key.
     if (settings().SoftwareVersion != programVersion) {
         settings().SoftwareVersion = programVersion;
@@ -155,7 +180,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     if (settings().WindowMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     else
-        resize(settings().winWidth, settings().winHeight);
+        resize(withinRange(settings().winWidth, minimumSizeHint().width(), room.width()),
+               withinRange(settings().winHeight, minimumSizeHint().height(), room.height()));
 }
 
 TfrmMain::~TfrmMain()
@@ -165,8 +191,11 @@ TfrmMain::~TfrmMain()
         theMainWindow = nullptr;
     qApp->removeEventFilter(this);
     m_keyboardTimer.stop();
+    delete m_help;
     disconnect(qApp, nullptr, this, nullptr);
     disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    for (const QMetaObject::Connection &c : std::as_const(m_editorConnections))
+        disconnect(c);
     // The child windows go with the area and say so; the frame no longer looks at the area then.
     QMdiArea *mdi = m_mdi;
     m_mdi = nullptr;
@@ -224,6 +253,8 @@ void TfrmMain::buildBars()
 
     m_barMain = addToolBar(QStringLiteral("Main"));
     m_barMain->setObjectName(QStringLiteral("Main"));
+    // Small pictures, so that the whole bar, up to Refresh View, fits the default window width.
+    m_barMain->setIconSize(QSize(16, 16));
     m_profileMenu = new QMenu(this);
     m_profileMenu->setObjectName(QStringLiteral("popConn"));
     for (const char *item : toolBarDefinition()) {
@@ -236,7 +267,7 @@ void TfrmMain::buildBars()
         } else if (qstrcmp(item, refreshFieldEntry) == 0) {
             m_seRefresh = new QSpinBox(m_barMain);
             m_seRefresh->setObjectName(QLatin1String(refreshFieldEntry));
-            m_seRefresh->setRange(0, 999999);
+            m_seRefresh->setRange(0, refreshRateMax);
             m_seRefresh->setToolTip(QStringLiteral("Refresh Rate"));
             m_seRefresh->setStatusTip(QStringLiteral("Refresh Rate"));
             m_barMain->addWidget(m_seRefresh);
@@ -350,7 +381,10 @@ void TfrmMain::connectHandlers()
     connect(action(QStringLiteral("EditUndo1")), &QAction::triggered, this, [this] { editCommand("undo"); });
     connect(action(QStringLiteral("EditSelectAll1")), &QAction::triggered, this, [this] { editCommand("selectAll"); });
     connect(action(QStringLiteral("EditDelete1")), &QAction::triggered, this, [this] { editCommand("delete"); });
-    connect(qApp, &QApplication::focusChanged, this, [this] { updateStandardActions(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        followFocusedEditor();
+        updateStandardActions();
+    });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { updateStandardActions(); });
     updateStandardActions();
 }
@@ -442,6 +476,32 @@ void TfrmMain::editCommand(const char *method)
     updateStandardActions();
 }
 
+// The edit commands' states change with the focused editor's text, selection and undo history, not
+// only with the focus: listen to the editor that has the focus, and to no other.
+void TfrmMain::followFocusedEditor()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (w == m_followedEditor)
+        return;
+    for (const QMetaObject::Connection &c : std::as_const(m_editorConnections))
+        disconnect(c);
+    m_editorConnections.clear();
+    m_followedEditor = w;
+    auto update = [this] { updateStandardActions(); };
+    if (auto *le = qobject_cast<QLineEdit *>(w)) {
+        m_editorConnections << connect(le, &QLineEdit::selectionChanged, this, update)
+                            << connect(le, &QLineEdit::textChanged, this, update);
+    } else if (auto *te = qobject_cast<QTextEdit *>(w)) {
+        m_editorConnections << connect(te, &QTextEdit::selectionChanged, this, update)
+                            << connect(te, &QTextEdit::undoAvailable, this, update)
+                            << connect(te, &QTextEdit::textChanged, this, update);
+    } else if (auto *pe = qobject_cast<QPlainTextEdit *>(w)) {
+        m_editorConnections << connect(pe, &QPlainTextEdit::selectionChanged, this, update)
+                            << connect(pe, &QPlainTextEdit::undoAvailable, this, update)
+                            << connect(pe, &QPlainTextEdit::textChanged, this, update);
+    }
+}
+
 void TfrmMain::updateStandardActions()
 {
     if (!m_mdi)
@@ -525,6 +585,21 @@ QMdiSubWindow *TfrmMain::addChild(QWidget *child)
     sub->show();
     updateStandardActions();
     return sub;
+}
+
+void TfrmMain::fitChild(QMdiSubWindow *sub, const QSize &size)
+{
+    if (layout())
+        layout()->activate(); // a pending change of the panels' sizes first
+    const QSize area = m_mdi->viewport()->size();
+    if (!m_mdi->isVisible() || area.isEmpty()) {
+        sub->resize(size); // not laid out yet: nothing to fit into
+        return;
+    }
+    // A window that cannot shrink that far is reached through the area's scroll bars.
+    sub->resize(size.boundedTo(area).expandedTo(sub->minimumSizeHint()));
+    sub->move(withinRange(sub->x(), 0, area.width() - sub->width()),
+              withinRange(sub->y(), 0, area.height() - sub->height()));
 }
 
 QWidget *TfrmMain::activeChild() const
@@ -635,6 +710,8 @@ void TfrmMain::showEvent(QShowEvent *e)
     if (m_shown)
         return;
     m_shown = true;
+    // The first layout gives the panel the width its content asks for; it takes the stored one.
+    resizeDocks({m_dock}, {m_dockWidth}, Qt::Horizontal);
     QTimer::singleShot(0, this, [this] { runCommand([this] { FormShow(); }); });
 }
 
@@ -674,6 +751,8 @@ void TfrmMain::closeEvent(QCloseEvent *e)
     runCommand([] { WriteSettings(); });
     saveLayout();
     m_tRefresh.stop();
+    if (m_help)
+        m_help->close(); // the help goes with the program
     for (QMdiSubWindow *w : m_mdi->subWindowList())
         w->close();
     // 4. The session list is released: every session disconnects.
@@ -717,10 +796,20 @@ void TfrmMain::actHelpContentExecute()
 {
     const QString helpFolder = QDir(programFolder()).filePath(QStringLiteral("Help"));
     const QString index = QDir(helpFolder).filePath(QStringLiteral("index.html"));
-    if (QFileInfo::exists(index))
-        interaction().openDocument(index, helpFolder);
-    else
+    if (!QFileInfo::exists(index)) {
         interaction().message(MessageIcon::Information, QStringLiteral("Help not found."));
+        return;
+    }
+    // The pages are shown by the program itself, in one help window of its own beside the frame,
+    // so that help needs no browser on the machine.
+    if (!m_help)
+        m_help = new TfrmHelp;
+    m_help->showContents(index);
+}
+
+TfrmHelp *TfrmMain::helpWindow() const
+{
+    return m_help;
 }
 
 void TfrmMain::actInfoExecute()
@@ -729,8 +818,7 @@ void TfrmMain::actInfoExecute()
         if (qobject_cast<TfrmInfo *>(w))
             return;
     auto *info = new TfrmInfo(this);
-    QMdiSubWindow *sub = addChild(info);
-    sub->resize(620, 450);
+    fitChild(addChild(info), QSize(620, 450));
     info->setInitialFocus();
 }
 

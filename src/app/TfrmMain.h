@@ -31,6 +31,7 @@ class ProfileMenus;
 
 namespace app {
 
+class TfrmHelp;
 class TfrmProgress;
 class TfrmRootForm;
 
@@ -66,6 +67,8 @@ public:
     // The progress protocol: true while the operation may go on.
     bool ShowProgress(int current, int total, const QString &title, bool cancelEnabled);
     TfrmProgress *progressWindow() const { return m_progress; }
+    // The help window while it is open (Help Content opens it, or brings it back).
+    TfrmHelp *helpWindow() const;
 
     // The window list: entries of open child windows, their captions and the active one.
     struct WindowEntry {
@@ -80,6 +83,9 @@ public:
     void dxBarListWindowsClick(int index); // shows and activates the entry's window
     // Puts a child window into the frame (default position, visible).
     QMdiSubWindow *addChild(QWidget *child);
+    // Gives a child window the size asked for where the client area has room for it, otherwise as
+    // much as the area has, and keeps it inside the area so that its buttons stay in view.
+    void fitChild(QMdiSubWindow *sub, const QSize &size);
     QWidget *activeChild() const;
     QList<QWidget *> children() const;
 
@@ -108,6 +114,7 @@ private:
     void connectHandlers();
     void prepareBackground();
     void updateStandardActions();
+    void followFocusedEditor();
     void updateKeyboardPanel();
     void editCommand(const char *method);
     void tileWindows(Qt::Orientation orientation);
@@ -136,8 +143,13 @@ private:
     QHash<QString, QMenu *> m_popups;
     QHash<QString, QMenu *> m_menus;
     QPointer<TfrmProgress> m_progress;
+    QPointer<TfrmHelp> m_help;
+    // The focused text control whose selection and undo changes the edit commands follow.
+    QPointer<QWidget> m_followedEditor;
+    QList<QMetaObject::Connection> m_editorConnections;
     std::vector<WindowEntry> m_windowList;
     QByteArray m_designedLayout;
+    int m_dockWidth = 185; // the navigation panel's width from the settings
     bool m_creationIncomplete = false;
     bool m_shown = false;
     bool m_overwrite = false;

@@ -118,7 +118,7 @@ void TfrmSoftInfo::bPrintClick()
 {
     QTextDocument doc;
     doc.setPlainText(m_text->toPlainText());
-    interaction().print(doc, QStringLiteral("Tessaro Information"));
+    printDocument(doc, QStringLiteral("Tessaro Information"));
 }
 
 } // namespace app

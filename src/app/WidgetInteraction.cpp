@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -49,9 +52,19 @@ QString normalizedExt(const QString &ext)
     return e;
 }
 
+// True when the printer can take a job: a printer of the system, or a file chosen for it in the print
+// dialog. Without any printer Qt falls back to writing a PDF file, but no file has been named then.
+bool canPrint(const QPrinter &printer)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return !printer.outputFileName().isEmpty();
+    return printer.isValid();
+}
+
 // A file dialog for opening (an existing file) or saving; empty when cancelled.
 QString askFileName(const FileDialogSpec &spec, QFileDialog::AcceptMode mode)
 {
+    hideSplashWindow();
     QFileDialog dialog(parentWindow(), spec.title, spec.folder, qtFilter(spec.filter));
     dialog.setAcceptMode(mode);
     if (mode == QFileDialog::AcceptOpen)
@@ -68,12 +81,14 @@ QString askFileName(const FileDialogSpec &spec, QFileDialog::AcceptMode mode)
 
 void WidgetInteraction::message(MessageIcon icon, const QString &text)
 {
+    hideSplashWindow();
     QMessageBox box(boxIcon(icon), applicationTitle, text, QMessageBox::Ok, parentWindow());
     box.exec();
 }
 
 bool WidgetInteraction::askYesNo(MessageIcon icon, const QString &text)
 {
+    hideSplashWindow();
     QMessageBox box(boxIcon(icon), applicationTitle, text, QMessageBox::Yes | QMessageBox::No, parentWindow());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
@@ -81,6 +96,7 @@ bool WidgetInteraction::askYesNo(MessageIcon icon, const QString &text)
 
 void WidgetInteraction::errorBox(const QString &text)
 {
+    hideSplashWindow();
     QMessageBox box(QMessageBox::Critical, applicationTitle, text, QMessageBox::Ok, parentWindow());
     box.exec();
 }
@@ -97,20 +113,36 @@ QString WidgetInteraction::saveFileName(const FileDialogSpec &spec)
 
 int WidgetInteraction::exec(QDialog &dialog)
 {
+    hideSplashWindow();
     return dialog.exec();
 }
 
 bool WidgetInteraction::printerSetup(QPrinter &printer)
 {
-    QPageSetupDialog dialog(&printer, parentWindow());
-    return dialog.exec() == QDialog::Accepted;
+    hideSplashWindow();
+    // First the printer: the print dialog, which offers every printer (and a file); it prints
+    // nothing here, so its button reads OK where the dialog is Qt's own.
+    QPrintDialog choice(&printer, parentWindow());
+    choice.setWindowTitle(QStringLiteral("Printer Setup"));
+    choice.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    choice.setOption(QAbstractPrintDialog::PrintSelection, false);
+    choice.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (auto *buttons = choice.findChild<QDialogButtonBox *>())
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QStringLiteral("OK"));
+    if (choice.exec() != QDialog::Accepted)
+        return false;
+    // Then the pages of the chosen printer. Cancelling it keeps the printer chosen above.
+    QPageSetupDialog pages(&printer, parentWindow());
+    pages.exec();
+    return true;
 }
 
 bool WidgetInteraction::print(const QTextDocument &document, const QString &title)
 {
     QPrinter &printer = sharedPrinter();
     printer.setDocName(title);
-    if (!printer.isValid())
+    if (!canPrint(printer))
         return false;
     document.print(&printer);
     return true;
@@ -119,6 +151,11 @@ bool WidgetInteraction::print(const QTextDocument &document, const QString &titl
 bool WidgetInteraction::openDocument(const QString &path, const QString &)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool WidgetInteraction::openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace app

@@ -16,6 +16,7 @@ public:
     bool printerSetup(QPrinter &printer) override;
     bool print(const QTextDocument &document, const QString &title) override;
     bool openDocument(const QString &path, const QString &workingFolder) override;
+    bool openUrl(const QUrl &url) override;
 };
 
 } // namespace app

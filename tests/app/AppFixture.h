@@ -7,6 +7,8 @@
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <memory>
 
 class AppFixture {
@@ -31,3 +33,13 @@ public:
     QTemporaryDir dir;
     app::RecordingInteraction ui;
 };
+
+// Runs every event posted so far, such as the first-show steps a window queues when it is shown: a
+// marker posted now arrives after all of them. True once the marker arrived.
+inline bool runPostedEvents()
+{
+    bool arrived = false;
+    QObject marker;
+    QTimer::singleShot(0, &marker, [&arrived] { arrived = true; });
+    return QTest::qWaitFor([&arrived] { return arrived; });
+}

@@ -1,21 +1,54 @@
-// The help pages installed beside the program: the start page exists, Help Content opens it, and
-// every link between pages leads somewhere.
+// The help pages installed beside the program: the start page exists, Help Content shows it in the
+// help window, links lead from page to page there, and every link between pages leads somewhere.
 #include "AppFixture.h"
 
 #include "app/Paths.h"
+#include "app/TfrmHelp.h"
 #include "app/TfrmMain.h"
 
 #include <QAction>
 #include <QDir>
 #include <QRegularExpression>
+#include <QTextBrowser>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace app;
+
+namespace {
+
+void writeFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+}
+
+// Clicks the middle of a link's text in the browser, as the user would.
+void clickLink(QTextBrowser *browser, const QString &text)
+{
+    const QTextCursor found = browser->document()->find(text);
+    QVERIFY2(!found.isNull(), qPrintable(text));
+    QTextCursor middle(browser->document());
+    middle.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+    QVERIFY(middle.charFormat().isAnchor());
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(middle).center());
+}
+
+void clickTool(TfrmHelp *help, QAction *action)
+{
+    QWidget *button = help->toolBar()->widgetForAction(action);
+    QVERIFY(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace
 
 class tst_Help : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void helpContentOpensTheStartPage();
+    void helpWindowFollowsLinks();
     void linksResolve();
 };
 
@@ -26,7 +59,62 @@ void tst_Help::helpContentOpensTheStartPage()
     QVERIFY2(QFileInfo::exists(index), qPrintable(index));
     TfrmMain w;
     w.actHelpContentExecute();
-    QCOMPARE(f.ui.texts(), QStringList{index});
+    TfrmHelp *help = w.helpWindow();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QVERIFY(help->isWindow()); // a window of its own, not a child of the frame
+    QCOMPARE(help->windowTitle(), QString("Tessaro Help"));
+    QCOMPARE(help->browser()->source(), QUrl::fromLocalFile(index));
+    QCOMPARE(help->browser()->documentTitle(), QString("Tessaro Help"));
+    QVERIFY(f.ui.shown().empty()); // nothing handed to the desktop
+}
+
+// Pages link to each other inside the window; Back and Forward walk the history; web addresses go
+// to the desktop; Help Content again reuses the open window and shows the contents.
+void tst_Help::helpWindowFollowsLinks()
+{
+    AppFixture f;
+    QTemporaryDir program;
+    const auto restore = qScopeGuard([saved = qgetenv("TESSARO_PROGRAM_DIR")] { qputenv("TESSARO_PROGRAM_DIR", saved); });
+    qputenv("TESSARO_PROGRAM_DIR", program.path().toUtf8());
+    QDir(program.path()).mkpath("Help");
+    const QString index = program.path() + "/Help/index.html";
+    const QString second = program.path() + "/Help/second.html";
+    writeFile(index, "<html><head><title>Contents</title></head><body><h1>Contents</h1>"
+                     "<p><a href=\"second.html\">Second page</a></p>"
+                     "<p><a href=\"https://www.example.com/pump\">Web page</a></p></body></html>");
+    writeFile(second, "<html><head><title>Second</title></head><body><h1>Second</h1>"
+                      "<p><a href=\"index.html\">Home</a></p></body></html>");
+    TfrmMain w;
+    w.actHelpContentExecute();
+    TfrmHelp *help = w.helpWindow();
+    QVERIFY(help);
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QCOMPARE(help->browser()->source(), QUrl::fromLocalFile(index));
+    QVERIFY(!help->backAction()->isEnabled());
+
+    clickLink(help->browser(), "Second page");
+    QTRY_COMPARE(help->browser()->source(), QUrl::fromLocalFile(second));
+    QCOMPARE(help->browser()->documentTitle(), QString("Second"));
+    QVERIFY(help->backAction()->isEnabled());
+
+    clickTool(help, help->backAction());
+    QCOMPARE(help->browser()->source(), QUrl::fromLocalFile(index));
+    QVERIFY(help->forwardAction()->isEnabled());
+    clickTool(help, help->forwardAction());
+    QCOMPARE(help->browser()->source(), QUrl::fromLocalFile(second));
+    clickTool(help, help->backAction());
+
+    clickLink(help->browser(), "Web page");
+    QTRY_COMPARE(f.ui.count("url"), 1);
+    QCOMPARE(f.ui.texts(), QStringList{"https://www.example.com/pump"});
+    QCOMPARE(help->browser()->source(), QUrl::fromLocalFile(index)); // the help stays where it was
+
+    clickLink(help->browser(), "Second page");
+    QTRY_COMPARE(help->browser()->source(), QUrl::fromLocalFile(second));
+    w.action("actHelpContent")->trigger();
+    QCOMPARE(w.helpWindow(), help); // the open window, not a second one
+    QCOMPARE(help->browser()->source(), QUrl::fromLocalFile(index));
 }
 
 void tst_Help::linksResolve()

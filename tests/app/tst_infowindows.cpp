@@ -8,6 +8,7 @@
 #include "app/TfrmSoftInfo.h"
 #include "app/TfrmSplash.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMdiSubWindow>
@@ -18,16 +19,57 @@
 
 using namespace app;
 
+namespace {
+
+// The date of the test program's file in the form the locale's short date takes, spelled out here.
+QString fileDate(const QString &format)
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date().toString(format);
+}
+
+} // namespace
+
 class tst_InfoWindows : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
+    void buildDate_data();
+    void buildDate();
     void privilegesWindow();
     void displayAtStartupCleared();
     void aboutBox();
     void programInformation();
     void programInformationSaveCopyPrint();
     void splash();
+    void printWithoutPrinter_data();
+    void printWithoutPrinter();
 };
+
+// The windows below show dates in the US short form.
+void tst_InfoWindows::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void tst_InfoWindows::buildDate_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("United States") << QLocale(QLocale::English, QLocale::UnitedStates) << "M/d/yy";
+    QTest::newRow("Germany") << QLocale(QLocale::German, QLocale::Germany) << "dd.MM.yy";
+    QTest::newRow("Japan") << QLocale(QLocale::Japanese, QLocale::Japan) << "yyyy/MM/dd";
+}
+
+// The program file's modification date in the user's short date format.
+void tst_InfoWindows::buildDate()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, format);
+    QLocale::setDefault(locale);
+    const QString shown = programBuildDate();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(shown, fileDate(format));
+}
 
 void tst_InfoWindows::privilegesWindow()
 {
@@ -79,7 +121,7 @@ void tst_InfoWindows::displayAtStartupCleared()
     ReadSettings();
     TfrmMain w;
     w.show();
-    QTest::qWait(100);
+    QVERIFY(runPostedEvents()); // the first-show steps have run
     QVERIFY(w.children().isEmpty());
 }
 
@@ -89,7 +131,7 @@ void tst_InfoWindows::aboutBox()
     TfrmAbout about;
     QCOMPARE(about.size(), QSize(347, 273));
     QCOMPARE(about.versionText(), QString("1.0.53"));
-    QCOMPARE(about.buildText(), "Built: " + programBuildDate());
+    QCOMPARE(about.buildText(), "Built: " + fileDate("M/d/yy"));
     QVERIFY(about.bOK()->isDefault());
     about.bInfo()->click();
     QCOMPARE(f.ui.texts(), QStringList{"Information..."});
@@ -104,7 +146,7 @@ void tst_InfoWindows::programInformation()
     TfrmSoftInfo info;
     const QStringList lines = info.text()->toPlainText().split('\n');
     QCOMPARE(lines.size(), 14);
-    QCOMPARE(lines.mid(0, 4), (QStringList{"Tessaro Information", "", "Version 1.0.53", "Built " + programBuildDate()}));
+    QCOMPARE(lines.mid(0, 4), (QStringList{"Tessaro Information", "", "Version 1.0.53", "Built " + fileDate("M/d/yy")}));
     QCOMPARE(lines[5], QString("Default Oracle Home: Not found"));
     QCOMPARE(lines[7], QString("Web Site"));
     QCOMPARE(lines[10], QString("Technical Support Contacts"));
@@ -145,7 +187,39 @@ void tst_InfoWindows::splash()
     QCOMPARE(splash.size(), QSize(348, 273));
     QCOMPARE(splash.status(), QString("Loading..."));
     QCOMPARE(splash.versionText(), QString("1.0.53"));
-    QCOMPARE(splash.buildText(), "Built: " + programBuildDate());
+    QCOMPARE(splash.buildText(), "Built: " + fileDate("M/d/yy"));
+}
+
+void tst_InfoWindows::printWithoutPrinter_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("printTitle");
+    QTest::newRow("privileges window") << "TfrmInfo" << "Tessaro Privileges Information";
+    QTest::newRow("program information") << "TfrmSoftInfo" << "Tessaro Information";
+}
+
+// With no printer to print on, Print says so instead of doing nothing.
+void tst_InfoWindows::printWithoutPrinter()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, printTitle);
+    AppFixture f;
+    f.ui.printerAvailable = false;
+    TfrmMain w;
+    if (window == "TfrmInfo") {
+        w.show();
+        w.actInfoExecute();
+        auto *info = qobject_cast<TfrmInfo *>(w.children().value(0));
+        QVERIFY(info);
+        info->bPrint()->click();
+    } else {
+        TfrmSoftInfo info;
+        info.findChild<QAction *>("bPrint")->trigger();
+    }
+    QCOMPARE(f.ui.texts(), (QStringList{printTitle, "No printer is available, so the document was not printed."}));
+    QCOMPARE(f.ui.shown().back().kind, QString("message"));
+    QCOMPARE(f.ui.shown().back().icon, MessageIcon::Warning);
+    QVERIFY(f.ui.lastPrinted.isEmpty());
 }
 
 QTEST_MAIN(tst_InfoWindows)

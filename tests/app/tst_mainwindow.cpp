@@ -5,6 +5,8 @@
 
 #include "app/CommandRunner.h"
 #include "app/Platform.h"
+#include "app/Startup.h"
+#include "app/TfrmHelp.h"
 #include "app/TfrmInfo.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmProgress.h"
@@ -12,18 +14,26 @@
 #include "db/DbError.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusTipEvent>
+#include <QTextBrowser>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidgetAction>
+#include <QWindow>
 #include <QtTest>
 
 using namespace app;
@@ -86,6 +96,18 @@ private Q_SLOTS:
     void windowList();
     void unreadableSettingDuringCreation();
     void commandRunner();
+    void captionsAsGiven();
+    void toolBarFitsDefaultWidth();
+    void privilegesWindowFitsClientArea_data();
+    void privilegesWindowFitsClientArea();
+    void privilegesWindowClosesOnEscape_data();
+    void privilegesWindowClosesOnEscape();
+    void editCommandsFollowTheEditor_data();
+    void editCommandsFollowTheEditor();
+    void storedNumbersHeldToTheirRange_data();
+    void storedNumbersHeldToTheirRange();
+    void navigationPanelTakesStoredWidth_data();
+    void navigationPanelTakesStoredWidth();
 };
 
 void tst_MainWindow::menuBar_data()
@@ -330,9 +352,9 @@ void tst_MainWindow::firstShow()
     AppFixture f;
     f.store()->setValue("showHint", showHint);
     TfrmMain w;
+    w.resize(1100, 800); // room for the privileges window's designed size
     w.show();
-    QTRY_COMPARE(int(w.children().size()), infoWindows);
-    QTest::qWait(50);
+    QVERIFY(runPostedEvents()); // the first-show steps have run
     QCOMPARE(int(w.children().size()), infoWindows);
     QCOMPARE(f.ui.count("question"), 0); // no 64-bit advice off Windows
     if (infoWindows) {
@@ -410,6 +432,7 @@ void tst_MainWindow::helpContent()
 {
     AppFixture f;
     QTemporaryDir program;
+    const auto restore = qScopeGuard([saved = qgetenv("TESSARO_PROGRAM_DIR")] { qputenv("TESSARO_PROGRAM_DIR", saved); });
     qputenv("TESSARO_PROGRAM_DIR", program.path().toUtf8());
     TfrmMain w;
     w.action("actHelpContent")->trigger();
@@ -420,9 +443,11 @@ void tst_MainWindow::helpContent()
     QVERIFY(index.open(QIODevice::WriteOnly));
     index.close();
     f.ui.clear();
+    QVERIFY(!w.helpWindow());
     w.action("actHelpContent")->trigger();
-    QCOMPARE(f.ui.count("document"), 1);
-    QCOMPARE(f.ui.texts(), QStringList{QDir(program.path()).filePath("Help/index.html")});
+    QVERIFY(f.ui.shown().empty());
+    QVERIFY(w.helpWindow() && w.helpWindow()->isVisible());
+    QCOMPARE(w.helpWindow()->browser()->source(), QUrl::fromLocalFile(QDir(program.path()).filePath("Help/index.html")));
 }
 
 void tst_MainWindow::showProgress()
@@ -510,6 +535,256 @@ void tst_MainWindow::commandRunner()
     QVERIFY(!runTimer([] { throw std::runtime_error("lost"); }));
     QCOMPARE(f.ui.shown().size(), size_t(1)); // timer failures are swallowed
     QVERIFY(runCommand([] {}));
+}
+
+// The application's title is "Tessaro", and window captions reach the desktop as they are given. Qt
+// appends the application's display name to every caption it hands to the window system when one
+// was set explicitly; without one, the display name is whatever the application name is.
+void tst_MainWindow::captionsAsGiven()
+{
+    AppFixture f;
+    configureApplication();
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QString("Tessaro"));
+    QCoreApplication::setApplicationName("Renamed");
+    const QString displayNameAfterRenaming = QGuiApplication::applicationDisplayName();
+    configureApplication();
+    QCOMPARE(displayNameAfterRenaming, QString("Renamed")); // nothing pins a display name
+
+    settings().showHint = false;
+    TfrmMain w;
+    w.show();
+    QVERIFY(w.windowHandle());
+    QCOMPARE(w.windowHandle()->title(), QString("Tessaro for Oracle"));
+}
+
+// At the default window width every item of the tool bar "Main" is on the bar, none behind its
+// overflow arrow.
+void tst_MainWindow::toolBarFitsDefaultWidth()
+{
+    AppFixture f;
+    settings().showHint = false;
+    TfrmMain w;
+    w.resize(850, 550);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.width(), 850);
+    QToolBar *bar = w.barMain();
+    QVERIFY(bar->isVisible());
+    if (auto *overflow = bar->findChild<QToolButton *>("qt_toolbar_ext_button"))
+        QVERIFY(!overflow->isVisible());
+    for (QAction *a : bar->actions()) {
+        QWidget *item = bar->widgetForAction(a);
+        const QString name = a->isSeparator() ? "separator" : item ? item->objectName() + " " + a->text() : a->text();
+        QVERIFY2(item && item->isVisible(), qPrintable(name + " is hidden"));
+        QVERIFY2(bar->rect().contains(item->geometry()), qPrintable(name + " reaches past the bar"));
+    }
+    QVERIFY(w.seRefresh()->isVisible());
+}
+
+void tst_MainWindow::privilegesWindowFitsClientArea_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("panelWidth");
+    QTest::addColumn<bool>("roomy"); // the area has room for 620 x 450 whatever the fonts and style
+    QTest::newRow("default window") << QSize(850, 550) << 185 << false;
+    QTest::newRow("wide navigation panel") << QSize(850, 550) << 400 << false;
+    QTest::newRow("small window") << QSize(640, 430) << 185 << false;
+    QTest::newRow("large window") << QSize(1100, 800) << 185 << true;
+}
+
+// The privileges window that opens at start keeps its designed size where it fits, and otherwise
+// fits the client area; either way its buttons are in view.
+void tst_MainWindow::privilegesWindowFitsClientArea()
+{
+    QFETCH(QSize, window);
+    QFETCH(int, panelWidth);
+    QFETCH(bool, roomy);
+    AppFixture f;
+    f.store()->setValue("DBListWidth", panelWidth);
+    ApplyDefaultSettings();
+    ReadSettings(); // the first read of start-up
+    TfrmMain w;
+    w.resize(window);
+    w.show();
+    QTRY_COMPARE(w.children().size(), qsizetype(1));
+    auto *info = qobject_cast<TfrmInfo *>(w.children().first());
+    QVERIFY(info);
+    auto *sub = qobject_cast<QMdiSubWindow *>(info->parentWidget());
+    QVERIFY(sub);
+    QCOMPARE(w.navigationPanel()->width(), panelWidth);
+    const QRect area = w.mdiArea()->viewport()->rect();
+    const bool room = area.width() >= 620 && area.height() >= 450;
+    QVERIFY(room || !roomy);
+    if (room)
+        QCOMPARE(sub->size(), QSize(620, 450)); // the designed size where it fits
+    QVERIFY2(area.contains(sub->geometry()), qPrintable(QString("%1,%2 %3x%4 in %5x%6")
+                                                            .arg(sub->x()).arg(sub->y()).arg(sub->width())
+                                                            .arg(sub->height()).arg(area.width()).arg(area.height())));
+    for (QWidget *button : {static_cast<QWidget *>(info->bClose()), static_cast<QWidget *>(info->bPrint()),
+                            static_cast<QWidget *>(info->cbStartup())}) {
+        QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+        const QRect onArea(button->mapTo(w.mdiArea()->viewport(), QPoint(0, 0)), button->size());
+        QVERIFY2(area.contains(onArea), qPrintable(button->objectName() + " is out of view"));
+    }
+}
+
+void tst_MainWindow::privilegesWindowClosesOnEscape_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("Close") << "bClose";
+    QTest::newRow("document") << "mInfo";
+    QTest::newRow("Display At Startup?") << "cbStartup";
+}
+
+void tst_MainWindow::privilegesWindowClosesOnEscape()
+{
+    QFETCH(QString, focused);
+    AppFixture f;
+    TfrmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_COMPARE(w.children().size(), qsizetype(1));
+    auto *info = qobject_cast<TfrmInfo *>(w.children().first());
+    QTRY_COMPARE(QApplication::focusWidget(), info->bClose()); // the initial focus
+    auto *target = info->findChild<QWidget *>(focused);
+    QVERIFY(target);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Escape);
+    QTRY_VERIFY(w.children().isEmpty());
+    QVERIFY(w.windowList().empty());
+}
+
+void tst_MainWindow::editCommandsFollowTheEditor_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("line edit") << "QLineEdit";
+    QTest::newRow("plain text edit") << "QPlainTextEdit";
+    QTest::newRow("rich text edit") << "QTextEdit";
+}
+
+// Typing, selecting and undoing in the focused editor change the states of Cut, Copy, Delete and Undo
+// at once, without the focus moving; an editor that lost the focus changes them no more.
+void tst_MainWindow::editCommandsFollowTheEditor()
+{
+    QFETCH(QString, kind);
+    AppFixture f;
+    settings().showHint = false;
+    TfrmMain w;
+    auto *form = new ChildForm("Editor");
+    QWidget *editor = kind == "QLineEdit"        ? static_cast<QWidget *>(new QLineEdit(form))
+                      : kind == "QPlainTextEdit" ? static_cast<QWidget *>(new QPlainTextEdit(form))
+                                                 : static_cast<QWidget *>(new QTextEdit(form));
+    auto *other = new QLineEdit(form);
+    auto *layout = new QVBoxLayout(form);
+    layout->addWidget(editor);
+    layout->addWidget(other);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.addChild(form);
+    editor->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), editor);
+
+    // Cut, Copy, Delete, Undo.
+    auto states = [&w] {
+        return QList<bool>{w.action("EditCut1")->isEnabled(), w.action("EditCopy1")->isEnabled(),
+                           w.action("EditDelete1")->isEnabled(), w.action("EditUndo1")->isEnabled()};
+    };
+    QCOMPARE(states(), (QList<bool>{false, false, false, false}));
+    QTest::keyClicks(editor, "pump");
+    QCOMPARE(states(), (QList<bool>{false, false, false, true}));
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ShiftModifier);
+    QCOMPARE(states(), (QList<bool>{true, true, true, true}));
+    QTest::keyClick(editor, Qt::Key_End);
+    QCOMPARE(states(), (QList<bool>{false, false, false, true}));
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(states(), (QList<bool>{false, false, false, false}));
+    QCOMPARE(QApplication::focusWidget(), editor);
+
+    other->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), other);
+    QTest::keyClicks(editor, "job");
+    QMetaObject::invokeMethod(editor, "selectAll");
+    QCOMPARE(states(), (QList<bool>{false, false, false, false})); // follows the focused editor only
+    QTest::keyClicks(other, "dump");
+    QCOMPARE(states(), (QList<bool>{false, false, false, true}));
+}
+
+void tst_MainWindow::storedNumbersHeldToTheirRange_data()
+{
+    // Expected values: a number, or screenSize / minimumSize for the window's size.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("expected");
+    const int screenSize = -1, minimumSize = -2;
+    QTest::newRow("refresh rate whose milliseconds overflow") << "refreshRate" << 2147484 << 999999;
+    QTest::newRow("refresh rate far too large") << "refreshRate" << 2000000000 << 999999;
+    QTest::newRow("largest refresh rate") << "refreshRate" << 999999 << 999999;
+    QTest::newRow("negative refresh rate") << "refreshRate" << -30 << 0;
+    QTest::newRow("window wider than the screens") << "winWidth" << 1000000 << screenSize;
+    QTest::newRow("window taller than the screens") << "winHeight" << 2147483647 << screenSize;
+    QTest::newRow("negative window width") << "winWidth" << -400 << minimumSize;
+    QTest::newRow("zero window height") << "winHeight" << 0 << minimumSize;
+    QTest::newRow("navigation panel wider than the screens") << "DBListWidth" << 2147483647 << screenSize;
+    QTest::newRow("negative navigation panel width") << "DBListWidth" << -185 << minimumSize;
+}
+
+// Stored numbers come from a file or the registry that anyone can edit: each is held to the range its
+// control takes (the refresh-rate field 0 to 999999 seconds, sizes within the screens).
+void tst_MainWindow::storedNumbersHeldToTheirRange()
+{
+    QFETCH(QString, name);
+    QFETCH(int, stored);
+    QFETCH(int, expected);
+    AppFixture f;
+    f.store()->setValue("showHint", 0);
+    f.store()->setValue(name, stored);
+    ApplyDefaultSettings();
+    ReadSettings(); // the first read of start-up
+    QTest::failOnWarning(QRegularExpression("resizeDocks"));
+    TfrmMain w;
+    const QSize room = QGuiApplication::primaryScreen()->availableVirtualGeometry().size();
+    if (name == "refreshRate") {
+        QCOMPARE(w.seRefresh()->value(), expected);
+        QCOMPARE(w.tRefresh().interval(), expected * 1000);
+    } else if (name == "winWidth") {
+        QCOMPARE(w.width(), expected == -1 ? room.width() : w.minimumSizeHint().width());
+    } else if (name == "winHeight") {
+        QCOMPARE(w.height(), expected == -1 ? room.height() : w.minimumSizeHint().height());
+    } else {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.navigationPanel()->width() > 0);
+        QVERIFY(w.navigationPanel()->width() <= room.width());
+        QVERIFY(w.mdiArea()->width() > 0);
+    }
+}
+
+void tst_MainWindow::navigationPanelTakesStoredWidth_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::newRow("first run") << 185;
+    QTest::newRow("widened") << 300;
+    QTest::newRow("narrowed") << 120;
+}
+
+// The navigation panel opens at the width stored when the program last closed.
+void tst_MainWindow::navigationPanelTakesStoredWidth()
+{
+    QFETCH(int, stored);
+    AppFixture f;
+    f.store()->setValue("showHint", 0);
+    f.store()->setValue("DBListWidth", stored);
+    ApplyDefaultSettings();
+    ReadSettings(); // the first read of start-up
+    TfrmMain w;
+    w.resize(850, 550);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(w.navigationPanel()->width(), stored);
+    f.ui.yesNoAnswers = {true};
+    QVERIFY(w.close());
+    QCOMPARE(f.store()->value("DBListWidth").toInt(), stored);
 }
 
 QTEST_MAIN(tst_MainWindow)
