@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 
 namespace app {
@@ -61,8 +62,10 @@ void RecordingInteraction::message(MessageIcon icon, const QString &text)
 bool RecordingInteraction::askYesNo(MessageIcon icon, const QString &text)
 {
     record(QStringLiteral("question"), icon, text);
-    if (questionHandler)
-        return questionHandler(text);
+    if (questionHandler) {
+        const std::function<bool(const QString &)> handler = questionHandler; // may replace itself
+        return handler(text);
+    }
     if (yesNoAnswers.empty())
         return false;
     const bool answer = yesNoAnswers.front();
@@ -95,12 +98,35 @@ QString RecordingInteraction::saveFileName(const FileDialogSpec &spec)
     return name;
 }
 
+int RecordingInteraction::pendingAnswers() const
+{
+    return int(std::count_if(m_dialogAnswers.begin(), m_dialogAnswers.end(), [](const DialogAnswer &a) { return a.once; }));
+}
+
+std::function<int(QDialog &)> RecordingInteraction::takeAnswer(const QDialog &dialog)
+{
+    // One-time answers first, in the order they were queued; then the standing ones.
+    for (const bool once : {true, false}) {
+        for (auto it = m_dialogAnswers.begin(); it != m_dialogAnswers.end(); ++it) {
+            if (it->once != once || !dialog.metaObject()->inherits(it->dialogClass))
+                continue;
+            std::function<int(QDialog &)> answer = it->answer;
+            if (once)
+                m_dialogAnswers.erase(it);
+            return answer;
+        }
+    }
+    return dialogHandler;
+}
+
 int RecordingInteraction::exec(QDialog &dialog)
 {
     record(QStringLiteral("dialog"), MessageIcon::Information,
            dialog.windowTitle().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
                                           : dialog.windowTitle());
-    const int result = dialogHandler ? dialogHandler(dialog) : int(QDialog::Rejected);
+    // A copy runs, so that the answer may replace any handler, itself included, while it runs.
+    const std::function<int(QDialog &)> answer = takeAnswer(dialog);
+    const int result = answer ? answer(dialog) : int(QDialog::Rejected);
     dialog.setResult(result);
     return result;
 }

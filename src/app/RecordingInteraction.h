@@ -5,6 +5,7 @@
 
 #include "app/Interaction.h"
 
+#include <QDialog>
 #include <QStringList>
 #include <deque>
 #include <functional>
@@ -28,8 +29,23 @@ public:
     // When set, answers questions instead of the queue (a test may look at the program's state).
     std::function<bool(const QString &)> questionHandler;
     std::deque<QString> fileNames;
-    // Called for each modal dialog; returns its result code. Default: rejected.
+    // Called for a modal dialog that no answer below takes; returns its result code. Default:
+    // rejected. A handler may replace itself (or any handler) while it runs.
     std::function<int(QDialog &)> dialogHandler;
+
+    // Answers the next dialog of class D (or of a class derived from it): each call queues one
+    // answer, taken in order. A wizard's answer may open a name picker whose answer was queued too.
+    template <class D> void answerNext(std::function<int(D &)> answer)
+    {
+        m_dialogAnswers.push_back({&D::staticMetaObject, wrap(std::move(answer)), true});
+    }
+    // Answers every dialog of class D that no queued answer takes.
+    template <class D> void answerEvery(std::function<int(D &)> answer)
+    {
+        m_dialogAnswers.push_back({&D::staticMetaObject, wrap(std::move(answer)), false});
+    }
+    // Queued answers not yet used (an unanswered dialog is a test's mistake worth seeing).
+    int pendingAnswers() const;
     // The progress window's Cancel is pressed at this poll (1-based); 0 = never.
     int cancelAtPoll = 0;
     bool printerSetupAccepted = false;
@@ -60,7 +76,19 @@ public:
     bool progressCancelRequested() override;
 
 private:
+    struct DialogAnswer {
+        const QMetaObject *dialogClass;
+        std::function<int(QDialog &)> answer;
+        bool once;
+    };
+    template <class D> static std::function<int(QDialog &)> wrap(std::function<int(D &)> answer)
+    {
+        return [answer = std::move(answer)](QDialog &d) { return answer(static_cast<D &>(d)); };
+    }
+    // The answer for a dialog, removed from the queue when it is a one-time answer.
+    std::function<int(QDialog &)> takeAnswer(const QDialog &dialog);
     void record(const QString &kind, MessageIcon icon, const QString &text);
+    std::vector<DialogAnswer> m_dialogAnswers;
     bool m_echo;
     int m_polls = 0;
     std::vector<Shown> m_shown;

@@ -126,7 +126,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_navigator = new nav::Navigator(this);
     connect(action(QStringLiteral("actRefresh")), &QAction::triggered, this,
             [this] { runCommand([this] { m_navigator->RefreshTree(); }); });
-    connect(&m_tRefresh, &QTimer::timeout, this, [this] { runCommand([this] { m_navigator->tRefreshTimer(); }); });
+    connect(&m_tRefresh, &Timer::timeout, this, [this] { runCommand([this] { m_navigator->tRefreshTimer(); }); });
     connect(m_seRefresh, &QSpinBox::valueChanged, this, [this](int value) { m_navigator->seRefreshChange(value); });
     m_connections = new conn::ConnectionCommands(this, m_navigator);
     m_profiles = new conn::ProfileMenus(m_profileMenu, [this](const conn::TProfile &p) {
@@ -330,7 +330,7 @@ void TfrmMain::buildStatusBar()
 
     updateKeyboardPanel();
     m_keyboardTimer.setInterval(300);
-    connect(&m_keyboardTimer, &QTimer::timeout, this, [this] { updateKeyboardPanel(); });
+    connect(&m_keyboardTimer, &Timer::timeout, this, [this] { updateKeyboardPanel(); });
     m_keyboardTimer.start();
     qApp->installEventFilter(this);
 }

@@ -2,12 +2,12 @@
 // the status bar and the shared services other windows call (progress window, window list).
 #pragma once
 
+#include "app/Clock.h"
 #include "app/CommandSet.h"
 #include "app/TfrmProgress.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 #include <vector>
 
 class QDockWidget;
@@ -48,7 +48,7 @@ public:
     QDockWidget *navigationPanel() const { return m_dock; }
     QToolBar *barMain() const { return m_barMain; }
     QSpinBox *seRefresh() const { return m_seRefresh; }
-    QTimer &tRefresh() { return m_tRefresh; }
+    Timer &tRefresh() { return m_tRefresh; }
     QProgressBar *pbMain() const { return m_pbMain; }
     QLabel *statusPanel(int index) const;
     QMenu *popupMenu(const QString &name) const; // popConnect, popJob, popFile
@@ -132,8 +132,8 @@ private:
     QTreeView *m_tree = nullptr;
     QToolBar *m_barMain = nullptr;
     QSpinBox *m_seRefresh = nullptr;
-    QTimer m_tRefresh;
-    QTimer m_keyboardTimer;
+    Timer m_tRefresh;
+    Timer m_keyboardTimer;
     QProgressBar *m_pbMain = nullptr;
     QLabel *m_panels[2] = {nullptr, nullptr};
     QMenu *m_windowMenu = nullptr;

@@ -138,7 +138,7 @@ NavNode *Navigator::AddSessionNode(const db::SessionPtr &session)
         throw;
     }
 
-    QTimer &timer = m_main->tRefresh();
+    app::Timer &timer = m_main->tRefresh();
     if (m_main->seRefresh()->value() < 1 || !session->isConnected())
         timer.stop();
     else
@@ -382,7 +382,7 @@ bool Navigator::RefreshTree()
     const bool full = m_main->FullRefreshRequested;
     m_main->FullRefreshRequested = false;
     // No tick may start a second refresh over the rows this one rebuilds.
-    QTimer &timer = m_main->tRefresh();
+    app::Timer &timer = m_main->tRefresh();
     const bool timerWasActive = timer.isActive();
     timer.stop();
 
@@ -496,7 +496,7 @@ void Navigator::setRefreshFailure(NavNode *sessionNode, const QString &error)
 
 void Navigator::tRefreshTimer()
 {
-    QTimer &timer = m_main->tRefresh();
+    app::Timer &timer = m_main->tRefresh();
     timer.stop();
     timer.setInterval(m_main->seRefresh()->value() * 1000);
     m_main->statusPanel(0)->setText(QStringLiteral("Refreshing"));
@@ -516,7 +516,7 @@ void Navigator::tRefreshTimer()
 
 void Navigator::seRefreshChange(int value)
 {
-    QTimer &timer = m_main->tRefresh();
+    app::Timer &timer = m_main->tRefresh();
     if (timer.isActive() || timer.interval() != 0 || value <= 0)
         return;
     timer.setInterval(value * 1000);
@@ -526,7 +526,7 @@ void Navigator::seRefreshChange(int value)
 
 void Navigator::ApplyRefreshTimerRule()
 {
-    QTimer &timer = m_main->tRefresh();
+    app::Timer &timer = m_main->tRefresh();
     if (m_main->seRefresh()->value() > 0 && !m_sessionNodes.empty())
         timer.start();
     else

@@ -270,6 +270,7 @@ void tst_Navigator::refreshPartialAndFull()
 
 void tst_Navigator::timerRules()
 {
+    app::ManualClock clock; // the window's timers run on it
     NavFixture f;
     TfrmMain w;
     w.seRefresh()->setValue(30);
@@ -278,17 +279,21 @@ void tst_Navigator::timerRules()
     QVERIFY(w.tRefresh().isActive());
     QCOMPARE(w.tRefresh().interval(), 30000);
 
-    // 30 to 10 while running: taken at the next tick.
+    // 30 to 10 while running: taken at the next tick, when the running 30 seconds are over.
+    const qint64 started = clock.now();
     w.seRefresh()->setValue(10);
     QCOMPARE(w.tRefresh().interval(), 30000);
-    w.navigator()->tRefreshTimer();
+    clock.advance(29999);
+    QCOMPARE(w.tRefresh().interval(), 30000);
+    clock.advance(1);
     QCOMPARE(w.tRefresh().interval(), 10000);
     QVERIFY(w.tRefresh().isActive());
+    QCOMPARE(clock.dueTime(&w.tRefresh()), started + 30000 + 10000);
     QCOMPARE(w.statusPanel(0)->text(), QString("Press F1 for Help"));
 
     // 0 stops it at the next tick; back to 10 restarts it at once.
     w.seRefresh()->setValue(0);
-    w.navigator()->tRefreshTimer();
+    clock.advance(10000);
     QVERIFY(!w.tRefresh().isActive());
     QCOMPARE(w.tRefresh().interval(), 0);
     w.seRefresh()->setValue(10);
@@ -298,7 +303,7 @@ void tst_Navigator::timerRules()
     // A failing timed refresh is reported once; the automatic refresh goes on.
     f.fake->failOn("all_directories|user_datapump_jobs", "ORA-03113: end-of-file on communication channel");
     for (int tick = 0; tick < 2; ++tick) {
-        emit w.tRefresh().timeout({}); // as the timer fires it: the failure reaches the error box
+        clock.advance(w.tRefresh().interval()); // the timer fires: the failure reaches the error box
         QCOMPARE(f.ui.messageTexts(),
                  QStringList{"The session scott@fakedb could not be refreshed:\nORA-03113: end-of-file on communication "
                              "channel"});
