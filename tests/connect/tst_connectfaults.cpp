@@ -2,6 +2,8 @@
 // of the whole flow fails in turn until a run reaches no fault. Every run must end either with the
 // complete session block or with the error shown and nothing left behind.
 #include "ConnectFixture.h"
+#include "FaultLoop.h"
+#include "SandboxTestSupport.h"
 
 #include "connect/ProfileFile.h"
 #include "db/FaultInjection.h"
@@ -18,15 +20,11 @@ private Q_SLOTS:
     void cleanup();
     void connectUnderFaults_data();
     void connectUnderFaults();
-
-private:
-    QTemporaryDir m_sandbox;
 };
 
 void tst_ConnectFaults::initTestCase()
 {
-    qputenv("TESSARO_SANDBOX_DIR", m_sandbox.path().toUtf8());
-    sandbox::registerBackend();
+    sandboxtest::useTemporaryRoot();
 }
 
 void tst_ConnectFaults::cleanup()
@@ -45,21 +43,16 @@ void tst_ConnectFaults::connectUnderFaults()
 {
     QFETCH(int, kind);
     const QStringList groups = {"system datapump jobs", "Other datapump jobs", "Accessible Directories"};
-    int n = 1;
-    for (;; ++n) {
-        QVERIFY2(n < 400, "the flow never ran without a fault");
+    const int runs = testsupport::faultLoop([&](testsupport::FaultRun &run) {
         ConnectFixture f;
         // Profiles stored before: every run, whatever fails, leaves them in the file.
         const QList<conn::TProfile> stored = {{"scott", "SANDBOX", "", false}, {"hr", "SANDBOX-10.2", "", false}};
         QVERIFY(conn::ProfileFile::save(conn::ProfileFile::defaultPath(), stored).isEmpty());
         TfrmMain w;
-        db::FaultPlan plan;
-        plan.failAtCall = n;
-        plan.kind = db::FaultPlan::Kind(kind);
-        db::FaultInjection::install(plan);
+        run.install(db::FaultPlan::Kind(kind));
         f.answerDialog("system", "manager", "SANDBOX");
         w.action("actConn")->trigger();
-        const bool faulted = db::FaultInjection::state().faultsInjected > 0;
+        run.noteFault();
         db::FaultInjection::uninstall();
         const auto &nodes = w.navigator()->SessionNodes();
         const conn::ProfileLoadResult profiles = conn::ProfileFile::load(conn::ProfileFile::defaultPath());
@@ -67,14 +60,14 @@ void tst_ConnectFaults::connectUnderFaults()
         QStringList names;
         for (const conn::TProfile &p : profiles.profiles)
             names << p.UserName + "@" + p.Database;
+        const QString context = run.context();
         QVERIFY2(names == (QStringList{"scott@SANDBOX", "hr@SANDBOX-10.2", "system@SANDBOX"}),
-                 qPrintable(QStringLiteral("fault at call %1: %2").arg(n).arg(names.join(", "))));
-        if (!faulted) {
+                 qPrintable(context + ": " + names.join(", ")));
+        if (!run.faulted) {
             QCOMPARE(nodes.size(), size_t(1));
             QCOMPARE(f.ui.messageTexts(), QStringList{});
-            break;
+            return;
         }
-        const QString context = QStringLiteral("fault at call %1").arg(n);
         if (nodes.empty()) {
             // Refused: the error was shown, nothing stays connected, the commands stay off.
             QVERIFY2(f.ui.count("error") == 1, qPrintable(context));
@@ -94,8 +87,8 @@ void tst_ConnectFaults::connectUnderFaults()
                     QVERIFY2(shown.text.startsWith("ORA-00600") || shown.text.startsWith("ORA-0311"),
                              qPrintable(context + ": " + shown.text));
         }
-    }
-    QVERIFY(n > 5);
+    }, 400);
+    QVERIFY(runs > 5);
 }
 
 QTEST_MAIN(tst_ConnectFaults)

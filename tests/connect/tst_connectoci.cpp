@@ -2,6 +2,7 @@
 // client on the library path, the program connects to a database text that is not a practice
 // server's (a host:port:SID that becomes a connect descriptor) as it would to a real server.
 #include "ConnectFixture.h"
+#include "SandboxTestSupport.h"
 
 #include "db/BackendRegistry.h"
 #include "db/oci/OciBackend.h"
@@ -20,17 +21,13 @@ private Q_SLOTS:
     void missingClientNamesThePracticeDatabases();
     void connectThroughTheClient_data();
     void connectThroughTheClient();
-
-private:
-    QTemporaryDir m_sandbox;
 };
 
 void tst_ConnectOci::initTestCase()
 {
-    qputenv("TESSARO_SANDBOX_DIR", m_sandbox.path().toUtf8());
     qputenv("TESSARO_OCI_LIB", TESSARO_STANDIN_DIR);
     // As the program registers them: the practice server for its texts, the client for the rest.
-    sandbox::registerBackend();
+    sandboxtest::useTemporaryRoot();
     db::BackendRegistry::setDefault(std::make_shared<oci::OciBackend>());
 }
 

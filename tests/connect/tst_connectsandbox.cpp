@@ -1,5 +1,6 @@
 // Connecting to the practice server as each kind of seeded account, and the probes' answers there.
 #include "ConnectFixture.h"
+#include "SandboxTestSupport.h"
 
 #include "connect/Probes.h"
 #include "db/DbError.h"
@@ -23,24 +24,15 @@ private Q_SLOTS:
     void versionPrefixes();
 
 private:
-    QTemporaryDir m_sandbox;
-    db::SessionPtr open(const QString &user, const QString &password, const QString &database)
+    static db::SessionPtr open(const QString &user, const QString &password, const QString &database)
     {
-        db::SessionPtr s = db::Session::create();
-        s->setUserName(user);
-        s->setPassword(password);
-        s->setServer(database);
-        if (user.toUpper() == "SYS")
-            s->setMode(db::ConnectMode::SysDba);
-        s->connect();
-        return s;
+        return sandboxtest::logon(user, password, database, user.toUpper() == "SYS");
     }
 };
 
 void tst_ConnectSandbox::initTestCase()
 {
-    qputenv("TESSARO_SANDBOX_DIR", m_sandbox.path().toUtf8());
-    sandbox::registerBackend();
+    sandboxtest::useTemporaryRoot();
 }
 
 void tst_ConnectSandbox::connectAs_data()

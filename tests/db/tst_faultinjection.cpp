@@ -1,6 +1,7 @@
 // The fault-injecting wrapper: reading its setting, failing the Nth call or matching calls, dead
 // sessions, short and empty LOBs, and a first fault loop over a small flow.
 #include "FakeBackend.h"
+#include "FaultLoop.h"
 #include "TestHelpers.h"
 #include "db/FaultInjection.h"
 #include "db/PlSqlBlock.h"
@@ -179,21 +180,20 @@ void tst_FaultInjection::faultLoop()
             names << q.asString("directory_name");
         return names;
     };
-    int n = 1;
-    for (;; ++n) {
-        FaultPlan plan;
-        plan.failAtCall = n;
-        FaultInjection::install(plan);
-        QStringList result;
-        const QString error = errorOf([&] { result = flow(); });
-        if (FaultInjection::state().faultsInjected == 0) {
-            QCOMPARE(result, (QStringList{"DP", "OUT"}));
-            break;
-        }
-        QVERIFY2(error.startsWith("ORA-00600"), qPrintable(error));
-        QVERIFY(n < 50);
-    }
-    QVERIFY(n > 3); // connect, query and each fetch were each made to fail once
+    const int runs = testsupport::faultLoop(
+        [&](testsupport::FaultRun &run) {
+            run.install();
+            QStringList result;
+            const QString error = errorOf([&] { result = flow(); });
+            run.noteFault();
+            if (!run.faulted) {
+                QCOMPARE(result, (QStringList{"DP", "OUT"}));
+                return;
+            }
+            QVERIFY2(error.startsWith("ORA-00600"), qPrintable(run.context() + ": " + error));
+        },
+        50);
+    QVERIFY(runs > 3); // connect, query and each fetch were each made to fail once
 }
 
 QTEST_MAIN(tst_FaultInjection)

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "../app/AppFixture.h"
-#include "../sandbox/SandboxTestSupport.h"
+#include "SandboxTestSupport.h"
 
 #include "app/CommandRunner.h"
 #include "app/TfrmMain.h"

@@ -2,6 +2,7 @@
 // call 1, 2, 3 ... of the flow fails in turn until a run reaches no fault. Every run ends with the
 // success message and the object in the dictionary, or with the error shown; the window stays usable.
 #include "ObjectWindow.h"
+#include "FaultLoop.h"
 
 #include "db/FaultInjection.h"
 
@@ -42,30 +43,23 @@ void tst_ObjectFaults::createUnderFaults()
 {
     QFETCH(bool, link);
     QFETCH(int, kind);
-    db::FaultPlan idle;
-    idle.failAtCall = 1000000;
-    int n = 1;
-    for (;; ++n) {
-        QVERIFY2(n < 200, "the flow never ran without a fault");
-        db::FaultInjection::install(idle);
+    const int runs = testsupport::faultLoop([&](testsupport::FaultRun &run) {
+        db::FaultInjection::install(testsupport::idlePlan());
         Window w(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
-        const QString name = QStringLiteral("FAULT_%1_%2_%3").arg(link ? "LINK" : "DIR").arg(kind).arg(n);
+        const QString name = QStringLiteral("FAULT_%1_%2_%3").arg(link ? "LINK" : "DIR").arg(kind).arg(run.call);
         if (link)
             w.answerLink(QStringLiteral("Private"), name, QStringLiteral("scott"), QStringLiteral("tiger"),
                          QStringLiteral("SANDBOX-11.2"));
         else
             w.answerDir(name, QStringLiteral("/u01/faults/") + name.toLower());
-        db::FaultPlan plan;
-        plan.failAtCall = n;
-        plan.kind = db::FaultPlan::Kind(kind);
-        db::FaultInjection::install(plan);
+        run.install(db::FaultPlan::Kind(kind));
         if (link)
             w.newLink();
         else
             w.newDir();
-        const bool faulted = db::FaultInjection::state().faultsInjected > 0;
+        run.noteFault();
         db::FaultInjection::uninstall();
-        const QString context = QStringLiteral("fault at call %1").arg(n);
+        const QString context = run.context();
 
         const QStringList texts = w.ui.messageTexts();
         // Read the result on a fresh session: the window's may be dead.
@@ -79,10 +73,10 @@ void tst_ObjectFaults::createUnderFaults()
             db::ParamList none;
             check->connection().execute(QStringLiteral("drop directory ") + name, none);
         }
-        if (!faulted) {
+        if (!run.faulted) {
             QCOMPARE(texts, QStringList{done});
             QVERIFY(created);
-            break;
+            return;
         }
         const QString partlyDone = QStringLiteral(
             "Directory has been successfully created, but the navigation tree could not be refreshed.");
@@ -98,8 +92,8 @@ void tst_ObjectFaults::createUnderFaults()
         QVERIFY2(!texts.contains(done) || texts.filter(QStringLiteral("could not be refreshed")).isEmpty(),
                  qPrintable(context + ": " + texts.join(" | ")));
         QVERIFY2(!texts.isEmpty(), qPrintable(context));
-    }
-    QVERIFY(n > 1);
+    });
+    QVERIFY(runs > 1);
 }
 
 QTEST_MAIN(tst_ObjectFaults)

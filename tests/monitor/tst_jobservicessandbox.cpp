@@ -1,7 +1,7 @@
 // The job services against real jobs of the practice server: state, operation and existence from the
 // job views, and the error explanation with the job's own error entries read through GET_STATUS.
 #include "TestHelpers.h"
-#include "../sandbox/SandboxTestSupport.h"
+#include "SandboxTestSupport.h"
 
 #include "db/PlSqlBlock.h"
 #include "monitor/JobServices.h"

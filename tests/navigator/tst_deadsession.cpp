@@ -2,6 +2,7 @@
 // refresh reports it once and marks it, the sessions after it are still refreshed, the automatic
 // refresh goes on, the session disconnects cleanly and the other session is untouched.
 #include "../connect/ConnectFixture.h"
+#include "SandboxTestSupport.h"
 
 #include "db/FaultInjection.h"
 #include "sandbox/SandboxBackend.h"
@@ -21,15 +22,11 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void lostSession();
-
-private:
-    QTemporaryDir m_sandbox;
 };
 
 void tst_DeadSession::initTestCase()
 {
-    qputenv("TESSARO_SANDBOX_DIR", m_sandbox.path().toUtf8());
-    sandbox::registerBackend();
+    sandboxtest::useTemporaryRoot();
 }
 
 void tst_DeadSession::cleanup()

@@ -3,6 +3,8 @@
 // reaches no fault. Every run ends with the complete result or the error shown, and never leaves a
 // half-listed directory behind.
 #include "../connect/ConnectFixture.h"
+#include "FaultLoop.h"
+#include "SandboxTestSupport.h"
 #include "NavTestHelpers.h"
 
 #include "db/FaultInjection.h"
@@ -59,15 +61,11 @@ private Q_SLOTS:
     void listingUnderFaults();
     void probesUnderFaults_data();
     void probesUnderFaults();
-
-private:
-    QTemporaryDir m_sandbox;
 };
 
 void tst_FlowFaults::initTestCase()
 {
-    qputenv("TESSARO_SANDBOX_DIR", m_sandbox.path().toUtf8());
-    sandbox::registerBackend();
+    sandboxtest::useTemporaryRoot();
 }
 
 void tst_FlowFaults::cleanup()
@@ -85,35 +83,28 @@ void tst_FlowFaults::listingUnderFaults_data()
 void tst_FlowFaults::listingUnderFaults()
 {
     QFETCH(int, kind);
-    db::FaultPlan idle;
-    idle.failAtCall = 1000000;
-    int n = 1;
-    for (;; ++n) {
-        QVERIFY2(n < 200, "the listing never ran without a fault");
+    const int runs = testsupport::faultLoop([&](testsupport::FaultRun &run) {
         ConnectFixture f;
         TfrmMain w;
-        db::FaultInjection::install(idle); // the session opened now can fail later
+        db::FaultInjection::install(testsupport::idlePlan()); // the session opened now can fail later
         f.answerDialog("scott", "tiger", "SANDBOX");
         w.action("actConn")->trigger();
         QCOMPARE(w.navigator()->SessionNodes().size(), size_t(1));
         NavNode *dir = directory(w);
         QVERIFY(dir);
         f.ui.clear();
-        db::FaultPlan plan;
-        plan.failAtCall = n;
-        plan.kind = db::FaultPlan::Kind(kind);
-        db::FaultInjection::install(plan);
+        run.install(db::FaultPlan::Kind(kind));
         w.tvMain()->expand(w.navigator()->model()->indexOf(dir));
-        const bool faulted = db::FaultInjection::state().faultsInjected > 0;
-        db::FaultInjection::install(idle);
-        const QString context = QStringLiteral("fault at listing call %1").arg(n);
+        run.noteFault();
+        db::FaultInjection::install(testsupport::idlePlan());
+        const QString context = run.context();
         for (const QString &text : f.ui.messageTexts())
             QVERIFY2(fromTheServer(text), qPrintable(context + ": " + text));
         const QStringList shown = childCaptions(dir);
-        if (!faulted) {
+        if (!run.faulted) {
             QCOMPARE(sorted(shown), files);
             QVERIFY(f.ui.messageTexts().isEmpty());
-            break;
+            return;
         }
         // Failed: the directory is as before (listed again on the next expansion), or shows the
         // message node of a helper that could not run, or every file with the empty one's length
@@ -126,8 +117,8 @@ void tst_FlowFaults::listingUnderFaults()
             w.tvMain()->expand(w.navigator()->model()->indexOf(dir));
             QVERIFY2(sorted(childCaptions(dir)) == files, qPrintable(context));
         }
-    }
-    QVERIFY(n > 2);
+    });
+    QVERIFY(runs > 2);
 }
 
 void tst_FlowFaults::probesUnderFaults_data()
@@ -140,16 +131,12 @@ void tst_FlowFaults::probesUnderFaults_data()
 void tst_FlowFaults::probesUnderFaults()
 {
     QFETCH(int, kind);
-    db::FaultPlan idle;
-    idle.failAtCall = 1000000;
     const QStringList fileCommands = {"actCopyFile", "actCopyLocal", "actFileInfo", "actGetFile", "actNewExpJob",
                                       "actNewImpJob", "actPutFile", "actViewFile"};
-    int n = 1;
-    for (;; ++n) {
-        QVERIFY2(n < 200, "the probes never ran without a fault");
+    const int runs = testsupport::faultLoop([&](testsupport::FaultRun &run) {
         ConnectFixture f;
         TfrmMain w;
-        db::FaultInjection::install(idle);
+        db::FaultInjection::install(testsupport::idlePlan());
         f.answerDialog("scott", "tiger", "SANDBOX");
         w.action("actConn")->trigger();
         NavNode *dir = directory(w);
@@ -157,19 +144,16 @@ void tst_FlowFaults::probesUnderFaults()
         NavNode *file = dir->child(0);
         w.navigator()->focus(dir);
         f.ui.clear();
-        db::FaultPlan plan;
-        plan.failAtCall = n;
-        plan.kind = db::FaultPlan::Kind(kind);
-        db::FaultInjection::install(plan);
+        run.install(db::FaultPlan::Kind(kind));
         w.navigator()->focus(file); // the file node's commands and their privilege probes
-        const bool faulted = db::FaultInjection::state().faultsInjected > 0;
-        db::FaultInjection::install(idle);
-        const QString context = QStringLiteral("fault at probe call %1").arg(n);
+        run.noteFault();
+        db::FaultInjection::install(testsupport::idlePlan());
+        const QString context = run.context();
         for (const QString &text : f.ui.messageTexts())
             QVERIFY2(fromTheServer(text), qPrintable(context + ": " + text));
-        if (!faulted) {
+        if (!run.faulted) {
             QCOMPARE(enabled(w), fileCommands);
-            break;
+            return;
         }
         // The commands that need no probe are on whatever the probes did.
         for (const char *id : {"actNewExpJob", "actNewImpJob", "actPutFile"})
@@ -179,8 +163,8 @@ void tst_FlowFaults::probesUnderFaults()
             w.navigator()->focus(file);
             QVERIFY2(enabled(w) == fileCommands, qPrintable(context + ": " + enabled(w).join(", ")));
         }
-    }
-    QVERIFY(n > 1);
+    });
+    QVERIFY(runs > 1);
 }
 
 QTEST_MAIN(tst_FlowFaults)

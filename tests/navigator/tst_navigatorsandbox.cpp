@@ -2,6 +2,7 @@
 // and directories, list a directory, the command states of each kind of node, and a full refresh
 // that brings the placeholders back.
 #include "../connect/ConnectFixture.h"
+#include "SandboxTestSupport.h"
 #include "NavTestHelpers.h"
 
 #include "navigator/CommandStates.h"
@@ -37,15 +38,11 @@ private Q_SLOTS:
     void withoutJavaPrivilege();
     void fileInformationNotOn101();
     void jobNodes();
-
-private:
-    QTemporaryDir m_sandbox;
 };
 
 void tst_NavigatorSandbox::initTestCase()
 {
-    qputenv("TESSARO_SANDBOX_DIR", m_sandbox.path().toUtf8());
-    sandbox::registerBackend();
+    sandboxtest::useTemporaryRoot();
 }
 
 void tst_NavigatorSandbox::listAndRefresh()
@@ -122,11 +119,7 @@ void tst_NavigatorSandbox::jobNodes()
 {
     // Jobs that stay: SCOTT's running export and a job SCOTT stopped keeping its master table.
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 600);
-    db::SessionPtr scott = db::Session::create();
-    scott->setUserName(QStringLiteral("SCOTT"));
-    scott->setPassword(QStringLiteral("tiger"));
-    scott->setServer(QStringLiteral("SANDBOX"));
-    scott->connect();
+    db::SessionPtr scott = sandboxtest::logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     const QString define = QStringLiteral(
         "declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'SCHEMA', NULL, '%1');\n"
         "  dbms_datapump.add_file(hd, '%2.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n  dbms_datapump.start_job(hd);\n"

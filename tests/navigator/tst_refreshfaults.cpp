@@ -2,6 +2,8 @@
 // fails in turn; every run ends with the error shown (or no error when the fault was swallowed), and
 // the next clean refresh brings back the complete tree.
 #include "../connect/ConnectFixture.h"
+#include "FaultLoop.h"
+#include "SandboxTestSupport.h"
 
 #include "db/FaultInjection.h"
 #include "sandbox/SandboxBackend.h"
@@ -27,15 +29,11 @@ private Q_SLOTS:
     void cleanup();
     void refreshUnderFaults_data();
     void refreshUnderFaults();
-
-private:
-    QTemporaryDir m_sandbox;
 };
 
 void tst_RefreshFaults::initTestCase()
 {
-    qputenv("TESSARO_SANDBOX_DIR", m_sandbox.path().toUtf8());
-    sandbox::registerBackend();
+    sandboxtest::useTemporaryRoot();
 }
 
 void tst_RefreshFaults::cleanup()
@@ -55,9 +53,7 @@ void tst_RefreshFaults::refreshUnderFaults()
     QFETCH(bool, full);
     ConnectFixture f;
     TfrmMain w;
-    db::FaultPlan idle;
-    idle.failAtCall = 1000000;
-    db::FaultInjection::install(idle); // connections made now can fail later
+    db::FaultInjection::install(testsupport::idlePlan()); // connections made now can fail later
     f.answerDialog("system", "manager", "SANDBOX");
     w.action("actConn")->trigger();
     QCOMPARE(w.navigator()->SessionNodes().size(), size_t(1));
@@ -65,20 +61,17 @@ void tst_RefreshFaults::refreshUnderFaults()
     const QStringList complete = groups(s);
     QCOMPARE(complete, (QStringList{"system datapump jobs", "Other datapump jobs", "Accessible Directories"}));
 
-    int n = 1;
-    for (;; ++n) {
-        QVERIFY2(n < 200, "the refresh never ran without a fault");
+    const int runs = testsupport::faultLoop([&](testsupport::FaultRun &run) {
         f.ui.clear();
-        db::FaultPlan plan;
-        plan.failAtCall = n; // counted from this install on
-        db::FaultInjection::install(plan);
+        run.install(); // counted from here on
         if (full)
             w.refreshViewButton()->trigger();
         else
             w.action("actRefresh")->trigger();
-        const bool faulted = db::FaultInjection::state().faultsInjected > 0;
-        db::FaultInjection::install(idle);
-        const QString context = QStringLiteral("fault at refresh call %1").arg(n);
+        run.noteFault();
+        db::FaultInjection::install(testsupport::idlePlan());
+        const QString context = run.context();
+        const bool faulted = run.faulted;
         QVERIFY2(!w.FullRefreshRequested, qPrintable(context));
         // The injected error is shown as it stands, or within the report of the session that
         // could not be refreshed, which is then marked.
@@ -95,10 +88,8 @@ void tst_RefreshFaults::refreshUnderFaults()
         QVERIFY2(groups(s) == complete, qPrintable(context + ": " + groups(s).join(", ")));
         QCOMPARE(s->caption, QString("Session :: system@SANDBOX"));
         QCOMPARE(nav::Navigator::SessionOfNode(s)->tag(), 0);
-        if (!faulted)
-            break;
-    }
-    QVERIFY(n > 3);
+    });
+    QVERIFY(runs > 3);
 }
 
 QTEST_MAIN(tst_RefreshFaults)

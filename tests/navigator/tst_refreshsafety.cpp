@@ -3,6 +3,8 @@
 // reading other users' jobs; a refresh that keeps the focused node and the open directories; the
 // size of an empty file.
 #include "../connect/ConnectFixture.h"
+#include "FaultLoop.h"
+#include "SandboxTestSupport.h"
 #include "NavTestHelpers.h"
 
 #include "app/CommandRunner.h"
@@ -59,20 +61,9 @@ QStringList sorted(QStringList l)
     return l;
 }
 
-db::FaultPlan idlePlan()
-{
-    db::FaultPlan idle;
-    idle.failAtCall = 1000000; // sessions opened now are wrapped and can be made to fail later
-    return idle;
-}
-
 void runSql(const QString &user, const QString &password, const QString &sql)
 {
-    db::SessionPtr s = db::Session::create();
-    s->setUserName(user);
-    s->setPassword(password);
-    s->setServer(QStringLiteral("SANDBOX"));
-    s->connect();
+    db::SessionPtr s = sandboxtest::logon(user, password);
     db::ParamList none;
     s->connection().execute(sql, none);
     s->disconnect();
@@ -93,15 +84,11 @@ private Q_SLOTS:
     void refreshKeepsFocusAndOpenDirectories();
     void refreshKeepsAFocusedJob();
     void emptyFileSize();
-
-private:
-    QTemporaryDir m_sandbox;
 };
 
 void tst_RefreshSafety::initTestCase()
 {
-    qputenv("TESSARO_SANDBOX_DIR", m_sandbox.path().toUtf8());
-    sandbox::registerBackend();
+    sandboxtest::useTemporaryRoot();
 }
 
 void tst_RefreshSafety::cleanup()
@@ -115,7 +102,7 @@ void tst_RefreshSafety::noProbeOrTickInsideARefresh()
 {
     ConnectFixture f;
     TfrmMain w;
-    db::FaultInjection::install(idlePlan());
+    db::FaultInjection::install(testsupport::idlePlan());
     NavNode *s = connectAs(f, w, "system", "manager");
     QVERIFY(s);
     w.navigator()->focus(s->child(0));
@@ -135,7 +122,7 @@ void tst_RefreshSafety::noProbeOrTickInsideARefresh()
     probes.repeat = true;
     db::FaultInjection::install(probes);
     w.refreshViewButton()->trigger();
-    db::FaultInjection::install(idlePlan());
+    db::FaultInjection::install(testsupport::idlePlan());
     setInteraction(&f.ui);
 
     // One box for the refresh and one for the tick inside it, each after its rebuild was done.
@@ -215,7 +202,7 @@ void tst_RefreshSafety::otherJobsErrors()
     db::FaultPlan plan;
     plan.sqlPattern = QRegularExpression("dba_datapump_jobs");
     plan.errorText = error;
-    db::FaultInjection::install(atConnect ? plan : idlePlan());
+    db::FaultInjection::install(atConnect ? plan : testsupport::idlePlan());
     NavNode *s = connectAs(f, w, "system", "manager");
     QVERIFY(s);
     const QString caption = QStringLiteral("Session :: system@SANDBOX");
@@ -226,7 +213,7 @@ void tst_RefreshSafety::otherJobsErrors()
         f.ui.clear();
         db::FaultInjection::install(plan);
         w.action("actRefresh")->trigger();
-        db::FaultInjection::install(idlePlan());
+        db::FaultInjection::install(testsupport::idlePlan());
     }
     QCOMPARE(childCaptions(s), without);
     QStringList expected;
@@ -319,13 +306,13 @@ void tst_RefreshSafety::emptyFileSize()
     for (const bool lengthReadable : {true, false}) {
         ConnectFixture f;
         TfrmMain w;
-        db::FaultInjection::install(idlePlan());
+        db::FaultInjection::install(testsupport::idlePlan());
         NavNode *s = connectAs(f, w, "scott", "tiger");
         QVERIFY(s);
         db::FaultPlan plan;
         plan.sqlPattern = QRegularExpression("getlength");
         plan.repeat = true;
-        db::FaultInjection::install(lengthReadable ? idlePlan() : plan);
+        db::FaultInjection::install(lengthReadable ? testsupport::idlePlan() : plan);
         NavNode *dir = dumpDirectory(s);
         w.tvMain()->expand(w.navigator()->model()->indexOf(dir));
         QStringList expected = files;

@@ -2,6 +2,8 @@
 // version and user, queries with binds and typed columns, statements with parameters, scripts,
 // procedure descriptions, server errors and disconnect. TESSARO_TEST_BACKEND chooses the backend:
 // "sandbox" directly, or "oci" through the client library backend (loaded from TESSARO_OCI_LIB).
+#include "SandboxTestSupport.h"
+
 #include "db/BackendRegistry.h"
 #include "db/DbError.h"
 #include "db/PlSqlBlock.h"
@@ -17,17 +19,7 @@
 
 namespace {
 
-db::SessionPtr logon(const QString &user, const QString &password, const QString &server = QStringLiteral("SANDBOX"),
-                     bool sysdba = false)
-{
-    db::SessionPtr s = db::Session::create();
-    s->setUserName(user);
-    s->setPassword(password);
-    s->setServer(server);
-    s->setMode(sysdba ? db::ConnectMode::SysDba : db::ConnectMode::Normal);
-    s->connect();
-    return s;
-}
+using sandboxtest::logon;
 
 QString errorOf(const std::function<void()> &body)
 {
@@ -60,14 +52,11 @@ private Q_SLOTS:
     void describeStandAlone();
     void disconnect();
 
-private:
-    QTemporaryDir m_root;
 };
 
 void TestBackendBehaviour::initTestCase()
 {
-    QVERIFY(m_root.isValid());
-    qputenv("TESSARO_SANDBOX_DIR", m_root.path().toUtf8());
+    QVERIFY(sandboxtest::pointAtTemporaryRoot().isValid());
     const QByteArray backend = qgetenv("TESSARO_TEST_BACKEND");
     if (backend == "oci")
         db::BackendRegistry::setDefault(std::make_shared<oci::OciBackend>());

@@ -1,5 +1,6 @@
-// Shared set-up of the sandbox tests: a private TESSARO_SANDBOX_DIR for the test process, sessions
-// opened through the data layer, and query results as text rows for compact comparisons.
+// Shared set-up of the tests that use the practice server: a private TESSARO_SANDBOX_DIR for the test
+// process, sessions opened through the data layer, and query results as text rows for compact
+// comparisons.
 #pragma once
 
 #include "db/DbError.h"
@@ -12,11 +13,18 @@
 
 namespace sandboxtest {
 
-// Points the sandbox at a fresh temporary folder; call from initTestCase before any connect.
-inline QTemporaryDir &useTemporaryRoot()
+// Points the sandbox's databases at a fresh temporary folder of the test process.
+inline QTemporaryDir &pointAtTemporaryRoot()
 {
     static QTemporaryDir dir;
     qputenv("TESSARO_SANDBOX_DIR", dir.path().toUtf8());
+    return dir;
+}
+
+// The same, with the sandbox answering its database texts; call from initTestCase before any connect.
+inline QTemporaryDir &useTemporaryRoot()
+{
+    QTemporaryDir &dir = pointAtTemporaryRoot();
     sandbox::registerBackend();
     return dir;
 }
