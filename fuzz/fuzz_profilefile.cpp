@@ -1,8 +1,8 @@
 // Arbitrary bytes read as the profile file. A damaged record ends the loading with an error text;
 // exceptions, crashes and sanitizer reports are findings.
-#include "app/Paths.h"
-#include "app/Platform.h"
-#include "app/Settings.h"
+#include "ui/Paths.h"
+#include "ui/Platform.h"
+#include "ui/Settings.h"
 #include "connect/ProfileFile.h"
 
 #include <QSettings>
@@ -14,17 +14,17 @@
 #include <cstdlib>
 
 // The reader is given its passphrase, so the settings store and the data folder of the program
-// (app/Settings.cpp, app/Paths.cpp, which bring the widgets with them) are never used.
-namespace app {
+// (ui/Settings.cpp, ui/Paths.cpp, which bring the widgets with them) are never used.
+namespace ui {
 QSettings *openSettingsStore() { std::abort(); }
 QString CommonDataFolder() { std::abort(); }
 namespace platform {
-// The reader only creates a missing file (app/Platform.cpp brings the widgets with it too).
+// The reader only creates a missing file (ui/Platform.cpp brings the widgets with it too).
 QFileDevice::Permissions ownerOnly(bool) { return QFileDevice::ReadOwner | QFileDevice::WriteOwner; }
 bool restrictToOwner(const QString &) { std::abort(); }
 bool restrictToOwner(QFileDevice &) { std::abort(); }
 } // namespace platform
-} // namespace app
+} // namespace ui
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

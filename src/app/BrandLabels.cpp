@@ -1,12 +1,14 @@
 // The product labels.
 #include "app/BrandLabels.h"
 
-#include "app/Paths.h"
-#include "app/Version.h"
+#include "ui/Paths.h"
+#include "ui/Version.h"
 
 #include <QLabel>
 
 namespace app {
+
+using namespace ui;
 
 BrandLabels BrandLabels::create(QWidget *parent)
 {

@@ -1,12 +1,14 @@
 // The command table and the designed order of menus, tool bar and pop-up menus.
 #include "app/CommandSet.h"
 
-#include "app/ImageList.h"
+#include "ui/ImageList.h"
 
 #include <QAction>
 #include <QKeySequence>
 
 namespace app {
+
+using namespace ui;
 
 const std::vector<CommandDef> &CommandSet::definitions()
 {

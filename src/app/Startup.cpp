@@ -1,14 +1,14 @@
 // The start-up sequence in its fixed order.
 #include "app/Startup.h"
 
-#include "app/CommandRunner.h"
-#include "app/Interaction.h"
-#include "app/Paths.h"
-#include "app/RecordingInteraction.h"
-#include "app/Settings.h"
+#include "ui/CommandRunner.h"
+#include "ui/Interaction.h"
+#include "ui/Paths.h"
+#include "ui/RecordingInteraction.h"
+#include "ui/Settings.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
-#include "app/Version.h"
+#include "ui/Version.h"
 #include "db/BackendRegistry.h"
 #include "db/FaultInjection.h"
 #include "db/oci/OciBackend.h"
@@ -20,6 +20,8 @@
 #include <memory>
 
 namespace app {
+
+using namespace ui;
 
 namespace {
 

@@ -2,13 +2,13 @@
 #include "app/TfrmAbout.h"
 
 #include "app/BrandLabels.h"
-#include "app/CommandRunner.h"
-#include "app/DialogParts.h"
-#include "app/ImageList.h"
-#include "app/Interaction.h"
-#include "app/Paths.h"
+#include "ui/CommandRunner.h"
+#include "ui/DialogParts.h"
+#include "ui/ImageList.h"
+#include "ui/Interaction.h"
+#include "ui/Paths.h"
 #include "app/TfrmSoftInfo.h"
-#include "app/Version.h"
+#include "ui/Version.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 namespace app {
+
+using namespace ui;
 
 TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {

@@ -1,9 +1,9 @@
 // The help window.
 #include "app/TfrmHelp.h"
 
-#include "app/DialogParts.h"
-#include "app/ImageList.h"
-#include "app/Interaction.h"
+#include "ui/DialogParts.h"
+#include "ui/ImageList.h"
+#include "ui/Interaction.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 namespace app {
+
+using namespace ui;
 
 TfrmHelp::TfrmHelp(QWidget *parent) : QWidget(parent, Qt::Window)
 {

@@ -1,9 +1,9 @@
 // The privileges information window.
 #include "app/TfrmInfo.h"
 
-#include "app/CommandRunner.h"
-#include "app/Interaction.h"
-#include "app/Settings.h"
+#include "ui/CommandRunner.h"
+#include "ui/Interaction.h"
+#include "ui/Settings.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -19,6 +19,8 @@ static void initResources()
 }
 
 namespace app {
+
+using namespace ui;
 
 QString TfrmInfo::documentHtml()
 {

@@ -2,7 +2,7 @@
 // with "Display At Startup?" bound to the showHint setting.
 #pragma once
 
-#include "app/TfrmRootForm.h"
+#include "ui/TfrmRootForm.h"
 
 class QCheckBox;
 class QPushButton;
@@ -10,7 +10,7 @@ class QTextBrowser;
 
 namespace app {
 
-class TfrmInfo : public TfrmRootForm {
+class TfrmInfo : public ui::TfrmRootForm {
     Q_OBJECT
 public:
     explicit TfrmInfo(QWidget *parent = nullptr);

@@ -2,17 +2,17 @@
 // list and the progress protocol. Commands of later subsystems connect their own handlers.
 #include "app/TfrmMain.h"
 
-#include "app/CommandRunner.h"
-#include "app/ImageList.h"
-#include "app/Interaction.h"
-#include "app/Paths.h"
-#include "app/Platform.h"
-#include "app/Settings.h"
+#include "ui/CommandRunner.h"
+#include "ui/ImageList.h"
+#include "ui/Interaction.h"
+#include "ui/Paths.h"
+#include "ui/Platform.h"
+#include "ui/Settings.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmHelp.h"
 #include "app/TfrmInfo.h"
-#include "app/TfrmProgress.h"
-#include "app/Version.h"
+#include "ui/TfrmProgress.h"
+#include "ui/Version.h"
 #include "connect/ConnectionCommands.h"
 #include "connect/ProfileMenus.h"
 #include "connect/TPasswordDlg.h"
@@ -53,6 +53,8 @@
 
 namespace app {
 
+using namespace ui;
+
 namespace {
 
 TfrmMain *theMainWindow = nullptr;
@@ -87,6 +89,7 @@ TfrmMain *frmMain()
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     theMainWindow = this;
+    ui::setShell(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(productCaption);
     setWindowIcon(QIcon(ImageList::logo(64)));
@@ -189,6 +192,8 @@ TfrmMain::~TfrmMain()
     // Children are freed after this body; nothing they signal may reach a half-destroyed frame.
     if (theMainWindow == this)
         theMainWindow = nullptr;
+    if (ui::shell() == this)
+        ui::setShell(nullptr);
     qApp->removeEventFilter(this);
     m_keyboardTimer.stop();
     delete m_help;
@@ -418,6 +423,17 @@ bool TfrmMain::event(QEvent *e)
     return QMainWindow::event(e);
 }
 
+void TfrmMain::requestRefresh(bool full)
+{
+    FullRefreshRequested = full;
+    action(QStringLiteral("actRefresh"))->trigger();
+}
+
+void TfrmMain::setStatusText(const QString &text)
+{
+    m_panels[0]->setText(text);
+}
+
 void TfrmMain::showHint(const QString &hint)
 {
     const QString lower = hint.toLower();
@@ -610,7 +626,7 @@ QWidget *TfrmMain::activeChild() const
     return sub ? sub->widget() : nullptr;
 }
 
-QList<QWidget *> TfrmMain::children() const
+QList<QWidget *> TfrmMain::childWindows() const
 {
     QList<QWidget *> out;
     if (!m_mdi)
@@ -814,7 +830,7 @@ TfrmHelp *TfrmMain::helpWindow() const
 
 void TfrmMain::actInfoExecute()
 {
-    for (QWidget *w : children())
+    for (QWidget *w : childWindows())
         if (qobject_cast<TfrmInfo *>(w))
             return;
     auto *info = new TfrmInfo(this);

@@ -2,18 +2,19 @@
 // the status bar and the shared services other windows call (progress window, window list).
 #pragma once
 
-#include "app/Clock.h"
+#include "ui/Clock.h"
+#include "ui/Shell.h"
 #include "app/CommandSet.h"
-#include "app/TfrmProgress.h"
+#include "ui/TfrmProgress.h"
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <vector>
 
 class QDockWidget;
 class QLabel;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QProgressBar;
 class QSpinBox;
@@ -32,23 +33,23 @@ class ProfileMenus;
 namespace app {
 
 class TfrmHelp;
-class TfrmProgress;
-class TfrmRootForm;
 
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, public ui::Shell {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     CommandSet &commands() { return *m_commands; }
-    QAction *action(const QString &id) const { return m_commands->action(id); }
+    QAction *action(const QString &id) const override { return m_commands->action(id); }
+    void requestRefresh(bool full) override;
+    void setStatusText(const QString &text) override;
     QMdiArea *mdiArea() const { return m_mdi; }
     QTreeView *tvMain() const { return m_tree; }
     QDockWidget *navigationPanel() const { return m_dock; }
     QToolBar *barMain() const { return m_barMain; }
     QSpinBox *seRefresh() const { return m_seRefresh; }
-    Timer &tRefresh() { return m_tRefresh; }
+    ui::Timer &tRefresh() { return m_tRefresh; }
     QProgressBar *pbMain() const { return m_pbMain; }
     QLabel *statusPanel(int index) const;
     QMenu *popupMenu(const QString &name) const; // popConnect, popJob, popFile
@@ -65,8 +66,8 @@ public:
     bool FullRefreshRequested = false;
 
     // The progress protocol: true while the operation may go on.
-    bool ShowProgress(int current, int total, const QString &title, bool cancelEnabled);
-    TfrmProgress *progressWindow() const { return m_progress; }
+    bool ShowProgress(int current, int total, const QString &title, bool cancelEnabled) override;
+    ui::TfrmProgress *progressWindow() const { return m_progress; }
     // The help window while it is open (Help Content opens it, or brings it back).
     TfrmHelp *helpWindow() const;
 
@@ -77,17 +78,17 @@ public:
         bool checked = false;
     };
     const std::vector<WindowEntry> &windowList() const { return m_windowList; }
-    void addWindowEntry(QWidget *window);
-    void removeWindowEntry(QWidget *window);
+    void addWindowEntry(QWidget *window) override;
+    void removeWindowEntry(QWidget *window) override;
     void dxBarListWindowsGetData();       // refreshes captions and the check mark
     void dxBarListWindowsClick(int index); // shows and activates the entry's window
     // Puts a child window into the frame (default position, visible).
-    QMdiSubWindow *addChild(QWidget *child);
+    QMdiSubWindow *addChild(QWidget *child) override;
     // Gives a child window the size asked for where the client area has room for it, otherwise as
     // much as the area has, and keeps it inside the area so that its buttons stay in view.
     void fitChild(QMdiSubWindow *sub, const QSize &size);
     QWidget *activeChild() const;
-    QList<QWidget *> children() const;
+    QList<QWidget *> childWindows() const override;
 
     // The status panel 0 text for a hint: lower case, or "Press F1 for Help" when empty.
     void showHint(const QString &hint);
@@ -132,8 +133,8 @@ private:
     QTreeView *m_tree = nullptr;
     QToolBar *m_barMain = nullptr;
     QSpinBox *m_seRefresh = nullptr;
-    Timer m_tRefresh;
-    Timer m_keyboardTimer;
+    ui::Timer m_tRefresh;
+    ui::Timer m_keyboardTimer;
     QProgressBar *m_pbMain = nullptr;
     QLabel *m_panels[2] = {nullptr, nullptr};
     QMenu *m_windowMenu = nullptr;
@@ -142,7 +143,7 @@ private:
     QList<QAction *> m_windowListActions;
     QHash<QString, QMenu *> m_popups;
     QHash<QString, QMenu *> m_menus;
-    QPointer<TfrmProgress> m_progress;
+    QPointer<ui::TfrmProgress> m_progress;
     QPointer<TfrmHelp> m_help;
     // The focused text control whose selection and undo changes the edit commands follow.
     QPointer<QWidget> m_followedEditor;

@@ -1,12 +1,12 @@
 // The program information window.
 #include "app/TfrmSoftInfo.h"
 
-#include "app/CommandRunner.h"
-#include "app/DialogParts.h"
-#include "app/Interaction.h"
-#include "app/Paths.h"
-#include "app/Platform.h"
-#include "app/Version.h"
+#include "ui/CommandRunner.h"
+#include "ui/DialogParts.h"
+#include "ui/Interaction.h"
+#include "ui/Paths.h"
+#include "ui/Platform.h"
+#include "ui/Version.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 
 namespace app {
+
+using namespace ui;
 
 namespace {
 const QString webSite = QStringLiteral("https://www.brindlecove.com/tessaro");

@@ -2,10 +2,10 @@
 #include "app/TfrmSplash.h"
 
 #include "app/BrandLabels.h"
-#include "app/DialogParts.h"
-#include "app/ImageList.h"
-#include "app/Paths.h"
-#include "app/Version.h"
+#include "ui/DialogParts.h"
+#include "ui/ImageList.h"
+#include "ui/Paths.h"
+#include "ui/Version.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 namespace app {
+
+using namespace ui;
 
 TfrmSplash::TfrmSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)

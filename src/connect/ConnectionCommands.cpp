@@ -1,11 +1,11 @@
 // Connecting and disconnecting sessions.
 #include "connect/ConnectionCommands.h"
 
-#include "app/CommandRunner.h"
-#include "app/Interaction.h"
-#include "app/Settings.h"
+#include "ui/CommandRunner.h"
+#include "ui/Interaction.h"
+#include "ui/Settings.h"
 #include "app/TfrmMain.h"
-#include "app/TfrmRootForm.h"
+#include "ui/TfrmRootForm.h"
 #include "connect/Probes.h"
 #include "connect/TPasswordDlg.h"
 #include "connect/TProfile.h"
@@ -63,7 +63,7 @@ void ConnectionCommands::CheckDataPumpExecute(const db::SessionPtr &session)
         db::StoredProc proc(session, QStringLiteral("DBMS_DATAPUMP.start_job"));
         proc.prepare();
     } catch (const db::DbError &) {
-        app::interaction().message(app::MessageIcon::Error, QStringLiteral("The user ") + session->userName()
+        ui::interaction().message(ui::MessageIcon::Error, QStringLiteral("The user ") + session->userName()
                                                                 + QStringLiteral(" has no EXECUTE privilege for the package ")
                                                                 + QStringLiteral("DBMS_DATAPUMP") + QStringLiteral("."));
     }
@@ -83,7 +83,7 @@ void ConnectionCommands::actConnExecute(const TProfile *source)
         dialog.cbSavePwd()->setChecked(!source->Password.isEmpty());
     }
     // 3.
-    if (app::interaction().exec(dialog) != QDialog::Accepted)
+    if (ui::interaction().exec(dialog) != QDialog::Accepted)
         return;
     // 4. The session, as typed.
     const QString userName = dialog.edUsername()->text();
@@ -104,10 +104,10 @@ void ConnectionCommands::actConnExecute(const TProfile *source)
         });
         if (!session->isConnected() || versionRefused || !inTree)
             session->disconnect();
-        app::settings().DBUserName = userName.toUpper();
-        app::settings().DBServer = database.toUpper();
+        ui::settings().DBUserName = userName.toUpper();
+        ui::settings().DBServer = database.toUpper();
     };
-    app::BusyCursor busy;
+    ui::BusyCursor busy;
     try {
         CheckDuplicateSession(session);
         session->setMode(userName.toUpper() == QLatin1String("SYS") ? db::ConnectMode::SysDba : db::ConnectMode::Normal);
@@ -128,7 +128,7 @@ void ConnectionCommands::actConnExecute(const TProfile *source)
         m_nav->AddSessionNode(session);
         // A damaged profile file is reported without undoing the connection.
         if (LoadProfiles)
-            app::runCommand(LoadProfiles);
+            ui::runCommand(LoadProfiles);
         for (const char *id : {"actDisc", "actRefresh", "actOpenExp", "actOpenImp"})
             m_main->action(QString::fromLatin1(id))->setEnabled(true);
     } catch (...) {
@@ -146,14 +146,14 @@ void ConnectionCommands::actDiscExecute()
     auto *sess = node->as<nav::TSessNode>();
     if (!sess)
         return;
-    if (!app::interaction().askYesNo(app::MessageIcon::Question, QStringLiteral("Are you sure to disconnect?")))
+    if (!ui::interaction().askYesNo(ui::MessageIcon::Question, QStringLiteral("Are you sure to disconnect?")))
         return;
     const db::SessionPtr session = sess->OraSession;
 
     // Job monitors of this session first, then its file information windows.
-    for (app::SessionBinding binding : {app::SessionBinding::JobMonitor, app::SessionBinding::FileInformation}) {
-        for (QWidget *w : m_main->children()) {
-            auto *form = qobject_cast<app::TfrmRootForm *>(w);
+    for (ui::SessionBinding binding : {ui::SessionBinding::JobMonitor, ui::SessionBinding::FileInformation}) {
+        for (QWidget *w : m_main->childWindows()) {
+            auto *form = qobject_cast<ui::TfrmRootForm *>(w);
             if (form && form->sessionBinding() == binding && form->boundSession() == session) {
                 if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
                     sub->close();
@@ -171,7 +171,7 @@ void ConnectionCommands::actDiscExecute()
         m_main->action(QString::fromLatin1(id))->setEnabled(any);
     m_nav->ApplyRefreshTimerRule();
     if (LoadProfiles)
-        app::runCommand(LoadProfiles);
+        ui::runCommand(LoadProfiles);
 }
 
 } // namespace conn

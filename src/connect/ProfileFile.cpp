@@ -1,9 +1,9 @@
 // Reading and safely rewriting the profile file; the passphrase of its key.
 #include "connect/ProfileFile.h"
 
-#include "app/Paths.h"
-#include "app/Platform.h"
-#include "app/Settings.h"
+#include "ui/Paths.h"
+#include "ui/Platform.h"
+#include "ui/Settings.h"
 #include "connect/ProfileCodec.h"
 
 #include <QDir>
@@ -42,14 +42,14 @@ QString builtInProfilePassphrase()
 
 QString profilePassphrase()
 {
-    std::unique_ptr<QSettings> store(app::openSettingsStore());
+    std::unique_ptr<QSettings> store(ui::openSettingsStore());
     const QString value = store->value(QStringLiteral("ProfilePassphrase")).toString();
     return value.isEmpty() ? builtInProfilePassphrase() : value;
 }
 
 QString ProfileFile::defaultPath()
 {
-    return app::CommonDataFolder() + QStringLiteral("bcprofile.cfg");
+    return ui::CommonDataFolder() + QStringLiteral("bcprofile.cfg");
 }
 
 ProfileLoadResult ProfileFile::load(const QString &path)
@@ -61,7 +61,7 @@ ProfileLoadResult ProfileFile::load(const QString &path, const QString &passphra
 {
     QFile file(path);
     if (!file.exists()) {
-        if (!file.open(QIODevice::WriteOnly, app::platform::ownerOnly(false)))
+        if (!file.open(QIODevice::WriteOnly, ui::platform::ownerOnly(false)))
             throw fileError(QStringLiteral("Cannot create the profile file"), path, file.errorString());
         return {};
     }
@@ -130,8 +130,8 @@ QList<UnsavedProfile> ProfileFile::save(const QString &path, const QList<TProfil
     // The records hold passwords: the new file is its owner's only before anything is written to it,
     // and so is the folder, also when they were made by an earlier version with default access.
     // A file system without access rights (the call fails there) does not stop the save.
-    app::platform::restrictToOwner(file);
-    app::platform::restrictToOwner(QFileInfo(path).absolutePath());
+    ui::platform::restrictToOwner(file);
+    ui::platform::restrictToOwner(QFileInfo(path).absolutePath());
     // A short write (full disk, size limit) leaves no error of its own on the file, and commit()
     // would then install the cut-short file: check the count and the flush before committing.
     if (file.write(data) != data.size() || !file.flush()) {
@@ -154,7 +154,7 @@ QString ProfileFile::keepAside(const QString &path)
     QFile file(path);
     if (!file.rename(kept))
         throw fileError(QStringLiteral("Cannot rename the profile file"), path, file.errorString());
-    app::platform::restrictToOwner(kept);
+    ui::platform::restrictToOwner(kept);
     return kept;
 }
 

@@ -14,7 +14,7 @@ namespace conn {
 QString builtInProfilePassphrase();
 
 // The passphrase the profile file is encrypted with: the text value "ProfilePassphrase" of the
-// settings store (app::openSettingsStore), or the built-in passphrase when that value is missing or
+// settings store (ui::openSettingsStore), or the built-in passphrase when that value is missing or
 // empty. Only read: the built-in value is never written into the store.
 QString profilePassphrase();
 
@@ -32,7 +32,7 @@ struct UnsavedProfile {
 
 class ProfileFile {
 public:
-    // "bcprofile.cfg" in app::CommonDataFolder().
+    // "bcprofile.cfg" in ui::CommonDataFolder().
     static QString defaultPath();
 
     // Reads every record, in order. A missing file is created empty, for its owner only (no
@@ -50,7 +50,7 @@ public:
     // left out and returned (empty when all were written). The new content goes to a new file that
     // replaces the old one only once it is complete, so on any failure the old file stays as it
     // was; failures throw std::runtime_error naming the file and the reason. The file and its
-    // folder are limited to their owner (app::platform::restrictToOwner).
+    // folder are limited to their owner (ui::platform::restrictToOwner).
     static QList<UnsavedProfile> save(const QString &path, const QList<TProfile> &profiles);
     static QList<UnsavedProfile> save(const QString &path, const QList<TProfile> &profiles,
                                       const QString &passphrase);

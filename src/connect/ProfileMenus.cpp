@@ -1,9 +1,9 @@
 // Profile drop-downs, saving and deleting.
 #include "connect/ProfileMenus.h"
 
-#include "app/ImageList.h"
-#include "app/Interaction.h"
-#include "app/Settings.h"
+#include "ui/ImageList.h"
+#include "ui/Interaction.h"
+#include "ui/Settings.h"
 #include "connect/ProfileCodec.h"
 #include "connect/ProfileFile.h"
 #include "connect/TPasswordDlg.h"
@@ -47,7 +47,7 @@ void ProfileMenus::rebuildMainMenu()
     m_menu->clear();
     for (int i = 0; i < m_profiles.size(); ++i) {
         const QString text = caption(m_profiles[i]);
-        QAction *a = m_menu->addAction(app::ImageList::icon(86), text);
+        QAction *a = m_menu->addAction(ui::ImageList::icon(86), text);
         a->setToolTip(text);
         a->setStatusTip(text);
         a->setData(i);
@@ -65,13 +65,13 @@ void ProfileMenus::BuildProfileDropDown(TPasswordDlg &dialog)
     menu->clear();
     for (int i = 0; i < m_profiles.size(); ++i) {
         const QString text = caption(m_profiles[i]);
-        QAction *a = menu->addAction(app::ImageList::icon(86), text);
+        QAction *a = menu->addAction(ui::ImageList::icon(86), text);
         a->setToolTip(text);
         a->setStatusTip(text);
         a->setData(i);
         connect(a, &QAction::triggered, &dialog, [this, &dialog, i] { SelectProfile(dialog, i); });
     }
-    const int last = app::settings().lastProfile;
+    const int last = ui::settings().lastProfile;
     if (last >= 0 && last < m_profiles.size())
         SelectProfile(dialog, last);
 }
@@ -114,8 +114,8 @@ QList<TProfile> ProfileMenus::readForRewrite(bool *keptAside)
         return disk.profiles;
     // Rewriting the part that could be read would drop the rest for good.
     const QString kept = ProfileFile::keepAside(file);
-    app::interaction().message(
-        app::MessageIcon::Warning,
+    ui::interaction().message(
+        ui::MessageIcon::Warning,
         QStringLiteral("%1.\n\nSo that none of your saved connections is lost, that file was kept unchanged as "
                        "\"%2\", and a new profile file was started with the profiles read before that record. "
                        "A file saved under another passphrase setting cannot be read either.")
@@ -151,7 +151,7 @@ bool sameConnection(const TProfile &p, const QString &user, const QString &datab
 void tellNotes(const QStringList &notes)
 {
     if (!notes.isEmpty())
-        app::interaction().message(app::MessageIcon::Warning, notes.join(QLatin1Char('\n')));
+        ui::interaction().message(ui::MessageIcon::Warning, notes.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -190,13 +190,13 @@ void ProfileMenus::SaveProfiles(const TPasswordDlg &dialog)
     const QList<int> positions = writeRecords(records, notes);
     // A new entry the file could not take has no position to remember.
     if (!user.isEmpty() && positions.at(match) >= 0)
-        app::settings().lastProfile = positions.at(match);
+        ui::settings().lastProfile = positions.at(match);
     tellNotes(notes);
 }
 
 void ProfileMenus::bDeleteClick(TPasswordDlg &dialog)
 {
-    if (!app::interaction().askYesNo(app::MessageIcon::Question, QStringLiteral("Remove connection profile?")))
+    if (!ui::interaction().askYesNo(ui::MessageIcon::Question, QStringLiteral("Remove connection profile?")))
         return;
     const QString user = dialog.edUsername()->text();
     const QString database = dialog.edDatabase()->text();
@@ -215,14 +215,14 @@ void ProfileMenus::bDeleteClick(TPasswordDlg &dialog)
         return;
     }
     // lastProfile counts positions of the file: the removed one is forgotten, later ones move up.
-    int last = app::settings().lastProfile;
+    int last = ui::settings().lastProfile;
     if (last == found)
         last = -1;
     else if (found < last)
         --last;
     records.removeAt(found);
     const QList<int> positions = writeRecords(records, notes);
-    app::settings().lastProfile = last >= 0 && last < positions.size() ? positions.at(last) : last;
+    ui::settings().lastProfile = last >= 0 && last < positions.size() ? positions.at(last) : last;
 
     m_profiles.clear();
     for (qsizetype k = 0; k < records.size(); ++k)

@@ -1,10 +1,10 @@
 // The connect dialog's controls.
 #include "connect/TPasswordDlg.h"
 
-#include "app/CommandRunner.h"
-#include "app/DialogParts.h"
-#include "app/ImageList.h"
-#include "app/Interaction.h"
+#include "ui/CommandRunner.h"
+#include "ui/DialogParts.h"
+#include "ui/ImageList.h"
+#include "ui/Interaction.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -48,7 +48,7 @@ TPasswordDlg::TPasswordDlg(QWidget *parent) : QDialog(parent)
     m_popConn->setObjectName(QStringLiteral("popConn"));
     m_profiles = new QToolButton(group);
     withHint(m_profiles, QStringLiteral("bProfiles"), QStringLiteral("Click to select connection profile"));
-    m_profiles->setIcon(app::ImageList::icon(39));
+    m_profiles->setIcon(ui::ImageList::icon(39));
     m_profiles->setMenu(m_popConn);
     m_profiles->setPopupMode(QToolButton::InstantPopup);
     m_delete = new QToolButton(group);
@@ -72,19 +72,19 @@ TPasswordDlg::TPasswordDlg(QWidget *parent) : QDialog(parent)
     grid->addWidget(m_savePwd, 3, 1);
     grid->addWidget(m_delete, 3, 2);
 
-    const app::OkCancel buttons = app::addOkCancel(this, group, QStringLiteral("O&K"), QStringLiteral("OKBtn"),
+    const ui::OkCancel buttons = ui::addOkCancel(this, group, QStringLiteral("O&K"), QStringLiteral("OKBtn"),
                                                    QStringLiteral("CancelBtn"));
     m_ok = buttons.ok;
     m_cancel = buttons.cancel;
     resize(301, 170);
 
-    connect(m_ok, &QPushButton::clicked, this, [this] { app::runCommand([this] { OKBtnClick(); }); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { ui::runCommand([this] { OKBtnClick(); }); });
     connect(m_delete, &QToolButton::clicked, this, [this] {
         if (onDelete)
-            app::runCommand(onDelete);
+            ui::runCommand(onDelete);
     });
 
-    app::centerOnScreen(this);
+    ui::centerOnScreen(this);
 }
 
 // Without a user name nothing is tried or saved: the user is asked for one and the dialog stays
@@ -93,12 +93,12 @@ TPasswordDlg::TPasswordDlg(QWidget *parent) : QDialog(parent)
 void TPasswordDlg::OKBtnClick()
 {
     if (m_user->text().trimmed().isEmpty()) {
-        app::interaction().message(app::MessageIcon::Warning, QStringLiteral("Please enter a user name."));
+        ui::interaction().message(ui::MessageIcon::Warning, QStringLiteral("Please enter a user name."));
         m_user->setFocus();
         return;
     }
     if (onOk)
-        app::runCommand(onOk);
+        ui::runCommand(onOk);
     accept();
 }
 

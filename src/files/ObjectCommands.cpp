@@ -1,8 +1,8 @@
 // Create New Directory and Create New Database Link.
 #include "files/ObjectCommands.h"
 
-#include "app/CommandRunner.h"
-#include "app/Interaction.h"
+#include "ui/CommandRunner.h"
+#include "ui/Interaction.h"
 #include "app/TfrmMain.h"
 #include "db/Script.h"
 #include "files/ObjectDdl.h"
@@ -19,7 +19,7 @@ namespace {
 
 void runScript(const db::SessionPtr &session, const QString &sql)
 {
-    app::BusyCursor busy;
+    ui::BusyCursor busy;
     db::Script(session, sql).execute();
 }
 
@@ -39,7 +39,7 @@ void ObjectCommands::actNewDirExecute()
     while (sessionNode->parent() && sessionNode->parent()->parent())
         sessionNode = sessionNode->parent();
     TfrmNewDir dialog(m_main);
-    if (app::interaction().exec(dialog) != QDialog::Accepted)
+    if (ui::interaction().exec(dialog) != QDialog::Accepted)
         return;
     runScript(session, createDirectoryScript(dialog.eName()->text(), dialog.ePath()->text()));
 
@@ -48,11 +48,11 @@ void ObjectCommands::actNewDirExecute()
         refresh->trigger();
     // The refresh shows its own error; the message then says what is true.
     if (!m_nav->refreshFailure(sessionNode).isEmpty())
-        app::interaction().message(app::MessageIcon::Warning,
+        ui::interaction().message(ui::MessageIcon::Warning,
                                    QStringLiteral("Directory has been successfully created, but the navigation tree "
                                                   "could not be refreshed."));
     else
-        app::interaction().message(app::MessageIcon::Information,
+        ui::interaction().message(ui::MessageIcon::Information,
                                    QStringLiteral("Directory has been successfully created."));
 }
 
@@ -62,10 +62,10 @@ void ObjectCommands::actNewLinkExecute()
     if (!session)
         return;
     TfrmNewLink dialog(m_main);
-    if (app::interaction().exec(dialog) != QDialog::Accepted)
+    if (ui::interaction().exec(dialog) != QDialog::Accepted)
         return;
     runScript(session, createDbLinkScript(dialog.link()));
-    app::interaction().message(app::MessageIcon::Information,
+    ui::interaction().message(ui::MessageIcon::Information,
                                QStringLiteral("Database link has been successfully created."));
 }
 

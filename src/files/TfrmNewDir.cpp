@@ -1,8 +1,8 @@
 // The directory dialog's controls.
 #include "files/TfrmNewDir.h"
 
-#include "app/DialogParts.h"
-#include "app/Interaction.h"
+#include "ui/DialogParts.h"
+#include "ui/Interaction.h"
 #include "files/ObjectDdl.h"
 
 #include <QGridLayout>
@@ -39,20 +39,20 @@ TfrmNewDir::TfrmNewDir(QWidget *parent) : QDialog(parent)
     grid->addWidget(label(QStringLiteral("Directory Path"), m_path), 1, 0);
     grid->addWidget(m_path, 1, 1);
 
-    const app::OkCancel buttons = app::addOkCancel(this, group, QStringLiteral("&OK"), QStringLiteral("bOK"),
+    const ui::OkCancel buttons = ui::addOkCancel(this, group, QStringLiteral("&OK"), QStringLiteral("bOK"),
                                                    QStringLiteral("bCancel"));
     m_ok = buttons.ok;
     m_cancel = buttons.cancel;
     setFixedSize(qMax(360, sizeHint().width()), sizeHint().height());
     connect(m_ok, &QPushButton::clicked, this, &TfrmNewDir::bOKClick);
-    app::centerOnScreen(this);
+    ui::centerOnScreen(this);
 }
 
 void TfrmNewDir::bOKClick()
 {
     const QString problem = directoryNameProblem(m_name->text());
     if (!problem.isEmpty()) {
-        app::interaction().message(app::MessageIcon::Warning, problem);
+        ui::interaction().message(ui::MessageIcon::Warning, problem);
         m_name->setFocus();
         return;
     }

@@ -1,8 +1,8 @@
 // The database link dialog's controls and field check.
 #include "files/TfrmNewLink.h"
 
-#include "app/DialogParts.h"
-#include "app/Interaction.h"
+#include "ui/DialogParts.h"
+#include "ui/Interaction.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -59,13 +59,13 @@ TfrmNewLink::TfrmNewLink(QWidget *parent) : QDialog(parent)
     addRow(QStringLiteral("Identified By"), m_password);
     addRow(QStringLiteral("Connect String"), m_connStr);
 
-    const app::OkCancel buttons = app::addOkCancel(this, group, QStringLiteral("&OK"), QStringLiteral("bOK"),
+    const ui::OkCancel buttons = ui::addOkCancel(this, group, QStringLiteral("&OK"), QStringLiteral("bOK"),
                                                    QStringLiteral("bCancel"));
     m_ok = buttons.ok;
     m_cancel = buttons.cancel;
     setFixedSize(qMax(360, sizeHint().width()), sizeHint().height());
     connect(m_ok, &QPushButton::clicked, this, &TfrmNewLink::bOKClick);
-    app::centerOnScreen(this);
+    ui::centerOnScreen(this);
 }
 
 DbLinkFields TfrmNewLink::link() const
@@ -94,7 +94,7 @@ void TfrmNewLink::bOKClick()
     else
         problem = dbLinkProblem(fields);
     if (!problem.isEmpty()) {
-        app::interaction().message(app::MessageIcon::Warning, problem);
+        ui::interaction().message(ui::MessageIcon::Warning, problem);
         return;
     }
     accept();

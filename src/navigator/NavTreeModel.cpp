@@ -1,7 +1,7 @@
 // The navigation tree's item model.
 #include "navigator/NavTreeModel.h"
 
-#include "app/ImageList.h"
+#include "ui/ImageList.h"
 
 namespace nav {
 
@@ -114,7 +114,7 @@ QVariant NavTreeModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return index.column() == 0 ? n->caption : n->kind;
     case Qt::DecorationRole:
-        return index.column() == 0 ? QVariant(app::ImageList::icon(n->image)) : QVariant();
+        return index.column() == 0 ? QVariant(ui::ImageList::icon(n->image)) : QVariant();
     default:
         return {};
     }

@@ -1,8 +1,8 @@
 // Filling and refreshing the navigation tree; command states of the focused node.
 #include "navigator/Navigator.h"
 
-#include "app/CommandRunner.h"
-#include "app/Interaction.h"
+#include "ui/CommandRunner.h"
+#include "ui/Interaction.h"
 #include "app/TfrmMain.h"
 #include "connect/Probes.h"
 #include "db/DbError.h"
@@ -85,11 +85,11 @@ Navigator::Navigator(app::TfrmMain *main)
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &Navigator::onCurrentChanged);
     connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
-        app::runCommand([this, index] { tvMainExpanded(m_model->nodeOf(index)); });
+        ui::runCommand([this, index] { tvMainExpanded(m_model->nodeOf(index)); });
     });
     connect(m_tree, &QTreeView::customContextMenuRequested, this, [this](const QPoint &pos) { tvMainMouseDown(pos); });
     connect(m_tree, &QTreeView::doubleClicked, this, [this](const QModelIndex &index) {
-        app::runCommand([this, index] { tvMainDblClick(m_model->nodeOf(index)); });
+        ui::runCommand([this, index] { tvMainDblClick(m_model->nodeOf(index)); });
     });
     for (const QString &name : {QStringLiteral("popConnect"), QStringLiteral("popJob"), QStringLiteral("popFile")}) {
         QMenu *menu = m_main->popupMenu(name);
@@ -104,7 +104,7 @@ void Navigator::onCurrentChanged()
     if (m_refreshing)
         return;
     Q_EMIT focusChanged(focusedNode());
-    app::runCommand([this] { tvMainClick(); });
+    ui::runCommand([this] { tvMainClick(); });
 }
 
 QString Navigator::sessionCaption(const QString &userName, const QString &server)
@@ -138,7 +138,7 @@ NavNode *Navigator::AddSessionNode(const db::SessionPtr &session)
         throw;
     }
 
-    app::Timer &timer = m_main->tRefresh();
+    ui::Timer &timer = m_main->tRefresh();
     if (m_main->seRefresh()->value() < 1 || !session->isConnected())
         timer.stop();
     else
@@ -146,7 +146,7 @@ NavNode *Navigator::AddSessionNode(const db::SessionPtr &session)
     m_tree->expand(m_model->indexOf(node));
     focus(node);
     if (!otherJobsError.isEmpty())
-        app::interaction().errorBox(otherJobsError);
+        ui::interaction().errorBox(otherJobsError);
     return node;
 }
 
@@ -257,7 +257,7 @@ void Navigator::focus(NavNode *node)
     const QModelIndex index = m_model->indexOf(node);
     if (m_tree->currentIndex() == index) {
         Q_EMIT focusChanged(node);
-        app::runCommand([this] { tvMainClick(); });
+        ui::runCommand([this] { tvMainClick(); });
     } else {
         m_tree->setCurrentIndex(index);
     }
@@ -316,7 +316,7 @@ void Navigator::tvMainExpanded(NavNode *node)
 {
     if (m_refreshing || !isUnlistedDirectory(node))
         return;
-    app::BusyCursor busy;
+    ui::BusyCursor busy;
     // Pending events may run a refresh or a disconnect that replaces or frees the node, so it is
     // found again afterwards.
     const QPersistentModelIndex index(m_model->indexOf(node));
@@ -378,11 +378,11 @@ bool Navigator::RefreshTree()
 {
     if (m_refreshing)
         return false;
-    app::BusyCursor busy;
+    ui::BusyCursor busy;
     const bool full = m_main->FullRefreshRequested;
     m_main->FullRefreshRequested = false;
     // No tick may start a second refresh over the rows this one rebuilds.
-    app::Timer &timer = m_main->tRefresh();
+    ui::Timer &timer = m_main->tRefresh();
     const bool timerWasActive = timer.isActive();
     timer.stop();
 
@@ -428,7 +428,7 @@ bool Navigator::RefreshTree()
     try {
         tvMainClick();
     } catch (const std::exception &e) {
-        report << app::exceptionText(e);
+        report << ui::exceptionText(e);
     }
     if (!report.isEmpty())
         throw db::DbError(report.join(QStringLiteral("\n\n")));
@@ -444,7 +444,7 @@ QString Navigator::refreshSession(NavNode *sessionNode, bool full)
             step();
         } catch (const std::exception &e) {
             if (firstError.isEmpty())
-                firstError = app::exceptionText(e);
+                firstError = ui::exceptionText(e);
         }
     };
     QStringList expandedDirs;
@@ -496,7 +496,7 @@ void Navigator::setRefreshFailure(NavNode *sessionNode, const QString &error)
 
 void Navigator::tRefreshTimer()
 {
-    app::Timer &timer = m_main->tRefresh();
+    ui::Timer &timer = m_main->tRefresh();
     timer.stop();
     timer.setInterval(m_main->seRefresh()->value() * 1000);
     m_main->statusPanel(0)->setText(QStringLiteral("Refreshing"));
@@ -516,7 +516,7 @@ void Navigator::tRefreshTimer()
 
 void Navigator::seRefreshChange(int value)
 {
-    app::Timer &timer = m_main->tRefresh();
+    ui::Timer &timer = m_main->tRefresh();
     if (timer.isActive() || timer.interval() != 0 || value <= 0)
         return;
     timer.setInterval(value * 1000);
@@ -526,7 +526,7 @@ void Navigator::seRefreshChange(int value)
 
 void Navigator::ApplyRefreshTimerRule()
 {
-    app::Timer &timer = m_main->tRefresh();
+    ui::Timer &timer = m_main->tRefresh();
     if (m_main->seRefresh()->value() > 0 && !m_sessionNodes.empty())
         timer.start();
     else

@@ -1,9 +1,9 @@
 // Shared set-up of the shell's tests: settings, data folder and interaction in a temporary place.
 #pragma once
 
-#include "app/Interaction.h"
-#include "app/RecordingInteraction.h"
-#include "app/Settings.h"
+#include "ui/Interaction.h"
+#include "ui/RecordingInteraction.h"
+#include "ui/Settings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -17,21 +17,21 @@ public:
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + QStringLiteral("/config"));
         qputenv("TESSARO_DATA_DIR", (dir.path() + QStringLiteral("/data")).toUtf8());
-        app::ApplyDefaultSettings();
-        app::setInteraction(&ui);
+        ui::ApplyDefaultSettings();
+        ui::setInteraction(&ui);
     }
-    ~AppFixture() { app::setInteraction(nullptr); }
+    ~AppFixture() { ui::setInteraction(nullptr); }
 
     // The file behind the settings store.
     QString settingsFile() const
     {
-        std::unique_ptr<QSettings> s(app::openSettingsStore());
+        std::unique_ptr<QSettings> s(ui::openSettingsStore());
         return s->fileName();
     }
-    std::unique_ptr<QSettings> store() const { return std::unique_ptr<QSettings>(app::openSettingsStore()); }
+    std::unique_ptr<QSettings> store() const { return std::unique_ptr<QSettings>(ui::openSettingsStore()); }
 
     QTemporaryDir dir;
-    app::RecordingInteraction ui;
+    ui::RecordingInteraction ui;
 };
 
 // Runs every event posted so far, such as the first-show steps a window queues when it is shown: a

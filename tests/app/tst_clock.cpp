@@ -1,11 +1,11 @@
 // Timers on a clock stepped by hand: when they fire, in which order, and what stopping or
 // restarting them inside a timeout does; without such a clock they run on the system's.
-#include "app/Clock.h"
+#include "ui/Clock.h"
 
 #include <QtTest>
 
-using app::ManualClock;
-using app::Timer;
+using ui::ManualClock;
+using ui::Timer;
 
 class tst_Clock : public QObject {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // help window, links lead from page to page there, and every link between pages leads somewhere.
 #include "AppFixture.h"
 
-#include "app/Paths.h"
+#include "ui/Paths.h"
 #include "app/TfrmHelp.h"
 #include "app/TfrmMain.h"
 
@@ -14,6 +14,7 @@
 #include <QtTest>
 
 using namespace app;
+using namespace ui;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The privileges window, the about box and the program information window.
 #include "AppFixture.h"
 
-#include "app/Paths.h"
+#include "ui/Paths.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmInfo.h"
 #include "app/TfrmMain.h"
@@ -18,6 +18,7 @@
 #include <QtTest>
 
 using namespace app;
+using namespace ui;
 
 namespace {
 
@@ -77,7 +78,7 @@ void tst_InfoWindows::privilegesWindow()
     TfrmMain w;
     w.show();
     w.actInfoExecute();
-    auto *info = qobject_cast<TfrmInfo *>(w.children().value(0));
+    auto *info = qobject_cast<TfrmInfo *>(w.childWindows().value(0));
     QVERIFY(info);
     QCOMPARE(info->windowTitle(), QString("Tessaro Privileges Information"));
     QVERIFY(info->cbStartup()->isChecked());
@@ -99,7 +100,7 @@ void tst_InfoWindows::privilegesWindow()
 
     QCOMPARE(w.windowList().size(), size_t(1));
     info->bClose()->click();
-    QTRY_VERIFY(w.children().isEmpty());
+    QTRY_VERIFY(w.childWindows().isEmpty());
     QCOMPARE(w.windowList().size(), size_t(0));
 }
 
@@ -110,8 +111,8 @@ void tst_InfoWindows::displayAtStartupCleared()
     {
         TfrmMain w;
         w.show();
-        QTRY_COMPARE(w.children().size(), qsizetype(1));
-        auto *info = qobject_cast<TfrmInfo *>(w.children().first());
+        QTRY_COMPARE(w.childWindows().size(), qsizetype(1));
+        auto *info = qobject_cast<TfrmInfo *>(w.childWindows().first());
         info->cbStartup()->click();
         QCOMPARE(settings().showHint, false);
         f.ui.yesNoAnswers = {true};
@@ -122,7 +123,7 @@ void tst_InfoWindows::displayAtStartupCleared()
     TfrmMain w;
     w.show();
     QVERIFY(runPostedEvents()); // the first-show steps have run
-    QVERIFY(w.children().isEmpty());
+    QVERIFY(w.childWindows().isEmpty());
 }
 
 void tst_InfoWindows::aboutBox()
@@ -209,7 +210,7 @@ void tst_InfoWindows::printWithoutPrinter()
     if (window == "TfrmInfo") {
         w.show();
         w.actInfoExecute();
-        auto *info = qobject_cast<TfrmInfo *>(w.children().value(0));
+        auto *info = qobject_cast<TfrmInfo *>(w.childWindows().value(0));
         QVERIFY(info);
         info->bPrint()->click();
     } else {

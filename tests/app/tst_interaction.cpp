@@ -3,10 +3,10 @@
 // before its pages. Every dialog here is answered as soon as it shows.
 #include "AppFixture.h"
 
-#include "app/Settings.h"
+#include "ui/Settings.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
-#include "app/WidgetInteraction.h"
+#include "ui/WidgetInteraction.h"
 
 #include <QDialog>
 #include <QPageSetupDialog>
@@ -18,6 +18,7 @@
 #include <functional>
 
 using namespace app;
+using namespace ui;
 
 namespace {
 

@@ -3,14 +3,14 @@
 // runner.
 #include "AppFixture.h"
 
-#include "app/CommandRunner.h"
-#include "app/Platform.h"
+#include "ui/CommandRunner.h"
+#include "ui/Platform.h"
 #include "app/Startup.h"
 #include "app/TfrmHelp.h"
 #include "app/TfrmInfo.h"
 #include "app/TfrmMain.h"
-#include "app/TfrmProgress.h"
-#include "app/TfrmRootForm.h"
+#include "ui/TfrmProgress.h"
+#include "ui/TfrmRootForm.h"
 #include "db/DbError.h"
 
 #include <QAction>
@@ -37,6 +37,7 @@
 #include <QtTest>
 
 using namespace app;
+using namespace ui;
 
 namespace {
 
@@ -355,10 +356,10 @@ void tst_MainWindow::firstShow()
     w.resize(1100, 800); // room for the privileges window's designed size
     w.show();
     QVERIFY(runPostedEvents()); // the first-show steps have run
-    QCOMPARE(int(w.children().size()), infoWindows);
+    QCOMPARE(int(w.childWindows().size()), infoWindows);
     QCOMPARE(f.ui.count("question"), 0); // no 64-bit advice off Windows
     if (infoWindows) {
-        auto *info = qobject_cast<TfrmInfo *>(w.children().first());
+        auto *info = qobject_cast<TfrmInfo *>(w.childWindows().first());
         QVERIFY(info);
         QCOMPARE(info->windowTitle(), QString("Tessaro Privileges Information"));
         QCOMPARE(info->parentWidget()->size(), QSize(620, 450));
@@ -393,7 +394,7 @@ void tst_MainWindow::sixtyFourBitAdvice()
     TfrmMain w;
     qsizetype windowsWhenAsked = -1;
     f.ui.questionHandler = [&](const QString &) {
-        windowsWhenAsked = w.children().size();
+        windowsWhenAsked = w.childWindows().size();
         return answer;
     };
     w.FormShow();
@@ -408,7 +409,7 @@ void tst_MainWindow::sixtyFourBitAdvice()
         QCOMPARE(f.ui.shown().front().icon, MessageIcon::Warning);
         QCOMPARE(windowsWhenAsked, qsizetype(0));
     }
-    QCOMPARE(w.children().size(), qsizetype(1)); // the privileges window follows
+    QCOMPARE(w.childWindows().size(), qsizetype(1)); // the privileges window follows
     QCOMPARE(settings().bit64Warn, keptForNextStart);
 }
 
@@ -418,13 +419,13 @@ void tst_MainWindow::privilegeWindowOpensOnce()
     TfrmMain w;
     w.show();
     w.action("actInfo")->trigger();
-    QCOMPARE(w.children().size(), qsizetype(1));
+    QCOMPARE(w.childWindows().size(), qsizetype(1));
     auto *other = new ChildForm("Other");
     w.addChild(other);
     w.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(other->parentWidget()));
     QCOMPARE(w.activeChild(), other);
     w.action("actInfo")->trigger();
-    QCOMPARE(w.children().size(), qsizetype(2));
+    QCOMPARE(w.childWindows().size(), qsizetype(2));
     QCOMPARE(w.activeChild(), other); // the open one is not brought to the front
 }
 
@@ -606,8 +607,8 @@ void tst_MainWindow::privilegesWindowFitsClientArea()
     TfrmMain w;
     w.resize(window);
     w.show();
-    QTRY_COMPARE(w.children().size(), qsizetype(1));
-    auto *info = qobject_cast<TfrmInfo *>(w.children().first());
+    QTRY_COMPARE(w.childWindows().size(), qsizetype(1));
+    auto *info = qobject_cast<TfrmInfo *>(w.childWindows().first());
     QVERIFY(info);
     auto *sub = qobject_cast<QMdiSubWindow *>(info->parentWidget());
     QVERIFY(sub);
@@ -643,15 +644,15 @@ void tst_MainWindow::privilegesWindowClosesOnEscape()
     TfrmMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTRY_COMPARE(w.children().size(), qsizetype(1));
-    auto *info = qobject_cast<TfrmInfo *>(w.children().first());
+    QTRY_COMPARE(w.childWindows().size(), qsizetype(1));
+    auto *info = qobject_cast<TfrmInfo *>(w.childWindows().first());
     QTRY_COMPARE(QApplication::focusWidget(), info->bClose()); // the initial focus
     auto *target = info->findChild<QWidget *>(focused);
     QVERIFY(target);
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
     QTest::keyClick(target, Qt::Key_Escape);
-    QTRY_VERIFY(w.children().isEmpty());
+    QTRY_VERIFY(w.childWindows().isEmpty());
     QVERIFY(w.windowList().empty());
 }
 

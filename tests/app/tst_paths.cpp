@@ -1,13 +1,13 @@
 // The data folder, the trace-file argument rules and the Oracle client probe.
 #include "AppFixture.h"
 
-#include "app/Paths.h"
-#include "app/Platform.h"
+#include "ui/Paths.h"
+#include "ui/Platform.h"
 
 #include <QDir>
 #include <QtTest>
 
-using namespace app;
+using namespace ui;
 
 class tst_Paths : public QObject {
     Q_OBJECT

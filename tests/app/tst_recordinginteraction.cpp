@@ -1,11 +1,11 @@
 // The recording interaction that tests answer through: answers queued per dialog class, nested
 // dialogs answered in turn, standing answers, and handlers that replace themselves while they run.
-#include "app/RecordingInteraction.h"
+#include "ui/RecordingInteraction.h"
 
 #include <QDialog>
 #include <QtTest>
 
-using namespace app;
+using namespace ui;
 
 namespace {
 

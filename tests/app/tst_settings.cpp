@@ -6,7 +6,7 @@
 #include <QProcess>
 #include <QtTest>
 
-using namespace app;
+using namespace ui;
 
 class tst_Settings : public QObject {
     Q_OBJECT

@@ -20,7 +20,7 @@ public:
     {
         fake = testsupport::FakeBackend::install(QStringLiteral("FAKE"));
         fake->addProcedure(QStringLiteral("DBMS_DATAPUMP.start_job"), {});
-        app::settings().showHint = false;
+        ui::settings().showHint = false;
     }
     ~ConnectFixture() { fake->uninstall(); }
 

@@ -2,7 +2,7 @@
 // what survives each failure, the settings of the last attempt and the command states.
 #include "ConnectFixture.h"
 
-#include "app/TfrmRootForm.h"
+#include "ui/TfrmRootForm.h"
 
 #include <QMdiSubWindow>
 #include <QSpinBox>
@@ -16,6 +16,7 @@
 using testsupport::throwsDbError;
 
 using namespace app;
+using namespace ui;
 
 namespace {
 

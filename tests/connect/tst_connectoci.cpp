@@ -12,6 +12,7 @@
 #include <QtTest>
 
 using namespace app;
+using namespace ui;
 
 class tst_ConnectOci : public QObject {
     Q_OBJECT

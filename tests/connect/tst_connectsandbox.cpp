@@ -11,6 +11,7 @@
 #include <QtTest>
 
 using namespace app;
+using namespace ui;
 
 class tst_ConnectSandbox : public QObject {
     Q_OBJECT

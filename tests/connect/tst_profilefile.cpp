@@ -1,7 +1,7 @@
 // The profile file: record layout, missing and empty files, the flag through repeated saves,
 // damaged records, failed saves that must keep the old file, entries that cannot be written, and
 // the passphrase setting.
-#include "app/Settings.h"
+#include "ui/Settings.h"
 #include "connect/ProfileCodec.h"
 #include "connect/ProfileFile.h"
 
@@ -306,7 +306,7 @@ void tst_ProfileFile::passphraseSetting()
     QVERIFY(ProfileFile::save(f.path(), sample).isEmpty());
     const QByteArray withBuiltIn = readAll(f.path());
     {
-        std::unique_ptr<QSettings> store(app::openSettingsStore());
+        std::unique_ptr<QSettings> store(ui::openSettingsStore());
         QVERIFY(!store->contains("ProfilePassphrase")); // reading never writes the default
         store->setValue("ProfilePassphrase", "our own phrase");
     }

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 using namespace app;
+using namespace ui;
 using conn::TProfile;
 
 Q_DECLARE_METATYPE(conn::TProfile)

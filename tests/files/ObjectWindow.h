@@ -5,7 +5,7 @@
 #include "../app/AppFixture.h"
 #include "SandboxTestSupport.h"
 
-#include "app/CommandRunner.h"
+#include "ui/CommandRunner.h"
 #include "app/TfrmMain.h"
 #include "files/ObjectCommands.h"
 #include "files/TfrmNewDir.h"
@@ -20,13 +20,14 @@
 namespace objecttest {
 
 using namespace app;
+using namespace ui;
 using namespace files;
 
 // A main window connected as one account, the command object, and the dialogs' answers.
 struct Window : AppFixture {
     Window(const QString &user, const QString &password) : commands(&main, main.navigator())
     {
-        app::settings().showHint = false;
+        ui::settings().showHint = false;
         session = sandboxtest::logon(user, password);
         main.navigator()->AddSessionNode(session);
         main.action("actRefresh")->setEnabled(true); // as connecting leaves it

@@ -2,7 +2,7 @@
 // the statement sent, the refresh before the success message, refused names, a failed refresh.
 #include "../connect/ConnectFixture.h"
 
-#include "app/CommandRunner.h"
+#include "ui/CommandRunner.h"
 #include "files/ObjectCommands.h"
 #include "files/TfrmNewDir.h"
 #include "files/TfrmNewLink.h"
@@ -11,6 +11,7 @@
 #include <QtTest>
 
 using namespace app;
+using namespace ui;
 using namespace files;
 
 namespace {

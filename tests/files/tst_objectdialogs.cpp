@@ -167,7 +167,7 @@ void tst_ObjectDialogs::linkCheck()
         QVERIFY(!d.isVisible());
     } else {
         QCOMPARE(f.ui.messageTexts(), QStringList{message});
-        QCOMPARE(f.ui.shown().front().icon, app::MessageIcon::Warning);
+        QCOMPARE(f.ui.shown().front().icon, ui::MessageIcon::Warning);
         QVERIFY(d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
     }

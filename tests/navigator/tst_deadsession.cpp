@@ -7,7 +7,7 @@
 #include "db/FaultInjection.h"
 #include "sandbox/SandboxBackend.h"
 
-#include "app/CommandRunner.h"
+#include "ui/CommandRunner.h"
 #include "db/Script.h"
 
 #include <QLabel>
@@ -15,6 +15,7 @@
 #include <QtTest>
 
 using namespace app;
+using namespace ui;
 
 class tst_DeadSession : public QObject {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 using namespace app;
+using namespace ui;
 using nav::NavNode;
 using navtest::childCaptions;
 using navtest::enabled;

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 using namespace app;
+using namespace ui;
 using nav::NavNode;
 using navtest::childCaptions;
 using navtest::enabled;
@@ -270,7 +271,7 @@ void tst_Navigator::refreshPartialAndFull()
 
 void tst_Navigator::timerRules()
 {
-    app::ManualClock clock; // the window's timers run on it
+    ui::ManualClock clock; // the window's timers run on it
     NavFixture f;
     TfrmMain w;
     w.seRefresh()->setValue(30);

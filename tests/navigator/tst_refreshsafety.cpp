@@ -7,7 +7,7 @@
 #include "SandboxTestSupport.h"
 #include "NavTestHelpers.h"
 
-#include "app/CommandRunner.h"
+#include "ui/CommandRunner.h"
 #include "db/FaultInjection.h"
 #include "sandbox/datapump/DataPump.h"
 #include "sandbox/SandboxBackend.h"
@@ -17,6 +17,7 @@
 #include <QtTest>
 
 using namespace app;
+using namespace ui;
 using nav::NavNode;
 using navtest::childCaptions;
 using navtest::enabled;

@@ -1,5 +1,5 @@
 // Run-time drawn pictures: simple glyphs on coloured tiles, or the style's standard icons.
-#include "app/ImageList.h"
+#include "ui/ImageList.h"
 
 #include <QApplication>
 #include <QHash>
@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QStyle>
 
-namespace app {
+namespace ui {
 
 namespace {
 
@@ -132,4 +132,4 @@ QPixmap ImageList::logo(int size)
     return pm;
 }
 
-} // namespace app
+} // namespace ui

@@ -3,10 +3,10 @@
 
 #include <QString>
 
-namespace app {
+namespace ui {
 
 inline const QString programVersion = QStringLiteral("1.0.53");
 inline const QString applicationTitle = QStringLiteral("Tessaro");
 inline const QString productCaption = QStringLiteral("Tessaro for Oracle");
 
-} // namespace app
+} // namespace ui

@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-namespace app {
+namespace ui {
 
 class ImageList {
 public:
@@ -15,4 +15,4 @@ public:
     static QPixmap logo(int size = 64);
 };
 
-} // namespace app
+} // namespace ui

@@ -1,5 +1,5 @@
 // The answering and recording interaction of tests and scripted runs.
-#include "app/RecordingInteraction.h"
+#include "ui/RecordingInteraction.h"
 
 #include <QDialog>
 #include <QTextDocument>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace app {
+namespace ui {
 
 namespace {
 const char *iconName(MessageIcon icon)
@@ -164,4 +164,4 @@ bool RecordingInteraction::progressCancelRequested()
     return cancelAtPoll > 0 && m_polls >= cancelAtPoll;
 }
 
-} // namespace app
+} // namespace ui

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace app::platform {
+namespace ui::platform {
 
 // True when a 32-bit process runs on 64-bit Windows; false elsewhere.
 bool isRunningOnWow64();
@@ -40,4 +40,4 @@ QFileDevice::Permissions ownerOnly(bool folder);
 bool restrictToOwner(const QString &path);
 bool restrictToOwner(QFileDevice &file);
 
-} // namespace app::platform
+} // namespace ui::platform

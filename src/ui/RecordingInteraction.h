@@ -3,7 +3,7 @@
 // message is written to standard error and every question is answered No.
 #pragma once
 
-#include "app/Interaction.h"
+#include "ui/Interaction.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-namespace app {
+namespace ui {
 
 class RecordingInteraction : public Interaction {
 public:
@@ -94,4 +94,4 @@ private:
     std::vector<Shown> m_shown;
 };
 
-} // namespace app
+} // namespace ui

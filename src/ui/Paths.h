@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace app {
+namespace ui {
 
 // The program's data folder, ending with a separator, created on demand (for its owner only, see
 // platform::ownerOnly); never fails. On Linux the
@@ -25,4 +25,4 @@ QString programFolder();
 // The program file's modification date in the user's short date format.
 QString programBuildDate();
 
-} // namespace app
+} // namespace ui

@@ -11,7 +11,7 @@ class QTextDocument;
 class QUrl;
 class QWidget;
 
-namespace app {
+namespace ui {
 
 enum class MessageIcon { Information, Warning, Error, Question };
 
@@ -78,4 +78,4 @@ void hideSplashWindow();
 // Turns "Text Files (*.txt)|*.txt|All (*.*)|*.*" into Qt's "Text Files (*.txt);;All (*.*)".
 QString qtFilter(const QString &pairs);
 
-} // namespace app
+} // namespace ui

@@ -8,7 +8,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace app {
+namespace ui {
 
 class TfrmProgress : public QWidget {
     Q_OBJECT
@@ -37,4 +37,4 @@ private:
     bool m_cancelRequested = false;
 };
 
-} // namespace app
+} // namespace ui

@@ -1,12 +1,12 @@
 // Window-list bookkeeping shared by all child windows.
-#include "app/TfrmRootForm.h"
+#include "ui/TfrmRootForm.h"
 
-#include "app/Check.h"
-#include "app/TfrmMain.h"
+#include "ui/Check.h"
+#include "ui/Shell.h"
 
 #include <QCloseEvent>
 
-namespace app {
+namespace ui {
 
 TfrmRootForm::TfrmRootForm(QWidget *parent) : QWidget(parent)
 {
@@ -15,25 +15,25 @@ TfrmRootForm::TfrmRootForm(QWidget *parent) : QWidget(parent)
 
 TfrmRootForm::~TfrmRootForm()
 {
-    if (m_registered && frmMain())
-        frmMain()->removeWindowEntry(this);
+    if (m_registered && shell())
+        shell()->removeWindowEntry(this);
 }
 
 void TfrmRootForm::registerInWindowList()
 {
-    TS_CHECK(frmMain(), return);
+    TS_CHECK(shell(), return);
     if (m_registered)
         return;
-    frmMain()->addWindowEntry(this);
+    shell()->addWindowEntry(this);
     m_registered = true;
 }
 
 void TfrmRootForm::closeEvent(QCloseEvent *e)
 {
-    if (m_registered && frmMain())
-        frmMain()->removeWindowEntry(this);
+    if (m_registered && shell())
+        shell()->removeWindowEntry(this);
     m_registered = false;
     QWidget::closeEvent(e);
 }
 
-} // namespace app
+} // namespace ui

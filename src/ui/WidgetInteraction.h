@@ -1,9 +1,9 @@
 // The interaction with real windows: message boxes, file dialogs, modal exec and printing.
 #pragma once
 
-#include "app/Interaction.h"
+#include "ui/Interaction.h"
 
-namespace app {
+namespace ui {
 
 class WidgetInteraction : public Interaction {
 public:
@@ -19,4 +19,4 @@ public:
     bool openUrl(const QUrl &url) override;
 };
 
-} // namespace app
+} // namespace ui

@@ -1,14 +1,14 @@
 // The installed interaction and the shared printer.
-#include "app/Interaction.h"
+#include "ui/Interaction.h"
 
-#include "app/WidgetInteraction.h"
+#include "ui/WidgetInteraction.h"
 
 #include <QPointer>
 #include <QPrinter>
 #include <QStringList>
 #include <QWidget>
 
-namespace app {
+namespace ui {
 
 namespace {
 Interaction *installed = nullptr;
@@ -69,4 +69,4 @@ QString qtFilter(const QString &pairs)
     return filters.join(QStringLiteral(";;"));
 }
 
-} // namespace app
+} // namespace ui

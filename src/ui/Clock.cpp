@@ -1,9 +1,9 @@
 // Timers on the system's clock or on a clock stepped by hand.
-#include "app/Clock.h"
+#include "ui/Clock.h"
 
 #include <algorithm>
 
-namespace app {
+namespace ui {
 
 namespace {
 ManualClock *manual = nullptr;
@@ -120,4 +120,4 @@ void ManualClock::advance(qint64 ms)
     m_now = target;
 }
 
-} // namespace app
+} // namespace ui

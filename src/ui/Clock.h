@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <map>
 
-namespace app {
+namespace ui {
 
 class ManualClock;
 
@@ -66,4 +66,4 @@ private:
     std::map<Timer *, qint64> m_due;
 };
 
-} // namespace app
+} // namespace ui

@@ -1,12 +1,12 @@
 // The one place where handler exceptions stop.
-#include "app/CommandRunner.h"
+#include "ui/CommandRunner.h"
 
-#include "app/Interaction.h"
-#include "app/Settings.h"
+#include "ui/Interaction.h"
+#include "ui/Settings.h"
 #include "db/DbError.h"
 
 
-namespace app {
+namespace ui {
 
 namespace {
 
@@ -40,18 +40,18 @@ bool runHandler(HandlerKind kind, const std::function<void()> &handler)
     return false;
 }
 
-} // namespace app
+} // namespace ui
 
 #include <QCursor>
 #include <QGuiApplication>
 
-app::BusyCursor::BusyCursor()
+ui::BusyCursor::BusyCursor()
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
-app::BusyCursor::~BusyCursor()
+ui::BusyCursor::~BusyCursor()
 {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         QGuiApplication::restoreOverrideCursor();

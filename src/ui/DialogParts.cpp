@@ -1,4 +1,4 @@
-#include "app/DialogParts.h"
+#include "ui/DialogParts.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace app {
+namespace ui {
 
 OkCancel addOkCancel(QDialog *dialog, QWidget *content, const QString &okText, const QString &okName,
                      const QString &cancelName)
@@ -35,4 +35,4 @@ void centerOnScreen(QWidget *window)
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
-} // namespace app
+} // namespace ui

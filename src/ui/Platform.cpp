@@ -1,6 +1,6 @@
 // Operating-system questions: 64-bit advice, the Oracle client location, path separators and the
 // keyboard lock keys.
-#include "app/Platform.h"
+#include "ui/Platform.h"
 
 #include "db/oci/OciLibrary.h"
 
@@ -17,7 +17,7 @@
 #include <dlfcn.h>
 #endif
 
-namespace app::platform {
+namespace ui::platform {
 
 namespace {
 std::optional<bool> wow64Override;
@@ -136,4 +136,4 @@ bool restrictToOwner(QFileDevice &file)
     return file.setPermissions(ownerOnly(false));
 }
 
-} // namespace app::platform
+} // namespace ui::platform

@@ -1,5 +1,5 @@
 // The progress window.
-#include "app/TfrmProgress.h"
+#include "ui/TfrmProgress.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace app {
+namespace ui {
 
 TfrmProgress::TfrmProgress(QWidget *owner)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -106,4 +106,4 @@ void TfrmProgress::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
-} // namespace app
+} // namespace ui

@@ -1,7 +1,7 @@
 // Data folder, trace path and program folder.
-#include "app/Paths.h"
+#include "ui/Paths.h"
 
-#include "app/Platform.h"
+#include "ui/Platform.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,7 +10,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 
-namespace app {
+namespace ui {
 
 QString CommonDataFolder()
 {
@@ -63,4 +63,4 @@ QString programBuildDate()
     return QLocale().toString(QFileInfo(file).lastModified().date(), QLocale::ShortFormat);
 }
 
-} // namespace app
+} // namespace ui

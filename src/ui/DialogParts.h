@@ -8,7 +8,7 @@ class QDialog;
 class QPushButton;
 class QWidget;
 
-namespace app {
+namespace ui {
 
 struct OkCancel {
     QPushButton *ok = nullptr;
@@ -23,4 +23,4 @@ OkCancel addOkCancel(QDialog *dialog, QWidget *content, const QString &okText, c
 // Moves the window to the middle of the primary screen.
 void centerOnScreen(QWidget *window);
 
-} // namespace app
+} // namespace ui

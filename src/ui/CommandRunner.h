@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-namespace app {
+namespace ui {
 
 enum class HandlerKind { Command, Timer };
 
@@ -33,4 +33,4 @@ public:
 // The text an exception shows: the server's ORA- text for database errors, what() otherwise.
 QString exceptionText(const std::exception &e);
 
-} // namespace app
+} // namespace ui

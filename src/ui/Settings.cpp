@@ -1,14 +1,14 @@
 // Reading and writing the twelve settings in their fixed order.
-#include "app/Settings.h"
+#include "ui/Settings.h"
 
-#include "app/Interaction.h"
-#include "app/Version.h"
+#include "ui/Interaction.h"
+#include "ui/Version.h"
 
 #include <QFileInfo>
 #include <QSettings>
 #include <memory>
 
-namespace app {
+namespace ui {
 
 const QString settingsKeyMessage =
     QStringLiteral("Unable to create or read the registry key \\Software\\Brindlecove\\Tessaro\\");
@@ -160,4 +160,4 @@ void WriteSettings()
     checkKey(*store);
 }
 
-} // namespace app
+} // namespace ui

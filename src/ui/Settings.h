@@ -8,7 +8,7 @@
 
 class QSettings;
 
-namespace app {
+namespace ui {
 
 struct Settings {
     bool DBListVisible = true;
@@ -53,4 +53,4 @@ QSettings *openSettingsStore();
 // The message shown when the key cannot be created or read.
 extern const QString settingsKeyMessage;
 
-} // namespace app
+} // namespace ui

@@ -1,7 +1,7 @@
 // Real dialogs for the interaction seam.
-#include "app/WidgetInteraction.h"
+#include "ui/WidgetInteraction.h"
 
-#include "app/Version.h"
+#include "ui/Version.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,7 +16,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
-namespace app {
+namespace ui {
 
 namespace {
 
@@ -158,4 +158,4 @@ bool WidgetInteraction::openUrl(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-} // namespace app
+} // namespace ui

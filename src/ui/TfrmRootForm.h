@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-namespace app {
+namespace ui {
 
 // What a child window works on, so that disconnecting a session can close the windows that use it.
 enum class SessionBinding { None, JobMonitor, FileInformation };
@@ -30,4 +30,4 @@ private:
     bool m_registered = false;
 };
 
-} // namespace app
+} // namespace ui

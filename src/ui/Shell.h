@@ -1,0 +1,41 @@
+// What the subsystems ask of the main window: a command by its id, a refresh of the navigation
+// tree, the child windows and their list, the progress window and the status text. The main window
+// implements it; tests of commands may give a light stand-in.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QAction;
+class QWidget;
+
+namespace ui {
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+
+    // The command with this id (see CommandSet), or nullptr.
+    virtual QAction *action(const QString &id) const = 0;
+    // Runs Refresh View: partial, or full with the directory lists.
+    virtual void requestRefresh(bool full) = 0;
+
+    // Puts a child window into the frame, visible; returns the frame's window around it.
+    virtual QWidget *addChild(QWidget *child) = 0;
+    // The open child windows.
+    virtual QList<QWidget *> childWindows() const = 0;
+    // The Window menu's entries: a child window adds its own on creation and removes it on close.
+    virtual void addWindowEntry(QWidget *window) = 0;
+    virtual void removeWindowEntry(QWidget *window) = 0;
+
+    // The progress protocol: true while the operation may go on.
+    virtual bool ShowProgress(int current, int total, const QString &title, bool cancelEnabled) = 0;
+    // The text of the status bar's first panel.
+    virtual void setStatusText(const QString &text) = 0;
+};
+
+// The installed shell (the main window), or nullptr before it exists and after it is gone.
+Shell *shell();
+void setShell(Shell *shell);
+
+} // namespace ui
