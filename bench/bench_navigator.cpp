@@ -82,7 +82,7 @@ nav::NavNode *directoryNode(nav::NavNode *sessionNode, const QString &name)
 // What the Refresh View button does.
 void fullRefresh(Setup &s)
 {
-    s.window->FullRefreshRequested = true;
+    s.window->navigator()->FullRefreshRequested = true;
     s.window->navigator()->RefreshTree();
 }
 

@@ -126,17 +126,16 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 
     // 1. The session list lives in the navigator; 2. the Refresh View button is the full-refresh
     // item (buildBars).
-    m_navigator = new nav::Navigator(this);
+    m_navigator = new nav::Navigator(*this, m_tree, m_popups, this);
     connect(action(QStringLiteral("actRefresh")), &QAction::triggered, this,
             [this] { runCommand([this] { m_navigator->RefreshTree(); }); });
-    connect(&m_tRefresh, &Timer::timeout, this, [this] { runCommand([this] { m_navigator->tRefreshTimer(); }); });
     connect(m_seRefresh, &QSpinBox::valueChanged, this, [this](int value) { m_navigator->seRefreshChange(value); });
-    m_connections = new conn::ConnectionCommands(this, m_navigator);
+    m_connections = new conn::ConnectionCommands(*this, m_navigator, this);
     m_profiles = new conn::ProfileMenus(m_profileMenu, [this](const conn::TProfile &p) {
         runCommand([this, p] { m_connections->actConnExecute(&p); });
     }, this);
     m_connections->LoadProfiles = [this] { m_profiles->LoadProfiles(); };
-    auto *objects = new files::ObjectCommands(this, m_navigator);
+    auto *objects = new files::ObjectCommands(*this, m_navigator, this);
     connect(action(QStringLiteral("actNewDir")), &QAction::triggered, this,
             [this, objects] { runCommand([objects] { objects->actNewDirExecute(); }); });
     connect(action(QStringLiteral("actNewLink")), &QAction::triggered, this,
@@ -166,7 +165,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     // 8. Refresh rate; the timer stays off until a session exists.
     const int refreshRate = withinRange(settings().refreshRate, 0, refreshRateMax);
     m_seRefresh->setValue(refreshRate);
-    m_tRefresh.setInterval(refreshRate * 1000);
+    tRefresh().setInterval(refreshRate * 1000);
     // 9. A new version brings back the designed bars and drops the old "Root" key.
     if (settings().SoftwareVersion != programVersion) {
         settings().SoftwareVersion = programVersion;
@@ -221,7 +220,7 @@ void TfrmMain::buildBars()
         m_refreshButton->setEnabled(refresh->isEnabled());
     });
     connect(m_refreshButton, &QAction::triggered, this, [this, refresh] {
-        FullRefreshRequested = true;
+        m_navigator->FullRefreshRequested = true;
         refresh->trigger();
     });
 
@@ -423,9 +422,14 @@ bool TfrmMain::event(QEvent *e)
     return QMainWindow::event(e);
 }
 
+ui::Timer &TfrmMain::tRefresh()
+{
+    return m_navigator->refreshTimer().timer();
+}
+
 void TfrmMain::requestRefresh(bool full)
 {
-    FullRefreshRequested = full;
+    m_navigator->FullRefreshRequested = full;
     action(QStringLiteral("actRefresh"))->trigger();
 }
 
@@ -766,7 +770,7 @@ void TfrmMain::closeEvent(QCloseEvent *e)
     s.refreshRate = m_seRefresh->value();
     runCommand([] { WriteSettings(); });
     saveLayout();
-    m_tRefresh.stop();
+    tRefresh().stop();
     if (m_help)
         m_help->close(); // the help goes with the program
     for (QMdiSubWindow *w : m_mdi->subWindowList())

@@ -43,13 +43,14 @@ public:
     CommandSet &commands() { return *m_commands; }
     QAction *action(const QString &id) const override { return m_commands->action(id); }
     void requestRefresh(bool full) override;
+    QWidget *frameWidget() override { return this; }
     void setStatusText(const QString &text) override;
     QMdiArea *mdiArea() const { return m_mdi; }
     QTreeView *tvMain() const { return m_tree; }
     QDockWidget *navigationPanel() const { return m_dock; }
     QToolBar *barMain() const { return m_barMain; }
     QSpinBox *seRefresh() const { return m_seRefresh; }
-    ui::Timer &tRefresh() { return m_tRefresh; }
+    ui::Timer &tRefresh(); // the navigator's refresh timer
     QProgressBar *pbMain() const { return m_pbMain; }
     QLabel *statusPanel(int index) const;
     QMenu *popupMenu(const QString &name) const; // popConnect, popJob, popFile
@@ -62,8 +63,6 @@ public:
 
     // True when creation stopped early because a setting could not be read.
     bool creationIncomplete() const { return m_creationIncomplete; }
-    // Set by callers that want the next Refresh View to rebuild directory lists too.
-    bool FullRefreshRequested = false;
 
     // The progress protocol: true while the operation may go on.
     bool ShowProgress(int current, int total, const QString &title, bool cancelEnabled) override;
@@ -133,7 +132,6 @@ private:
     QTreeView *m_tree = nullptr;
     QToolBar *m_barMain = nullptr;
     QSpinBox *m_seRefresh = nullptr;
-    ui::Timer m_tRefresh;
     ui::Timer m_keyboardTimer;
     QProgressBar *m_pbMain = nullptr;
     QLabel *m_panels[2] = {nullptr, nullptr};

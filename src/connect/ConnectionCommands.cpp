@@ -4,7 +4,7 @@
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
 #include "ui/Settings.h"
-#include "app/TfrmMain.h"
+#include "ui/Shell.h"
 #include "ui/TfrmRootForm.h"
 #include "connect/Probes.h"
 #include "connect/TPasswordDlg.h"
@@ -32,8 +32,8 @@ const QString practiceDatabasesHint = QStringLiteral(
 
 } // namespace
 
-ConnectionCommands::ConnectionCommands(app::TfrmMain *main, nav::Navigator *navigator)
-    : QObject(main), m_main(main), m_nav(navigator)
+ConnectionCommands::ConnectionCommands(ui::Shell &shell, nav::Navigator *navigator, QObject *parent)
+    : QObject(parent), m_shell(shell), m_nav(navigator)
 {
 }
 
@@ -72,7 +72,7 @@ void ConnectionCommands::CheckDataPumpExecute(const db::SessionPtr &session)
 void ConnectionCommands::actConnExecute(const TProfile *source)
 {
     // 1. The dialog, with its profile drop-down.
-    TPasswordDlg dialog(m_main);
+    TPasswordDlg dialog(m_shell.frameWidget());
     if (prepareDialog)
         prepareDialog(dialog);
     // 2. A profile of the main drop-down fills the edits as stored.
@@ -130,7 +130,7 @@ void ConnectionCommands::actConnExecute(const TProfile *source)
         if (LoadProfiles)
             ui::runCommand(LoadProfiles);
         for (const char *id : {"actDisc", "actRefresh", "actOpenExp", "actOpenImp"})
-            m_main->action(QString::fromLatin1(id))->setEnabled(true);
+            m_shell.action(QString::fromLatin1(id))->setEnabled(true);
     } catch (...) {
         guard();
         throw;
@@ -152,7 +152,7 @@ void ConnectionCommands::actDiscExecute()
 
     // Job monitors of this session first, then its file information windows.
     for (ui::SessionBinding binding : {ui::SessionBinding::JobMonitor, ui::SessionBinding::FileInformation}) {
-        for (QWidget *w : m_main->childWindows()) {
+        for (QWidget *w : m_shell.childWindows()) {
             auto *form = qobject_cast<ui::TfrmRootForm *>(w);
             if (form && form->sessionBinding() == binding && form->boundSession() == session) {
                 if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
@@ -165,10 +165,10 @@ void ConnectionCommands::actDiscExecute()
     session->disconnect();
     m_nav->RemoveSessionNode(node);
 
-    m_main->action(QStringLiteral("actDisc"))->setEnabled(false);
+    m_shell.action(QStringLiteral("actDisc"))->setEnabled(false);
     const bool any = !m_nav->SessionNodes().empty();
     for (const char *id : {"actRefresh", "actOpenExp", "actOpenImp"})
-        m_main->action(QString::fromLatin1(id))->setEnabled(any);
+        m_shell.action(QString::fromLatin1(id))->setEnabled(any);
     m_nav->ApplyRefreshTimerRule();
     if (LoadProfiles)
         ui::runCommand(LoadProfiles);

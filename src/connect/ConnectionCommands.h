@@ -7,8 +7,8 @@
 #include <QObject>
 #include <functional>
 
-namespace app {
-class TfrmMain;
+namespace ui {
+class Shell;
 }
 namespace nav {
 class Navigator;
@@ -21,7 +21,7 @@ struct TProfile;
 class ConnectionCommands : public QObject {
     Q_OBJECT
 public:
-    ConnectionCommands(app::TfrmMain *main, nav::Navigator *navigator);
+    ConnectionCommands(ui::Shell &shell, nav::Navigator *navigator, QObject *parent = nullptr);
 
     // Connect; a profile of the main drop-down pre-fills the dialog when given.
     void actConnExecute(const TProfile *source = nullptr);
@@ -39,7 +39,7 @@ public:
     static void CheckDataPumpExecute(const db::SessionPtr &session);
 
 private:
-    app::TfrmMain *m_main;
+    ui::Shell &m_shell;
     nav::Navigator *m_nav;
 };
 

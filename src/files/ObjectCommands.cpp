@@ -3,7 +3,7 @@
 
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
-#include "app/TfrmMain.h"
+#include "ui/Shell.h"
 #include "db/Script.h"
 #include "files/ObjectDdl.h"
 #include "files/TfrmNewDir.h"
@@ -25,8 +25,8 @@ void runScript(const db::SessionPtr &session, const QString &sql)
 
 } // namespace
 
-ObjectCommands::ObjectCommands(app::TfrmMain *main, nav::Navigator *navigator)
-    : QObject(main), m_main(main), m_nav(navigator)
+ObjectCommands::ObjectCommands(ui::Shell &shell, nav::Navigator *navigator, QObject *parent)
+    : QObject(parent), m_shell(shell), m_nav(navigator)
 {
 }
 
@@ -38,14 +38,12 @@ void ObjectCommands::actNewDirExecute()
         return;
     while (sessionNode->parent() && sessionNode->parent()->parent())
         sessionNode = sessionNode->parent();
-    TfrmNewDir dialog(m_main);
+    TfrmNewDir dialog(m_shell.frameWidget());
     if (ui::interaction().exec(dialog) != QDialog::Accepted)
         return;
     runScript(session, createDirectoryScript(dialog.eName()->text(), dialog.ePath()->text()));
 
-    m_main->FullRefreshRequested = true;
-    if (QAction *refresh = m_main->action(QStringLiteral("actRefresh")))
-        refresh->trigger();
+    m_shell.requestRefresh(true);
     // The refresh shows its own error; the message then says what is true.
     if (!m_nav->refreshFailure(sessionNode).isEmpty())
         ui::interaction().message(ui::MessageIcon::Warning,
@@ -61,7 +59,7 @@ void ObjectCommands::actNewLinkExecute()
     const db::SessionPtr session = nav::Navigator::SessionOfNode(m_nav->focusedNode());
     if (!session)
         return;
-    TfrmNewLink dialog(m_main);
+    TfrmNewLink dialog(m_shell.frameWidget());
     if (ui::interaction().exec(dialog) != QDialog::Accepted)
         return;
     runScript(session, createDbLinkScript(dialog.link()));

@@ -4,8 +4,8 @@
 
 #include <QObject>
 
-namespace app {
-class TfrmMain;
+namespace ui {
+class Shell;
 }
 namespace nav {
 class Navigator;
@@ -16,7 +16,7 @@ namespace files {
 class ObjectCommands : public QObject {
     Q_OBJECT
 public:
-    ObjectCommands(app::TfrmMain *main, nav::Navigator *navigator);
+    ObjectCommands(ui::Shell &shell, nav::Navigator *navigator, QObject *parent = nullptr);
 
     // Create New Directory. Without a focused node with a session, or when the dialog is not
     // ended with OK, nothing happens. A name that is not an identifier is refused with a message
@@ -28,7 +28,7 @@ public:
     void actNewLinkExecute();
 
 private:
-    app::TfrmMain *m_main;
+    ui::Shell &m_shell;
     nav::Navigator *m_nav;
 };
 

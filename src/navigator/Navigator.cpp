@@ -3,7 +3,7 @@
 
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
-#include "app/TfrmMain.h"
+#include "ui/Shell.h"
 #include "connect/Probes.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -74,9 +74,10 @@ private:
 
 const QString Navigator::refreshFailedMark = QStringLiteral(" (refresh failed)");
 
-Navigator::Navigator(app::TfrmMain *main)
-    : QObject(main), m_main(main), m_model(new NavTreeModel(this)), m_tree(main->tvMain())
+Navigator::Navigator(ui::Shell &shell, QTreeView *tree, const QHash<QString, QMenu *> &popups, QObject *parent)
+    : QObject(parent), m_shell(shell), m_popups(popups), m_model(new NavTreeModel(this)), m_tree(tree)
 {
+    connect(&m_refresh.timer(), &ui::Timer::timeout, this, [this] { ui::runCommand([this] { tRefreshTimer(); }); });
     m_tree->setModel(m_model);
     m_tree->setColumnHidden(1, true);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -92,8 +93,10 @@ Navigator::Navigator(app::TfrmMain *main)
         ui::runCommand([this, index] { tvMainDblClick(m_model->nodeOf(index)); });
     });
     for (const QString &name : {QStringLiteral("popConnect"), QStringLiteral("popJob"), QStringLiteral("popFile")}) {
-        QMenu *menu = m_main->popupMenu(name);
-        connect(menu, &QMenu::aboutToShow, this, [this] { m_main->tRefresh().stop(); });
+        QMenu *menu = m_popups.value(name);
+        if (!menu)
+            continue;
+        connect(menu, &QMenu::aboutToShow, this, [this] { m_refresh.timer().stop(); });
         connect(menu, &QMenu::aboutToHide, this, [this] { ApplyRefreshTimerRule(); });
     }
 }
@@ -138,8 +141,8 @@ NavNode *Navigator::AddSessionNode(const db::SessionPtr &session)
         throw;
     }
 
-    ui::Timer &timer = m_main->tRefresh();
-    if (m_main->seRefresh()->value() < 1 || !session->isConnected())
+    ui::Timer &timer = m_refresh.timer();
+    if (m_refresh.rate() < 1 || !session->isConnected())
         timer.stop();
     else
         timer.start();
@@ -286,7 +289,7 @@ void Navigator::tvMainClick()
     if (m_refreshing)
         return; // the refresh runs it at its end
     for (const QString &id : nodeDependentCommands())
-        m_main->action(id)->setEnabled(false);
+        m_shell.action(id)->setEnabled(false);
     NavNode *node = focusedNode();
     if (!node)
         return;
@@ -295,7 +298,7 @@ void Navigator::tvMainClick()
     // The commands that need no privilege come first, so that a session whose server has gone
     // away can still be disconnected when the privilege questions fail.
     for (const QString &id : enabledCommands(kind, [&] { return conn::ServerVersionPrefix(session); }))
-        m_main->action(id)->setEnabled(true);
+        m_shell.action(id)->setEnabled(true);
     QStringList privileged;
     try {
         privileged = privilegedCommands(
@@ -309,7 +312,7 @@ void Navigator::tvMainClick()
             throw;
     }
     for (const QString &id : privileged)
-        m_main->action(id)->setEnabled(true);
+        m_shell.action(id)->setEnabled(true);
 }
 
 void Navigator::tvMainExpanded(NavNode *node)
@@ -362,14 +365,15 @@ void Navigator::tvMainMouseDown(const QPoint &pos)
     case NodeKind::File: name = QStringLiteral("popFile"); break;
     default: return;
     }
-    m_main->popupMenu(name)->popup(m_tree->viewport()->mapToGlobal(pos));
+    if (QMenu *menu = m_popups.value(name))
+        menu->popup(m_tree->viewport()->mapToGlobal(pos));
 }
 
 void Navigator::tvMainDblClick(NavNode *node)
 {
     switch (kindOf(node)) {
-    case NodeKind::Job: m_main->action(QStringLiteral("actOpenJob"))->trigger(); break;
-    case NodeKind::File: m_main->action(QStringLiteral("actViewFile"))->trigger(); break;
+    case NodeKind::Job: m_shell.action(QStringLiteral("actOpenJob"))->trigger(); break;
+    case NodeKind::File: m_shell.action(QStringLiteral("actViewFile"))->trigger(); break;
     default: break;
     }
 }
@@ -379,10 +383,10 @@ bool Navigator::RefreshTree()
     if (m_refreshing)
         return false;
     ui::BusyCursor busy;
-    const bool full = m_main->FullRefreshRequested;
-    m_main->FullRefreshRequested = false;
+    const bool full = FullRefreshRequested;
+    FullRefreshRequested = false;
     // No tick may start a second refresh over the rows this one rebuilds.
-    ui::Timer &timer = m_main->tRefresh();
+    ui::Timer &timer = m_refresh.timer();
     const bool timerWasActive = timer.isActive();
     timer.stop();
 
@@ -496,41 +500,30 @@ void Navigator::setRefreshFailure(NavNode *sessionNode, const QString &error)
 
 void Navigator::tRefreshTimer()
 {
-    ui::Timer &timer = m_main->tRefresh();
-    timer.stop();
-    timer.setInterval(m_main->seRefresh()->value() * 1000);
-    m_main->statusPanel(0)->setText(QStringLiteral("Refreshing"));
-    m_main->FullRefreshRequested = false;
+    m_refresh.beginTick();
+    m_shell.setStatusText(QStringLiteral("Refreshing"));
+    FullRefreshRequested = false;
     // Sessions that fail are reported and marked by the refresh; the automatic refresh goes on.
     struct Resume {
         Navigator *nav;
         ~Resume()
         {
-            nav->m_main->statusPanel(0)->setText(QStringLiteral("Press F1 for Help"));
+            nav->m_shell.setStatusText(QStringLiteral("Press F1 for Help"));
             nav->ApplyRefreshTimerRule();
         }
     } resume{this};
-    if (m_main->action(QStringLiteral("actRefresh"))->isEnabled())
+    if (m_shell.action(QStringLiteral("actRefresh"))->isEnabled())
         RefreshTree();
 }
 
 void Navigator::seRefreshChange(int value)
 {
-    ui::Timer &timer = m_main->tRefresh();
-    if (timer.isActive() || timer.interval() != 0 || value <= 0)
-        return;
-    timer.setInterval(value * 1000);
-    if (!m_sessionNodes.empty())
-        timer.start();
+    m_refresh.rateChanged(value, !m_sessionNodes.empty());
 }
 
 void Navigator::ApplyRefreshTimerRule()
 {
-    ui::Timer &timer = m_main->tRefresh();
-    if (m_main->seRefresh()->value() > 0 && !m_sessionNodes.empty())
-        timer.start();
-    else
-        timer.stop();
+    m_refresh.applyRule(!m_sessionNodes.empty());
 }
 
 } // namespace nav

@@ -4,17 +4,19 @@
 #pragma once
 
 #include "navigator/NavTreeModel.h"
+#include "navigator/RefreshTimer.h"
 
 #include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <vector>
 
+class QMenu;
 class QPoint;
 class QTreeView;
 
-namespace app {
-class TfrmMain;
+namespace ui {
+class Shell;
 }
 
 namespace nav {
@@ -22,11 +24,16 @@ namespace nav {
 class Navigator : public QObject {
     Q_OBJECT
 public:
-    explicit Navigator(app::TfrmMain *main);
+    // The tree view shows the model; the pop-up menus "popConnect", "popJob" and "popFile" open on it.
+    Navigator(ui::Shell &shell, QTreeView *tree, const QHash<QString, QMenu *> &popups, QObject *parent = nullptr);
 
     NavTreeModel *model() const { return m_model; }
     QTreeView *tree() const { return m_tree; }
     const std::vector<NavNode *> &SessionNodes() const { return m_sessionNodes; }
+    RefreshTimer &refreshTimer() { return m_refresh; }
+
+    // Set by callers that want the next Refresh View to rebuild the directory lists too.
+    bool FullRefreshRequested = false;
 
     // Adds the block of a connected session, registers it in the session list and focuses it.
     NavNode *AddSessionNode(const db::SessionPtr &session);
@@ -86,7 +93,9 @@ private:
     NavNode *appendJob(NavNode *group, int position, const db::SessionPtr &session, const QString &owner,
                        const QString &jobName, const QString &operation, const QString &state, bool showOwner);
 
-    app::TfrmMain *m_main;
+    ui::Shell &m_shell;
+    QHash<QString, QMenu *> m_popups;
+    RefreshTimer m_refresh;
     NavTreeModel *m_model;
     QTreeView *m_tree;
     std::vector<NavNode *> m_sessionNodes;

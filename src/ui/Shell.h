@@ -15,6 +15,9 @@ class Shell {
 public:
     virtual ~Shell() = default;
 
+    // The frame itself, the parent of the dialogs the commands open.
+    virtual QWidget *frameWidget() = 0;
+
     // The command with this id (see CommandSet), or nullptr.
     virtual QAction *action(const QString &id) const = 0;
     // Runs Refresh View: partial, or full with the directory lists.

@@ -9,6 +9,7 @@
 #include "app/TfrmHelp.h"
 #include "app/TfrmInfo.h"
 #include "app/TfrmMain.h"
+#include "navigator/Navigator.h"
 #include "ui/TfrmProgress.h"
 #include "ui/TfrmRootForm.h"
 #include "db/DbError.h"
@@ -222,7 +223,7 @@ void tst_MainWindow::commandStates()
     connect(w.action("actRefresh"), &QAction::triggered, this, [&] { ++runs; });
     w.refreshViewButton()->trigger();
     QCOMPARE(runs, 1);
-    QVERIFY(!w.FullRefreshRequested);
+    QVERIFY(!w.navigator()->FullRefreshRequested);
     QVERIFY(w.navigationPanel()->windowTitle() == "Navigation");
     QCOMPARE(w.statusPanel(0)->text(), QString("Press F1 for Help"));
     QVERIFY(w.statusPanel(1)->text().contains("CAPS") && w.statusPanel(1)->text().contains("INS"));

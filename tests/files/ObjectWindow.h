@@ -25,7 +25,7 @@ using namespace files;
 
 // A main window connected as one account, the command object, and the dialogs' answers.
 struct Window : AppFixture {
-    Window(const QString &user, const QString &password) : commands(&main, main.navigator())
+    Window(const QString &user, const QString &password) : commands(main, main.navigator())
     {
         ui::settings().showHint = false;
         session = sandboxtest::logon(user, password);

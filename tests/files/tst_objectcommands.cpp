@@ -18,7 +18,7 @@ namespace {
 
 // A main window with a session on the fake and the command object.
 struct Window : ConnectFixture {
-    Window() : commands(&main, main.navigator())
+    Window() : commands(main, main.navigator())
     {
         db::SessionPtr s = db::Session::create();
         s->setUserName("system");
@@ -31,7 +31,7 @@ struct Window : ConnectFixture {
         // is observed.
         QObject::disconnect(main.action("actRefresh"), &QAction::triggered, &main, nullptr);
         QObject::connect(main.action("actRefresh"), &QAction::triggered, [this] {
-            refreshes << QString("full=%1 shown=%2").arg(main.FullRefreshRequested).arg(ui.shown().size());
+            refreshes << QString("full=%1 shown=%2").arg(main.navigator()->FullRefreshRequested).arg(ui.shown().size());
         });
         fake->clearCalls();
         ui.clear();
@@ -159,7 +159,7 @@ void tst_ObjectCommands::refusedDirectoryName()
     QCOMPARE(w.ui.shown().back().icon, MessageIcon::Warning);
     QVERIFY(w.executes().isEmpty());
     QVERIFY(w.refreshes.isEmpty());
-    QVERIFY(!w.main.FullRefreshRequested);
+    QVERIFY(!w.main.navigator()->FullRefreshRequested);
 }
 
 // When the tree cannot be refreshed after the directory was made, the refresh's error comes first
@@ -168,7 +168,7 @@ void tst_ObjectCommands::createdButNotRefreshed()
 {
     ConnectFixture f;
     TfrmMain main;
-    ObjectCommands commands(&main, main.navigator());
+    ObjectCommands commands(main, main.navigator());
     db::SessionPtr s = db::Session::create();
     s->setUserName("system");
     s->setPassword("manager");
@@ -204,7 +204,7 @@ void tst_ObjectCommands::linkStatement()
                                        " using 'host:1521:ORCL'"});
     QCOMPARE(w.ui.messageTexts(), QStringList{"Database link has been successfully created."});
     QVERIFY(w.refreshes.isEmpty());
-    QVERIFY(!w.main.FullRefreshRequested);
+    QVERIFY(!w.main.navigator()->FullRefreshRequested);
 }
 
 void tst_ObjectCommands::failureShowsTheServerError()
@@ -219,7 +219,7 @@ void tst_ObjectCommands::failureShowsTheServerError()
              (QStringList{"ORA-01031: insufficient privileges", "ORA-01031: insufficient privileges"}));
     QCOMPARE(w.ui.count("error"), 2);
     QVERIFY(w.refreshes.isEmpty());
-    QVERIFY(!w.main.FullRefreshRequested);
+    QVERIFY(!w.main.navigator()->FullRefreshRequested);
 }
 
 QTEST_MAIN(tst_ObjectCommands)

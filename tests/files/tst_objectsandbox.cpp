@@ -54,7 +54,7 @@ void tst_ObjectSandbox::directoryWithoutPrivilege()
     QVERIFY(!w.newDir());
     QCOMPARE(w.ui.messageTexts(), QStringList{"ORA-01031: insufficient privileges"});
     QCOMPARE(w.ui.shown().back().kind, QString("error"));
-    QVERIFY(!w.main.FullRefreshRequested);
+    QVERIFY(!w.main.navigator()->FullRefreshRequested);
     QVERIFY(w.directoryPath("SCOTT_DIR").isEmpty());
 }
 
@@ -103,7 +103,7 @@ void tst_ObjectSandbox::links()
     QCOMPARE(w.newLink(), error.isEmpty());
     QCOMPARE(w.ui.messageTexts(), QStringList{error.isEmpty() ? linkDone : error});
     QCOMPARE(w.link(name), dictionary.isEmpty() ? QStringList{} : QStringList{dictionary});
-    QVERIFY(!w.main.FullRefreshRequested);
+    QVERIFY(!w.main.navigator()->FullRefreshRequested);
     for (const QString &text : w.ui.texts())
         QVERIFY2(!text.contains(linkPassword), qPrintable(text));
 }

@@ -263,7 +263,7 @@ void tst_Navigator::refreshPartialAndFull()
     QCOMPARE(childCaptions(s), (QStringList{"scott datapump jobs", "Other datapump jobs", "Accessible Directories"}));
     QCOMPARE(s->child(2)->child(0)->childCount(), 3);
     QVERIFY(w.tvMain()->isExpanded(w.navigator()->model()->indexOf(s->child(2)->child(0))));
-    QVERIFY(!w.FullRefreshRequested);
+    QVERIFY(!w.navigator()->FullRefreshRequested);
     w.tvMain()->collapse(w.navigator()->model()->indexOf(s->child(2)->child(0)));
     w.refreshViewButton()->trigger();
     QCOMPARE(childCaptions(s->child(2)->child(0)), QStringList{"Loading..."});

@@ -73,7 +73,7 @@ void tst_RefreshFaults::refreshUnderFaults()
         db::FaultInjection::install(testsupport::idlePlan());
         const QString context = run.context();
         const bool faulted = run.faulted;
-        QVERIFY2(!w.FullRefreshRequested, qPrintable(context));
+        QVERIFY2(!w.navigator()->FullRefreshRequested, qPrintable(context));
         // The injected error is shown as it stands, or within the report of the session that
         // could not be refreshed, which is then marked.
         for (const QString &text : f.ui.messageTexts())
