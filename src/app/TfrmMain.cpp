@@ -130,7 +130,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     connect(action(QStringLiteral("actRefresh")), &QAction::triggered, this,
             [this] { runCommand([this] { m_navigator->RefreshTree(); }); });
     connect(m_seRefresh, &QSpinBox::valueChanged, this, [this](int value) { m_navigator->seRefreshChange(value); });
-    m_connections = new conn::ConnectionCommands(*this, m_navigator, this);
+    m_connections = new conn::ConnectionCommands(*this, *m_navigator, this);
     m_profiles = new conn::ProfileMenus(m_profileMenu, [this](const conn::TProfile &p) {
         runCommand([this, p] { m_connections->actConnExecute(&p); });
     }, this);

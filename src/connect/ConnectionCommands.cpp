@@ -12,7 +12,6 @@
 #include "db/DbError.h"
 #include "db/StoredProc.h"
 #include "db/oci/OciLibrary.h"
-#include "navigator/Navigator.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,15 +31,14 @@ const QString practiceDatabasesHint = QStringLiteral(
 
 } // namespace
 
-ConnectionCommands::ConnectionCommands(ui::Shell &shell, nav::Navigator *navigator, QObject *parent)
-    : QObject(parent), m_shell(shell), m_nav(navigator)
+ConnectionCommands::ConnectionCommands(ui::Shell &shell, SessionTree &tree, QObject *parent)
+    : QObject(parent), m_shell(shell), m_tree(tree)
 {
 }
 
 void ConnectionCommands::CheckDuplicateSession(const db::SessionPtr &candidate) const
 {
-    for (nav::NavNode *node : m_nav->SessionNodes()) {
-        const db::SessionPtr s = nav::Navigator::SessionOfNode(node);
+    for (const db::SessionPtr &s : m_tree.sessions()) {
         if (!s)
             continue;
         if (s->userName().compare(candidate->userName(), Qt::CaseInsensitive) == 0
@@ -98,9 +96,9 @@ void ConnectionCommands::actConnExecute(const TProfile *source)
     bool versionRefused = false;
     auto guard = [&] {
         // A session that did not make it into the tree is closed too: nothing else could reach it.
-        const auto &nodes = m_nav->SessionNodes();
-        const bool inTree = std::any_of(nodes.begin(), nodes.end(), [&](nav::NavNode *n) {
-            return nav::Navigator::SessionOfNode(n) == session;
+        const std::vector<db::SessionPtr> open = m_tree.sessions();
+        const bool inTree = std::any_of(open.begin(), open.end(), [&](const db::SessionPtr &s) {
+            return s == session;
         });
         if (!session->isConnected() || versionRefused || !inTree)
             session->disconnect();
@@ -125,7 +123,7 @@ void ConnectionCommands::actConnExecute(const TProfile *source)
             throw;
         }
         CheckDataPumpExecute(session);
-        m_nav->AddSessionNode(session);
+        m_tree.addSession(session);
         // A damaged profile file is reported without undoing the connection.
         if (LoadProfiles)
             ui::runCommand(LoadProfiles);
@@ -140,15 +138,11 @@ void ConnectionCommands::actConnExecute(const TProfile *source)
 
 void ConnectionCommands::actDiscExecute()
 {
-    nav::NavNode *node = m_nav->focusedNode();
-    if (!node || !node->payload)
-        return;
-    auto *sess = node->as<nav::TSessNode>();
-    if (!sess)
+    const db::SessionPtr session = m_tree.focusedSessionNodeSession();
+    if (!session)
         return;
     if (!ui::interaction().askYesNo(ui::MessageIcon::Question, QStringLiteral("Are you sure to disconnect?")))
         return;
-    const db::SessionPtr session = sess->OraSession;
 
     // Job monitors of this session first, then its file information windows.
     for (ui::SessionBinding binding : {ui::SessionBinding::JobMonitor, ui::SessionBinding::FileInformation}) {
@@ -163,13 +157,13 @@ void ConnectionCommands::actDiscExecute()
         }
     }
     session->disconnect();
-    m_nav->RemoveSessionNode(node);
+    m_tree.removeSession(session);
 
     m_shell.action(QStringLiteral("actDisc"))->setEnabled(false);
-    const bool any = !m_nav->SessionNodes().empty();
+    const bool any = !m_tree.sessions().empty();
     for (const char *id : {"actRefresh", "actOpenExp", "actOpenImp"})
         m_shell.action(QString::fromLatin1(id))->setEnabled(any);
-    m_nav->ApplyRefreshTimerRule();
+    m_tree.ApplyRefreshTimerRule();
     if (LoadProfiles)
         ui::runCommand(LoadProfiles);
 }

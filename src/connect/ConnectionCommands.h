@@ -2,6 +2,7 @@
 // version and Data Pump checks, hanging it into the tree; closing a session with its windows.
 #pragma once
 
+#include "connect/SessionTree.h"
 #include "db/Session.h"
 
 #include <QObject>
@@ -9,9 +10,6 @@
 
 namespace ui {
 class Shell;
-}
-namespace nav {
-class Navigator;
 }
 
 namespace conn {
@@ -21,7 +19,7 @@ struct TProfile;
 class ConnectionCommands : public QObject {
     Q_OBJECT
 public:
-    ConnectionCommands(ui::Shell &shell, nav::Navigator *navigator, QObject *parent = nullptr);
+    ConnectionCommands(ui::Shell &shell, SessionTree &tree, QObject *parent = nullptr);
 
     // Connect; a profile of the main drop-down pre-fills the dialog when given.
     void actConnExecute(const TProfile *source = nullptr);
@@ -40,7 +38,7 @@ public:
 
 private:
     ui::Shell &m_shell;
-    nav::Navigator *m_nav;
+    SessionTree &m_tree;
 };
 
 } // namespace conn

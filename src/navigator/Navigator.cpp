@@ -4,10 +4,10 @@
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
 #include "ui/Shell.h"
+#include "connect/JobCatalog.h"
 #include "connect/Probes.h"
 #include "db/DbError.h"
 #include "db/Query.h"
-#include "monitor/JobServices.h"
 #include "navigator/CommandStates.h"
 #include "navigator/DirListHelper.h"
 
@@ -110,6 +110,11 @@ void Navigator::onCurrentChanged()
     ui::runCommand([this] { tvMainClick(); });
 }
 
+QString NodeJobState(const TPumpNode &node)
+{
+    return conn::JobState(node.Session, node.Owner, node.JobName);
+}
+
 QString Navigator::sessionCaption(const QString &userName, const QString &server)
 {
     return QStringLiteral("Session :: ") + userName + QLatin1Char('@') + server;
@@ -153,6 +158,31 @@ NavNode *Navigator::AddSessionNode(const db::SessionPtr &session)
     return node;
 }
 
+std::vector<db::SessionPtr> Navigator::sessions() const
+{
+    std::vector<db::SessionPtr> out;
+    for (const NavNode *node : m_sessionNodes)
+        if (db::SessionPtr s = SessionOfNode(node))
+            out.push_back(s);
+    return out;
+}
+
+db::SessionPtr Navigator::focusedSessionNodeSession() const
+{
+    const NavNode *node = focusedNode();
+    const auto *sess = node ? node->as<TSessNode>() : nullptr;
+    return sess ? sess->OraSession : nullptr;
+}
+
+void Navigator::removeSession(const db::SessionPtr &session)
+{
+    for (NavNode *node : m_sessionNodes)
+        if (SessionOfNode(node) == session) {
+            RemoveSessionNode(node);
+            return;
+        }
+}
+
 void Navigator::RemoveSessionNode(NavNode *node)
 {
     std::erase(m_sessionNodes, node);
@@ -169,11 +199,11 @@ NavNode *Navigator::appendJob(NavNode *group, int position, const db::SessionPtr
     job->Owner = owner;
     job->JobName = jobName;
     job->Operation = operation;
-    const QString shownState = monitor::NodeJobState(*job).toLower();
+    const QString shownState = NodeJobState(*job).toLower();
     const QString caption = operation + QStringLiteral("::") + (showOwner ? owner + QLatin1Char('.') : QString()) + jobName
                             + QStringLiteral(" (") + shownState + QLatin1Char(')');
     return m_model->insert(group, position,
-                           std::make_unique<NavNode>(caption, QString(), monitor::JobStateImageIndex(state), std::move(job)));
+                           std::make_unique<NavNode>(caption, QString(), conn::JobStateImageIndex(state), std::move(job)));
 }
 
 void Navigator::LoadOwnJobs(const db::SessionPtr &session, NavNode *sessionNode)

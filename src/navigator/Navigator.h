@@ -3,6 +3,7 @@
 // timed refresh. The tree widget shows its model; the main window owns it.
 #pragma once
 
+#include "connect/SessionTree.h"
 #include "navigator/NavTreeModel.h"
 #include "navigator/RefreshTimer.h"
 
@@ -21,7 +22,10 @@ class Shell;
 
 namespace nav {
 
-class Navigator : public QObject {
+// The state of a job node's job ("UNDEFINED" when the catalogue has no such job).
+QString NodeJobState(const TPumpNode &node);
+
+class Navigator : public QObject, public conn::SessionTree {
     Q_OBJECT
 public:
     // The tree view shows the model; the pop-up menus "popConnect", "popJob" and "popFile" open on it.
@@ -68,7 +72,13 @@ public:
     void tRefreshTimer();
     void seRefreshChange(int value);
     // Runs the refresh timer exactly when the refresh rate is above 0 and a session exists.
-    void ApplyRefreshTimerRule();
+    void ApplyRefreshTimerRule() override;
+
+    // The session tree the connect commands work on.
+    std::vector<db::SessionPtr> sessions() const override;
+    void addSession(const db::SessionPtr &session) override { AddSessionNode(session); }
+    db::SessionPtr focusedSessionNodeSession() const override;
+    void removeSession(const db::SessionPtr &session) override;
     // True while a refresh rebuilds the tree; focus changes and expansions wait for its end.
     bool refreshing() const { return m_refreshing; }
     // The error of a session node's last refresh, empty when it succeeded.

@@ -2,11 +2,14 @@
 #include "TestHelpers.h"
 #include "db/DbError.h"
 #include "db/FakeBackend.h"
+#include "connect/JobCatalog.h"
 #include "monitor/JobServices.h"
+#include "navigator/Navigator.h"
 #include "navigator/NavPayloads.h"
 
 #include <QtTest>
 
+using namespace conn;
 using namespace monitor;
 using testsupport::FakeBackend;
 
@@ -103,7 +106,7 @@ void tst_JobServices::viewChosenByOwner()
     node.Session = session;
     node.Owner = owner;
     node.JobName = "exp_job";
-    QCOMPARE(NodeJobState(node), QString("EXECUTING"));
+    QCOMPARE(nav::NodeJobState(node), QString("EXECUTING"));
     QCOMPARE(fake->calls().back().sql, stateSql);
     QCOMPARE(int(fake->calls().back().binds.size()), binds);
     for (const auto &b : fake->calls().back().binds)

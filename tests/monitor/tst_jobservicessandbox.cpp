@@ -4,6 +4,7 @@
 #include "SandboxTestSupport.h"
 
 #include "db/PlSqlBlock.h"
+#include "connect/JobCatalog.h"
 #include "monitor/JobServices.h"
 #include "sandbox/datapump/DataPump.h"
 
@@ -69,17 +70,17 @@ void tst_JobServicesSandbox::catalogue()
     const double h = defineJob(m_scott, QStringLiteral("CATALOGUE_JOB"));
     db::SessionPtr system = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
     // An owner that differs from the session user only in letter case reads the USER_ view.
-    QCOMPARE(monitor::JobState(m_scott, QStringLiteral("scott"), QStringLiteral("catalogue_job")), QStringLiteral("DEFINING"));
-    QCOMPARE(monitor::JobState(system, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")), QStringLiteral("DEFINING"));
-    QCOMPARE(monitor::JobOperation(system, QStringLiteral("scott"), QStringLiteral("CATALOGUE_JOB")), QStringLiteral("EXPORT"));
-    QVERIFY(monitor::JobExists(m_scott, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")));
+    QCOMPARE(conn::JobState(m_scott, QStringLiteral("scott"), QStringLiteral("catalogue_job")), QStringLiteral("DEFINING"));
+    QCOMPARE(conn::JobState(system, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")), QStringLiteral("DEFINING"));
+    QCOMPARE(conn::JobOperation(system, QStringLiteral("scott"), QStringLiteral("CATALOGUE_JOB")), QStringLiteral("EXPORT"));
+    QVERIFY(conn::JobExists(m_scott, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")));
     // SCOTT may not read DBA_DATAPUMP_JOBS: another owner's job does not exist for him.
-    QVERIFY(!monitor::JobExists(m_scott, QStringLiteral("HR"), QStringLiteral("CATALOGUE_JOB")));
+    QVERIFY(!conn::JobExists(m_scott, QStringLiteral("HR"), QStringLiteral("CATALOGUE_JOB")));
     monitor::DetachJob(m_scott, h); // the last client of a DEFINING job: it goes
-    QCOMPARE(monitor::JobState(m_scott, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")), QStringLiteral("UNDEFINED"));
-    QVERIFY(!monitor::JobExists(m_scott, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")));
+    QCOMPARE(conn::JobState(m_scott, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")), QStringLiteral("UNDEFINED"));
+    QVERIFY(!conn::JobExists(m_scott, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")));
     try {
-        monitor::JobOperation(m_scott, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB"));
+        conn::JobOperation(m_scott, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB"));
         QFAIL("no operation expected");
     } catch (const db::DbError &e) {
         QCOMPARE(e.message(), QStringLiteral("Unable to retrieve job operation."));

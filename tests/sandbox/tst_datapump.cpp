@@ -5,6 +5,7 @@
 #include "SandboxTestSupport.h"
 
 #include "db/PlSqlBlock.h"
+#include "connect/JobCatalog.h"
 #include "monitor/JobServices.h"
 #include "sandbox/datapump/DataPump.h"
 #include "sandbox/storage/SandboxPaths.h"
@@ -90,7 +91,7 @@ QString callError(const db::SessionPtr &s, double handle, const QString &stateme
 
 QString jobState(const db::SessionPtr &s, const QString &job)
 {
-    return monitor::JobState(s, s->serverUserName(), job);
+    return conn::JobState(s, s->serverUserName(), job);
 }
 
 // The monitor's status block for a server version: the 10.1 layout with 23 values, the 10.2
