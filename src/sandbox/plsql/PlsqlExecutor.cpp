@@ -6,6 +6,7 @@
 #include "db/SqlText.h"
 #include "sandbox/plsql/FileTransfer.h"
 #include "sandbox/sql/OraErrors.h"
+#include "sandbox/plsql/PlsqlErrors.h"
 #include "sandbox/plsql/PlsqlParser.h"
 #include "sandbox/plsql/PlsqlTypes.h"
 
@@ -173,13 +174,7 @@ void PlsqlExecutor::run(const Block &block)
 
 void PlsqlExecutor::notDeclared(const QString &name, Position at, const Stmt &st)
 {
-    throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00201: identifier '%3' must be declared\n"
-                                           "ORA-06550: line %4, column %5:\nPL/SQL: Statement ignored")
-                                .arg(at.line)
-                                .arg(at.column)
-                                .arg(name)
-                                .arg(st.pos.line)
-                                .arg(st.pos.column));
+    throw errors::statementIgnored(at.line, at.column, errors::plsLine(201, name), st.pos.line, st.pos.column);
 }
 
 void PlsqlExecutor::checkBlock(const Block &block, std::vector<QSet<QString>> &scopes)
@@ -214,7 +209,7 @@ void PlsqlExecutor::checkException(const QString &name, Position pos, const std:
 {
     if (name == QLatin1String("OTHERS") || findPredefined(name) || declared(scopes, QLatin1Char('!') + name))
         return;
-    throw PlsqlParser::compileError(pos, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+    throw PlsqlParser::compileError(pos, errors::plsLine(201, name));
 }
 
 void PlsqlExecutor::checkStatements(const std::vector<StmtPtr> &stmts, std::vector<QSet<QString>> &scopes)
@@ -242,12 +237,8 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
             notDeclared(parts[0], call.pos, st);
         if ((FilePackages::provides(call.text) && FilePackages::isFunction(call.text)) ||
             (DataPumpPackage::provides(call.text) && !DataPumpPackage::isProcedure(call.text)))
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00221: '%3' is not a procedure "
-                                                   "or is undefined\nORA-06550: line %1, column %2:\n"
-                                                   "PL/SQL: Statement ignored")
-                                        .arg(call.pos.line)
-                                        .arg(call.pos.column)
-                                        .arg(parts.last()));
+            throw errors::statementIgnored(call.pos.line, call.pos.column, errors::plsLine(221, parts.last()), call.pos.line,
+                                           call.pos.column);
         if (parts.size() == 2 && knownPackages().contains(parts[0]))
             break;
         if (!m_host.procedureExists(call.text))
@@ -263,14 +254,8 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
             given.insert(at);
         }
         if (!fits || given.size() != formals.size())
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or types "
-                                                   "of arguments in call to '%3'\nORA-06550: line %4, column %5:\n"
-                                                   "PL/SQL: Statement ignored")
-                                        .arg(call.pos.line)
-                                        .arg(call.pos.column)
-                                        .arg(parts.last())
-                                        .arg(st.pos.line)
-                                        .arg(st.pos.column));
+            throw errors::statementIgnored(call.pos.line, call.pos.column, errors::plsLine(306, parts.last()), st.pos.line,
+                                           st.pos.column);
         break;
     }
     case Stmt::Kind::If:
@@ -300,11 +285,7 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
         break;
     case Stmt::Kind::Exit:
         if (m_loopDepth == 0)
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00376: illegal EXIT/CONTINUE "
-                                                   "statement; it must appear inside a loop\nORA-06550: line %1, "
-                                                   "column %2:\nPL/SQL: Statement ignored")
-                                        .arg(st.pos.line)
-                                        .arg(st.pos.column));
+            throw errors::statementIgnored(st.pos.line, st.pos.column, errors::plsLine(376), st.pos.line, st.pos.column);
         if (st.expr)
             checkExpr(*st.expr, st, scopes);
         break;
@@ -341,11 +322,8 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
             m_host.checkSql(text);
         } catch (const db::DbError &e) {
             const QString first = e.message().section(QLatin1Char('\n'), 0, 0);
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPL/SQL: %3\n"
-                                                   "ORA-06550: line %1, column %2:\nPL/SQL: SQL Statement ignored")
-                                        .arg(st.pos.line)
-                                        .arg(st.pos.column)
-                                        .arg(first));
+            throw db::DbError(6550, errors::at(st.pos.line, st.pos.column, QStringLiteral("PL/SQL: ") + first) + QLatin1Char('\n') +
+                                        errors::at(st.pos.line, st.pos.column, QStringLiteral("PL/SQL: SQL Statement ignored")));
         }
         break;
     }
@@ -368,14 +346,7 @@ void PlsqlExecutor::checkTarget(const Expr &e, const Stmt &st, const std::vector
     if (!declared(scopes, e.text))
         notDeclared(e.text, e.pos, st);
     if (declared(scopes, QLatin1Char('=') + e.text))
-        throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00363: expression '%3' cannot be "
-                                               "used as an assignment target\nORA-06550: line %4, column %5:\n"
-                                               "PL/SQL: Statement ignored")
-                                    .arg(e.pos.line)
-                                    .arg(e.pos.column)
-                                    .arg(e.text)
-                                    .arg(st.pos.line)
-                                    .arg(st.pos.column));
+        throw errors::statementIgnored(e.pos.line, e.pos.column, errors::plsLine(363, e.text), st.pos.line, st.pos.column);
 }
 
 void PlsqlExecutor::checkExpr(const Expr &e, const Stmt &st, const std::vector<QSet<QString>> &scopes)
@@ -412,14 +383,8 @@ void PlsqlExecutor::checkExpr(const Expr &e, const Stmt &st, const std::vector<Q
             notDeclared(parts[0], e.pos, st);
         if ((FilePackages::provides(e.text) && !FilePackages::isFunction(e.text)) ||
             (DataPumpPackage::provides(e.text) && !DataPumpPackage::isFunction(e.text)))
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00222: no function with name "
-                                                   "'%3' exists in this scope\nORA-06550: line %4, column %5:\n"
-                                                   "PL/SQL: Statement ignored")
-                                        .arg(e.pos.line)
-                                        .arg(e.pos.column)
-                                        .arg(parts.last())
-                                        .arg(st.pos.line)
-                                        .arg(st.pos.column));
+            throw errors::statementIgnored(e.pos.line, e.pos.column, errors::plsLine(222, parts.last()), st.pos.line,
+                                           st.pos.column);
         if (parts.size() == 2 && knownPackages().contains(parts[0]))
             break;
         notDeclared(e.text, e.pos, st);
@@ -613,11 +578,7 @@ void PlsqlExecutor::runStatement(const Stmt &st)
         case Stmt::Kind::Raise: {
             if (st.exceptionName.isEmpty()) {
                 if (m_handling.empty())
-                    throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00367: a RAISE "
-                                                           "statement with no exception name must be inside an "
-                                                           "exception handler")
-                                                .arg(st.pos.line)
-                                                .arg(st.pos.column));
+                    throw errors::compileError(st.pos.line, st.pos.column, errors::plsLine(367));
                 Raised again = m_handling.back();
                 again.line = st.pos.line; // the stack starts where the exception is raised again
                 throw again;
@@ -626,11 +587,11 @@ void PlsqlExecutor::runStatement(const Stmt &st)
             r.line = st.pos.line;
             if (const Predefined *p = findPredefined(st.exceptionName)) {
                 r.code = p->code;
-                r.message = QStringLiteral("ORA-%1: %2").arg(p->code, 5, 10, QLatin1Char('0')).arg(QLatin1String(p->text));
+                r.message = ora::line(p->code, QLatin1String(p->text));
             } else {
                 r.code = 6510;
                 r.name = st.exceptionName;
-                r.message = QStringLiteral("ORA-06510: PL/SQL: unhandled user-defined exception");
+                r.message = errors::line(6510);
             }
             throw r;
         }
@@ -656,20 +617,15 @@ void PlsqlExecutor::runCall(const Stmt &st, const Expr &call)
     const QString &name = call.text;
     if (name == QLatin1String("RAISE_APPLICATION_ERROR")) {
         if (call.args.size() < 2)
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or types of "
-                                                   "arguments in call to 'RAISE_APPLICATION_ERROR'")
-                                        .arg(call.pos.line)
-                                        .arg(call.pos.column));
+            throw errors::compileError(call.pos.line, call.pos.column, errors::plsLine(306, QStringLiteral("RAISE_APPLICATION_ERROR")));
         const double number = eval(*call.args[0]).toNumber();
         const QString text = eval(*call.args[1]).toText();
         const int code = int(-number);
         if (code < 20000 || code > 20999)
-            throw db::DbError(21000, QStringLiteral("ORA-21000: error number argument to raise_application_error of "
-                                                    "%1 is out of range")
-                                         .arg(numberText(number)));
+            throw errors::error(21000, numberText(number));
         Raised r;
         r.code = code;
-        r.message = QStringLiteral("ORA-%1: %2").arg(code).arg(text);
+        r.message = ora::line(code, text);
         r.line = st.pos.line;
         throw r;
     }
@@ -698,14 +654,8 @@ void PlsqlExecutor::runCall(const Stmt &st, const Expr &call)
             given[size_t(at)] = true;
         }
         if (formals.isEmpty() || given.empty() || std::find(given.begin(), given.end(), false) != given.end())
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or types "
-                                                   "of arguments in call to '%3'\nORA-06550: line %4, column %5:\n"
-                                                   "PL/SQL: Statement ignored")
-                                        .arg(call.pos.line)
-                                        .arg(call.pos.column)
-                                        .arg(procedure)
-                                        .arg(st.pos.line)
-                                        .arg(st.pos.column));
+            throw errors::statementIgnored(call.pos.line, call.pos.column, errors::plsLine(306, procedure), st.pos.line,
+                                           st.pos.column);
         m_host.transferFile(procedure, args);
         return;
     }
@@ -720,10 +670,8 @@ void PlsqlExecutor::runCall(const Stmt &st, const Expr &call)
     } catch (const db::DbError &e) {
         if (!e.message().startsWith(QLatin1String("PLS-")))
             throw;
-        throw db::DbError(6550, PlsqlParser::compileError(call.pos, e.message()).message() +
-                                    QStringLiteral("\nORA-06550: line %1, column %2:\nPL/SQL: Statement ignored")
-                                        .arg(st.pos.line)
-                                        .arg(st.pos.column));
+        throw db::DbError(6550, PlsqlParser::compileError(call.pos, e.message()).message() + QLatin1Char('\n') +
+                                    errors::at(st.pos.line, st.pos.column, QStringLiteral("PL/SQL: Statement ignored")));
     }
 }
 
@@ -767,10 +715,10 @@ void PlsqlExecutor::fetchInto(std::unique_ptr<db::Cursor> cursor, const std::vec
 {
     std::vector<QVariant> row;
     if (!cursor->fetch(row))
-        throw db::DbError(1403, QStringLiteral("ORA-01403: no data found"));
+        throw errors::error(1403);
     std::vector<QVariant> more;
     if (cursor->fetch(more))
-        throw db::DbError(1422, QStringLiteral("ORA-01422: exact fetch returns more than requested number of rows"));
+        throw errors::error(1422);
     if (row.size() < targets.size())
         throw ora::notEnoughValues();
     if (row.size() > targets.size())
@@ -906,7 +854,7 @@ Value PlsqlExecutor::eval(const Expr &e)
         if (Variable *v = parts.size() > 1 ? lookup(parts[0]) : nullptr) {
             const PlsqlTypes::TypeInfo *type = PlsqlTypes::find(v->type.name);
             if (v->value.isNull() && type && type->collection)
-                throw db::DbError(6531, QStringLiteral("ORA-06531: Reference to uninitialized collection"));
+                throw errors::error(6531);
             Value value = v->value;
             for (int i = 1; i < parts.size(); ++i)
                 value = attribute(value, parts[i]);
@@ -946,7 +894,7 @@ Value PlsqlExecutor::eval(const Expr &e)
         if (e.text == QLatin1String("MOD"))
             return Value::ofNumber(y == 0 ? x : x - y * std::trunc(x / y));
         if (y == 0)
-            throw db::DbError(1476, QStringLiteral("ORA-01476: divisor is equal to zero"));
+            throw errors::error(1476);
         return Value::ofNumber(x / y);
     }
     case Expr::Kind::Concat: {
@@ -1053,11 +1001,7 @@ Value PlsqlExecutor::callPackage(const Expr &call)
     std::vector<Value> args(size_t(formals.size()));
     std::vector<const Expr *> argExprs(size_t(formals.size()), nullptr);
     auto wrongArguments = [&] {
-        return db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or types of "
-                                                "arguments in call to '%3'")
-                                     .arg(call.pos.line)
-                                     .arg(call.pos.column)
-                                     .arg(call.text.section(QLatin1Char('.'), 1)));
+        return errors::compileError(call.pos.line, call.pos.column, errors::plsLine(306, call.text.section(QLatin1Char('.'), 1)));
     };
     for (size_t i = 0; i < call.args.size(); ++i) {
         QString formal = i < size_t(call.argNames.size()) ? call.argNames[int(i)] : QString();
@@ -1084,11 +1028,7 @@ Value PlsqlExecutor::callPackage(const Expr &call)
             continue;
         const Expr &target = *argExprs[i];
         if (target.kind != Expr::Kind::Name && target.kind != Expr::Kind::Bind)
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00363: expression '%3' cannot "
-                                                   "be used as an assignment target")
-                                        .arg(target.pos.line)
-                                        .arg(target.pos.column)
-                                        .arg(target.text));
+            throw errors::compileError(target.pos.line, target.pos.column, errors::plsLine(363, target.text));
         assign(target, args[i]);
     }
     return result;
@@ -1098,7 +1038,7 @@ Value PlsqlExecutor::attribute(const Value &v, const QString &name)
 {
     if (v.kind != Value::Kind::Composite || !v.composite) {
         if (v.isNull())
-            throw db::DbError(6530, QStringLiteral("ORA-06530: Reference to uninitialized composite"));
+            throw errors::error(6530);
         throw errors::valueError(QString());
     }
     const Composite &c = *v.composite;
@@ -1124,7 +1064,7 @@ std::optional<Value> PlsqlExecutor::compositeCall(const Expr &e)
         const Value &v = var->value;
         if (v.kind != Value::Kind::Composite || !v.composite || !v.composite->collection) {
             if (v.isNull() && var->type.base == TypeSpec::Base::Composite)
-                throw db::DbError(6531, QStringLiteral("ORA-06531: Reference to uninitialized collection"));
+                throw errors::error(6531);
             throw errors::valueError(QString());
         }
         const auto &elements = v.composite->elements;
@@ -1145,7 +1085,7 @@ std::optional<Value> PlsqlExecutor::compositeCall(const Expr &e)
         }
         auto it = elements.find(i);
         if (it == elements.end())
-            throw db::DbError(1403, QStringLiteral("ORA-01403: no data found"));
+            throw errors::error(1403);
         return it->second;
     }
     if (const PlsqlTypes::TypeInfo *type = PlsqlTypes::find(e.text)) {
@@ -1162,11 +1102,7 @@ std::optional<Value> PlsqlExecutor::compositeCall(const Expr &e)
                 c->elements.emplace(++i, std::move(a));
         } else {
             if (args.size() != size_t(type->fields.size()))
-                throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or "
-                                                       "types of arguments in call to '%3'")
-                                            .arg(e.pos.line)
-                                            .arg(e.pos.column)
-                                            .arg(type->name));
+                throw errors::compileError(e.pos.line, e.pos.column, errors::plsLine(306, type->name));
             c->fields = std::move(args);
         }
         Value v;
@@ -1189,11 +1125,7 @@ Value PlsqlExecutor::callFunction(const Expr &e)
         a.push_back(eval(*arg));
     auto arity = [&](size_t low, size_t high) {
         if (a.size() < low || a.size() > high)
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or types "
-                                                   "of arguments in call to '%3'")
-                                        .arg(e.pos.line)
-                                        .arg(e.pos.column)
-                                        .arg(f));
+            throw errors::compileError(e.pos.line, e.pos.column, errors::plsLine(306, f));
     };
     auto anyNull = [&] {
         for (const Value &v : a)
@@ -1211,11 +1143,11 @@ Value PlsqlExecutor::callFunction(const Expr &e)
         if (!a.empty() && !a[0].isNull()) {
             const int code = int(-a[0].toNumber());
             if (code == 0)
-                return Value::ofText(QStringLiteral("ORA-0000: normal, successful completion"));
+                return Value::ofText(QLatin1String(errors::kNormalCompletion));
             return Value::ofText(QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0')));
         }
         if (m_handling.empty())
-            return Value::ofText(QStringLiteral("ORA-0000: normal, successful completion"));
+            return Value::ofText(QLatin1String(errors::kNormalCompletion));
         const Raised &r = m_handling.back();
         return Value::ofText(!r.name.isEmpty() ? QStringLiteral("User-Defined Exception") : firstLine(r.message));
     }
