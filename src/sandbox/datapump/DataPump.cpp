@@ -3,6 +3,7 @@
 #include "sandbox/datapump/DataPump.h"
 
 #include "sandbox/storage/Catalog.h"
+#include "sandbox/Clock.h"
 #include "sandbox/datapump/DataPumpErrors.h"
 #include "sandbox/datapump/DataPumpWork.h"
 #include "sandbox/datapump/DumpFile.h"
@@ -62,7 +63,9 @@ bool processAlive(qint64 pid)
 #endif
 }
 
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+// Job time runs by the sandbox clock, which tests may set; housekeeping and waits by the wall clock.
+qint64 nowMs() { return Clock::nowMs(); }
+qint64 wallMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 // The rows of a cursor as text.
 std::vector<QStringList> textRows(std::unique_ptr<db::Cursor> cursor)
@@ -366,7 +369,7 @@ void dropJob(SqliteDb &db, Job &j, const QString &finalState)
     }
 }
 
-QString clock() { return QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")); }
+QString clock() { return Clock::now().toString(QStringLiteral("HH:mm:ss")); }
 QString oracleDate(const QDateTime &t) { return t.toString(QStringLiteral("dd-MMM-yy")).toUpper(); }
 
 // Brings one job up to now; returns true when anything changed.
@@ -489,7 +492,7 @@ void advanceAll(SqliteDb &db, const QString &databaseName, bool windows)
     if (!sqlite3_get_autocommit(db.handle()))
         return;
     static QAtomicInteger<qint64> lastPrune = 0;
-    const bool prune = nowMs() - lastPrune.loadRelaxed() > 2000;
+    const bool prune = wallMs() - lastPrune.loadRelaxed() > 2000;
     const qint64 running = db.scalar(QStringLiteral("SELECT count(*) FROM datapump_jobs WHERE state IN ('EXECUTING', "
                                                     "'COMPLETING', 'STOP PENDING', 'STOPPING')"))
                                .toLongLong();
@@ -497,7 +500,7 @@ void advanceAll(SqliteDb &db, const QString &databaseName, bool windows)
         return;
     SqliteTransaction tx(db);
     if (prune) {
-        lastPrune.storeRelaxed(nowMs());
+        lastPrune.storeRelaxed(wallMs());
         pruneAttachments(db);
         // Jobs whose defining client went away.
         for (const auto &row : db.rows(QStringLiteral("SELECT owner_name, job_name FROM datapump_jobs j WHERE state = "
@@ -951,7 +954,7 @@ Value DataPumpCall::openJob()
     j.privs = privileged(operation) ? (operation == QLatin1String("EXPORT") ? QStringLiteral("EXP_FULL_DATABASE")
                                                                            : QStringLiteral("IMP_FULL_DATABASE"))
                                     : QString();
-    j.startTime = oracleDate(QDateTime::currentDateTime());
+    j.startTime = oracleDate(Clock::now());
     j.state = QStringLiteral("DEFINING");
     if (m_args.size() > 5 && !isNull(5) && number(5) == 1) {
         JobSetting none;
@@ -2050,7 +2053,7 @@ void DataPumpPackage::waitUntil(int handle, double timeoutSeconds, bool forMessa
     const auto it = m_handles.find(handle);
     if (it == m_handles.end())
         return;
-    const qint64 deadline = timeoutSeconds < 0 ? std::numeric_limits<qint64>::max() : nowMs() + qint64(timeoutSeconds * 1000);
+    const qint64 deadline = timeoutSeconds < 0 ? std::numeric_limits<qint64>::max() : wallMs() + qint64(timeoutSeconds * 1000);
     for (;;) {
         DataPumpJobs::advanceAll(*m_ctx.db, m_ctx.profile.name, m_ctx.profile.windows);
         const auto rows = m_ctx.db->rows(QStringLiteral("SELECT a.seen, a.finished, j.state, j.detail FROM datapump_attach a "
@@ -2061,7 +2064,7 @@ void DataPumpPackage::waitUntil(int handle, double timeoutSeconds, bool forMessa
             return;
         const QString state = rows[0][2].toString();
         if (state == QLatin1String("NOT RUNNING") || state == QLatin1String("DEFINING") ||
-            (forMessages && state == QLatin1String("COMPLETING")) || nowMs() >= deadline)
+            (forMessages && state == QLatin1String("COMPLETING")) || wallMs() >= deadline)
             return;
         if (forMessages) {
             const Job j = fromJson(QJsonDocument::fromJson(rows[0][3].toString().toUtf8()).object());

@@ -1,6 +1,7 @@
 // Exports, imports and SQL files of the sandbox's Data Pump jobs.
 #include "sandbox/datapump/DataPumpWork.h"
 #include "sandbox/datapump/DataPumpErrors.h"
+#include "sandbox/Clock.h"
 
 #include "db/DbError.h"
 #include "sandbox/storage/Catalog.h"
@@ -318,7 +319,7 @@ WorkResult Work::exportJob()
         {1, fileVersion},
         {3, m_order.guid},
         {5, QStringLiteral("873")},
-        {6, QDateTime::currentDateTime().toString(QStringLiteral("ddd MMM dd hh:mm:ss yyyy"))},
+        {6, Clock::now().toString(QStringLiteral("ddd MMM dd hh:mm:ss yyyy"))},
         {7, QStringLiteral("0")},
         {8, qualified(m_order.owner, m_order.jobName)},
         {9, m_order.profile.windows ? QStringLiteral("IBMPC/WIN_NT64-8.1.0") : QStringLiteral("x86_64/Linux 2.4.xx")},
