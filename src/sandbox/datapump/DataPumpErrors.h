@@ -38,7 +38,7 @@ inline constexpr ErrorText kErrorTexts[] = {
     {1918, "user '%1' does not exist"},
     {1950, "no privileges on tablespace '%1'"},
     {2019, "connection description for remote database not found"},
-    {6512, "at \"%1\", line %2"},
+    {6512, "at %1"},
     {19721, "Cannot find datafile with absolute file number %1 in tablespace %2"},
     {27037, "unable to obtain file status"},
     {27038, "created file already exists"},
@@ -123,6 +123,9 @@ QString line(int code, const Args &...args)
 }
 
 // A frame of the error stack: ORA-06512: at "SYS.DBMS_DATAPUMP", line 4929
-inline QString frame(const QString &unit, int packageLine) { return line(6512, unit, packageLine); }
+inline QString frame(const QString &unit, int packageLine)
+{
+    return line(6512, QStringLiteral("\"%1\", line %2").arg(unit).arg(packageLine));
+}
 
 } // namespace sandbox::datapump::errors

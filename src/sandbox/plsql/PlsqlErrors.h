@@ -22,7 +22,7 @@ inline constexpr ErrorText kErrorTexts[] = {
     {"ORA", 1476, "divisor is equal to zero"},
     {"ORA", 6502, "PL/SQL: numeric or value error"},
     {"ORA", 6510, "PL/SQL: unhandled user-defined exception"},
-    {"ORA", 6512, "at \"%1\", line %2"},
+    {"ORA", 6512, "at %1"},
     {"ORA", 6530, "Reference to uninitialized composite"},
     {"ORA", 6531, "Reference to uninitialized collection"},
     {"ORA", 6550, "line %1, column %2:\n%3"},
@@ -97,7 +97,12 @@ db::DbError error(int code, const Args &...args)
 }
 
 // A frame of the error stack: ORA-06512: at "SYS.UTL_FILE", line 41
-inline QString frame(const QString &unit, int packageLine) { return line(6512, unit, packageLine); }
+inline QString frame(const QString &unit, int packageLine)
+{
+    return line(6512, QStringLiteral("\"%1\", line %2").arg(unit).arg(packageLine));
+}
+// The frame of the anonymous block itself: ORA-06512: at line 3
+inline QString blockFrame(int blockLine) { return line(6512, QStringLiteral("line %1").arg(blockLine)); }
 
 // ORA-06550 at a position of the block, followed by what the compiler says there.
 inline QString at(int lineNo, int column, const QString &message) { return line(6550, lineNo, column, message); }

@@ -80,7 +80,7 @@ void PlsqlExecutor::run(const Block &block)
     try {
         runBlock(block);
     } catch (const Raised &r) {
-        throw db::DbError(r.code, r.message + QStringLiteral("\nORA-06512: at line %1").arg(r.line));
+        throw db::DbError(r.code, r.message + QLatin1Char('\n') + errors::blockFrame(r.line));
     } catch (const ReturnFromBlock &) {
     } catch (const ExitLoop &) {
     }
