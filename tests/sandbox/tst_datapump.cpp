@@ -1,12 +1,14 @@
 // DBMS_DATAPUMP on the sandbox: the job lifecycle (define, start, watch, stop and restart, remove),
 // the job views and master tables, the monitor's status block and the client's error-text block on
-// 10.1 and 11.2, and the error families of the package's calls.
+// 10.1 and 11.2, the error families of the package's calls, and a job stepped through its run by the
+// sandbox clock.
 #include "TestHelpers.h"
 #include "SandboxTestSupport.h"
 
 #include "db/PlSqlBlock.h"
 #include "connect/JobCatalog.h"
 #include "monitor/JobServices.h"
+#include "sandbox/Clock.h"
 #include "sandbox/datapump/DataPump.h"
 #include "sandbox/storage/SandboxPaths.h"
 
@@ -167,6 +169,8 @@ private slots:
     void jobRunsToTheEndWhileWatched();
     void stopKeepingTheMasterThenRestart();
     void removeAndDetachRules();
+    void jobStepsWithTheClock_data();
+    void jobStepsWithTheClock();
     void statusAndErrorBlocks_data();
     void statusAndErrorBlocks();
     void masterTableOn101();
@@ -279,6 +283,53 @@ void tst_DataPump::stopKeepingTheMasterThenRestart()
     QVERIFY(text.contains(QLatin1String("Job \"SCOTT\".\"PAUSED\" restarted at ")));
     QVERIFY(text.contains(QLatin1String(". . exported \"SCOTT\".\"DEPT\"")));
     QVERIFY(!text.contains(QLatin1String(". . exported \"SCOTT\".\"BONUS\"")));
+}
+
+void tst_DataPump::jobStepsWithTheClock_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("minPercent");
+    QTest::addColumn<int>("maxPercent");
+
+    // A 60-second job, with the sandbox clock stopped at its start and moved on by hand. Percent
+    // done counts the data, which moves in the middle part of the run.
+    QTest::newRow("no time passed") << "CLOCKED_NONE" << 0 << "EXECUTING" << 0 << 0;
+    QTest::newRow("half the run time") << "CLOCKED_HALF" << 30 << "EXECUTING" << 1 << 99;
+    QTest::newRow("past the run time") << "CLOCKED_DONE" << 61 << "COMPLETED" << 100 << 100;
+}
+
+void tst_DataPump::jobStepsWithTheClock()
+{
+    QFETCH(QString, job);
+    QFETCH(int, seconds);
+    QFETCH(QString, state);
+    QFETCH(int, minPercent);
+    QFETCH(int, maxPercent);
+    sandbox::Clock::set(QDateTime::currentDateTime());
+    const auto wallClockAgain = qScopeGuard([] { sandbox::Clock::reset(); });
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 60);
+    const double h = openJob(m_scott, QStringLiteral("EXPORT"), QStringLiteral("SCHEMA"), job, exportFiles.arg(job.toLower()));
+    call(m_scott, h, QStringLiteral("dbms_datapump.start_job(hd);"));
+
+    sandbox::Clock::advance(qint64(seconds) * 1000);
+    BlockRun status{m_scott,
+                    QStringLiteral("declare sts ku$_Status; js varchar2(30);\nbegin\n"
+                                   "  dbms_datapump.get_status(:h, 4, 0, js, sts);\n"
+                                   "  :state := js; :npct := sts.job_status.percent_done;\nend;"),
+                    {{QStringLiteral("h"), h}},
+                    {QStringLiteral("state"), QStringLiteral("npct")},
+                    {}};
+    status.run();
+    QCOMPARE(status.result[QStringLiteral("state")], state);
+    const int percent = status.result[QStringLiteral("npct")].toInt();
+    QVERIFY2(percent >= minPercent && percent <= maxPercent, qPrintable(QString::number(percent)));
+    if (state != QLatin1String("COMPLETED")) {
+        QCOMPARE(jobState(m_scott, job), state);
+        call(m_scott, h, QStringLiteral("dbms_datapump.stop_job(handle => hd, immediate => 1, keep_master => 0, delay => 0);"));
+    }
+    QCOMPARE(jobState(m_scott, job), QStringLiteral("UNDEFINED"));
 }
 
 void tst_DataPump::removeAndDetachRules()

@@ -3,6 +3,8 @@
 #include "sandbox/datapump/DataPump.h"
 
 #include "sandbox/storage/Catalog.h"
+#include "sandbox/Clock.h"
+#include "sandbox/datapump/DataPumpErrors.h"
 #include "sandbox/datapump/DataPumpWork.h"
 #include "sandbox/datapump/DumpFile.h"
 #include "sandbox/sql/OraErrors.h"
@@ -39,6 +41,7 @@
 namespace sandbox {
 
 using plsql::Value;
+namespace errors = datapump::errors;
 
 namespace {
 
@@ -60,7 +63,9 @@ bool processAlive(qint64 pid)
 #endif
 }
 
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+// Job time runs by the sandbox clock, which tests may set; housekeeping and waits by the wall clock.
+qint64 nowMs() { return Clock::nowMs(); }
+qint64 wallMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
 // The rows of a cursor as text.
 std::vector<QStringList> textRows(std::unique_ptr<db::Cursor> cursor)
@@ -364,7 +369,7 @@ void dropJob(SqliteDb &db, Job &j, const QString &finalState)
     }
 }
 
-QString clock() { return QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss")); }
+QString clock() { return Clock::now().toString(QStringLiteral("HH:mm:ss")); }
 QString oracleDate(const QDateTime &t) { return t.toString(QStringLiteral("dd-MMM-yy")).toUpper(); }
 
 // Brings one job up to now; returns true when anything changed.
@@ -487,7 +492,7 @@ void advanceAll(SqliteDb &db, const QString &databaseName, bool windows)
     if (!sqlite3_get_autocommit(db.handle()))
         return;
     static QAtomicInteger<qint64> lastPrune = 0;
-    const bool prune = nowMs() - lastPrune.loadRelaxed() > 2000;
+    const bool prune = wallMs() - lastPrune.loadRelaxed() > 2000;
     const qint64 running = db.scalar(QStringLiteral("SELECT count(*) FROM datapump_jobs WHERE state IN ('EXECUTING', "
                                                     "'COMPLETING', 'STOP PENDING', 'STOPPING')"))
                                .toLongLong();
@@ -495,7 +500,7 @@ void advanceAll(SqliteDb &db, const QString &databaseName, bool windows)
         return;
     SqliteTransaction tx(db);
     if (prune) {
-        lastPrune.storeRelaxed(nowMs());
+        lastPrune.storeRelaxed(wallMs());
         pruneAttachments(db);
         // Jobs whose defining client went away.
         for (const auto &row : db.rows(QStringLiteral("SELECT owner_name, job_name FROM datapump_jobs j WHERE state = "
@@ -638,34 +643,12 @@ struct ApiFailure {
     QStringList details;
 };
 
-QString oraLine(int code, const QString &text) { return QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text); }
-
-const char *genericText(int code)
-{
-    switch (code) {
-    case 39001: return "invalid argument value";
-    case 39002: return "invalid operation";
-    case 39004: return "invalid state";
-    case 39005: return "inconsistent arguments";
-    case 39006: return "internal error";
-    case 31631: return "privileges are required";
-    case 31623: return "a job is not attached to this session via the specified handle";
-    case 31634: return "job already exists";
-    case 31626: return "job does not exist";
-    case 31627: return "API call succeeded but more information is available";
-    case 39211: return "unable to retrieve dumpfile information as specified";
-    case 31630: return "a job name is required to attach a job for user %1";
-    case 31636: return "session is already attached to job %1 for user %2";
-    default: return "";
-    }
-}
-
 ApiFailure fail(int code, const QStringList &details = {}, const QStringList &args = {})
 {
-    QString text = QString::fromLatin1(genericText(code));
+    QString text = QString::fromLatin1(errors::pattern(code));
     for (const QString &a : args)
         text = text.arg(a);
-    return {code, oraLine(code, text), details};
+    return {code, ora::line(code, text), details};
 }
 
 QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
@@ -789,7 +772,7 @@ void DataPumpCall::requireState(std::initializer_list<const char *> states)
     for (const char *s : states)
         if (m_job->state == QLatin1String(s))
             return;
-    throw fail(39004, {oraLine(39016, QStringLiteral("Operation not supported when job is in %1 state.").arg(m_job->state))});
+    throw fail(39004, {errors::line(39016, m_job->state)});
 }
 
 Value DataPumpCall::run()
@@ -820,9 +803,9 @@ Value DataPumpCall::run()
         tx.commit();
     }
     const RoutineInfo *info = routine(QStringLiteral("DBMS_DATAPUMP.") + m_routine);
-    throw db::DbError(failure->code, failure->text + QStringLiteral("\nORA-06512: at \"SYS.DBMS_SYS_ERROR\", line 79"
-                                                                    "\nORA-06512: at \"SYS.DBMS_DATAPUMP\", line %1")
-                                                         .arg(info ? info->line : 1));
+    throw db::DbError(failure->code, failure->text + QLatin1Char('\n') + errors::frame(QStringLiteral("SYS.DBMS_SYS_ERROR"), 79) +
+                                         QLatin1Char('\n') +
+                                         errors::frame(QStringLiteral("SYS.DBMS_DATAPUMP"), info ? info->line : 1));
 }
 
 Value DataPumpCall::dispatch()
@@ -879,22 +862,22 @@ Value DataPumpCall::openJob()
     const QString operation = text(0).trimmed().toUpper();
     if (operation != QLatin1String("EXPORT") && operation != QLatin1String("IMPORT") &&
         operation != QLatin1String("SQL_FILE"))
-        throw fail(39001, {oraLine(39019, QStringLiteral("invalid operation type %1").arg(text(0)))});
+        throw fail(39001, {errors::line(39019, text(0))});
     QString mode = text(1).trimmed().toUpper();
     if (mode.isEmpty()) {
         if (operation == QLatin1String("EXPORT"))
-            throw fail(39001, {oraLine(31665, QStringLiteral("mode can only be defaulted for IMPORT and SQL_FILE operations"))});
+            throw fail(39001, {errors::line(31665)});
         mode = QStringLiteral("FULL");
     }
     static const QStringList modes = {QStringLiteral("FULL"), QStringLiteral("SCHEMA"), QStringLiteral("TABLE"),
                                       QStringLiteral("TABLESPACE"), QStringLiteral("TRANSPORTABLE")};
     if (!modes.contains(mode))
-        throw fail(39001, {oraLine(39020, QStringLiteral("invalid mode type %1").arg(text(1)))});
+        throw fail(39001, {errors::line(39020, text(1))});
     // A full export needs the export role; a full import of a dump that holds only the user's own
     // schema does not, so imports are checked when they run.
     if (((mode == QLatin1String("FULL") && operation == QLatin1String("EXPORT")) || mode == QLatin1String("TRANSPORTABLE")) &&
         !privileged(operation))
-        throw fail(31631, {oraLine(39161, QStringLiteral("Full database jobs require privileges"))});
+        throw fail(31631, {errors::line(39161)});
     const QString link = text(2).trimmed().toUpper();
     if (!link.isEmpty()) {
         const qint64 links = m_db.scalar(QStringLiteral("SELECT count(*) FROM db_links WHERE (owner = ? OR owner = "
@@ -902,7 +885,7 @@ Value DataPumpCall::openJob()
                                          {m_ctx.user, link, link})
                                  .toLongLong();
         if (links == 0)
-            throw fail(39001, {oraLine(2019, QStringLiteral("connection description for remote database not found"))});
+            throw fail(39001, {errors::line(2019)});
     }
     // The version of the objects: COMPATIBLE, LATEST or a release from 9.2 to the database's own.
     QString version = text(4).trimmed().toUpper();
@@ -912,16 +895,16 @@ Value DataPumpCall::openJob()
         static const QRegularExpression rx(QStringLiteral("^\\d+(\\.\\d+){0,4}$"));
         const int wanted = releaseOf(version);
         if (!rx.match(version).hasMatch() || wanted < 92 || wanted > release())
-            throw fail(39001, {oraLine(39021, QStringLiteral("Database compatibility version %1 is not supported.").arg(version))});
+            throw fail(39001, {errors::line(39021, version)});
     }
     if (m_args.size() > 5 && !isNull(5)) {
         const double c = number(5);
         if (c != 1 && c != 2)
-            throw fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter COMPRESSION.").arg(plsql::numberText(c)))});
+            throw fail(39001, {errors::line(39207, plsql::numberText(c), QStringLiteral("COMPRESSION"))});
     }
     QString name = text(3);
     if (name.toUtf8().size() > 30)
-        throw fail(39001, {oraLine(972, QStringLiteral("identifier is too long"))});
+        throw fail(39001, {errors::line(972)});
     auto nameUsed = [&](const QString &n) {
         return m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ?"),
                            {m_ctx.user, n})
@@ -946,9 +929,9 @@ Value DataPumpCall::openJob()
     const bool canCreate = m_ctx.sysdba || m_ctx.user == QLatin1String("SYS") ||
                            m_ctx.hasPrivilege(QStringLiteral("CREATE TABLE")) ||
                            m_ctx.hasPrivilege(QStringLiteral("CREATE ANY TABLE"));
-    const QString masterError = oraLine(31633, QStringLiteral("unable to create master table \"%1.%2\"").arg(m_ctx.user, name));
+    const QString masterError = errors::line(31633, m_ctx.user, name);
     if (!canCreate)
-        throw fail(31626, {masterError, oraLine(1031, QStringLiteral("insufficient privileges"))});
+        throw fail(31626, {masterError, errors::line(1031)});
     const QString tablespace = m_db.scalar(QStringLiteral("SELECT default_tablespace FROM users WHERE username = ?"),
                                            {m_ctx.user})
                                    .toString();
@@ -958,7 +941,7 @@ Value DataPumpCall::openJob()
                                    {m_ctx.user, tablespace})
                                .toLongLong() > 0;
     if (!quota)
-        throw fail(31626, {masterError, oraLine(1950, QStringLiteral("no privileges on tablespace '%1'").arg(tablespace))});
+        throw fail(31626, {masterError, errors::line(1950, tablespace)});
 
     Job j;
     j.owner = m_ctx.user;
@@ -971,7 +954,7 @@ Value DataPumpCall::openJob()
     j.privs = privileged(operation) ? (operation == QLatin1String("EXPORT") ? QStringLiteral("EXP_FULL_DATABASE")
                                                                            : QStringLiteral("IMP_FULL_DATABASE"))
                                     : QString();
-    j.startTime = oracleDate(QDateTime::currentDateTime());
+    j.startTime = oracleDate(Clock::now());
     j.state = QStringLiteral("DEFINING");
     if (m_args.size() > 5 && !isNull(5) && number(5) == 1) {
         JobSetting none;
@@ -1022,7 +1005,7 @@ Value DataPumpCall::attachJob()
     if (owner.isEmpty())
         owner = m_ctx.user;
     if (owner != m_ctx.user && !hasRole(QStringLiteral("EXP_FULL_DATABASE")) && !hasRole(QStringLiteral("IMP_FULL_DATABASE")))
-        throw fail(31631, {oraLine(39109, QStringLiteral("Unprivileged users may not operate upon other users' schemas"))});
+        throw fail(31631, {errors::line(39109)});
     QString name = text(0);
     if (name.isEmpty()) {
         const auto rows = m_db.rows(QStringLiteral("SELECT job_name FROM datapump_jobs WHERE owner_name = ? AND state IN "
@@ -1089,7 +1072,7 @@ void DataPumpCall::addFile()
 {
     const int type = isNull(4) ? 1 : int(number(4));
     if (type != 1 && type != 3 && type != 4)
-        throw fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter FILETYPE.").arg(text(4)))});
+        throw fail(39001, {errors::line(39207, text(4), QStringLiteral("FILETYPE"))});
     const bool exporting = m_job->operation == QLatin1String("EXPORT");
     if (m_job->state != QLatin1String("DEFINING")) {
         if (!(type == 1 && exporting && (m_job->state == QLatin1String("EXECUTING") || m_job->state == QLatin1String("IDLING"))))
@@ -1097,27 +1080,27 @@ void DataPumpCall::addFile()
     }
     const QString fileName = text(1);
     if (fileName.trimmed().isEmpty())
-        throw fail(39001, {oraLine(39144, QStringLiteral("file name parameter must be specified and non-null"))});
+        throw fail(39001, {errors::line(39144)});
     if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')))
-        throw fail(39001, {oraLine(39088, QStringLiteral("file name cannot contain a path specification"))});
+        throw fail(39001, {errors::line(39088)});
     if (type == 4 && m_job->operation != QLatin1String("SQL_FILE"))
-        throw fail(39002, {oraLine(39208, QStringLiteral("Parameter SQL_FILE is invalid for %1 jobs.").arg(m_job->operation))});
+        throw fail(39002, {errors::line(39208, QStringLiteral("SQL_FILE"), m_job->operation)});
     const bool estimateOnly = m_job->numberParam(QStringLiteral("ESTIMATE_ONLY"), 0) != 0;
     if (type == 1 && ((m_job->operation != QLatin1String("EXPORT") && !m_job->link.isEmpty()) || estimateOnly))
-        throw fail(39002, {oraLine(39201, QStringLiteral("Dump files are not supported for estimate only jobs."))});
+        throw fail(39002, {errors::line(39201)});
     QString directory = text(2).trimmed();
     if (directory.isEmpty()) {
         if (!privileged(m_job->operation))
-            throw fail(31631, {oraLine(39145, QStringLiteral("directory object parameter must be specified and non-null"))});
+            throw fail(31631, {errors::line(39145)});
         directory = QStringLiteral("DATA_PUMP_DIR");
     }
-    const QString invalidDir = oraLine(39087, QStringLiteral("directory name %1 is invalid").arg(directory));
+    const QString invalidDir = errors::line(39087, directory);
     if (type == 1) {
         checkDirectory(directory, exporting ? QStringLiteral("WRITE") : QStringLiteral("READ"),
-                       fail(39001, {oraLine(39000, QStringLiteral("bad dump file specification")), invalidDir}));
+                       fail(39001, {errors::line(39000), invalidDir}));
     } else {
         checkDirectory(directory, QStringLiteral("WRITE"),
-                       fail(39002, {oraLine(39070, QStringLiteral("Unable to open the log file.")), invalidDir}));
+                       fail(39002, {errors::line(39070), invalidDir}));
     }
     QString size;
     if (type == 1 && exporting && !isNull(3)) {
@@ -1137,7 +1120,7 @@ void DataPumpCall::addFile()
         if (bytes == 0)
             size.clear();
         else if (bytes < 40960)
-            throw fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter FILESIZE.").arg(text(3)))});
+            throw fail(39001, {errors::line(39207, text(3), QStringLiteral("FILESIZE"))});
         else
             size = QString::number(bytes, 'f', 0);
     }
@@ -1146,17 +1129,17 @@ void DataPumpCall::addFile()
     const QString hostPath = hostPathOf(m_db, m_ctx.profile.name, m_ctx.profile.windows, directory, first);
     const QString serverPath = serverPathOf(m_db, directory, first, m_ctx.profile.windows);
     if (type == 1 && exporting && reuse != 1 && QFileInfo::exists(hostPath))
-        throw fail(39001, {oraLine(39000, QStringLiteral("bad dump file specification")),
-                           oraLine(31641, QStringLiteral("unable to create dump file \"%1\"").arg(serverPath)),
-                           oraLine(27038, QStringLiteral("created file already exists")),
+        throw fail(39001, {errors::line(39000),
+                           errors::line(31641, serverPath),
+                           errors::line(27038),
                            QStringLiteral("Additional information: 1")});
     if (type == 1 && !exporting && !QFileInfo::exists(hostPath)) {
         const QString os = m_ctx.profile.windows
                                ? QStringLiteral("OSD-04002: unable to open file\nO/S-Error: (OS 2) The system cannot find the file specified.")
                                : QStringLiteral("Linux-x86_64 Error: 2: No such file or directory");
-        throw fail(39001, {oraLine(39000, QStringLiteral("bad dump file specification")),
-                           oraLine(31640, QStringLiteral("unable to open dump file \"%1\" for read").arg(serverPath)),
-                           oraLine(27037, QStringLiteral("unable to obtain file status")), os,
+        throw fail(39001, {errors::line(39000),
+                           errors::line(31640, serverPath),
+                           errors::line(27037), os,
                            QStringLiteral("Additional information: 3")});
     }
     if (type == 3 || type == 4) {
@@ -1190,15 +1173,15 @@ void DataPumpCall::addDevice()
     const bool absolute = device.startsWith(QLatin1Char('/')) || QRegularExpression(QStringLiteral("^[A-Za-z]:\\\\")).match(device).hasMatch();
     const QString host = absolute ? SandboxPaths::hostPath(m_ctx.profile.name, device, m_ctx.profile.windows) : QString();
     if (host.isEmpty() || (!m_job->link.isEmpty() && m_job->operation != QLatin1String("EXPORT")))
-        throw fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter DEVICENAME.").arg(text(1)))});
+        throw fail(39001, {errors::line(39207, text(1), QStringLiteral("DEVICENAME"))});
     if (m_job->operation != QLatin1String("EXPORT") && !QFileInfo::exists(host))
-        throw fail(39001, {oraLine(39000, QStringLiteral("bad dump file specification")),
-                           oraLine(31640, QStringLiteral("unable to open dump file \"%1\" for read").arg(device))});
+        throw fail(39001, {errors::line(39000),
+                           errors::line(31640, device)});
     QString size;
     if (!isNull(2)) {
         const double bytes = m_args[2].kind == Value::Kind::Number ? m_args[2].number : text(2).toDouble();
         if (bytes > 0 && bytes < 40960)
-            throw fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter VOLUMESIZE.").arg(text(2)))});
+            throw fail(39001, {errors::line(39207, text(2), QStringLiteral("VOLUMESIZE"))});
         if (bytes > 0)
             size = QString::number(bytes, 'f', 0);
     }
@@ -1216,12 +1199,12 @@ void DataPumpCall::setParameter()
         if (name == QLatin1String(r.name) && release() >= r.since)
             rule = &r;
     if (!rule)
-        throw fail(39001, {oraLine(39049, QStringLiteral("invalid parameter name %1").arg(text(1)))});
+        throw fail(39001, {errors::line(39049, text(1))});
     const Value &value = m_args.size() > 2 ? m_args[2] : Value();
     const bool isNumber = value.kind == Value::Kind::Number;
     const QString shown = value.toText();
     const ApiFailure badValue =
-        fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter %2.").arg(shown, name))});
+        fail(39001, {errors::line(39207, shown, name)});
     if (value.isNull() || isNumber != rule->number)
         throw badValue;
     const QStringList ops = QString::fromLatin1(rule->operations).split(QLatin1Char(','));
@@ -1229,10 +1212,10 @@ void DataPumpCall::setParameter()
     const bool applies = ops.contains(m_job->operation) ||
                          (m_job->operation == QLatin1String("IMPORT") && network && ops.contains(QStringLiteral("NETIMPORT")));
     if (!applies)
-        throw fail(39005, {oraLine(39208, QStringLiteral("Parameter %1 is invalid for %2 jobs.").arg(name, m_job->operation))});
+        throw fail(39005, {errors::line(39208, name, m_job->operation)});
     const bool transportable = m_job->mode == QLatin1String("TRANSPORTABLE");
     if ((name == QLatin1String("TTS_FULL_CHECK") || name == QLatin1String("TABLESPACE_DATAFILE")) && !transportable)
-        throw fail(39005, {oraLine(39208, QStringLiteral("Parameter %1 is invalid for %2 jobs.").arg(name, m_job->mode))});
+        throw fail(39005, {errors::line(39208, name, m_job->mode)});
     QString textValue = isNumber ? QString() : shown.trimmed().toUpper();
     const QString allowed = QString::fromLatin1(rule->values);
     if (!allowed.isEmpty()) {
@@ -1254,13 +1237,13 @@ void DataPumpCall::setParameter()
     }
     if (name == QLatin1String("COMPRESSION_ALGORITHM") && m_job->version != QLatin1String("LATEST") &&
         m_job->version != QLatin1String("COMPATIBLE") && releaseOf(m_job->version) < 120)
-        throw fail(39005, {oraLine(39055, QStringLiteral("The %1 feature is not supported in version %2.").arg(name, m_job->version))});
+        throw fail(39005, {errors::line(39055, name, m_job->version)});
     if (name == QLatin1String("FLASHBACK_SCN") && m_job->setting(QStringLiteral("PARAM"), QStringLiteral("FLASHBACK_TIME")))
-        throw fail(39001, {oraLine(39050, QStringLiteral("parameter FLASHBACK_SCN is incompatible with parameter FLASHBACK_TIME"))});
+        throw fail(39001, {errors::line(39050, QStringLiteral("FLASHBACK_SCN"), QStringLiteral("FLASHBACK_TIME"))});
     if (name == QLatin1String("FLASHBACK_TIME") && m_job->setting(QStringLiteral("PARAM"), QStringLiteral("FLASHBACK_SCN")))
-        throw fail(39001, {oraLine(39050, QStringLiteral("parameter FLASHBACK_TIME is incompatible with parameter FLASHBACK_SCN"))});
+        throw fail(39001, {errors::line(39050, QStringLiteral("FLASHBACK_TIME"), QStringLiteral("FLASHBACK_SCN"))});
     if (!rule->repeatable && name != QLatin1String("COMPRESSION") && m_job->setting(QStringLiteral("PARAM"), name))
-        throw fail(39001, {oraLine(39051, QStringLiteral("parameter %1 specified multiple times").arg(name))});
+        throw fail(39001, {errors::line(39051, name)});
     if (name == QLatin1String("COMPRESSION"))
         std::erase_if(m_job->settings, [&](const JobSetting &s) { return s.kind == QLatin1String("PARAM") && s.name == name; });
     JobSetting s;
@@ -1286,10 +1269,10 @@ void DataPumpCall::setParallel()
 {
     requireState({"DEFINING", "EXECUTING", "IDLING", "COMPLETING"});
     if (m_job->operation == QLatin1String("SQL_FILE"))
-        throw fail(39002, {oraLine(39047, QStringLiteral("Jobs of type SQL_FILE cannot use multiple execution streams."))});
+        throw fail(39002, {errors::line(39047)});
     const double degree = number(1);
     if (isNull(1) || degree < 1 || degree != std::floor(degree) || degree > 999)
-        throw fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter DEGREE.").arg(text(1)))});
+        throw fail(39001, {errors::line(39207, text(1), QStringLiteral("DEGREE"))});
     m_job->degree = m_job->mode == QLatin1String("TRANSPORTABLE") ? 1 : int(degree);
     m_job->maxDegree = std::max(m_job->maxDegree, m_job->degree);
     save();
@@ -1310,7 +1293,7 @@ void DataPumpCall::metadataFilter()
     if (release() >= 121)
         known << QStringLiteral("VIEWS_AS_TABLES");
     if (!known.contains(name))
-        throw fail(39001, {oraLine(39036, QStringLiteral("invalid metadata filter name %1").arg(text(1)))});
+        throw fail(39001, {errors::line(39036, text(1))});
     const QString value = text(2);
     const int pathIndex = indexOf("OBJECT_PATH") >= 0 ? indexOf("OBJECT_PATH") : indexOf("OBJECT_TYPE");
     QString path = text(pathIndex).trimmed().toUpper();
@@ -1318,7 +1301,7 @@ void DataPumpCall::metadataFilter()
         path = text(indexOf("OBJECT_TYPE")).trimmed().toUpper();
     const QString &mode = m_job->mode;
     auto invalidForMode = [&] {
-        return fail(39005, {oraLine(39208, QStringLiteral("Parameter %1 is invalid for %2 jobs.").arg(name, mode))});
+        return fail(39005, {errors::line(39208, name, mode)});
     };
     if (name.startsWith(QLatin1String("SCHEMA_")) && mode != QLatin1String("SCHEMA") && mode != QLatin1String("TABLE"))
         throw invalidForMode();
@@ -1328,7 +1311,7 @@ void DataPumpCall::metadataFilter()
     const bool pathFilter = name.contains(QLatin1String("_PATH_"));
     const bool nameFilter = name.contains(QLatin1String("NAME_"));
     if ((pathFilter && !path.isEmpty()) || (nameFilter && path.isEmpty() && mode != QLatin1String("TABLE")))
-        throw fail(39001, {oraLine(39041, QStringLiteral("Filter \"%1\" either identifies all object types or no object types.").arg(name))});
+        throw fail(39001, {errors::line(39041, name)});
     if (!path.isEmpty()) {
         const QString kind = mode == QLatin1String("FULL") ? QStringLiteral("DATABASE")
                              : mode == QLatin1String("SCHEMA") ? QStringLiteral("SCHEMA")
@@ -1338,10 +1321,10 @@ void DataPumpCall::metadataFilter()
                                            {kind, path, QStringLiteral("%/") + path})
                                    .toLongLong() > 0;
         if (!knownPath && m_db.scalar(QStringLiteral("SELECT count(*) FROM export_objects")).toLongLong() > 0)
-            throw fail(39001, {oraLine(39038, QStringLiteral("Object path \"%1\" is not supported for %2 jobs.").arg(path, mode))});
+            throw fail(39001, {errors::line(39038, path, mode)});
     }
     if (value.trimmed().isEmpty())
-        throw fail(39001, {oraLine(39071, QStringLiteral("Value for %1 is badly formed.").arg(name))});
+        throw fail(39001, {errors::line(39071, name)});
     // A list holds quoted or plain names separated by commas.
     if (name.endsWith(QLatin1String("_LIST"))) {
         static const QRegularExpression item(QStringLiteral("^\\s*('([^']|'')*'|[A-Za-z][A-Za-z0-9_$#]*)\\s*$"));
@@ -1361,7 +1344,7 @@ void DataPumpCall::metadataFilter()
         items << current;
         for (const QString &i : items)
             if (!item.match(i).hasMatch())
-                throw fail(39001, {oraLine(39071, QStringLiteral("Value for %1 is badly formed.").arg(name))});
+                throw fail(39001, {errors::line(39071, name)});
     }
     // Schema and tablespace expressions are SQL conditions; the server evaluates them.
     if (name.startsWith(QLatin1String("SCHEMA_")) || name.startsWith(QLatin1String("TABLESPACE_"))) {
@@ -1372,14 +1355,14 @@ void DataPumpCall::metadataFilter()
             rows = textRows(m_pkg.m_query(schema ? QStringLiteral("SELECT username FROM all_users WHERE username ") + cond
                                                  : QStringLiteral("SELECT tablespace_name FROM dba_tablespaces WHERE tablespace_name ") + cond));
         } catch (const db::DbError &) {
-            throw fail(39001, {oraLine(39071, QStringLiteral("Value for %1 is badly formed.").arg(name))});
+            throw fail(39001, {errors::line(39071, name)});
         }
         if (schema) {
             if (mode == QLatin1String("TABLE") && rows.size() != 1)
-                throw fail(39001, {oraLine(39040, QStringLiteral("Schema expression \"%1\" must identify exactly one schema.").arg(cond.trimmed()))});
+                throw fail(39001, {errors::line(39040, cond.trimmed())});
             for (const QStringList &r : rows)
                 if (r.value(0) != m_ctx.user && !privileged(m_job->operation))
-                    throw fail(31631, {oraLine(39109, QStringLiteral("Unprivileged users may not operate upon other users' schemas"))});
+                    throw fail(31631, {errors::line(39109)});
         }
     }
     JobSetting s;
@@ -1395,7 +1378,7 @@ void DataPumpCall::dataFilter()
 {
     requireState({"DEFINING"});
     if (m_job->mode == QLatin1String("TRANSPORTABLE"))
-        throw fail(39001, {oraLine(39208, QStringLiteral("Parameter %1 is invalid for TRANSPORTABLE jobs.").arg(text(1).toUpper()))});
+        throw fail(39001, {errors::line(39208, text(1).toUpper(), QStringLiteral("TRANSPORTABLE"))});
     const QString name = text(1).trimmed().toUpper();
     struct Rule {
         const char *name;
@@ -1409,11 +1392,11 @@ void DataPumpCall::dataFilter()
         if (name == QLatin1String(r.name) && release() >= r.since)
             rule = &r;
     if (!rule)
-        throw fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter NAME.").arg(text(1)))});
+        throw fail(39001, {errors::line(39207, text(1), QStringLiteral("NAME"))});
     const Value &value = m_args.size() > 2 ? m_args[2] : Value();
     const bool isNumber = value.kind == Value::Kind::Number;
     const ApiFailure badValue =
-        fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter %2.").arg(value.toText(), name))});
+        fail(39001, {errors::line(39207, value.toText(), name)});
     if (value.isNull() || isNumber != rule->number)
         throw badValue;
     if (name == QLatin1String("SAMPLE") && (value.number <= 0 || value.number > 100))
@@ -1425,19 +1408,19 @@ void DataPumpCall::dataFilter()
     if (!schema.isEmpty() && table.isEmpty())
         throw fail(39005);
     if (name == QLatin1String("PARTITION_EXPR") && !m_job->link.isEmpty())
-        throw fail(39005, {oraLine(39208, QStringLiteral("Parameter PARTITION_EXPR is invalid for network jobs."))});
+        throw fail(39005, {errors::line(39208, QStringLiteral("PARTITION_EXPR"), QStringLiteral("network"))});
     if (!schema.isEmpty() && schema != m_ctx.user && !privileged(m_job->operation))
-        throw fail(31631, {oraLine(39109, QStringLiteral("Unprivileged users may not operate upon other users' schemas"))});
+        throw fail(31631, {errors::line(39109)});
     if (!table.isEmpty() && m_job->operation == QLatin1String("EXPORT") && m_job->link.isEmpty()) {
         const QString owner = schema.isEmpty() ? m_ctx.user : schema;
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, table})
                 .toLongLong() == 0 &&
             schema.isEmpty() == false)
-            throw fail(39001, {oraLine(39034, QStringLiteral("Table %1 does not exist.").arg(quoted(owner) + QLatin1Char('.') + quoted(table)))});
+            throw fail(39001, {errors::line(39034, quoted(owner) + QLatin1Char('.') + quoted(table))});
     }
     for (const JobSetting &s : m_job->settings)
         if (s.kind == QLatin1String("DATA") && s.name == name && s.table == table && s.schema == schema)
-            throw fail(39001, {oraLine(39035, QStringLiteral("Data filter %1 has already been specified.").arg(name))});
+            throw fail(39001, {errors::line(39035, name)});
     JobSetting s;
     s.kind = QStringLiteral("DATA");
     s.name = name;
@@ -1453,25 +1436,25 @@ void DataPumpCall::dataFilter()
 void DataPumpCall::remap()
 {
     if (m_job->operation == QLatin1String("EXPORT"))
-        throw fail(39002, {oraLine(39208, QStringLiteral("Parameter %1 is invalid for EXPORT jobs.").arg(text(1).toUpper()))});
+        throw fail(39002, {errors::line(39208, text(1).toUpper(), QStringLiteral("EXPORT"))});
     requireState({"DEFINING"});
     const QString name = text(1).trimmed().toUpper();
     QStringList known = {QStringLiteral("REMAP_SCHEMA"), QStringLiteral("REMAP_TABLESPACE"), QStringLiteral("REMAP_DATAFILE")};
     if (release() >= 111)
         known << QStringLiteral("REMAP_TABLE");
     if (!known.contains(name))
-        throw fail(39001, {oraLine(39045, QStringLiteral("invalid metadata remap name %1").arg(text(1)))});
+        throw fail(39001, {errors::line(39045, text(1))});
     const QString oldValue = text(2);
     const QString value = text(3);
     if (oldValue.isEmpty() || value.isEmpty())
-        throw fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter %2.").arg(value, name))});
+        throw fail(39001, {errors::line(39207, value, name)});
     if ((name == QLatin1String("REMAP_DATAFILE") || (name == QLatin1String("REMAP_SCHEMA") && value != m_ctx.user)) &&
         !privileged(m_job->operation))
-        throw fail(31631, {oraLine(39109, QStringLiteral("Unprivileged users may not operate upon other users' schemas"))});
+        throw fail(31631, {errors::line(39109)});
     const QString objectType = text(4).trimmed().toUpper();
     for (const JobSetting &s : m_job->settings)
         if (s.kind == QLatin1String("REMAP") && s.name == name && s.oldValue == oldValue && s.path == objectType)
-            throw fail(39001, {oraLine(39046, QStringLiteral("Metadata remap %1 has already been specified.").arg(name))});
+            throw fail(39001, {errors::line(39046, name)});
     JobSetting s;
     s.kind = QStringLiteral("REMAP");
     s.name = name;
@@ -1485,23 +1468,23 @@ void DataPumpCall::remap()
 void DataPumpCall::transform()
 {
     if (m_job->operation == QLatin1String("EXPORT"))
-        throw fail(39002, {oraLine(39208, QStringLiteral("Parameter %1 is invalid for EXPORT jobs.").arg(text(1).toUpper()))});
+        throw fail(39002, {errors::line(39208, text(1).toUpper(), QStringLiteral("EXPORT"))});
     requireState({"DEFINING"});
     if (m_job->mode == QLatin1String("TRANSPORTABLE"))
-        throw fail(39001, {oraLine(39205, QStringLiteral("Transforms are not supported in transportable jobs."))});
+        throw fail(39001, {errors::line(39205)});
     const QString name = text(1).trimmed().toUpper();
     const TransformRule *rule = nullptr;
     for (const TransformRule &r : transformRules)
         if (name == QLatin1String(r.name) && release() >= r.since)
             rule = &r;
     if (!rule)
-        throw fail(39001, {oraLine(39042, QStringLiteral("invalid transform name %1").arg(text(1)))});
+        throw fail(39001, {errors::line(39042, text(1))});
     const Value &value = m_args.size() > 2 ? m_args[2] : Value();
     const bool isNumber = value.kind == Value::Kind::Number;
     if (value.isNull() || isNumber != rule->number ||
         (isNumber && name != QLatin1String("PCTSPACE") && value.number != 0 && value.number != 1) ||
         (isNumber && name == QLatin1String("PCTSPACE") && value.number <= 0))
-        throw fail(39001, {oraLine(39207, QStringLiteral("Value %1 is invalid for parameter %2.").arg(value.toText(), name))});
+        throw fail(39001, {errors::line(39207, value.toText(), name)});
     JobSetting s;
     s.kind = QStringLiteral("TRANSFORM");
     s.name = name;
@@ -1616,7 +1599,7 @@ void DataPumpCall::startJob()
     Job &j = *m_job;
     const bool exporting = j.operation == QLatin1String("EXPORT");
     auto mustDefine = [&](const QString &what, const QString &kind) {
-        return fail(39004, {oraLine(39053, QStringLiteral("parameter or attribute %1 must be defined for a %2 job").arg(what, kind))});
+        return fail(39004, {errors::line(39053, what, kind)});
     };
     if (j.state == QLatin1String("DEFINING")) {
         const bool estimateOnly = j.numberParam(QStringLiteral("ESTIMATE_ONLY"), 0) != 0;
@@ -1636,10 +1619,10 @@ void DataPumpCall::startJob()
         if (const JobFile *log = j.file(3)) {
             QFile f(hostPathOf(m_db, m_ctx.profile.name, m_ctx.profile.windows, log->directory, log->name));
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw fail(39002, {oraLine(39070, QStringLiteral("Unable to open the log file.")),
-                                   oraLine(29283, QStringLiteral("invalid file operation")),
-                                   QStringLiteral("ORA-06512: at \"SYS.UTL_FILE\", line 536"),
-                                   oraLine(29283, QStringLiteral("invalid file operation"))});
+                throw fail(39002, {errors::line(39070),
+                                   errors::line(29283),
+                                   errors::frame(QStringLiteral("SYS.UTL_FILE"), 536),
+                                   errors::line(29283)});
         }
         try {
             datapump::Work work(m_db, m_pkg.m_query, workOrder());
@@ -1670,14 +1653,14 @@ void DataPumpCall::startJob()
     // Before 11.1 a password encrypts only encrypted columns, which the sandbox has not: the job
     // runs, and the caller is told.
     if (exporting && j.restartCount == 0 && release() < 111 && j.setting(QStringLiteral("PARAM"), QStringLiteral("ENCRYPTION_PASSWORD")))
-        throw fail(31627, {oraLine(39173, QStringLiteral("Encrypted data has been stored unencrypted in dump file set."))});
+        throw fail(31627, {errors::line(39173)});
 }
 
 void DataPumpCall::stopJob()
 {
     Job &j = *m_job;
     if (j.state == QLatin1String("STOP PENDING") || j.state == QLatin1String("STOPPING") || !m_finished.isEmpty())
-        throw fail(39004, {oraLine(39016, QStringLiteral("Operation not supported when job is in %1 state.").arg(j.state))});
+        throw fail(39004, {errors::line(39016, j.state)});
     const bool immediate = number(1) != 0;
     const bool keepGiven = !isNull(2);
     bool keep = keepGiven ? number(2) != 0 : j.numberParam(QStringLiteral("KEEP_MASTER"), 0) != 0;
@@ -2070,7 +2053,7 @@ void DataPumpPackage::waitUntil(int handle, double timeoutSeconds, bool forMessa
     const auto it = m_handles.find(handle);
     if (it == m_handles.end())
         return;
-    const qint64 deadline = timeoutSeconds < 0 ? std::numeric_limits<qint64>::max() : nowMs() + qint64(timeoutSeconds * 1000);
+    const qint64 deadline = timeoutSeconds < 0 ? std::numeric_limits<qint64>::max() : wallMs() + qint64(timeoutSeconds * 1000);
     for (;;) {
         DataPumpJobs::advanceAll(*m_ctx.db, m_ctx.profile.name, m_ctx.profile.windows);
         const auto rows = m_ctx.db->rows(QStringLiteral("SELECT a.seen, a.finished, j.state, j.detail FROM datapump_attach a "
@@ -2081,7 +2064,7 @@ void DataPumpPackage::waitUntil(int handle, double timeoutSeconds, bool forMessa
             return;
         const QString state = rows[0][2].toString();
         if (state == QLatin1String("NOT RUNNING") || state == QLatin1String("DEFINING") ||
-            (forMessages && state == QLatin1String("COMPLETING")) || nowMs() >= deadline)
+            (forMessages && state == QLatin1String("COMPLETING")) || wallMs() >= deadline)
             return;
         if (forMessages) {
             const Job j = fromJson(QJsonDocument::fromJson(rows[0][3].toString().toUtf8()).object());

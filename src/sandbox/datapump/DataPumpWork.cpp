@@ -1,5 +1,7 @@
 // Exports, imports and SQL files of the sandbox's Data Pump jobs.
 #include "sandbox/datapump/DataPumpWork.h"
+#include "sandbox/datapump/DataPumpErrors.h"
+#include "sandbox/Clock.h"
 
 #include "db/DbError.h"
 #include "sandbox/storage/Catalog.h"
@@ -194,8 +196,8 @@ WorkResult Work::exportJob()
     const QString encryptionMode = textParam(QStringLiteral("ENCRYPTION_MODE"), QStringLiteral("PASSWORD"));
     if (encryption != QLatin1String("NONE") && encryption != QLatin1String("ENCRYPTED_COLUMNS_ONLY") && password.isEmpty()) {
         if (encryptionMode == QLatin1String("TRANSPARENT") || encryptionMode == QLatin1String("DUAL"))
-            throw WorkFailure{39002, {QStringLiteral("ORA-28365: wallet is not open")}};
-        throw WorkFailure{39002, {QStringLiteral("ORA-39174: Encryption password must be supplied.")}};
+            throw WorkFailure{39002, {errors::line(28365)}};
+        throw WorkFailure{39002, {errors::line(39174)}};
     }
 
     // The schemas: the mode's and the filters'.
@@ -211,7 +213,7 @@ WorkResult Work::exportJob()
     else if (mode == QLatin1String("SCHEMA") || mode == QLatin1String("TABLE"))
         schemas = schemaFilter ? selectedSchemas(all + QStringList{QStringLiteral("SYSTEM")}) : QStringList{m_order.owner};
     if (schemaFilter && schemas.isEmpty() && mode == QLatin1String("SCHEMA"))
-        result.errors.push_back({39165, QStringLiteral("ORA-39165: Schema %1 was not found.").arg(
+        result.errors.push_back({39165, errors::line(39165,
                                             [&] {
                                                 for (const Setting &s : m_order.settings)
                                                     if (s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("SCHEMA_")))
@@ -235,7 +237,7 @@ WorkResult Work::exportJob()
             for (const QString &ts : tablespaces)
                 if (m_db.scalar(QStringLiteral("SELECT status FROM tablespaces WHERE tablespace_name = ?"), {ts}).toString() !=
                     QLatin1String("READ ONLY"))
-                    result.errors.push_back({29335, QStringLiteral("ORA-29335: tablespace '%1' is not read only").arg(ts)});
+                    result.errors.push_back({29335, errors::line(29335, ts)});
             if (!result.errors.empty())
                 return result;
         }
@@ -290,13 +292,12 @@ WorkResult Work::exportJob()
                                                      .toString());
         }
         if (!contained) {
-            result.errors.push_back({29341, QStringLiteral("ORA-39123: Data Pump transportable tablespace job aborted\n"
-                                                           "ORA-29341: The transportable set is not self-contained")});
+            result.errors.push_back({29341, errors::line(39123, errors::line(29341))});
             return result;
         }
     }
     if (tables.empty() && !(mode == QLatin1String("SCHEMA") && !schemas.isEmpty() && m_order.privileged)) {
-        result.errors.push_back({31655, QStringLiteral("ORA-31655: no data or metadata objects selected for job")});
+        result.errors.push_back({31655, errors::line(31655)});
     }
 
     // The dump file set.
@@ -318,7 +319,7 @@ WorkResult Work::exportJob()
         {1, fileVersion},
         {3, m_order.guid},
         {5, QStringLiteral("873")},
-        {6, QDateTime::currentDateTime().toString(QStringLiteral("ddd MMM dd hh:mm:ss yyyy"))},
+        {6, Clock::now().toString(QStringLiteral("ddd MMM dd hh:mm:ss yyyy"))},
         {7, QStringLiteral("0")},
         {8, qualified(m_order.owner, m_order.jobName)},
         {9, m_order.profile.windows ? QStringLiteral("IBMPC/WIN_NT64-8.1.0") : QStringLiteral("x86_64/Linux 2.4.xx")},
@@ -468,9 +469,7 @@ WorkResult Work::exportJob()
             try {
                 cursor = m_query(sql);
             } catch (const db::DbError &e) {
-                result.errors.push_back({e.oraCode(), QStringLiteral("ORA-31693: Table data object %1 failed to load/unload and is being "
-                                                                     "skipped due to error:\n%2")
-                                                          .arg(qualified(t.owner, t.name), e.message())});
+                result.errors.push_back({e.oraCode(), errors::line(31693, qualified(t.owner, t.name), e.message())});
                 continue;
             }
             // Partition filters keep the rows of the chosen partitions of a range-partitioned table:
@@ -577,8 +576,7 @@ WorkResult Work::importJob()
     if (sqlFile) {
         sql.setFileName(m_order.sqlFile);
         if (!sql.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw WorkFailure{39002, {QStringLiteral("ORA-39070: Unable to open the log file."),
-                                      QStringLiteral("ORA-29283: invalid file operation")}};
+            throw WorkFailure{39002, {errors::line(39070), errors::line(29283)}};
     }
     auto writeSql = [&](const QString &text) { sql.write(text.toUtf8()); };
 
@@ -622,12 +620,11 @@ WorkResult Work::importJob()
             return;
         }
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM users WHERE username = ?"), {target}).toLongLong() > 0) {
-            result.errors.push_back({31684, QStringLiteral("ORA-31684: Object type USER:%1 already exists").arg(quoted(target))});
+            result.errors.push_back({31684, errors::line(31684, QStringLiteral("USER:") + quoted(target))});
             return;
         }
         if (!m_order.privileged) {
-            result.errors.push_back({31631, QStringLiteral("ORA-39083: Object type USER failed to create with error:\n"
-                                                           "ORA-01031: insufficient privileges")});
+            result.errors.push_back({31631, errors::line(39083, QStringLiteral("USER"), errors::line(1031))});
             return;
         }
         const qint64 id = m_db.scalar(QStringLiteral("SELECT max(user_id) + 1 FROM users")).toLongLong();
@@ -663,9 +660,7 @@ WorkResult Work::importJob()
             const auto found = std::find_if(datafiles.begin(), datafiles.end(),
                                             [&](const QString &d) { return baseName(d) == baseName(file); });
             if (found == datafiles.end()) {
-                result.errors.push_back({39123, QStringLiteral("ORA-39123: Data Pump transportable tablespace job aborted\n"
-                                                               "ORA-19721: Cannot find datafile with absolute file number 6 in "
-                                                               "tablespace %1").arg(name)});
+                result.errors.push_back({39123, errors::line(39123, errors::line(19721, 6, name))});
                 return;
             }
             file = *found;
@@ -681,21 +676,18 @@ WorkResult Work::importJob()
         }
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {name}).toLongLong() > 0) {
             result.errors.push_back(transportable
-                                        ? std::make_pair(29349, QStringLiteral("ORA-39123: Data Pump transportable tablespace job aborted\n"
-                                                                                "ORA-29349: tablespace '%1' already exists").arg(name))
-                                        : std::make_pair(31684, QStringLiteral("ORA-31684: Object type TABLESPACE:%1 already exists").arg(quoted(name))));
+                                        ? std::make_pair(29349, errors::line(39123, errors::line(29349, name)))
+                                        : std::make_pair(31684, errors::line(31684, QStringLiteral("TABLESPACE:") + quoted(name))));
             return;
         }
         if (!transportable && numberParam(QStringLiteral("REUSE_DATAFILES"), 0) == 0 &&
             m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE upper(file_name) = upper(?)"), {file}).toLongLong() > 0) {
-            result.errors.push_back({1119, QStringLiteral("ORA-39083: Object type TABLESPACE:%1 failed to create with error:\n"
-                                                          "ORA-01119: error in creating database file '%2'\n"
-                                                          "ORA-27038: created file already exists").arg(quoted(name), file)});
+            result.errors.push_back({1119, errors::line(39083, QStringLiteral("TABLESPACE:") + quoted(name),
+                                                          errors::line(1119, file) + QLatin1Char('\n') + errors::line(27038))});
             return;
         }
         if (!m_order.privileged) {
-            result.errors.push_back({31631, QStringLiteral("ORA-39083: Object type TABLESPACE:%1 failed to create with error:\n"
-                                                           "ORA-01031: insufficient privileges").arg(quoted(name))});
+            result.errors.push_back({31631, errors::line(39083, QStringLiteral("TABLESPACE:") + quoted(name), errors::line(1031))});
             return;
         }
         m_db.scalar(QStringLiteral("INSERT INTO tablespaces(tablespace_name, status, contents, file_name, block_size) VALUES (?,?,?,?,?)"),
@@ -765,13 +757,11 @@ WorkResult Work::importJob()
             return;
         }
         if (owner != m_order.owner && !m_order.privileged) {
-            result.errors.push_back({31631, QStringLiteral("ORA-39083: Object type TABLE:%1 failed to create with error:\n"
-                                                           "ORA-01031: insufficient privileges").arg(qualified(owner, name))});
+            result.errors.push_back({31631, errors::line(39083, QStringLiteral("TABLE:") + qualified(owner, name), errors::line(1031))});
             return;
         }
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM users WHERE username = ?"), {owner}).toLongLong() == 0) {
-            result.errors.push_back({1918, QStringLiteral("ORA-39083: Object type TABLE:%1 failed to create with error:\n"
-                                                          "ORA-01918: user '%2' does not exist").arg(qualified(owner, name), owner)});
+            result.errors.push_back({1918, errors::line(39083, QStringLiteral("TABLE:") + qualified(owner, name), errors::line(1918, owner))});
             return;
         }
         const bool exists = m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, name})
@@ -779,30 +769,23 @@ WorkResult Work::importJob()
         Catalog cat(m_db);
         if (exists) {
             if (action == QLatin1String("SKIP")) {
-                result.errors.push_back({39151, QStringLiteral("ORA-39151: Table %1 exists. All dependent metadata and data will be "
-                                                               "skipped due to table_exists_action of skip").arg(qualified(owner, name))});
+                result.errors.push_back({39151, errors::line(39151, qualified(owner, name))});
                 return;
             }
             if (action == QLatin1String("REPLACE") && metadata) {
                 cat.dropTable(owner, name);
             } else if (action == QLatin1String("TRUNCATE")) {
                 m_db.exec(QStringLiteral("DELETE FROM main.") + Catalog::storageName(owner, name));
-                result.errors.push_back({39153, QStringLiteral("ORA-39153: Table %1 exists and has been truncated. Data will be loaded "
-                                                               "but all dependent metadata will be skipped due to table_exists_action "
-                                                               "of truncate").arg(qualified(owner, name))});
+                result.errors.push_back({39153, errors::line(39153, qualified(owner, name))});
             } else {
-                result.errors.push_back({39152, QStringLiteral("ORA-39152: Table %1 exists. Data will be appended to existing table "
-                                                               "but all dependent metadata will be skipped due to table_exists_action "
-                                                               "of append").arg(qualified(owner, name))});
+                result.errors.push_back({39152, errors::line(39152, qualified(owner, name))});
             }
         }
         const bool nowExists = m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, name})
                                    .toLongLong() > 0;
         if (!nowExists) {
             if (!metadata) {
-                result.errors.push_back({942, QStringLiteral("ORA-31693: Table data object %1 failed to load/unload and is being "
-                                                             "skipped due to error:\nORA-00942: table or view does not exist")
-                                                  .arg(qualified(owner, name))});
+                result.errors.push_back({942, errors::line(31693, qualified(owner, name), errors::line(942))});
                 return;
             }
             const QString userDefault = m_db.scalar(QStringLiteral("SELECT default_tablespace FROM users WHERE username = ?"), {owner}).toString();
@@ -906,9 +889,7 @@ WorkResult Work::importJob()
                 insert.step();
             } catch (const std::exception &) {
                 if (!skipConstraintErrors) {
-                    result.errors.push_back({1, QStringLiteral("ORA-31693: Table data object %1 failed to load/unload and is being "
-                                                               "skipped due to error:\nORA-00001: unique constraint violated")
-                                                    .arg(qualified(tr.owner, tr.name))});
+                    result.errors.push_back({1, errors::line(31693, qualified(tr.owner, tr.name), errors::line(1))});
                     state[size_t(index)] = 0;
                     return;
                 }
@@ -1005,21 +986,18 @@ WorkResult Work::importJob()
         case dump::Reader::Failure::None:
             break;
         case dump::Reader::Failure::PasswordNeeded:
-            throw WorkFailure{39002, {QStringLiteral("ORA-39174: Encryption password must be supplied.")}};
+            throw WorkFailure{39002, {errors::line(39174)}};
         case dump::Reader::Failure::WrongPassword:
-            throw WorkFailure{39002, {QStringLiteral("ORA-39176: Encryption password is incorrect.")}};
+            throw WorkFailure{39002, {errors::line(39176)}};
         case dump::Reader::Failure::NotDumpFile: {
             const auto kind = dump::inspect(reader.failedFile());
             const QString name = QFileInfo(reader.failedFile()).fileName();
             if (kind && kind->first == 2)
-                throw WorkFailure{39001, {QStringLiteral("ORA-39000: bad dump file specification"),
-                                          QStringLiteral("ORA-39143: dump file \"%1\" may be an original export dump file").arg(name)}};
-            throw WorkFailure{39001, {QStringLiteral("ORA-39000: bad dump file specification"),
-                                      QStringLiteral("ORA-31619: invalid dump file \"%1\"").arg(name)}};
+                throw WorkFailure{39001, {errors::line(39000), errors::line(39143, name)}};
+            throw WorkFailure{39001, {errors::line(39000), errors::line(31619, name)}};
         }
         default:
-            throw WorkFailure{39001, {QStringLiteral("ORA-39000: bad dump file specification"),
-                                      QStringLiteral("ORA-31640: unable to open dump file \"%1\" for read").arg(QFileInfo(reader.failedFile()).fileName())}};
+            throw WorkFailure{39001, {errors::line(39000), errors::line(31640, QFileInfo(reader.failedFile()).fileName())}};
         }
         while (std::optional<dump::Record> r = reader.next()) {
             if (r->kind == 'U')
@@ -1032,7 +1010,7 @@ WorkResult Work::importJob()
                 onRows(r->table, r->rows);
         }
         if (reader.failure() != dump::Reader::Failure::None)
-            result.errors.push_back({39059, QStringLiteral("ORA-39059: dump file set is incomplete")});
+            result.errors.push_back({39059, errors::line(39059)});
     }
     for (const TableResult &t : result.tables)
         result.totalBytes += t.bytes;

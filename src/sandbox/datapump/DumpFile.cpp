@@ -1,5 +1,6 @@
 // Writing and reading the sandbox's dump file sets.
 #include "sandbox/datapump/DumpFile.h"
+#include "sandbox/datapump/DataPumpErrors.h"
 
 #include <QDataStream>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <nettle/pbkdf2.h>
 
 namespace sandbox::dump {
+
+namespace errors = datapump::errors;
 
 const char *const magic = "Tessaro sandbox Data Pump dump file";
 
@@ -139,7 +142,7 @@ bool Writer::openNext()
         ++m_templateIndex;
     }
     if (path.isEmpty()) {
-        m_error = QStringLiteral("ORA-39095: Dump file space has been exhausted: Unable to allocate 8192 bytes");
+        m_error = errors::line(39095, 8192);
         return false;
     }
     if (m_file) {
@@ -148,7 +151,7 @@ bool Writer::openNext()
     }
     m_file = std::make_unique<QFile>(path);
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_error = QStringLiteral("ORA-31641: unable to create dump file \"%1\"").arg(QFileInfo(path).fileName());
+        m_error = errors::line(31641, QFileInfo(path).fileName());
         return false;
     }
     ++m_fileNumber;
@@ -193,7 +196,7 @@ bool Writer::record(char kind, QByteArray payload, bool compress, bool encrypt)
     if (m_maxBytes > 0 && m_file->size() + out.size() > m_maxBytes && m_file->size() > 4096 && !openNext())
         return false;
     if (m_file->write(out) != out.size()) {
-        m_error = QStringLiteral("ORA-31643: unable to close dump file \"%1\"").arg(m_file->fileName());
+        m_error = errors::line(31643, m_file->fileName());
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 // UTL_FILE and DBMS_LOB for the sandbox's PL/SQL, over the real folders of directory objects.
 #include "sandbox/plsql/FilePackages.h"
+#include "sandbox/plsql/PlsqlErrors.h"
 
 #include "sandbox/storage/SandboxPaths.h"
 #include "sandbox/SessionContext.h"
@@ -10,6 +11,7 @@
 namespace sandbox {
 
 using plsql::Value;
+namespace errors = plsql::errors;
 
 namespace {
 
@@ -43,32 +45,30 @@ const Routine routines[] = {
     {"DBMS_LOB.SUBSTR", "LOB_LOC,AMOUNT,OFFSET"},
 };
 
-db::DbError utlError(int code, const QString &text, int packageLine)
+// A UTL_FILE error raised at a line of the package.
+template <typename... Args>
+db::DbError utlError(int code, int packageLine, const Args &...args)
 {
-    return db::DbError(code, QStringLiteral("ORA-%1: %2\nORA-06512: at \"SYS.UTL_FILE\", line %3")
-                                 .arg(code, 5, 10, QLatin1Char('0'))
-                                 .arg(text)
-                                 .arg(packageLine));
+    return db::DbError(code, errors::line(code, args...) + QLatin1Char('\n') +
+                                 errors::frame(QStringLiteral("SYS.UTL_FILE"), packageLine));
 }
 
-db::DbError lobError(int code, const QString &text, int packageLine)
+// A DBMS_LOB error raised at a line of the package.
+template <typename... Args>
+db::DbError lobError(int code, int packageLine, const Args &...args)
 {
-    return db::DbError(code, QStringLiteral("ORA-%1: %2\nORA-06512: at \"SYS.DBMS_LOB\", line %3")
-                                 .arg(code, 5, 10, QLatin1Char('0'))
-                                 .arg(text)
-                                 .arg(packageLine));
+    return db::DbError(code, errors::line(code, args...) + QLatin1Char('\n') +
+                                 errors::frame(QStringLiteral("SYS.DBMS_LOB"), packageLine));
 }
 
 db::DbError invalidArgument(int position, int packageLine)
 {
-    return lobError(21560, QStringLiteral("argument %1 is null, invalid, or out of range").arg(position), packageLine);
+    return lobError(21560, packageLine, position);
 }
 
 db::DbError noDataFound(const QString &package, int packageLine)
 {
-    return db::DbError(1403, QStringLiteral("ORA-01403: no data found\nORA-06512: at \"SYS.%1\", line %2")
-                                 .arg(package)
-                                 .arg(packageLine));
+    return db::DbError(1403, errors::line(1403) + QLatin1Char('\n') + errors::frame(QStringLiteral("SYS.") + package, packageLine));
 }
 
 } // namespace
@@ -131,7 +131,7 @@ FilePackages::OpenFile &FilePackages::handle(const Value &file)
 {
     auto it = file.kind == Value::Kind::File ? m_files.find(int(file.number)) : m_files.end();
     if (it == m_files.end())
-        throw utlError(29282, QStringLiteral("invalid file ID"), 1080);
+        throw utlError(29282, 1080);
     return it->second;
 }
 
@@ -143,24 +143,22 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
         const int maxLine = args[3].isNull() ? 1024 : int(args[3].toNumber());
         static const QStringList modes = {QStringLiteral("r"), QStringLiteral("w"), QStringLiteral("a"),
                                           QStringLiteral("rb"), QStringLiteral("wb"), QStringLiteral("ab")};
-        auto fopenError = [](int code, const QString &text) {
-            return db::DbError(code, QStringLiteral("ORA-%1: %2\nORA-06512: at \"SYS.UTL_FILE\", line 41\n"
-                                                    "ORA-06512: at \"SYS.UTL_FILE\", line 478")
-                                         .arg(code, 5, 10, QLatin1Char('0'))
-                                         .arg(text));
+        auto fopenError = [](int code) {
+            return db::DbError(code, utlError(code, 41).message() + QLatin1Char('\n') +
+                                         errors::frame(QStringLiteral("SYS.UTL_FILE"), 478));
         };
         if (!modes.contains(mode))
-            throw fopenError(29281, QStringLiteral("invalid mode"));
+            throw fopenError(29281);
         if (maxLine < 1 || maxLine > 32767)
-            throw fopenError(29287, QStringLiteral("invalid maximum line size"));
+            throw fopenError(29287);
         const bool reading = mode.startsWith(QLatin1Char('r'));
         const QString folder = folderOf(location, reading ? QStringLiteral("READ") : QStringLiteral("WRITE"),
-                                        fopenError(29280, QStringLiteral("invalid directory path")),
-                                        fopenError(29289, QStringLiteral("directory access denied")));
+                                        fopenError(29280),
+                                        fopenError(29289));
         // A path inside the file name is not followed.
         const QString fileName = QFileInfo(args[1].toText()).fileName();
         if (fileName.isEmpty())
-            throw fopenError(29288, QStringLiteral("invalid file name"));
+            throw fopenError(29288);
         OpenFile open;
         open.file = std::make_unique<QFile>(folder + QLatin1Char('/') + fileName);
         open.mode = mode;
@@ -169,7 +167,7 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
                                   : mode.startsWith(QLatin1Char('w')) ? QIODevice::WriteOnly | QIODevice::Truncate
                                                                       : QIODevice::WriteOnly | QIODevice::Append;
         if (!open.file->open(how))
-            throw fopenError(29283, QStringLiteral("invalid file operation"));
+            throw fopenError(29283);
         const int id = m_nextHandle++;
         m_files.emplace(id, std::move(open));
         Value v;
@@ -185,10 +183,10 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
         return Value::ofBoolean(args[0].kind == Value::Kind::File && m_files.count(int(args[0].number)) > 0);
     if (name == QLatin1String("FREMOVE")) {
         const QString folder = folderOf(args[0].toText(), QStringLiteral("WRITE"),
-                                        utlError(29280, QStringLiteral("invalid directory path"), 230),
-                                        utlError(29289, QStringLiteral("directory access denied"), 230));
+                                        utlError(29280, 230),
+                                        utlError(29289, 230));
         if (!QFile::remove(folder + QLatin1Char('/') + QFileInfo(args[1].toText()).fileName()))
-            throw utlError(29291, QStringLiteral("file remove operation failed"), 230);
+            throw utlError(29291, 230);
         return {};
     }
     OpenFile &f = handle(args[0]);
@@ -207,7 +205,7 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
     }
     if (name == QLatin1String("FSEEK")) {
         if (!reading)
-            throw utlError(29283, QStringLiteral("invalid file operation"), 1170);
+            throw utlError(29283, 1170);
         qint64 target = f.file->pos();
         if (!args[1].isNull())
             target = qint64(args[1].toNumber());
@@ -215,13 +213,13 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
             target += qint64(args[2].toNumber());
         target = qMax<qint64>(0, target);
         if (target > f.file->size())
-            throw utlError(29290, QStringLiteral("invalid offset specified for seek"), 1170);
+            throw utlError(29290, 1170);
         f.file->seek(target);
         return {};
     }
     if (name == QLatin1String("GET_LINE") || name == QLatin1String("GET_RAW")) {
         if (!reading)
-            throw utlError(29283, QStringLiteral("invalid file operation"), 106);
+            throw utlError(29283, 106);
         if (name == QLatin1String("GET_RAW")) {
             const qint64 len = args[2].isNull() ? 32767 : qint64(args[2].toNumber());
             const QByteArray bytes = f.file->read(qBound(qint64(1), len, qint64(32767)));
@@ -238,9 +236,9 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
         if (line.endsWith('\n'))
             line.chop(1);
         else if (!f.file->atEnd())
-            throw utlError(29284, QStringLiteral("file read error"), 106);
+            throw utlError(29284, 106);
         if (line.size() > f.maxLineSize)
-            throw utlError(29284, QStringLiteral("file read error"), 106);
+            throw utlError(29284, 106);
         if (line.size() > limit)
             throw plsql::errors::bufferTooSmall();
         args[1] = Value::ofText(QString::fromUtf8(line));
@@ -248,7 +246,7 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
         return {};
     }
     if (reading)
-        throw utlError(29283, QStringLiteral("invalid file operation"), 155);
+        throw utlError(29283, 155);
     QByteArray data;
     if (name == QLatin1String("PUT_RAW"))
         data = args[1].toBytes();
@@ -259,7 +257,7 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
     else if (name == QLatin1String("NEW_LINE"))
         data = QByteArray(args[1].isNull() ? 1 : qMax(1, int(args[1].toNumber())), '\n');
     if (f.file->write(data) != data.size())
-        throw utlError(29285, QStringLiteral("file write error"), 155);
+        throw utlError(29285, 155);
     return {};
 }
 
@@ -267,9 +265,7 @@ QString FilePackages::bfilePath(const Value &locator, const QString &operation) 
 {
     if (locator.kind != Value::Kind::Bfile)
         throw invalidArgument(1, 700);
-    const db::DbError missing = lobError(22285, QStringLiteral("non-existent directory or file for %1 operation")
-                                                    .arg(operation),
-                                         700);
+    const db::DbError missing = lobError(22285, 700, operation);
     const QString folder = folderOf(locator.directory, QStringLiteral("READ"), missing, missing);
     return folder + QLatin1Char('/') + QFileInfo(locator.text).fileName();
 }
@@ -278,9 +274,7 @@ Value FilePackages::dbmsLob(const QString &name, std::vector<Value> &args, std::
 {
     const Value &lob = args[0];
     auto failed = [](const QString &operation) {
-        return db::DbError(22288, QStringLiteral("ORA-22288: file or LOB operation %1 failed\nNo such file or directory\n"
-                                                 "ORA-06512: at \"SYS.DBMS_LOB\", line 805")
-                                      .arg(operation));
+        return lobError(22288, 805, operation);
     };
     const QString key = lob.directory + QLatin1Char('/') + lob.text;
     if (name == QLatin1String("FILECLOSEALL")) {
@@ -309,14 +303,13 @@ Value FilePackages::dbmsLob(const QString &name, std::vector<Value> &args, std::
         if (!QFileInfo(bfilePath(lob, QStringLiteral("FILEOPEN"))).isFile())
             throw failed(QStringLiteral("FILEOPEN"));
         if (m_openBfiles.size() >= 10)
-            throw lobError(22290, QStringLiteral("operation would exceed the maximum number of opened files or LOBs"),
-                           805);
+            throw lobError(22290, 805);
         m_openBfiles.append(key);
         return {};
     }
     if (name == QLatin1String("FILECLOSE")) {
         if (!m_openBfiles.removeOne(key))
-            throw lobError(22289, QStringLiteral("cannot perform FILECLOSE operation on an unopened file or LOB"), 858);
+            throw lobError(22289, 858, QStringLiteral("FILECLOSE"));
         return {};
     }
     // READ and SUBSTR: a piece of the LOB from a 1-based offset.
@@ -347,7 +340,7 @@ Value FilePackages::dbmsLob(const QString &name, std::vector<Value> &args, std::
     } else if (lob.kind == Value::Kind::Bfile) {
         const QString path = bfilePath(lob, isRead ? QStringLiteral("FILEREAD") : QStringLiteral("SUBSTR"));
         if (!m_openBfiles.contains(key))
-            throw lobError(22289, QStringLiteral("cannot perform FILEREAD operation on an unopened file or LOB"), 1040);
+            throw lobError(22289, 1040, QStringLiteral("FILEREAD"));
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw failed(QStringLiteral("FILEREAD"));

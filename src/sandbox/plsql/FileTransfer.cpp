@@ -1,5 +1,6 @@
 // Binary file copies of DBMS_FILE_TRANSFER.
 #include "sandbox/plsql/FileTransfer.h"
+#include "sandbox/plsql/PlsqlErrors.h"
 
 #include "sandbox/storage/SandboxPaths.h"
 #include "sandbox/SessionContext.h"
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 
 namespace sandbox {
+
+namespace errors = plsql::errors;
 
 QStringList FileTransfer::formals(const QString &procedure)
 {
@@ -36,13 +39,14 @@ QString FileTransfer::directoryName(const QString &argument)
 
 db::DbError FileTransfer::withFrames(const db::DbError &e)
 {
-    return db::DbError(e.oraCode(), e.message() + QStringLiteral("\nORA-06512: at \"SYS.DBMS_FILE_TRANSFER\", line 37\n"
-                                                                 "ORA-06512: at \"SYS.DBMS_FILE_TRANSFER\", line 102"));
+    const QString unit = QStringLiteral("SYS.DBMS_FILE_TRANSFER");
+    return db::DbError(e.oraCode(), e.message() + QLatin1Char('\n') + errors::frame(unit, 37) + QLatin1Char('\n') +
+                                        errors::frame(unit, 102));
 }
 
 QString FileTransfer::folderOf(const QString &directory, const QString &privilege) const
 {
-    const db::DbError missing(6564, QStringLiteral("ORA-06564: object %1 does not exist").arg(directory));
+    const db::DbError missing = errors::error(6564, directory);
     const std::optional<QString> path = m_ctx.directoryPath(directory);
     if (!path || !m_ctx.hasObjectPrivilege(QStringLiteral("SYS"), directory, privilege))
         throw missing;
@@ -73,13 +77,11 @@ QByteArray FileTransfer::readSource(const QString &directory, const QString &fil
     const QString shown = serverFilePath(directory, file);
     QFile f(folder + QLatin1Char('/') + QFileInfo(file).fileName());
     if (file.isEmpty() || !f.open(QIODevice::ReadOnly))
-        throw db::DbError(19505, QStringLiteral("ORA-19505: failed to identify file \"%1\"\nORA-27037: unable to obtain "
-                                                "file status\n%2")
-                                     .arg(shown, osLines()));
+        throw db::DbError(19505, errors::line(19505, shown) + QLatin1Char('\n') + errors::line(27037) + QLatin1Char('\n') +
+                                     osLines());
     if (f.size() % 512 != 0)
-        throw db::DbError(19505, QStringLiteral("ORA-19505: failed to identify file \"%1\"\nORA-27046: file size is not "
-                                                "a multiple of logical block size\nAdditional information: 1")
-                                     .arg(shown));
+        throw db::DbError(19505, errors::line(19505, shown) + QLatin1Char('\n') + errors::line(27046) +
+                                     QStringLiteral("\nAdditional information: 1"));
     return f.readAll();
 }
 
@@ -89,11 +91,10 @@ void FileTransfer::writeDestination(const QString &directory, const QString &fil
     const QString shown = serverFilePath(directory, file);
     QFile f(folder + QLatin1Char('/') + QFileInfo(file).fileName());
     if (f.exists())
-        throw db::DbError(19504, QStringLiteral("ORA-19504: failed to create file \"%1\"\nORA-27038: created file "
-                                                "already exists\nAdditional information: 1")
-                                     .arg(shown));
+        throw db::DbError(19504, errors::line(19504, shown) + QLatin1Char('\n') + errors::line(27038) +
+                                     QStringLiteral("\nAdditional information: 1"));
     if (file.isEmpty() || !f.open(QIODevice::NewOnly | QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        throw db::DbError(19504, QStringLiteral("ORA-19504: failed to create file \"%1\"").arg(shown));
+        throw errors::error(19504, shown);
 }
 
 } // namespace sandbox

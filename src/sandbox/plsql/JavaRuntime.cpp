@@ -1,5 +1,6 @@
 // The one Java class the sandbox runs, natively.
 #include "sandbox/plsql/JavaRuntime.h"
+#include "sandbox/plsql/PlsqlErrors.h"
 
 #include "sandbox/storage/SandboxPaths.h"
 #include "sandbox/SessionContext.h"
@@ -51,7 +52,7 @@ QString collapsed(const QString &text)
 
 db::DbError uncaught(const QString &exception)
 {
-    return db::DbError(29532, QStringLiteral("ORA-29532: Java call terminated by uncaught Java exception: %1").arg(exception));
+    return plsql::errors::error(29532, exception);
 }
 
 } // namespace
@@ -92,7 +93,7 @@ void JavaRuntime::call(const QString &owner, const QString &externalName, const 
                                          {owner, className})
                                 .toLongLong() > 0;
     if (!classExists)
-        throw db::DbError(29540, QStringLiteral("ORA-29540: class %1 does not exist").arg(className));
+        throw plsql::errors::error(29540, className);
     const QString source = classSource(owner, className);
     if (collapsed(source) != collapsed(QString::fromLatin1(dirListSource))) {
         // Only the listing class can run without a virtual machine.
@@ -100,7 +101,7 @@ void JavaRuntime::call(const QString &owner, const QString &externalName, const 
                            .arg(className, method));
     }
     if (method != QLatin1String("getList") || argTypes != QStringList{QStringLiteral("java.lang.String")})
-        throw db::DbError(29531, QStringLiteral("ORA-29531: no method %1 in class %2").arg(method, className));
+        throw plsql::errors::error(29531, method, className);
     listDirectory(args.empty() ? QString() : args[0].toText());
 }
 

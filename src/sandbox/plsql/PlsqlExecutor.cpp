@@ -1,4 +1,5 @@
-// The PL/SQL interpreter: name check, statements, expressions, built-in functions and exceptions.
+// The PL/SQL interpreter: statements, expressions, the session-bound functions (SQLCODE, SQLERRM,
+// USER) and exceptions. The compile step and the built-in functions have files of their own.
 #include "sandbox/plsql/PlsqlExecutor.h"
 
 #include "sandbox/datapump/DataPump.h"
@@ -6,6 +7,9 @@
 #include "db/SqlText.h"
 #include "sandbox/plsql/FileTransfer.h"
 #include "sandbox/sql/OraErrors.h"
+#include "sandbox/plsql/PlsqlBuiltins.h"
+#include "sandbox/plsql/PlsqlErrors.h"
+#include "sandbox/plsql/PlsqlExecutorShared.h"
 #include "sandbox/plsql/PlsqlParser.h"
 #include "sandbox/plsql/PlsqlTypes.h"
 
@@ -18,87 +22,6 @@
 namespace sandbox::plsql {
 
 namespace {
-
-struct Predefined {
-    const char *name;
-    int code;
-    const char *text;
-};
-
-const Predefined predefined[] = {
-    {"NO_DATA_FOUND", 1403, "no data found"},
-    {"TOO_MANY_ROWS", 1422, "exact fetch returns more than requested number of rows"},
-    {"VALUE_ERROR", 6502, "PL/SQL: numeric or value error"},
-    {"ZERO_DIVIDE", 1476, "divisor is equal to zero"},
-    {"INVALID_NUMBER", 1722, "invalid number"},
-    {"DUP_VAL_ON_INDEX", 1, "unique constraint violated"},
-    {"CASE_NOT_FOUND", 6592, "CASE not found while executing CASE statement"},
-    {"PROGRAM_ERROR", 6501, "PL/SQL: program error"},
-    {"STORAGE_ERROR", 6500, "PL/SQL: storage error"},
-    {"LOGIN_DENIED", 1017, "invalid username/password; logon denied"},
-    {"INVALID_CURSOR", 1001, "invalid cursor"},
-    {"CURSOR_ALREADY_OPEN", 6511, "PL/SQL: cursor already open"},
-    {"TIMEOUT_ON_RESOURCE", 51, "timeout occurred while waiting for a resource"},
-    {"ACCESS_INTO_NULL", 6530, "Reference to uninitialized composite"},
-    {"UTL_FILE.INVALID_PATH", 29280, "invalid directory path"},
-    {"UTL_FILE.INVALID_MODE", 29281, "invalid mode"},
-    {"UTL_FILE.INVALID_FILEHANDLE", 29282, "invalid file ID"},
-    {"UTL_FILE.INVALID_OPERATION", 29283, "invalid file operation"},
-    {"UTL_FILE.READ_ERROR", 29284, "file read error"},
-    {"UTL_FILE.WRITE_ERROR", 29285, "file write error"},
-    {"UTL_FILE.INTERNAL_ERROR", 29286, "internal error"},
-    {"UTL_FILE.INVALID_MAXLINESIZE", 29287, "invalid maximum line size"},
-    {"UTL_FILE.INVALID_FILENAME", 29288, "invalid file name"},
-    {"UTL_FILE.ACCESS_DENIED", 29289, "directory access denied"},
-    {"UTL_FILE.INVALID_OFFSET", 29290, "invalid offset specified for seek"},
-};
-
-const Predefined *findPredefined(const QString &name)
-{
-    for (const Predefined &p : predefined)
-        if (name == QLatin1String(p.name))
-            return &p;
-    return nullptr;
-}
-
-const QSet<QString> &knownPackages()
-{
-    static const QSet<QString> packages = {QStringLiteral("DBMS_OUTPUT"), QStringLiteral("DBMS_LOB"),
-                                           QStringLiteral("UTL_FILE"), QStringLiteral("DBMS_DATAPUMP"),
-                                           QStringLiteral("DBMS_FILE_TRANSFER"), QStringLiteral("DBMS_JAVA"),
-                                           QStringLiteral("UTL_RAW")};
-    return packages;
-}
-
-const QSet<QString> &knownFunctions()
-{
-    static const QSet<QString> functions = {
-        QStringLiteral("CHR"), QStringLiteral("NVL"), QStringLiteral("NVL2"), QStringLiteral("SUBSTR"),
-        QStringLiteral("LENGTH"), QStringLiteral("LENGTHB"), QStringLiteral("UPPER"), QStringLiteral("LOWER"),
-        QStringLiteral("TRIM"), QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("TO_CHAR"),
-        QStringLiteral("TO_NUMBER"), QStringLiteral("BITAND"), QStringLiteral("INSTR"), QStringLiteral("REPLACE"),
-        QStringLiteral("MOD"), QStringLiteral("ABS"), QStringLiteral("ROUND"), QStringLiteral("TRUNC"),
-        QStringLiteral("FLOOR"), QStringLiteral("CEIL"), QStringLiteral("GREATEST"), QStringLiteral("LEAST"),
-        QStringLiteral("CONCAT"), QStringLiteral("LPAD"), QStringLiteral("RPAD"), QStringLiteral("SQLCODE"),
-        QStringLiteral("SQLERRM"), QStringLiteral("EMPTY_BLOB"), QStringLiteral("EMPTY_CLOB"),
-        QStringLiteral("BFILENAME"), QStringLiteral("RAWTOHEX"), QStringLiteral("HEXTORAW"), QStringLiteral("ASCII")};
-    return functions;
-}
-
-// Names that read as values without parentheses.
-const QSet<QString> &parameterless()
-{
-    static const QSet<QString> names = {QStringLiteral("SQLCODE"), QStringLiteral("SQLERRM"), QStringLiteral("USER")};
-    return names;
-}
-
-bool declared(const std::vector<QSet<QString>> &scopes, const QString &name)
-{
-    for (auto it = scopes.rbegin(); it != scopes.rend(); ++it)
-        if (it->contains(name))
-            return true;
-    return false;
-}
 
 QString firstLine(const QString &text)
 {
@@ -122,34 +45,28 @@ QRegularExpression likePattern(const QString &pattern)
     return QRegularExpression(rx, QRegularExpression::DotMatchesEverythingOption);
 }
 
-// The statement's text with binds and the PL/SQL variables valueOf knows replaced by numbered
-// binds, whose values are appended to binds.
-QString sqlWithBinds(const SqlText &sql, const std::function<std::optional<Value>(const Token &)> &valueOf,
-                     db::BindList &binds)
+// -1, 0, 1, or 2 for NULL.
+int compareValues(const Value &a, const Value &b)
 {
-    QString text;
-    int previousEnd = -1;
-    for (size_t i = 0; i < sql.tokens.size(); ++i) {
-        const Token &t = sql.tokens[i];
-        if (previousEnd >= 0)
-            text += t.start == previousEnd ? QString() : QStringLiteral(" ");
-        previousEnd = t.end;
-        const bool afterDot = i > 0 && sql.tokens[i - 1].isSymbol(".");
-        const bool beforeDotOrCall =
-            i + 1 < sql.tokens.size() && (sql.tokens[i + 1].isSymbol(".") || sql.tokens[i + 1].isSymbol("("));
-        std::optional<Value> value;
-        if (t.kind == Token::Bind ||
-            ((t.kind == Token::Word || t.kind == Token::QuotedName) && !afterDot && !beforeDotOrCall))
-            value = valueOf(t);
-        if (value) {
-            const QString name = QStringLiteral("PLSQL$%1").arg(binds.size() + 1);
-            text += QLatin1Char(':') + name;
-            binds.push_back(db::Bind{name, value->toVariant()});
-        } else {
-            text += sql.source.mid(t.start, t.end - t.start);
-        }
+    if (a.isNull() || b.isNull())
+        return 2;
+    if (a.kind == Value::Kind::Boolean || b.kind == Value::Kind::Boolean) {
+        if (a.kind != b.kind)
+            throw errors::valueError(QString());
+        return a.boolean == b.boolean ? 0 : (a.boolean ? 1 : -1);
     }
-    return text;
+    if (a.kind == Value::Kind::Number || b.kind == Value::Kind::Number) {
+        const double x = a.toNumber();
+        const double y = b.toNumber();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.kind == Value::Kind::Bytes || b.kind == Value::Kind::Bytes) {
+        const QByteArray x = a.toBytes();
+        const QByteArray y = b.toBytes();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    const int c = QString::compare(a.toText(), b.toText(), Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 } // namespace
@@ -163,269 +80,9 @@ void PlsqlExecutor::run(const Block &block)
     try {
         runBlock(block);
     } catch (const Raised &r) {
-        throw db::DbError(r.code, r.message + QStringLiteral("\nORA-06512: at line %1").arg(r.line));
+        throw db::DbError(r.code, r.message + QLatin1Char('\n') + errors::blockFrame(r.line));
     } catch (const ReturnFromBlock &) {
     } catch (const ExitLoop &) {
-    }
-}
-
-// ---- the compile step ----
-
-void PlsqlExecutor::notDeclared(const QString &name, Position at, const Stmt &st)
-{
-    throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00201: identifier '%3' must be declared\n"
-                                           "ORA-06550: line %4, column %5:\nPL/SQL: Statement ignored")
-                                .arg(at.line)
-                                .arg(at.column)
-                                .arg(name)
-                                .arg(st.pos.line)
-                                .arg(st.pos.column));
-}
-
-void PlsqlExecutor::checkBlock(const Block &block, std::vector<QSet<QString>> &scopes)
-{
-    scopes.emplace_back();
-    for (const Decl &d : block.decls) {
-        if (d.init) {
-            Stmt item;
-            item.pos = d.pos;
-            try {
-                checkExpr(*d.init, item, scopes);
-            } catch (const db::DbError &e) {
-                QString m = e.message();
-                m.replace(QLatin1String("PL/SQL: Statement ignored"), QLatin1String("PL/SQL: Item ignored"));
-                throw db::DbError(e.oraCode(), m);
-            }
-        }
-        scopes.back().insert(d.isException ? QLatin1Char('!') + d.name : d.name);
-        if (d.constant)
-            scopes.back().insert(QLatin1Char('=') + d.name);
-    }
-    checkStatements(block.body, scopes);
-    for (const Handler &h : block.handlers) {
-        for (const QString &name : h.names)
-            checkException(name, block.pos, scopes);
-        checkStatements(h.body, scopes);
-    }
-    scopes.pop_back();
-}
-
-void PlsqlExecutor::checkException(const QString &name, Position pos, const std::vector<QSet<QString>> &scopes)
-{
-    if (name == QLatin1String("OTHERS") || findPredefined(name) || declared(scopes, QLatin1Char('!') + name))
-        return;
-    throw PlsqlParser::compileError(pos, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
-}
-
-void PlsqlExecutor::checkStatements(const std::vector<StmtPtr> &stmts, std::vector<QSet<QString>> &scopes)
-{
-    for (const StmtPtr &st : stmts)
-        checkStatement(*st, scopes);
-}
-
-void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &scopes)
-{
-    switch (st.kind) {
-    case Stmt::Kind::Assign:
-        checkTarget(*st.target, st, scopes);
-        checkExpr(*st.expr, st, scopes);
-        break;
-    case Stmt::Kind::Call: {
-        const Expr &call = *st.expr;
-        for (const ExprPtr &a : call.args)
-            checkExpr(*a, st, scopes);
-        const QStringList parts = call.text.split(QLatin1Char('.'));
-        if (call.text == QLatin1String("RAISE_APPLICATION_ERROR"))
-            break;
-        // DBMS_DATAPUMP needs its grant, unlike the packages granted to PUBLIC.
-        if (parts.size() == 2 && parts[0] == QLatin1String("DBMS_DATAPUMP") && !m_host.packageGranted(parts[0]))
-            notDeclared(parts[0], call.pos, st);
-        if ((FilePackages::provides(call.text) && FilePackages::isFunction(call.text)) ||
-            (DataPumpPackage::provides(call.text) && !DataPumpPackage::isProcedure(call.text)))
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00221: '%3' is not a procedure "
-                                                   "or is undefined\nORA-06550: line %1, column %2:\n"
-                                                   "PL/SQL: Statement ignored")
-                                        .arg(call.pos.line)
-                                        .arg(call.pos.column)
-                                        .arg(parts.last()));
-        if (parts.size() == 2 && knownPackages().contains(parts[0]))
-            break;
-        if (!m_host.procedureExists(call.text))
-            notDeclared(call.text, call.pos, st);
-        // Every formal parameter gets exactly one argument.
-        const QStringList formals = m_host.procedureFormals(call.text);
-        QSet<int> given;
-        bool fits = call.args.size() <= size_t(formals.size());
-        for (size_t i = 0; fits && i < call.args.size(); ++i) {
-            const QString formal = i < size_t(call.argNames.size()) ? call.argNames[int(i)] : QString();
-            const int at = formal.isEmpty() ? int(i) : int(formals.indexOf(formal));
-            fits = at >= 0 && !given.contains(at);
-            given.insert(at);
-        }
-        if (!fits || given.size() != formals.size())
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or types "
-                                                   "of arguments in call to '%3'\nORA-06550: line %4, column %5:\n"
-                                                   "PL/SQL: Statement ignored")
-                                        .arg(call.pos.line)
-                                        .arg(call.pos.column)
-                                        .arg(parts.last())
-                                        .arg(st.pos.line)
-                                        .arg(st.pos.column));
-        break;
-    }
-    case Stmt::Kind::If:
-        for (const ExprPtr &c : st.conditions)
-            checkExpr(*c, st, scopes);
-        for (const auto &b : st.branches)
-            checkStatements(b, scopes);
-        break;
-    case Stmt::Kind::ForLoop:
-        checkExpr(*st.low, st, scopes);
-        checkExpr(*st.high, st, scopes);
-        scopes.emplace_back();
-        scopes.back().insert(st.loopVar);
-        scopes.back().insert(QLatin1Char('=') + st.loopVar);
-        ++m_loopDepth;
-        checkStatements(st.body, scopes);
-        --m_loopDepth;
-        scopes.pop_back();
-        break;
-    case Stmt::Kind::WhileLoop:
-    case Stmt::Kind::Loop:
-        if (st.expr)
-            checkExpr(*st.expr, st, scopes);
-        ++m_loopDepth;
-        checkStatements(st.body, scopes);
-        --m_loopDepth;
-        break;
-    case Stmt::Kind::Exit:
-        if (m_loopDepth == 0)
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00376: illegal EXIT/CONTINUE "
-                                                   "statement; it must appear inside a loop\nORA-06550: line %1, "
-                                                   "column %2:\nPL/SQL: Statement ignored")
-                                        .arg(st.pos.line)
-                                        .arg(st.pos.column));
-        if (st.expr)
-            checkExpr(*st.expr, st, scopes);
-        break;
-    case Stmt::Kind::Raise:
-        if (!st.exceptionName.isEmpty())
-            checkException(st.exceptionName, st.pos, scopes);
-        break;
-    case Stmt::Kind::ExecuteImmediate:
-        checkExpr(*st.expr, st, scopes);
-        for (const ExprPtr &t : st.into)
-            checkTarget(*t, st, scopes);
-        for (const ExprPtr &a : st.usingArgs)
-            checkExpr(*a, st, scopes);
-        break;
-    case Stmt::Kind::Sql: {
-        for (const ExprPtr &t : st.sql->into)
-            checkTarget(*t, st, scopes);
-        for (const Token &t : st.sql->tokens)
-            if (t.kind == Token::Bind && !bind(t.text))
-                throw ora::notAllVariablesBound();
-        // Static SQL is resolved when the block compiles: a missing table is a compile error.
-        db::BindList binds;
-        const QString plain =
-            sqlWithBinds(*st.sql, [](const Token &) -> std::optional<Value> { return std::nullopt; }, binds);
-        const QStringList columnList = m_host.sqlColumns(plain);
-        const QSet<QString> columns(columnList.begin(), columnList.end());
-        m_sqlColumns.insert(st.sql.get(), columns);
-        const QString text = sqlWithBinds(*st.sql, [&](const Token &t) -> std::optional<Value> {
-            if (t.kind == Token::Bind || (declared(scopes, t.text) && !columns.contains(t.text)))
-                return Value();
-            return std::nullopt;
-        }, binds);
-        try {
-            m_host.checkSql(text);
-        } catch (const db::DbError &e) {
-            const QString first = e.message().section(QLatin1Char('\n'), 0, 0);
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPL/SQL: %3\n"
-                                                   "ORA-06550: line %1, column %2:\nPL/SQL: SQL Statement ignored")
-                                        .arg(st.pos.line)
-                                        .arg(st.pos.column)
-                                        .arg(first));
-        }
-        break;
-    }
-    case Stmt::Kind::Block:
-        checkBlock(*st.block, scopes);
-        break;
-    case Stmt::Kind::Null:
-    case Stmt::Kind::Return:
-        break;
-    }
-}
-
-void PlsqlExecutor::checkTarget(const Expr &e, const Stmt &st, const std::vector<QSet<QString>> &scopes)
-{
-    if (e.kind == Expr::Kind::Bind) {
-        if (!bind(e.text))
-            throw ora::notAllVariablesBound();
-        return;
-    }
-    if (!declared(scopes, e.text))
-        notDeclared(e.text, e.pos, st);
-    if (declared(scopes, QLatin1Char('=') + e.text))
-        throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00363: expression '%3' cannot be "
-                                               "used as an assignment target\nORA-06550: line %4, column %5:\n"
-                                               "PL/SQL: Statement ignored")
-                                    .arg(e.pos.line)
-                                    .arg(e.pos.column)
-                                    .arg(e.text)
-                                    .arg(st.pos.line)
-                                    .arg(st.pos.column));
-}
-
-void PlsqlExecutor::checkExpr(const Expr &e, const Stmt &st, const std::vector<QSet<QString>> &scopes)
-{
-    for (const ExprPtr &a : e.args)
-        checkExpr(*a, st, scopes);
-    switch (e.kind) {
-    case Expr::Kind::Bind:
-        if (!bind(e.text))
-            throw ora::notAllVariablesBound();
-        break;
-    case Expr::Kind::Name: {
-        if (e.text.contains(QLatin1Char('%')))
-            break;
-        const QStringList parts = e.text.split(QLatin1Char('.'));
-        if (parts.size() == 1) {
-            if (!declared(scopes, e.text) && !parameterless().contains(e.text))
-                notDeclared(e.text, e.pos, st);
-        } else if (!knownPackages().contains(parts[0]) && !declared(scopes, parts[0])) {
-            notDeclared(parts[0], e.pos, st);
-        } else if (parts[0] == QLatin1String("DBMS_DATAPUMP") && !declared(scopes, parts[0]) &&
-                   !m_host.packageGranted(parts[0])) {
-            notDeclared(parts[0], e.pos, st);
-        }
-        break;
-    }
-    case Expr::Kind::Call: {
-        const QStringList parts = e.text.split(QLatin1Char('.'));
-        if (declared(scopes, parts[0]) || PlsqlTypes::find(e.text))
-            break;
-        if (parts.size() == 1 && knownFunctions().contains(e.text))
-            break;
-        if (parts.size() == 2 && parts[0] == QLatin1String("DBMS_DATAPUMP") && !m_host.packageGranted(parts[0]))
-            notDeclared(parts[0], e.pos, st);
-        if ((FilePackages::provides(e.text) && !FilePackages::isFunction(e.text)) ||
-            (DataPumpPackage::provides(e.text) && !DataPumpPackage::isFunction(e.text)))
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00222: no function with name "
-                                                   "'%3' exists in this scope\nORA-06550: line %4, column %5:\n"
-                                                   "PL/SQL: Statement ignored")
-                                        .arg(e.pos.line)
-                                        .arg(e.pos.column)
-                                        .arg(parts.last())
-                                        .arg(st.pos.line)
-                                        .arg(st.pos.column));
-        if (parts.size() == 2 && knownPackages().contains(parts[0]))
-            break;
-        notDeclared(e.text, e.pos, st);
-    }
-    default:
-        break;
     }
 }
 
@@ -567,31 +224,9 @@ void PlsqlExecutor::runStatement(const Stmt &st)
                 runStatements(st.branches.back());
             break;
         }
-        case Stmt::Kind::ForLoop: {
-            const Value low = eval(*st.low);
-            const Value high = eval(*st.high);
-            if (low.isNull() || high.isNull())
-                throw errors::valueError(QStringLiteral("FOR loop index is null"));
-            const qint64 from = qint64(std::llround(low.toNumber()));
-            const qint64 to = qint64(std::llround(high.toNumber()));
-            m_scopes.emplace_back();
-            Variable index;
-            index.type.base = TypeSpec::Base::Integer;
-            index.constant = true;
-            m_scopes.back().vars.insert(st.loopVar, index);
-            try {
-                for (qint64 i = st.reverse ? to : from; st.reverse ? i >= from : i <= to; st.reverse ? --i : ++i) {
-                    m_scopes.back().vars[st.loopVar].value = Value::ofNumber(double(i));
-                    runStatements(st.body);
-                }
-            } catch (const ExitLoop &) {
-            } catch (...) {
-                m_scopes.pop_back();
-                throw;
-            }
-            m_scopes.pop_back();
+        case Stmt::Kind::ForLoop:
+            runForLoop(st);
             break;
-        }
         case Stmt::Kind::WhileLoop:
         case Stmt::Kind::Loop:
             try {
@@ -610,30 +245,8 @@ void PlsqlExecutor::runStatement(const Stmt &st)
             break;
         case Stmt::Kind::Return:
             throw ReturnFromBlock();
-        case Stmt::Kind::Raise: {
-            if (st.exceptionName.isEmpty()) {
-                if (m_handling.empty())
-                    throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00367: a RAISE "
-                                                           "statement with no exception name must be inside an "
-                                                           "exception handler")
-                                                .arg(st.pos.line)
-                                                .arg(st.pos.column));
-                Raised again = m_handling.back();
-                again.line = st.pos.line; // the stack starts where the exception is raised again
-                throw again;
-            }
-            Raised r;
-            r.line = st.pos.line;
-            if (const Predefined *p = findPredefined(st.exceptionName)) {
-                r.code = p->code;
-                r.message = QStringLiteral("ORA-%1: %2").arg(p->code, 5, 10, QLatin1Char('0')).arg(QLatin1String(p->text));
-            } else {
-                r.code = 6510;
-                r.name = st.exceptionName;
-                r.message = QStringLiteral("ORA-06510: PL/SQL: unhandled user-defined exception");
-            }
-            throw r;
-        }
+        case Stmt::Kind::Raise:
+            runRaise(st);
         case Stmt::Kind::ExecuteImmediate:
             runExecuteImmediate(st);
             break;
@@ -651,25 +264,68 @@ void PlsqlExecutor::runStatement(const Stmt &st)
     }
 }
 
+void PlsqlExecutor::runForLoop(const Stmt &st)
+{
+    const Value low = eval(*st.low);
+    const Value high = eval(*st.high);
+    if (low.isNull() || high.isNull())
+        throw errors::valueError(QStringLiteral("FOR loop index is null"));
+    const qint64 from = qint64(std::llround(low.toNumber()));
+    const qint64 to = qint64(std::llround(high.toNumber()));
+    m_scopes.emplace_back();
+    Variable index;
+    index.type.base = TypeSpec::Base::Integer;
+    index.constant = true;
+    m_scopes.back().vars.insert(st.loopVar, index);
+    try {
+        for (qint64 i = st.reverse ? to : from; st.reverse ? i >= from : i <= to; st.reverse ? --i : ++i) {
+            m_scopes.back().vars[st.loopVar].value = Value::ofNumber(double(i));
+            runStatements(st.body);
+        }
+    } catch (const ExitLoop &) {
+    } catch (...) {
+        m_scopes.pop_back();
+        throw;
+    }
+    m_scopes.pop_back();
+}
+
+void PlsqlExecutor::runRaise(const Stmt &st)
+{
+    if (st.exceptionName.isEmpty()) {
+        if (m_handling.empty())
+            throw errors::compileError(st.pos.line, st.pos.column, errors::plsLine(367));
+        Raised again = m_handling.back();
+        again.line = st.pos.line; // the stack starts where the exception is raised again
+        throw again;
+    }
+    Raised r;
+    r.line = st.pos.line;
+    if (const Predefined *p = findPredefined(st.exceptionName)) {
+        r.code = p->code;
+        r.message = ora::line(p->code, QLatin1String(p->text));
+    } else {
+        r.code = 6510;
+        r.name = st.exceptionName;
+        r.message = errors::line(6510);
+    }
+    throw r;
+}
+
 void PlsqlExecutor::runCall(const Stmt &st, const Expr &call)
 {
     const QString &name = call.text;
     if (name == QLatin1String("RAISE_APPLICATION_ERROR")) {
         if (call.args.size() < 2)
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or types of "
-                                                   "arguments in call to 'RAISE_APPLICATION_ERROR'")
-                                        .arg(call.pos.line)
-                                        .arg(call.pos.column));
+            throw errors::compileError(call.pos.line, call.pos.column, errors::plsLine(306, QStringLiteral("RAISE_APPLICATION_ERROR")));
         const double number = eval(*call.args[0]).toNumber();
         const QString text = eval(*call.args[1]).toText();
         const int code = int(-number);
         if (code < 20000 || code > 20999)
-            throw db::DbError(21000, QStringLiteral("ORA-21000: error number argument to raise_application_error of "
-                                                    "%1 is out of range")
-                                         .arg(numberText(number)));
+            throw errors::error(21000, numberText(number));
         Raised r;
         r.code = code;
-        r.message = QStringLiteral("ORA-%1: %2").arg(code).arg(text);
+        r.message = ora::line(code, text);
         r.line = st.pos.line;
         throw r;
     }
@@ -698,14 +354,8 @@ void PlsqlExecutor::runCall(const Stmt &st, const Expr &call)
             given[size_t(at)] = true;
         }
         if (formals.isEmpty() || given.empty() || std::find(given.begin(), given.end(), false) != given.end())
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or types "
-                                                   "of arguments in call to '%3'\nORA-06550: line %4, column %5:\n"
-                                                   "PL/SQL: Statement ignored")
-                                        .arg(call.pos.line)
-                                        .arg(call.pos.column)
-                                        .arg(procedure)
-                                        .arg(st.pos.line)
-                                        .arg(st.pos.column));
+            throw errors::statementIgnored(call.pos.line, call.pos.column, errors::plsLine(306, procedure), st.pos.line,
+                                           st.pos.column);
         m_host.transferFile(procedure, args);
         return;
     }
@@ -720,10 +370,8 @@ void PlsqlExecutor::runCall(const Stmt &st, const Expr &call)
     } catch (const db::DbError &e) {
         if (!e.message().startsWith(QLatin1String("PLS-")))
             throw;
-        throw db::DbError(6550, PlsqlParser::compileError(call.pos, e.message()).message() +
-                                    QStringLiteral("\nORA-06550: line %1, column %2:\nPL/SQL: Statement ignored")
-                                        .arg(st.pos.line)
-                                        .arg(st.pos.column));
+        throw db::DbError(6550, PlsqlParser::compileError(call.pos, e.message()).message() + QLatin1Char('\n') +
+                                    errors::at(st.pos.line, st.pos.column, QStringLiteral("PL/SQL: Statement ignored")));
     }
 }
 
@@ -767,10 +415,10 @@ void PlsqlExecutor::fetchInto(std::unique_ptr<db::Cursor> cursor, const std::vec
 {
     std::vector<QVariant> row;
     if (!cursor->fetch(row))
-        throw db::DbError(1403, QStringLiteral("ORA-01403: no data found"));
+        throw errors::error(1403);
     std::vector<QVariant> more;
     if (cursor->fetch(more))
-        throw db::DbError(1422, QStringLiteral("ORA-01422: exact fetch returns more than requested number of rows"));
+        throw errors::error(1422);
     if (row.size() < targets.size())
         throw ora::notEnoughValues();
     if (row.size() > targets.size())
@@ -891,29 +539,8 @@ Value PlsqlExecutor::eval(const Expr &e)
         return Value::ofBoolean(e.boolValue);
     case Expr::Kind::Bind:
         return bindValue(e.text);
-    case Expr::Kind::Name: {
-        if (Variable *v = lookup(e.text))
-            return v->value;
-        if (e.text == QLatin1String("DBMS_LOB.FILE_READONLY") || e.text == QLatin1String("DBMS_LOB.LOB_READONLY"))
-            return Value::ofNumber(0);
-        if (e.text == QLatin1String("DBMS_LOB.LOB_READWRITE"))
-            return Value::ofNumber(1);
-        if (const std::optional<double> c = DataPumpPackage::constant(e.text))
-            return Value::ofNumber(*c);
-        if (parameterless().contains(e.text))
-            return callFunction(e);
-        const QStringList parts = e.text.split(QLatin1Char('.'));
-        if (Variable *v = parts.size() > 1 ? lookup(parts[0]) : nullptr) {
-            const PlsqlTypes::TypeInfo *type = PlsqlTypes::find(v->type.name);
-            if (v->value.isNull() && type && type->collection)
-                throw db::DbError(6531, QStringLiteral("ORA-06531: Reference to uninitialized collection"));
-            Value value = v->value;
-            for (int i = 1; i < parts.size(); ++i)
-                value = attribute(value, parts[i]);
-            return value;
-        }
-        throw ora::unimplemented();
-    }
+    case Expr::Kind::Name:
+        return evalName(e);
     case Expr::Kind::Field:
         return attribute(eval(*e.args[0]), e.text);
     case Expr::Kind::Call:
@@ -930,109 +557,20 @@ Value PlsqlExecutor::eval(const Expr &e)
             throw errors::valueError(QString());
         return Value::ofBoolean(!v.boolean);
     }
-    case Expr::Kind::Arith: {
-        const Value a = eval(*e.args[0]);
-        const Value b = eval(*e.args[1]);
-        if (a.isNull() || b.isNull())
-            return Value::null();
-        const double x = a.toNumber();
-        const double y = b.toNumber();
-        if (e.text == QLatin1String("+"))
-            return Value::ofNumber(x + y);
-        if (e.text == QLatin1String("-"))
-            return Value::ofNumber(x - y);
-        if (e.text == QLatin1String("*"))
-            return Value::ofNumber(x * y);
-        if (e.text == QLatin1String("MOD"))
-            return Value::ofNumber(y == 0 ? x : x - y * std::trunc(x / y));
-        if (y == 0)
-            throw db::DbError(1476, QStringLiteral("ORA-01476: divisor is equal to zero"));
-        return Value::ofNumber(x / y);
-    }
+    case Expr::Kind::Arith:
+        return evalArith(e);
     case Expr::Kind::Concat: {
         const Value a = eval(*e.args[0]);
         const Value b = eval(*e.args[1]);
         return Value::ofText(a.toText() + b.toText());
     }
     case Expr::Kind::And:
-    case Expr::Kind::Or: {
-        const bool isAnd = e.kind == Expr::Kind::And;
-        const Value a = eval(*e.args[0]);
-        if (!a.isNull() && a.kind != Value::Kind::Boolean)
-            throw errors::valueError(QString());
-        if (!a.isNull() && a.boolean != isAnd)
-            return a; // FALSE AND x, TRUE OR x
-        const Value b = eval(*e.args[1]);
-        if (!b.isNull() && b.kind != Value::Kind::Boolean)
-            throw errors::valueError(QString());
-        if (!b.isNull() && b.boolean != isAnd)
-            return b;
-        if (a.isNull() || b.isNull())
-            return Value::null();
-        return Value::ofBoolean(isAnd);
-    }
+    case Expr::Kind::Or:
+        return evalLogic(e);
     case Expr::Kind::Compare:
     case Expr::Kind::Between:
-    case Expr::Kind::InList: {
-        // -1, 0, 1, or 2 for NULL.
-        auto compare = [](const Value &a, const Value &b) -> int {
-            if (a.isNull() || b.isNull())
-                return 2;
-            if (a.kind == Value::Kind::Boolean || b.kind == Value::Kind::Boolean) {
-                if (a.kind != b.kind)
-                    throw errors::valueError(QString());
-                return a.boolean == b.boolean ? 0 : (a.boolean ? 1 : -1);
-            }
-            if (a.kind == Value::Kind::Number || b.kind == Value::Kind::Number) {
-                const double x = a.toNumber();
-                const double y = b.toNumber();
-                return x < y ? -1 : (x > y ? 1 : 0);
-            }
-            if (a.kind == Value::Kind::Bytes || b.kind == Value::Kind::Bytes) {
-                const QByteArray x = a.toBytes();
-                const QByteArray y = b.toBytes();
-                return x < y ? -1 : (x > y ? 1 : 0);
-            }
-            const int c = QString::compare(a.toText(), b.toText(), Qt::CaseSensitive);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        };
-        const Value left = eval(*e.args[0]);
-        if (e.kind == Expr::Kind::Compare) {
-            const int c = compare(left, eval(*e.args[1]));
-            if (c == 2)
-                return Value::null();
-            const QString &op = e.text;
-            bool r = false;
-            if (op == QLatin1String("="))
-                r = c == 0;
-            else if (op == QLatin1String("<>"))
-                r = c != 0;
-            else if (op == QLatin1String("<"))
-                r = c < 0;
-            else if (op == QLatin1String(">"))
-                r = c > 0;
-            else if (op == QLatin1String("<="))
-                r = c <= 0;
-            else
-                r = c >= 0;
-            return Value::ofBoolean(r);
-        }
-        if (e.kind == Expr::Kind::Between) {
-            const int lo = compare(left, eval(*e.args[1]));
-            const int hi = compare(left, eval(*e.args[2]));
-            if (lo == 2 || hi == 2)
-                return Value::null();
-            return Value::ofBoolean((lo >= 0 && hi <= 0) != e.negated);
-        }
-        bool sawNull = false;
-        for (size_t i = 1; i < e.args.size(); ++i) {
-            const int c = compare(left, eval(*e.args[i]));
-            if (c == 0)
-                return Value::ofBoolean(!e.negated);
-            sawNull = sawNull || c == 2;
-        }
-        return sawNull ? Value::null() : Value::ofBoolean(e.negated);
-    }
+    case Expr::Kind::InList:
+        return evalComparison(e);
     case Expr::Kind::IsNull:
         return Value::ofBoolean(eval(*e.args[0]).isNull() != e.negated);
     case Expr::Kind::Like: {
@@ -1046,6 +584,110 @@ Value PlsqlExecutor::eval(const Expr &e)
     return Value::null();
 }
 
+Value PlsqlExecutor::evalName(const Expr &e)
+{
+    if (Variable *v = lookup(e.text))
+        return v->value;
+    if (e.text == QLatin1String("DBMS_LOB.FILE_READONLY") || e.text == QLatin1String("DBMS_LOB.LOB_READONLY"))
+        return Value::ofNumber(0);
+    if (e.text == QLatin1String("DBMS_LOB.LOB_READWRITE"))
+        return Value::ofNumber(1);
+    if (const std::optional<double> c = DataPumpPackage::constant(e.text))
+        return Value::ofNumber(*c);
+    if (parameterless().contains(e.text))
+        return callFunction(e);
+    const QStringList parts = e.text.split(QLatin1Char('.'));
+    if (Variable *v = parts.size() > 1 ? lookup(parts[0]) : nullptr) {
+        const PlsqlTypes::TypeInfo *type = PlsqlTypes::find(v->type.name);
+        if (v->value.isNull() && type && type->collection)
+            throw errors::error(6531);
+        Value value = v->value;
+        for (int i = 1; i < parts.size(); ++i)
+            value = attribute(value, parts[i]);
+        return value;
+    }
+    throw ora::unimplemented();
+}
+
+Value PlsqlExecutor::evalArith(const Expr &e)
+{
+    const Value a = eval(*e.args[0]);
+    const Value b = eval(*e.args[1]);
+    if (a.isNull() || b.isNull())
+        return Value::null();
+    const double x = a.toNumber();
+    const double y = b.toNumber();
+    if (e.text == QLatin1String("+"))
+        return Value::ofNumber(x + y);
+    if (e.text == QLatin1String("-"))
+        return Value::ofNumber(x - y);
+    if (e.text == QLatin1String("*"))
+        return Value::ofNumber(x * y);
+    if (e.text == QLatin1String("MOD"))
+        return Value::ofNumber(y == 0 ? x : x - y * std::trunc(x / y));
+    if (y == 0)
+        throw errors::error(1476);
+    return Value::ofNumber(x / y);
+}
+
+Value PlsqlExecutor::evalLogic(const Expr &e)
+{
+    const bool isAnd = e.kind == Expr::Kind::And;
+    const Value a = eval(*e.args[0]);
+    if (!a.isNull() && a.kind != Value::Kind::Boolean)
+        throw errors::valueError(QString());
+    if (!a.isNull() && a.boolean != isAnd)
+        return a; // FALSE AND x, TRUE OR x
+    const Value b = eval(*e.args[1]);
+    if (!b.isNull() && b.kind != Value::Kind::Boolean)
+        throw errors::valueError(QString());
+    if (!b.isNull() && b.boolean != isAnd)
+        return b;
+    if (a.isNull() || b.isNull())
+        return Value::null();
+    return Value::ofBoolean(isAnd);
+}
+
+Value PlsqlExecutor::evalComparison(const Expr &e)
+{
+    const Value left = eval(*e.args[0]);
+    if (e.kind == Expr::Kind::Compare) {
+        const int c = compareValues(left, eval(*e.args[1]));
+        if (c == 2)
+            return Value::null();
+        const QString &op = e.text;
+        bool r = false;
+        if (op == QLatin1String("="))
+            r = c == 0;
+        else if (op == QLatin1String("<>"))
+            r = c != 0;
+        else if (op == QLatin1String("<"))
+            r = c < 0;
+        else if (op == QLatin1String(">"))
+            r = c > 0;
+        else if (op == QLatin1String("<="))
+            r = c <= 0;
+        else
+            r = c >= 0;
+        return Value::ofBoolean(r);
+    }
+    if (e.kind == Expr::Kind::Between) {
+        const int lo = compareValues(left, eval(*e.args[1]));
+        const int hi = compareValues(left, eval(*e.args[2]));
+        if (lo == 2 || hi == 2)
+            return Value::null();
+        return Value::ofBoolean((lo >= 0 && hi <= 0) != e.negated);
+    }
+    bool sawNull = false;
+    for (size_t i = 1; i < e.args.size(); ++i) {
+        const int c = compareValues(left, eval(*e.args[i]));
+        if (c == 0)
+            return Value::ofBoolean(!e.negated);
+        sawNull = sawNull || c == 2;
+    }
+    return sawNull ? Value::null() : Value::ofBoolean(e.negated);
+}
+
 Value PlsqlExecutor::callPackage(const Expr &call)
 {
     const bool dataPump = DataPumpPackage::provides(call.text);
@@ -1053,11 +695,7 @@ Value PlsqlExecutor::callPackage(const Expr &call)
     std::vector<Value> args(size_t(formals.size()));
     std::vector<const Expr *> argExprs(size_t(formals.size()), nullptr);
     auto wrongArguments = [&] {
-        return db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or types of "
-                                                "arguments in call to '%3'")
-                                     .arg(call.pos.line)
-                                     .arg(call.pos.column)
-                                     .arg(call.text.section(QLatin1Char('.'), 1)));
+        return errors::compileError(call.pos.line, call.pos.column, errors::plsLine(306, call.text.section(QLatin1Char('.'), 1)));
     };
     for (size_t i = 0; i < call.args.size(); ++i) {
         QString formal = i < size_t(call.argNames.size()) ? call.argNames[int(i)] : QString();
@@ -1084,11 +722,7 @@ Value PlsqlExecutor::callPackage(const Expr &call)
             continue;
         const Expr &target = *argExprs[i];
         if (target.kind != Expr::Kind::Name && target.kind != Expr::Kind::Bind)
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00363: expression '%3' cannot "
-                                                   "be used as an assignment target")
-                                        .arg(target.pos.line)
-                                        .arg(target.pos.column)
-                                        .arg(target.text));
+            throw errors::compileError(target.pos.line, target.pos.column, errors::plsLine(363, target.text));
         assign(target, args[i]);
     }
     return result;
@@ -1098,7 +732,7 @@ Value PlsqlExecutor::attribute(const Value &v, const QString &name)
 {
     if (v.kind != Value::Kind::Composite || !v.composite) {
         if (v.isNull())
-            throw db::DbError(6530, QStringLiteral("ORA-06530: Reference to uninitialized composite"));
+            throw errors::error(6530);
         throw errors::valueError(QString());
     }
     const Composite &c = *v.composite;
@@ -1124,7 +758,7 @@ std::optional<Value> PlsqlExecutor::compositeCall(const Expr &e)
         const Value &v = var->value;
         if (v.kind != Value::Kind::Composite || !v.composite || !v.composite->collection) {
             if (v.isNull() && var->type.base == TypeSpec::Base::Composite)
-                throw db::DbError(6531, QStringLiteral("ORA-06531: Reference to uninitialized collection"));
+                throw errors::error(6531);
             throw errors::valueError(QString());
         }
         const auto &elements = v.composite->elements;
@@ -1145,7 +779,7 @@ std::optional<Value> PlsqlExecutor::compositeCall(const Expr &e)
         }
         auto it = elements.find(i);
         if (it == elements.end())
-            throw db::DbError(1403, QStringLiteral("ORA-01403: no data found"));
+            throw errors::error(1403);
         return it->second;
     }
     if (const PlsqlTypes::TypeInfo *type = PlsqlTypes::find(e.text)) {
@@ -1162,11 +796,7 @@ std::optional<Value> PlsqlExecutor::compositeCall(const Expr &e)
                 c->elements.emplace(++i, std::move(a));
         } else {
             if (args.size() != size_t(type->fields.size()))
-                throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or "
-                                                       "types of arguments in call to '%3'")
-                                            .arg(e.pos.line)
-                                            .arg(e.pos.column)
-                                            .arg(type->name));
+                throw errors::compileError(e.pos.line, e.pos.column, errors::plsLine(306, type->name));
             c->fields = std::move(args);
         }
         Value v;
@@ -1187,20 +817,7 @@ Value PlsqlExecutor::callFunction(const Expr &e)
     std::vector<Value> a;
     for (const ExprPtr &arg : e.args)
         a.push_back(eval(*arg));
-    auto arity = [&](size_t low, size_t high) {
-        if (a.size() < low || a.size() > high)
-            throw db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\nPLS-00306: wrong number or types "
-                                                   "of arguments in call to '%3'")
-                                        .arg(e.pos.line)
-                                        .arg(e.pos.column)
-                                        .arg(f));
-    };
-    auto anyNull = [&] {
-        for (const Value &v : a)
-            if (v.isNull())
-                return true;
-        return false;
-    };
+    const bool anyNull = std::any_of(a.begin(), a.end(), [](const Value &v) { return v.isNull(); });
     if (f == QLatin1String("SQLCODE")) {
         if (m_handling.empty())
             return Value::ofNumber(0);
@@ -1211,11 +828,11 @@ Value PlsqlExecutor::callFunction(const Expr &e)
         if (!a.empty() && !a[0].isNull()) {
             const int code = int(-a[0].toNumber());
             if (code == 0)
-                return Value::ofText(QStringLiteral("ORA-0000: normal, successful completion"));
+                return Value::ofText(QLatin1String(errors::kNormalCompletion));
             return Value::ofText(QStringLiteral("ORA-%1").arg(code, 5, 10, QLatin1Char('0')));
         }
         if (m_handling.empty())
-            return Value::ofText(QStringLiteral("ORA-0000: normal, successful completion"));
+            return Value::ofText(QLatin1String(errors::kNormalCompletion));
         const Raised &r = m_handling.back();
         return Value::ofText(!r.name.isEmpty() ? QStringLiteral("User-Defined Exception") : firstLine(r.message));
     }
@@ -1225,197 +842,15 @@ Value PlsqlExecutor::callFunction(const Expr &e)
         cursor->fetch(row);
         return Value::fromVariant(row.empty() ? QVariant() : row[0]);
     }
-    if (f == QLatin1String("NVL")) {
-        arity(2, 2);
-        return a[0].isNull() ? a[1] : a[0];
-    }
-    if (f == QLatin1String("NVL2")) {
-        arity(3, 3);
-        return a[0].isNull() ? a[2] : a[1];
-    }
-    if (f == QLatin1String("EMPTY_BLOB")) {
-        Value v;
-        v.kind = Value::Kind::Bytes;
-        return v;
-    }
-    if (f == QLatin1String("EMPTY_CLOB")) {
-        Value v;
-        v.kind = Value::Kind::Text;
-        return v;
-    }
-    if (f == QLatin1String("BFILENAME")) {
-        arity(2, 2);
-        Value v;
-        v.kind = Value::Kind::Bfile;
-        v.directory = a[0].toText();
-        v.text = a[1].toText();
-        return v;
-    }
-    if (f == QLatin1String("GREATEST") || f == QLatin1String("LEAST")) {
-        arity(1, 255);
-        if (anyNull())
-            return Value::null();
-        Value best = a[0];
-        const bool numeric = a[0].kind == Value::Kind::Number;
-        for (const Value &v : a) {
-            const bool greater = numeric ? v.toNumber() > best.toNumber() : v.toText() > best.toText();
-            const bool less = numeric ? v.toNumber() < best.toNumber() : v.toText() < best.toText();
-            if ((f == QLatin1String("GREATEST") && greater) || (f == QLatin1String("LEAST") && less))
-                best = v;
-        }
-        return best;
-    }
-    if (f == QLatin1String("CONCAT")) {
-        arity(2, 2);
-        return Value::ofText(a[0].toText() + a[1].toText());
-    }
-    if (f == QLatin1String("REPLACE")) {
-        arity(2, 3);
-        if (a[0].isNull())
-            return Value::null();
-        QString s = a[0].toText();
-        if (!a[1].isNull())
-            s.replace(a[1].toText(), a.size() > 2 ? a[2].toText() : QString());
-        return Value::ofText(s);
-    }
-    if (f == QLatin1String("TO_CHAR")) {
-        arity(1, 3);
-        return a[0].isNull() ? Value::null() : Value::ofText(a[0].toText());
-    }
-    if (f == QLatin1String("TO_NUMBER")) {
-        arity(1, 3);
-        if (a[0].isNull())
-            return Value::null();
-        return Value::ofNumber(a[0].toNumber());
-    }
-    if (f == QLatin1String("RAWTOHEX")) {
-        arity(1, 1);
-        return Value::ofText(a[0].kind == Value::Kind::Bytes ? a[0].toText() : a[0].toText());
-    }
-    if (f == QLatin1String("HEXTORAW")) {
-        arity(1, 1);
-        return Value::ofBytes(a[0].toBytes());
-    }
-    // The rest give NULL for a NULL argument.
-    if (anyNull())
+    const Builtin *builtin = findBuiltin(f);
+    // Most built-ins give NULL for a NULL argument before their arguments are counted.
+    if (anyNull && (!builtin || builtin->nullGivesNull))
         return Value::null();
-    if (f == QLatin1String("CHR")) {
-        arity(1, 1);
-        const qint64 code = qint64(a[0].toNumber());
-        if (code < 0 || code > 0x10FFFF)
-            throw errors::valueError(QString());
-        return Value::ofText(QString(QChar(char32_t(code))));
-    }
-    if (f == QLatin1String("ASCII")) {
-        arity(1, 1);
-        const QString s = a[0].toText();
-        return Value::ofNumber(s.isEmpty() ? 0 : s.at(0).unicode());
-    }
-    if (f == QLatin1String("SUBSTR")) {
-        arity(2, 3);
-        const QString s = a[0].toText();
-        qint64 pos = qint64(a[1].toNumber());
-        const int n = int(s.size());
-        if (pos == 0)
-            pos = 1;
-        if (pos < 0)
-            pos = n + pos + 1;
-        if (pos < 1 || pos > n)
-            return Value::null();
-        if (a.size() > 2) {
-            const qint64 len = qint64(a[2].toNumber());
-            if (len < 1)
-                return Value::null();
-            return Value::ofText(s.mid(int(pos - 1), int(qMin<qint64>(len, n))));
-        }
-        return Value::ofText(s.mid(int(pos - 1)));
-    }
-    if (f == QLatin1String("LENGTH")) {
-        arity(1, 1);
-        if (a[0].kind == Value::Kind::Bytes)
-            return Value::ofNumber(a[0].bytes.size());
-        return Value::ofNumber(a[0].toText().size());
-    }
-    if (f == QLatin1String("LENGTHB")) {
-        arity(1, 1);
-        return Value::ofNumber(a[0].toText().toUtf8().size());
-    }
-    if (f == QLatin1String("UPPER")) {
-        arity(1, 1);
-        return Value::ofText(a[0].toText().toUpper());
-    }
-    if (f == QLatin1String("LOWER")) {
-        arity(1, 1);
-        return Value::ofText(a[0].toText().toLower());
-    }
-    if (f == QLatin1String("TRIM") || f == QLatin1String("LTRIM") || f == QLatin1String("RTRIM")) {
-        arity(1, f == QLatin1String("TRIM") ? 1 : 2);
-        QString s = a[0].toText();
-        const QString set = a.size() > 1 ? a[1].toText() : QStringLiteral(" ");
-        if (f != QLatin1String("RTRIM"))
-            while (!s.isEmpty() && set.contains(s.front()))
-                s.remove(0, 1);
-        if (f != QLatin1String("LTRIM"))
-            while (!s.isEmpty() && set.contains(s.back()))
-                s.chop(1);
-        return Value::ofText(s);
-    }
-    if (f == QLatin1String("LPAD") || f == QLatin1String("RPAD")) {
-        arity(2, 3);
-        const QString s = a[0].toText();
-        const int width = int(a[1].toNumber());
-        const QString pad = a.size() > 2 ? a[2].toText() : QStringLiteral(" ");
-        if (width <= 0)
-            return Value::null();
-        if (s.size() >= width)
-            return Value::ofText(s.left(width));
-        QString fill;
-        while (fill.size() < width - s.size())
-            fill += pad;
-        fill = fill.left(width - int(s.size()));
-        return Value::ofText(f == QLatin1String("LPAD") ? fill + s : s + fill);
-    }
-    if (f == QLatin1String("INSTR")) {
-        arity(2, 4);
-        const QString s = a[0].toText();
-        const QString sub = a[1].toText();
-        const int from = a.size() > 2 ? int(a[2].toNumber()) : 1;
-        int occurrence = a.size() > 3 ? int(a[3].toNumber()) : 1;
-        if (from < 1)
-            return Value::ofNumber(0); // searching backwards is not supported here
-        int at = from - 2;
-        while (occurrence-- > 0) {
-            at = int(s.indexOf(sub, at + 1));
-            if (at < 0)
-                return Value::ofNumber(0);
-        }
-        return Value::ofNumber(at + 1);
-    }
-    if (f == QLatin1String("BITAND")) {
-        arity(2, 2);
-        return Value::ofNumber(double(qint64(a[0].toNumber()) & qint64(a[1].toNumber())));
-    }
-    if (f == QLatin1String("MOD")) {
-        arity(2, 2);
-        const double x = a[0].toNumber();
-        const double y = a[1].toNumber();
-        return Value::ofNumber(y == 0 ? x : x - y * std::trunc(x / y));
-    }
-    if (f == QLatin1String("ABS")) {
-        arity(1, 1);
-        return Value::ofNumber(std::fabs(a[0].toNumber()));
-    }
-    if (f == QLatin1String("FLOOR") || f == QLatin1String("CEIL")) {
-        arity(1, 1);
-        return Value::ofNumber(f == QLatin1String("FLOOR") ? std::floor(a[0].toNumber()) : std::ceil(a[0].toNumber()));
-    }
-    if (f == QLatin1String("ROUND") || f == QLatin1String("TRUNC")) {
-        arity(1, 2);
-        const double scale = std::pow(10.0, a.size() > 1 ? a[1].toNumber() : 0.0);
-        const double x = a[0].toNumber() * scale;
-        return Value::ofNumber((f == QLatin1String("ROUND") ? std::round(x) : std::trunc(x)) / scale);
-    }
-    throw ora::unimplemented();
+    if (!builtin)
+        throw ora::unimplemented();
+    if (a.size() < builtin->minArgs || a.size() > builtin->maxArgs)
+        throw errors::compileError(e.pos.line, e.pos.column, errors::plsLine(306, f));
+    return builtin->call(a, f);
 }
 
 } // namespace sandbox::plsql

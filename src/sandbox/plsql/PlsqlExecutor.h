@@ -82,18 +82,26 @@ private:
     void checkStatement(const Stmt &st, std::vector<QSet<QString>> &scopes);
     void checkExpr(const Expr &e, const Stmt &st, const std::vector<QSet<QString>> &scopes);
     void checkTarget(const Expr &e, const Stmt &st, const std::vector<QSet<QString>> &scopes);
+    void checkCall(const Stmt &st, const std::vector<QSet<QString>> &scopes);
+    void checkStaticSql(const Stmt &st, const std::vector<QSet<QString>> &scopes);
     void checkException(const QString &name, Position pos, const std::vector<QSet<QString>> &scopes);
     [[noreturn]] void notDeclared(const QString &name, Position at, const Stmt &st);
 
     void runBlock(const Block &block);
     void runStatements(const std::vector<StmtPtr> &stmts);
     void runStatement(const Stmt &st);
+    void runForLoop(const Stmt &st);
+    [[noreturn]] void runRaise(const Stmt &st);
     void runCall(const Stmt &st, const Expr &call);
     void runSql(const Stmt &st);
     void runExecuteImmediate(const Stmt &st);
     void fetchInto(std::unique_ptr<db::Cursor> cursor, const std::vector<ExprPtr> &targets);
 
     Value eval(const Expr &e);
+    Value evalName(const Expr &e);
+    Value evalArith(const Expr &e);
+    Value evalLogic(const Expr &e); // AND, OR
+    Value evalComparison(const Expr &e); // comparisons, BETWEEN, IN
     Value callFunction(const Expr &e);
     // A field of an object, or FIRST, LAST or COUNT of a collection.
     Value attribute(const Value &v, const QString &name);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "sandbox/plsql/PlsqlErrors.h"
 #include "sandbox/plsql/PlsqlTypes.h"
 
 #include <QSet>
@@ -54,7 +55,7 @@ void PlsqlParser::deeper(int levels)
 {
     m_nesting += levels;
     if (m_nesting > maxNesting)
-        throw compileError(here(), QStringLiteral("PLS-00123: program too large (Diana nodes)"));
+        throw compileError(here(), errors::plsLine(123));
 }
 
 PlsqlParser::PlsqlParser(const QString &text) : m_text(text), m_lex(text, true)
@@ -82,7 +83,7 @@ Position PlsqlParser::positionOf(const QString &text, int offset)
 
 db::DbError PlsqlParser::compileError(Position pos, const QString &message)
 {
-    return db::DbError(6550, QStringLiteral("ORA-06550: line %1, column %2:\n%3").arg(pos.line).arg(pos.column).arg(message));
+    return errors::compileError(pos.line, pos.column, message);
 }
 
 const Token &PlsqlParser::peek(int k)
@@ -95,9 +96,7 @@ const Token &PlsqlParser::peek(int k)
         for (int i = 0; i < k; ++i)
             offset = m_lex.peek(i).end;
         throw compileError(positionOf(m_text, offset),
-                           QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the "
-                                          "following:\n%2")
-                               .arg(m_text.mid(offset).trimmed().left(1), statementStart));
+                           errors::plsLine(103, m_text.mid(offset).trimmed().left(1), statementStart));
     }
 }
 
@@ -125,9 +124,7 @@ Position PlsqlParser::here()
 void PlsqlParser::unexpected(const QString &expecting)
 {
     const Token &t = peek();
-    throw compileError(at(t), QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the "
-                                             "following:\n%2")
-                                  .arg(symbolOf(t), expecting));
+    throw compileError(at(t), errors::plsLine(103, symbolOf(t), expecting));
 }
 
 bool PlsqlParser::accept(const char *word)
@@ -162,10 +159,7 @@ void PlsqlParser::expectSymbol(const char *symbol, const QString &expecting)
     const Token &t = peek();
     if (QLatin1String(symbol) == QLatin1String(";") && t.kind == Token::Word) {
         // Oracle reports the ';' it would put in to carry on.
-        throw compileError(at(t), QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the "
-                                                 "following:\n%2\nThe symbol \";\" was substituted for \"%1\" to "
-                                                 "continue.")
-                                      .arg(symbolOf(t), list));
+        throw compileError(at(t), errors::plsLine(103, symbolOf(t), list) + errors::semicolonSubstituted(symbolOf(t)));
     }
     unexpected(list);
 }
@@ -283,9 +277,7 @@ TypeSpec PlsqlParser::parseType()
         }
         const Token n = take();
         if (n.kind != Token::Number)
-            throw compileError(at(n), QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of "
-                                                     "the following:\n\n   <an integer>")
-                                          .arg(symbolOf(n)));
+            throw compileError(at(n), errors::plsLine(103, symbolOf(n), QStringLiteral("\n   <an integer>")));
         t.length = n.text.toInt();
         if (acceptSymbol(","))
             take();
@@ -326,7 +318,7 @@ TypeSpec PlsqlParser::parseType()
     } else if (PlsqlTypes::find(name)) {
         t.base = B::Composite;
     } else {
-        throw compileError(at(first), QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+        throw compileError(at(first), errors::plsLine(201, name));
     }
     return t;
 }
@@ -540,7 +532,7 @@ StmtPtr PlsqlParser::parseSql()
     }
     take();
     if (isSelect && !intoDone)
-        throw compileError(st->pos, QStringLiteral("PLS-00428: an INTO clause is expected in this SELECT statement"));
+        throw compileError(st->pos, errors::plsLine(428));
     return st;
 }
 

@@ -1,5 +1,6 @@
 // Values of the PL/SQL interpreter and their implicit conversions.
 #include "sandbox/plsql/PlsqlValue.h"
+#include "sandbox/plsql/PlsqlErrors.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -11,8 +12,7 @@ namespace errors {
 
 db::DbError valueError(const QString &detail)
 {
-    return db::DbError(6502, QStringLiteral("ORA-06502: PL/SQL: numeric or value error") +
-                                 (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
+    return db::DbError(6502, line(6502) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
 }
 
 db::DbError bufferTooSmall()
@@ -180,7 +180,7 @@ QVariant Value::toVariant() const
     case Kind::Bytes:
         return bytes;
     default:
-        throw db::DbError(6550, QStringLiteral("ORA-06550: line 1, column 1:\nPLS-00382: expression is of wrong type"));
+        throw errors::compileError(1, 1, errors::plsLine(382));
     }
 }
 

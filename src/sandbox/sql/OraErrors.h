@@ -5,13 +5,35 @@
 #include "db/DbError.h"
 
 #include <QString>
+#include <initializer_list>
 
 namespace sandbox::ora {
 
-inline db::DbError error(int code, const QString &text)
+// One line of a message: "ORA-00942: table or view does not exist" (prefix "PLS" for the compiler's).
+inline QString line(int code, const QString &text, const char *prefix = "ORA")
 {
-    return db::DbError(code, QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text));
+    return QStringLiteral("%1-%2: %3").arg(QLatin1String(prefix)).arg(code, 5, 10, QLatin1Char('0')).arg(text);
 }
+
+// A message pattern with %1, %2, ... replaced by the arguments in one pass, so that a % inside an
+// argument is kept as written.
+inline QString fill(const char *pattern, std::initializer_list<QString> args)
+{
+    const QString p = QString::fromUtf8(pattern);
+    QString out;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+        const qsizetype n = i + 1 < p.size() ? p[i + 1].digitValue() : -1;
+        if (p[i] == QLatin1Char('%') && n >= 1 && n <= qsizetype(args.size())) {
+            out += *(args.begin() + (n - 1));
+            ++i;
+        } else {
+            out += p[i];
+        }
+    }
+    return out;
+}
+
+inline db::DbError error(int code, const QString &text) { return db::DbError(code, line(code, text)); }
 
 inline db::DbError invalidSqlStatement() { return error(900, QStringLiteral("invalid SQL statement")); }
 inline db::DbError invalidCreateCommand() { return error(901, QStringLiteral("invalid CREATE command")); }

@@ -2,7 +2,7 @@
 // the other statements the sandbox understands. Plain data; no behaviour.
 #pragma once
 
-#include "sandbox/storage/Catalog.h"
+#include "sandbox/storage/TableDef.h"
 
 #include <QString>
 #include <QStringList>

@@ -41,6 +41,11 @@ private:
     ast::Statement parseDrop();
     ast::Statement parseUser(ast::UserDdl::Action action);
     ast::Statement parseCreateSequence();
+    void parseCreateJava(ast::Statement &st, bool orReplace);
+    void parseCreateDirectory(ast::Statement &st, bool orReplace);
+    void parseCreateDbLink(ast::Statement &st, bool isPublic);
+    void parseCreateView(ast::Statement &st, bool orReplace);
+    void parseCreateProcedure(ast::Statement &st, bool orReplace);
     void parseCreateTable(ast::Statement &st, bool temporary);
     void parseDataType(ColumnDef &c);
 

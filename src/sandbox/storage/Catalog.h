@@ -3,40 +3,15 @@
 // sealing of database link passwords. Callers hold the write transaction.
 #pragma once
 
+#include "sandbox/storage/TableDef.h"
+
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <vector>
 
 namespace sandbox {
 
 class SqliteDb;
-
-struct ColumnDef {
-    QString name;
-    QString dataType;   // NUMBER, VARCHAR2, CHAR, DATE, CLOB, BLOB, ...
-    int length = 0;     // characters for text types
-    int precision = -1; // -1 when not given
-    int scale = -1;
-    bool nullable = true;
-};
-
-struct PartitionDef {
-    QString name;
-    QString highValue;
-    QString tablespace;
-};
-
-struct TableDef {
-    QString owner;
-    QString name;
-    QString tablespace;          // empty for temporary and partitioned tables
-    bool temporary = false;
-    bool preserveRows = false;   // ON COMMIT PRESERVE ROWS
-    std::vector<ColumnDef> columns;
-    std::vector<PartitionDef> partitions;
-    QString partitionKey;        // the column a range-partitioned table is partitioned by
-};
 
 class Catalog {
 public:
