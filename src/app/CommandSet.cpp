@@ -1,5 +1,6 @@
 // The command table and the designed order of menus, tool bar and pop-up menus.
 #include "app/CommandSet.h"
+#include "ui/CommandIds.h"
 
 #include "ui/ImageList.h"
 
@@ -13,40 +14,40 @@ using namespace ui;
 const std::vector<CommandDef> &CommandSet::definitions()
 {
     static const std::vector<CommandDef> table = {
-        {"actConn", "Connection", "&Connect", "Connect to database", "Ctrl+N", 41, true},
-        {"actExit", "File", "&Exit", "Exit application", "Ctrl+Q", -1, true},
-        {"actHelpContent", "Help", "Help Content", "Help Contents", "F1", 57, true},
-        {"WindowClose1", "Window", "C&lose", "Close", "", -1, true},
-        {"WindowCascade1", "Window", "&Cascade", "Cascade", "", 59, true},
-        {"WindowTileHorizontal1", "Window", "Tile &Horizontally", "Tile Horizontal", "", 60, true},
-        {"WindowTileVertical1", "Window", "&Tile Vertically", "Tile Vertical", "", 61, true},
-        {"WindowMinimizeAll1", "Window", "&Minimize All", "Minimize All", "", -1, true},
-        {"WindowArrange1", "Window", "&Arrange", "", "", -1, true},
-        {"EditCut1", "Edit", "Cu&t", "Cut|Cuts the selection and puts it on the Clipboard", "Ctrl+X", 62, true},
-        {"EditCopy1", "Edit", "&Copy", "Copy|Copies the selection and puts it on the Clipboard", "Ctrl+C", 63, true},
-        {"EditPaste1", "Edit", "&Paste", "Paste|Inserts Clipboard contents", "Ctrl+V", 64, true},
-        {"EditSelectAll1", "Edit", "Select &All", "Select All|Selects the entire document", "Ctrl+A", -1, true},
-        {"EditUndo1", "Edit", "&Undo", "Undo|Reverts the last action", "Ctrl+Z", 65, true},
-        {"EditDelete1", "Edit", "&Delete", "Delete|Erases the selection", "Del", 67, true},
-        {"actDisc", "Connection", "Disconnect", "Disconnect from the database", "Ctrl+D", 67, false},
-        {"actRefresh", "View", "Refresh View", "Refresh navigation tree", "", 79, false},
-        {"actPrintSetup", "File", "Printer &Setup", "Printer Setup", "", 77, true},
-        {"actNewExpJob", "Action", "Create New Export Job", "Create new export job", "", 108, false},
-        {"actNewImpJob", "Action", "Create New Import Job", "Create new import job", "", 105, false},
-        {"actOpenJob", "Action", "Open Oracle Pump Job", "Open selected datapump job", "", 114, false},
-        {"actAbout", "Help", "About...", "", "", -1, true},
-        {"actFileInfo", "Action", "Get File Information", "Display dump file information", "", 78, false},
-        {"actCopyFile", "Action", "Copy File To Remote Database Directory", "Copy file to a remote database server", "", 108, false},
-        {"actViewFile", "Action", "View File", "View file content", "", 58, false},
-        {"actGetFile", "Action", "Download File To Client Disk", "Download file to your local computer disk", "", 121, false},
-        {"actPutFile", "Action", "Upload File From Client To Database Server", "Upload file to the database server directory", "", 122, false},
-        {"actCopyLocal", "Action", "Copy File To Local Database Directory", "Copy file between database server directories", "", 63, false},
-        {"actNewDir", "Action", "Create New Directory", "Create new database directory object", "", 68, false},
-        {"actNewLink", "Action", "Create New Database Link", "Create new database link object", "", 37, false},
-        {"actDelJob", "Action", "Remove Oracle Pump Job", "Remove oracle pump job", "", 47, false},
-        {"actOpenExp", "File", "Open Export Template", "Create an export job using template saved to file", "Ctrl+E", 124, false},
-        {"actOpenImp", "File", "Open Import Template", "Create an import job using template saved to file", "Ctrl+I", 125, false},
-        {"actInfo", "View", "View Privilege Information", "View Privilege Information", "", 19, true},
+        {ui::cmd::actConn, "Connection", "&Connect", "Connect to database", "Ctrl+N", 41, true},
+        {ui::cmd::actExit, "File", "&Exit", "Exit application", "Ctrl+Q", -1, true},
+        {ui::cmd::actHelpContent, "Help", "Help Content", "Help Contents", "F1", 57, true},
+        {ui::cmd::WindowClose1, "Window", "C&lose", "Close", "", -1, true},
+        {ui::cmd::WindowCascade1, "Window", "&Cascade", "Cascade", "", 59, true},
+        {ui::cmd::WindowTileHorizontal1, "Window", "Tile &Horizontally", "Tile Horizontal", "", 60, true},
+        {ui::cmd::WindowTileVertical1, "Window", "&Tile Vertically", "Tile Vertical", "", 61, true},
+        {ui::cmd::WindowMinimizeAll1, "Window", "&Minimize All", "Minimize All", "", -1, true},
+        {ui::cmd::WindowArrange1, "Window", "&Arrange", "", "", -1, true},
+        {ui::cmd::EditCut1, "Edit", "Cu&t", "Cut|Cuts the selection and puts it on the Clipboard", "Ctrl+X", 62, true},
+        {ui::cmd::EditCopy1, "Edit", "&Copy", "Copy|Copies the selection and puts it on the Clipboard", "Ctrl+C", 63, true},
+        {ui::cmd::EditPaste1, "Edit", "&Paste", "Paste|Inserts Clipboard contents", "Ctrl+V", 64, true},
+        {ui::cmd::EditSelectAll1, "Edit", "Select &All", "Select All|Selects the entire document", "Ctrl+A", -1, true},
+        {ui::cmd::EditUndo1, "Edit", "&Undo", "Undo|Reverts the last action", "Ctrl+Z", 65, true},
+        {ui::cmd::EditDelete1, "Edit", "&Delete", "Delete|Erases the selection", "Del", 67, true},
+        {ui::cmd::actDisc, "Connection", "Disconnect", "Disconnect from the database", "Ctrl+D", 67, false},
+        {ui::cmd::actRefresh, "View", "Refresh View", "Refresh navigation tree", "", 79, false},
+        {ui::cmd::actPrintSetup, "File", "Printer &Setup", "Printer Setup", "", 77, true},
+        {ui::cmd::actNewExpJob, "Action", "Create New Export Job", "Create new export job", "", 108, false},
+        {ui::cmd::actNewImpJob, "Action", "Create New Import Job", "Create new import job", "", 105, false},
+        {ui::cmd::actOpenJob, "Action", "Open Oracle Pump Job", "Open selected datapump job", "", 114, false},
+        {ui::cmd::actAbout, "Help", "About...", "", "", -1, true},
+        {ui::cmd::actFileInfo, "Action", "Get File Information", "Display dump file information", "", 78, false},
+        {ui::cmd::actCopyFile, "Action", "Copy File To Remote Database Directory", "Copy file to a remote database server", "", 108, false},
+        {ui::cmd::actViewFile, "Action", "View File", "View file content", "", 58, false},
+        {ui::cmd::actGetFile, "Action", "Download File To Client Disk", "Download file to your local computer disk", "", 121, false},
+        {ui::cmd::actPutFile, "Action", "Upload File From Client To Database Server", "Upload file to the database server directory", "", 122, false},
+        {ui::cmd::actCopyLocal, "Action", "Copy File To Local Database Directory", "Copy file between database server directories", "", 63, false},
+        {ui::cmd::actNewDir, "Action", "Create New Directory", "Create new database directory object", "", 68, false},
+        {ui::cmd::actNewLink, "Action", "Create New Database Link", "Create new database link object", "", 37, false},
+        {ui::cmd::actDelJob, "Action", "Remove Oracle Pump Job", "Remove oracle pump job", "", 47, false},
+        {ui::cmd::actOpenExp, "File", "Open Export Template", "Create an export job using template saved to file", "Ctrl+E", 124, false},
+        {ui::cmd::actOpenImp, "File", "Open Import Template", "Create an import job using template saved to file", "Ctrl+I", 125, false},
+        {ui::cmd::actInfo, "View", "View Privilege Information", "View Privilege Information", "", 19, true},
     };
     return table;
 }
@@ -92,16 +93,16 @@ QAction *CommandSet::action(const QString &id) const
 const std::vector<MenuDef> &mainMenuDefinition()
 {
     static const std::vector<MenuDef> menus = {
-        {"&File", {"actOpenExp", "actOpenImp", "-", "actPrintSetup", "-", "actExit"}},
-        {"&Connection", {"actConn", "actDisc"}},
-        {"&Edit", {"EditCut1", "EditCopy1", "EditPaste1", "EditUndo1", "EditDelete1", "-", "EditSelectAll1"}},
-        {"&View", {"actRefresh", "-", "actInfo"}},
-        {"&Action", {"actNewExpJob", "actNewImpJob", "-", "actOpenJob", "actDelJob", "-", "actViewFile",
-                     "actFileInfo", "-", "actCopyFile", "actCopyLocal", "-", "actGetFile", "actPutFile", "-",
-                     "actNewDir", "actNewLink"}},
-        {"&Window", {"WindowClose1", "WindowCascade1", "WindowTileHorizontal1", "WindowTileVertical1",
-                     "WindowMinimizeAll1", "WindowArrange1", "-", windowListEntry}},
-        {"&Help", {"actHelpContent", "actInfo", "-", "actAbout"}},
+        {"&File", {ui::cmd::actOpenExp, ui::cmd::actOpenImp, "-", ui::cmd::actPrintSetup, "-", ui::cmd::actExit}},
+        {"&Connection", {ui::cmd::actConn, ui::cmd::actDisc}},
+        {"&Edit", {ui::cmd::EditCut1, ui::cmd::EditCopy1, ui::cmd::EditPaste1, ui::cmd::EditUndo1, ui::cmd::EditDelete1, "-", ui::cmd::EditSelectAll1}},
+        {"&View", {ui::cmd::actRefresh, "-", ui::cmd::actInfo}},
+        {"&Action", {ui::cmd::actNewExpJob, ui::cmd::actNewImpJob, "-", ui::cmd::actOpenJob, ui::cmd::actDelJob, "-", ui::cmd::actViewFile,
+                     ui::cmd::actFileInfo, "-", ui::cmd::actCopyFile, ui::cmd::actCopyLocal, "-", ui::cmd::actGetFile, ui::cmd::actPutFile, "-",
+                     ui::cmd::actNewDir, ui::cmd::actNewLink}},
+        {"&Window", {ui::cmd::WindowClose1, ui::cmd::WindowCascade1, ui::cmd::WindowTileHorizontal1, ui::cmd::WindowTileVertical1,
+                     ui::cmd::WindowMinimizeAll1, ui::cmd::WindowArrange1, "-", windowListEntry}},
+        {"&Help", {ui::cmd::actHelpContent, ui::cmd::actInfo, "-", ui::cmd::actAbout}},
     };
     return menus;
 }
@@ -109,23 +110,23 @@ const std::vector<MenuDef> &mainMenuDefinition()
 const std::vector<const char *> &toolBarDefinition()
 {
     static const std::vector<const char *> items = {
-        "actConn", "-", "actOpenExp", "actOpenImp", "-", "EditCut1", "EditCopy1", "EditPaste1", "EditUndo1", "-",
-        "actNewExpJob", "actNewImpJob", "actDelJob", "-", "actOpenJob", "-", "actFileInfo", "actCopyFile",
-        "actCopyLocal", "-", "actViewFile", "actGetFile", "actPutFile", "-", "actNewDir", "actNewLink", "-",
-        refreshLabelEntry, refreshFieldEntry, "actRefresh"};
+        ui::cmd::actConn, "-", ui::cmd::actOpenExp, ui::cmd::actOpenImp, "-", ui::cmd::EditCut1, ui::cmd::EditCopy1, ui::cmd::EditPaste1, ui::cmd::EditUndo1, "-",
+        ui::cmd::actNewExpJob, ui::cmd::actNewImpJob, ui::cmd::actDelJob, "-", ui::cmd::actOpenJob, "-", ui::cmd::actFileInfo, ui::cmd::actCopyFile,
+        ui::cmd::actCopyLocal, "-", ui::cmd::actViewFile, ui::cmd::actGetFile, ui::cmd::actPutFile, "-", ui::cmd::actNewDir, ui::cmd::actNewLink, "-",
+        refreshLabelEntry, refreshFieldEntry, ui::cmd::actRefresh};
     return items;
 }
 
 const std::vector<MenuDef> &popupMenuDefinitions()
 {
     static const std::vector<MenuDef> menus = {
-        {"popConnect", {"actConn", "actDisc", "-", "actNewExpJob", "actNewImpJob", "-", "actNewDir", "actNewLink",
-                        "-", "actRefresh"}},
-        {"popJob", {"actNewExpJob", "actNewImpJob", "-", "actOpenJob", "actDelJob", "-", "actNewDir", "actNewLink",
-                    "-", "actRefresh"}},
-        {"popFile", {"actNewExpJob", "actNewImpJob", "-", "actViewFile", "-", "actCopyFile", "actCopyLocal", "-",
-                     "actGetFile", "actPutFile", "-", "actFileInfo", "-", "actNewDir", "actNewLink", "-",
-                     "actRefresh"}},
+        {"popConnect", {ui::cmd::actConn, ui::cmd::actDisc, "-", ui::cmd::actNewExpJob, ui::cmd::actNewImpJob, "-", ui::cmd::actNewDir, ui::cmd::actNewLink,
+                        "-", ui::cmd::actRefresh}},
+        {"popJob", {ui::cmd::actNewExpJob, ui::cmd::actNewImpJob, "-", ui::cmd::actOpenJob, ui::cmd::actDelJob, "-", ui::cmd::actNewDir, ui::cmd::actNewLink,
+                    "-", ui::cmd::actRefresh}},
+        {"popFile", {ui::cmd::actNewExpJob, ui::cmd::actNewImpJob, "-", ui::cmd::actViewFile, "-", ui::cmd::actCopyFile, ui::cmd::actCopyLocal, "-",
+                     ui::cmd::actGetFile, ui::cmd::actPutFile, "-", ui::cmd::actFileInfo, "-", ui::cmd::actNewDir, ui::cmd::actNewLink, "-",
+                     ui::cmd::actRefresh}},
     };
     return menus;
 }

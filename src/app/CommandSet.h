@@ -14,7 +14,7 @@ class QAction;
 namespace app {
 
 struct CommandDef {
-    const char *id;          // the action's name, e.g. "actConn"
+    const char *id;          // the action's name, one of ui/CommandIds.h
     const char *category;
     const char *caption;
     const char *hint;        // "short|long", or one text used for both

@@ -1,6 +1,7 @@
 // The main window: creation in its fixed order, bars, status bar, first show, closing, the window
 // list and the progress protocol. Commands of later subsystems connect their own handlers.
 #include "app/TfrmMain.h"
+#include "ui/CommandIds.h"
 
 #include "ui/CommandRunner.h"
 #include "ui/ImageList.h"
@@ -127,7 +128,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     // 1. The session list lives in the navigator; 2. the Refresh View button is the full-refresh
     // item (buildBars).
     m_navigator = new nav::Navigator(*this, m_tree, m_popups, this);
-    connect(action(QStringLiteral("actRefresh")), &QAction::triggered, this,
+    connect(action(ui::cmd::actRefresh), &QAction::triggered, this,
             [this] { runCommand([this] { m_navigator->RefreshTree(); }); });
     connect(m_seRefresh, &QSpinBox::valueChanged, this, [this](int value) { m_navigator->seRefreshChange(value); });
     m_connections = new conn::ConnectionCommands(*this, *m_navigator, this);
@@ -136,14 +137,14 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     }, this);
     m_connections->LoadProfiles = [this] { m_profiles->LoadProfiles(); };
     auto *objects = new files::ObjectCommands(*this, m_navigator, this);
-    connect(action(QStringLiteral("actNewDir")), &QAction::triggered, this,
+    connect(action(ui::cmd::actNewDir), &QAction::triggered, this,
             [this, objects] { runCommand([objects] { objects->actNewDirExecute(); }); });
-    connect(action(QStringLiteral("actNewLink")), &QAction::triggered, this,
+    connect(action(ui::cmd::actNewLink), &QAction::triggered, this,
             [this, objects] { runCommand([objects] { objects->actNewLinkExecute(); }); });
     m_connections->prepareDialog = [this](conn::TPasswordDlg &d) { m_profiles->prepare(d); };
-    connect(action(QStringLiteral("actConn")), &QAction::triggered, this,
+    connect(action(ui::cmd::actConn), &QAction::triggered, this,
             [this] { runCommand([this] { m_connections->actConnExecute(); }); });
-    connect(action(QStringLiteral("actDisc")), &QAction::triggered, this,
+    connect(action(ui::cmd::actDisc), &QAction::triggered, this,
             [this] { runCommand([this] { m_connections->actDiscExecute(); }); });
     // 3. The navigation panel takes the width of the first read of the settings (no wider than
     // the screens).
@@ -210,7 +211,7 @@ void TfrmMain::buildBars()
 {
     // The same Refresh View item serves the tool bar, the View menu and the pop-up menus; it asks
     // for a full refresh. The command itself (run by the timer) is a partial one.
-    QAction *refresh = action(QStringLiteral("actRefresh"));
+    QAction *refresh = action(ui::cmd::actRefresh);
     m_refreshButton = new QAction(refresh->icon(), refresh->text(), this);
     m_refreshButton->setObjectName(QStringLiteral("bbRefresh"));
     m_refreshButton->setToolTip(refresh->toolTip());
@@ -225,7 +226,7 @@ void TfrmMain::buildBars()
     });
 
     auto itemFor = [this](const char *id) -> QAction * {
-        if (qstrcmp(id, "actRefresh") == 0)
+        if (qstrcmp(id, ui::cmd::actRefresh) == 0)
             return m_refreshButton;
         return action(QString::fromLatin1(id));
     };
@@ -241,12 +242,12 @@ void TfrmMain::buildBars()
                 menu->addSeparator();
             } else if (qstrcmp(item, windowListEntry) == 0) {
                 m_windowMenu = menu;
-            } else if (qstrcmp(item, "actOpenJob") == 0) {
+            } else if (qstrcmp(item, ui::cmd::actOpenJob) == 0) {
                 // Present in the Action menu, but hidden there.
-                QAction *hidden = menu->addAction(action(QStringLiteral("actOpenJob"))->text());
+                QAction *hidden = menu->addAction(action(ui::cmd::actOpenJob)->text());
                 hidden->setObjectName(QStringLiteral("actOpenJobMenuItem"));
                 hidden->setVisible(false);
-                connect(hidden, &QAction::triggered, action(QStringLiteral("actOpenJob")), &QAction::trigger);
+                connect(hidden, &QAction::triggered, action(ui::cmd::actOpenJob), &QAction::trigger);
             } else {
                 menu->addAction(itemFor(item));
             }
@@ -275,11 +276,11 @@ void TfrmMain::buildBars()
             m_seRefresh->setToolTip(QStringLiteral("Refresh Rate"));
             m_seRefresh->setStatusTip(QStringLiteral("Refresh Rate"));
             m_barMain->addWidget(m_seRefresh);
-        } else if (qstrcmp(item, "actConn") == 0) {
+        } else if (qstrcmp(item, ui::cmd::actConn) == 0) {
             // Connect, with a drop-down arrow for the saved profiles.
             auto *button = new QToolButton(m_barMain);
             button->setObjectName(QStringLiteral("bbConnect"));
-            button->setDefaultAction(action(QStringLiteral("actConn")));
+            button->setDefaultAction(action(ui::cmd::actConn));
             button->setMenu(m_profileMenu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
             m_barMain->addWidget(button);
@@ -360,31 +361,31 @@ void TfrmMain::connectHandlers()
         connect(action(QString::fromLatin1(id)), &QAction::triggered, this,
                 [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
     };
-    on("actExit", &TfrmMain::actExitExecute);
-    on("actHelpContent", &TfrmMain::actHelpContentExecute);
-    on("actInfo", &TfrmMain::actInfoExecute);
-    on("actAbout", &TfrmMain::actAboutExecute);
-    on("actPrintSetup", &TfrmMain::actPrintSetupExecute);
+    on(ui::cmd::actExit, &TfrmMain::actExitExecute);
+    on(ui::cmd::actHelpContent, &TfrmMain::actHelpContentExecute);
+    on(ui::cmd::actInfo, &TfrmMain::actInfoExecute);
+    on(ui::cmd::actAbout, &TfrmMain::actAboutExecute);
+    on(ui::cmd::actPrintSetup, &TfrmMain::actPrintSetupExecute);
 
-    connect(action(QStringLiteral("WindowClose1")), &QAction::triggered, m_mdi, &QMdiArea::closeActiveSubWindow);
-    connect(action(QStringLiteral("WindowCascade1")), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
-    connect(action(QStringLiteral("WindowTileHorizontal1")), &QAction::triggered, this,
+    connect(action(ui::cmd::WindowClose1), &QAction::triggered, m_mdi, &QMdiArea::closeActiveSubWindow);
+    connect(action(ui::cmd::WindowCascade1), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(action(ui::cmd::WindowTileHorizontal1), &QAction::triggered, this,
             [this] { tileWindows(Qt::Horizontal); });
-    connect(action(QStringLiteral("WindowTileVertical1")), &QAction::triggered, this,
+    connect(action(ui::cmd::WindowTileVertical1), &QAction::triggered, this,
             [this] { tileWindows(Qt::Vertical); });
-    connect(action(QStringLiteral("WindowMinimizeAll1")), &QAction::triggered, this, [this] {
+    connect(action(ui::cmd::WindowMinimizeAll1), &QAction::triggered, this, [this] {
         for (QMdiSubWindow *w : m_mdi->subWindowList())
             w->showMinimized();
     });
-    connect(action(QStringLiteral("WindowArrange1")), &QAction::triggered, this, &TfrmMain::arrangeIcons);
+    connect(action(ui::cmd::WindowArrange1), &QAction::triggered, this, &TfrmMain::arrangeIcons);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &TfrmMain::updateStandardActions);
 
-    connect(action(QStringLiteral("EditCut1")), &QAction::triggered, this, [this] { editCommand("cut"); });
-    connect(action(QStringLiteral("EditCopy1")), &QAction::triggered, this, [this] { editCommand("copy"); });
-    connect(action(QStringLiteral("EditPaste1")), &QAction::triggered, this, [this] { editCommand("paste"); });
-    connect(action(QStringLiteral("EditUndo1")), &QAction::triggered, this, [this] { editCommand("undo"); });
-    connect(action(QStringLiteral("EditSelectAll1")), &QAction::triggered, this, [this] { editCommand("selectAll"); });
-    connect(action(QStringLiteral("EditDelete1")), &QAction::triggered, this, [this] { editCommand("delete"); });
+    connect(action(ui::cmd::EditCut1), &QAction::triggered, this, [this] { editCommand("cut"); });
+    connect(action(ui::cmd::EditCopy1), &QAction::triggered, this, [this] { editCommand("copy"); });
+    connect(action(ui::cmd::EditPaste1), &QAction::triggered, this, [this] { editCommand("paste"); });
+    connect(action(ui::cmd::EditUndo1), &QAction::triggered, this, [this] { editCommand("undo"); });
+    connect(action(ui::cmd::EditSelectAll1), &QAction::triggered, this, [this] { editCommand("selectAll"); });
+    connect(action(ui::cmd::EditDelete1), &QAction::triggered, this, [this] { editCommand("delete"); });
     connect(qApp, &QApplication::focusChanged, this, [this] {
         followFocusedEditor();
         updateStandardActions();
@@ -430,7 +431,7 @@ ui::Timer &TfrmMain::tRefresh()
 void TfrmMain::requestRefresh(bool full)
 {
     m_navigator->FullRefreshRequested = full;
-    action(QStringLiteral("actRefresh"))->trigger();
+    action(ui::cmd::actRefresh)->trigger();
 }
 
 void TfrmMain::setStatusText(const QString &text)
@@ -546,17 +547,17 @@ void TfrmMain::updateStandardActions()
     }
     const bool isEdit = qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w);
     const bool clipboardText = isEdit && !QGuiApplication::clipboard()->text().isEmpty();
-    action(QStringLiteral("EditCut1"))->setEnabled(editable && hasSelection);
-    action(QStringLiteral("EditCopy1"))->setEnabled(hasSelection);
-    action(QStringLiteral("EditPaste1"))->setEnabled(editable && clipboardText);
-    action(QStringLiteral("EditUndo1"))->setEnabled(editable && canUndo);
-    action(QStringLiteral("EditDelete1"))->setEnabled(editable && hasSelection);
-    action(QStringLiteral("EditSelectAll1"))->setEnabled(isEdit && hasText);
+    action(ui::cmd::EditCut1)->setEnabled(editable && hasSelection);
+    action(ui::cmd::EditCopy1)->setEnabled(hasSelection);
+    action(ui::cmd::EditPaste1)->setEnabled(editable && clipboardText);
+    action(ui::cmd::EditUndo1)->setEnabled(editable && canUndo);
+    action(ui::cmd::EditDelete1)->setEnabled(editable && hasSelection);
+    action(ui::cmd::EditSelectAll1)->setEnabled(isEdit && hasText);
 
     const bool anyChild = !m_mdi->subWindowList().isEmpty();
-    action(QStringLiteral("WindowClose1"))->setEnabled(m_mdi->activeSubWindow() != nullptr);
-    for (const char *id : {"WindowCascade1", "WindowTileHorizontal1", "WindowTileVertical1", "WindowMinimizeAll1",
-                           "WindowArrange1"})
+    action(ui::cmd::WindowClose1)->setEnabled(m_mdi->activeSubWindow() != nullptr);
+    for (const char *id : {ui::cmd::WindowCascade1, ui::cmd::WindowTileHorizontal1, ui::cmd::WindowTileVertical1, ui::cmd::WindowMinimizeAll1,
+                           ui::cmd::WindowArrange1})
         action(QString::fromLatin1(id))->setEnabled(anyChild);
 }
 
@@ -752,7 +753,7 @@ void TfrmMain::FormShow()
             settings().bit64Warn = false;
     }
     if (settings().showHint)
-        action(QStringLiteral("actInfo"))->trigger();
+        action(ui::cmd::actInfo)->trigger();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *e)

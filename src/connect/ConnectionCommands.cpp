@@ -1,5 +1,6 @@
 // Connecting and disconnecting sessions.
 #include "connect/ConnectionCommands.h"
+#include "ui/CommandIds.h"
 
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
@@ -127,7 +128,7 @@ void ConnectionCommands::actConnExecute(const TProfile *source)
         // A damaged profile file is reported without undoing the connection.
         if (LoadProfiles)
             ui::runCommand(LoadProfiles);
-        for (const char *id : {"actDisc", "actRefresh", "actOpenExp", "actOpenImp"})
+        for (const char *id : {ui::cmd::actDisc, ui::cmd::actRefresh, ui::cmd::actOpenExp, ui::cmd::actOpenImp})
             m_shell.action(QString::fromLatin1(id))->setEnabled(true);
     } catch (...) {
         guard();
@@ -159,9 +160,9 @@ void ConnectionCommands::actDiscExecute()
     session->disconnect();
     m_tree.removeSession(session);
 
-    m_shell.action(QStringLiteral("actDisc"))->setEnabled(false);
+    m_shell.action(ui::cmd::actDisc)->setEnabled(false);
     const bool any = !m_tree.sessions().empty();
-    for (const char *id : {"actRefresh", "actOpenExp", "actOpenImp"})
+    for (const char *id : {ui::cmd::actRefresh, ui::cmd::actOpenExp, ui::cmd::actOpenImp})
         m_shell.action(QString::fromLatin1(id))->setEnabled(any);
     m_tree.ApplyRefreshTimerRule();
     if (LoadProfiles)

@@ -1,5 +1,6 @@
 // The table of enabled commands by focused node.
 #include "navigator/CommandStates.h"
+#include "ui/CommandIds.h"
 
 #include "navigator/NavNode.h"
 
@@ -7,11 +8,11 @@ namespace nav {
 
 const QStringList &nodeDependentCommands()
 {
-    static const QStringList ids = {QStringLiteral("actDisc"),     QStringLiteral("actNewExpJob"), QStringLiteral("actNewImpJob"),
-                                    QStringLiteral("actOpenJob"),  QStringLiteral("actFileInfo"),  QStringLiteral("actDelJob"),
-                                    QStringLiteral("actCopyFile"), QStringLiteral("actViewFile"),  QStringLiteral("actGetFile"),
-                                    QStringLiteral("actPutFile"),  QStringLiteral("actCopyLocal"), QStringLiteral("actNewDir"),
-                                    QStringLiteral("actNewLink")};
+    static const QStringList ids = {ui::cmd::actDisc,     ui::cmd::actNewExpJob, ui::cmd::actNewImpJob,
+                                    ui::cmd::actOpenJob,  ui::cmd::actFileInfo,  ui::cmd::actDelJob,
+                                    ui::cmd::actCopyFile, ui::cmd::actViewFile,  ui::cmd::actGetFile,
+                                    ui::cmd::actPutFile,  ui::cmd::actCopyLocal, ui::cmd::actNewDir,
+                                    ui::cmd::actNewLink};
     return ids;
 }
 
@@ -40,26 +41,26 @@ QStringList enabledCommands(NodeKind kind, const std::function<QString()> &versi
     case NodeKind::Other:
         return on;
     case NodeKind::Session:
-        on << QStringLiteral("actDisc") << QStringLiteral("actNewExpJob") << QStringLiteral("actNewImpJob");
+        on << ui::cmd::actDisc << ui::cmd::actNewExpJob << ui::cmd::actNewImpJob;
         break;
     case NodeKind::JobGroup:
-        on << QStringLiteral("actNewExpJob") << QStringLiteral("actNewImpJob");
+        on << ui::cmd::actNewExpJob << ui::cmd::actNewImpJob;
         break;
     case NodeKind::Job:
-        on << QStringLiteral("actNewExpJob") << QStringLiteral("actNewImpJob") << QStringLiteral("actOpenJob")
-           << QStringLiteral("actDelJob");
+        on << ui::cmd::actNewExpJob << ui::cmd::actNewImpJob << ui::cmd::actOpenJob
+           << ui::cmd::actDelJob;
         break;
     case NodeKind::Directory:
-        on << QStringLiteral("actPutFile") << QStringLiteral("actNewExpJob");
+        on << ui::cmd::actPutFile << ui::cmd::actNewExpJob;
         break;
     case NodeKind::File: {
         static const QStringList withFileInfo = {QStringLiteral("10.2."), QStringLiteral("11.1."), QStringLiteral("11.2."),
                                                  QStringLiteral("12.1.")};
         if (withFileInfo.contains(versionPrefix()))
-            on << QStringLiteral("actFileInfo");
-        on << QStringLiteral("actCopyFile") << QStringLiteral("actViewFile") << QStringLiteral("actGetFile")
-           << QStringLiteral("actPutFile") << QStringLiteral("actCopyLocal") << QStringLiteral("actNewImpJob")
-           << QStringLiteral("actNewExpJob");
+            on << ui::cmd::actFileInfo;
+        on << ui::cmd::actCopyFile << ui::cmd::actViewFile << ui::cmd::actGetFile
+           << ui::cmd::actPutFile << ui::cmd::actCopyLocal << ui::cmd::actNewImpJob
+           << ui::cmd::actNewExpJob;
         break;
     }
     }
@@ -72,9 +73,9 @@ QStringList privilegedCommands(NodeKind kind, const std::function<bool(const QSt
     if (kind == NodeKind::None || kind == NodeKind::Other)
         return on;
     if (hasPrivilege(QStringLiteral("CREATE ANY DIRECTORY")))
-        on << QStringLiteral("actNewDir");
+        on << ui::cmd::actNewDir;
     if (hasPrivilege(QStringLiteral("CREATE DATABASE LINK")) || hasPrivilege(QStringLiteral("CREATE PUBLIC DATABASE LINK")))
-        on << QStringLiteral("actNewLink");
+        on << ui::cmd::actNewLink;
     return on;
 }
 

@@ -1,5 +1,6 @@
 // Filling and refreshing the navigation tree; command states of the focused node.
 #include "navigator/Navigator.h"
+#include "ui/CommandIds.h"
 
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
@@ -402,8 +403,8 @@ void Navigator::tvMainMouseDown(const QPoint &pos)
 void Navigator::tvMainDblClick(NavNode *node)
 {
     switch (kindOf(node)) {
-    case NodeKind::Job: m_shell.action(QStringLiteral("actOpenJob"))->trigger(); break;
-    case NodeKind::File: m_shell.action(QStringLiteral("actViewFile"))->trigger(); break;
+    case NodeKind::Job: m_shell.action(ui::cmd::actOpenJob)->trigger(); break;
+    case NodeKind::File: m_shell.action(ui::cmd::actViewFile)->trigger(); break;
     default: break;
     }
 }
@@ -542,7 +543,7 @@ void Navigator::tRefreshTimer()
             nav->ApplyRefreshTimerRule();
         }
     } resume{this};
-    if (m_shell.action(QStringLiteral("actRefresh"))->isEnabled())
+    if (m_shell.action(ui::cmd::actRefresh)->isEnabled())
         RefreshTree();
 }
 
