@@ -2,26 +2,21 @@
 // (Kind text flags children...), statements with their line and column.
 #include "sandbox/plsql/PlsqlAstDump.h"
 
+#include "sandbox/sql/SqlAstDump.h"
+
 #include <QStringList>
 
 namespace sandbox::plsql {
 
 namespace {
 
+using ast::node;
+
 const char *const exprKinds[] = {"String", "Number", "Null", "Boolean", "Bind", "Name", "Call", "Negate", "Not", "Arith",
                                  "Concat", "And", "Or", "Compare", "IsNull", "Like", "Between", "InList", "Field"};
 
 const char *const stmtKinds[] = {"assign", "call", "if", "for", "while", "loop", "exit", "null", "raise",
                                  "execute-immediate", "sql", "block", "return"};
-
-QString node(const QString &head, const QStringList &parts)
-{
-    QStringList all{head};
-    for (const QString &p : parts)
-        if (!p.isEmpty())
-            all << p;
-    return QLatin1Char('(') + all.join(QLatin1Char(' ')) + QLatin1Char(')');
-}
 
 QString exprs(const QString &head, const std::vector<ExprPtr> &list)
 {

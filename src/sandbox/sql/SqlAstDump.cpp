@@ -16,15 +16,6 @@ const char *const statementKinds[] = {"select", "grant", "create-directory", "cr
                                       "create-java", "create-procedure", "insert", "update", "delete", "drop",
                                       "plsql-block", "transaction", "user", "create-sequence", "create-view"};
 
-// "(head part part ...)" without the empty parts.
-QString node(const QString &head, const QStringList &parts)
-{
-    QStringList all{head};
-    for (const QString &p : parts)
-        if (!p.isEmpty())
-            all << p;
-    return QLatin1Char('(') + all.join(QLatin1Char(' ')) + QLatin1Char(')');
-}
 
 QString list(const QString &head, const std::vector<ExprPtr> &exprs)
 {
@@ -83,6 +74,15 @@ QString dumpColumns(const TableDef &t)
 }
 
 } // namespace
+
+QString node(const QString &head, const QStringList &parts)
+{
+    QStringList all{head};
+    for (const QString &p : parts)
+        if (!p.isEmpty())
+            all << p;
+    return QLatin1Char('(') + all.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
 
 QString dump(const Expr &e)
 {

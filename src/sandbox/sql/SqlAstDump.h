@@ -5,8 +5,12 @@
 #include "sandbox/sql/SqlAst.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace sandbox::ast {
+
+// "(head part part ...)" without the empty parts; the PL/SQL tree's dump writes its nodes so too.
+QString node(const QString &head, const QStringList &parts);
 
 QString dump(const Expr &e);
 QString dump(const Select &s);
