@@ -1,6 +1,7 @@
 // Create New Directory and Create New Database Link on the fake backend: when nothing happens,
 // the statement sent, the refresh before the success message, refused names, a failed refresh.
 #include "../connect/ConnectFixture.h"
+#include "FakeShell.h"
 
 #include "ui/CommandRunner.h"
 #include "files/ObjectCommands.h"
@@ -8,6 +9,7 @@
 #include "files/TfrmNewLink.h"
 
 #include <QComboBox>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace app;
@@ -16,23 +18,20 @@ using namespace files;
 
 namespace {
 
-// A main window with a session on the fake and the command object.
+// A session of the fake in a navigation tree, and the command object, on a stand-in shell that
+// records the refresh requests.
 struct Window : ConnectFixture {
-    Window() : commands(main, main.navigator())
+    Window() : navigator(shell, &tree, {}), commands(shell, &navigator)
     {
         db::SessionPtr s = db::Session::create();
         s->setUserName("system");
         s->setPassword("manager");
         s->setServer("FAKEDB");
         s->connect();
-        main.navigator()->AddSessionNode(s);
-        main.action("actRefresh")->setEnabled(true); // as connecting leaves it
-        // The window's own refresh handler takes the full-refresh request; here the request itself
-        // is observed.
-        QObject::disconnect(main.action("actRefresh"), &QAction::triggered, &main, nullptr);
-        QObject::connect(main.action("actRefresh"), &QAction::triggered, [this] {
-            refreshes << QString("full=%1 shown=%2").arg(main.navigator()->FullRefreshRequested).arg(ui.shown().size());
-        });
+        navigator.AddSessionNode(s);
+        shell.onRefresh = [this](bool full) {
+            refreshes << QString("full=%1 shown=%2").arg(full).arg(ui.shown().size());
+        };
         fake->clearCalls();
         ui.clear();
     }
@@ -73,7 +72,9 @@ struct Window : ConnectFixture {
         return out;
     }
 
-    TfrmMain main;
+    testsupport::FakeShell shell;
+    QTreeView tree;
+    nav::Navigator navigator;
     ObjectCommands commands;
     QStringList refreshes;
 };
@@ -96,7 +97,7 @@ private Q_SLOTS:
 void tst_ObjectCommands::nothingWithoutSession()
 {
     Window w;
-    w.main.navigator()->focus(nullptr);
+    w.navigator.focus(nullptr);
     w.commands.actNewDirExecute();
     w.commands.actNewLinkExecute();
     QCOMPARE(w.ui.shown().size(), size_t(0));
@@ -159,7 +160,7 @@ void tst_ObjectCommands::refusedDirectoryName()
     QCOMPARE(w.ui.shown().back().icon, MessageIcon::Warning);
     QVERIFY(w.executes().isEmpty());
     QVERIFY(w.refreshes.isEmpty());
-    QVERIFY(!w.main.navigator()->FullRefreshRequested);
+    QVERIFY(w.shell.refreshRequests.isEmpty());
 }
 
 // When the tree cannot be refreshed after the directory was made, the refresh's error comes first
@@ -204,7 +205,7 @@ void tst_ObjectCommands::linkStatement()
                                        " using 'host:1521:ORCL'"});
     QCOMPARE(w.ui.messageTexts(), QStringList{"Database link has been successfully created."});
     QVERIFY(w.refreshes.isEmpty());
-    QVERIFY(!w.main.navigator()->FullRefreshRequested);
+    QVERIFY(w.shell.refreshRequests.isEmpty());
 }
 
 void tst_ObjectCommands::failureShowsTheServerError()
@@ -219,7 +220,7 @@ void tst_ObjectCommands::failureShowsTheServerError()
              (QStringList{"ORA-01031: insufficient privileges", "ORA-01031: insufficient privileges"}));
     QCOMPARE(w.ui.count("error"), 2);
     QVERIFY(w.refreshes.isEmpty());
-    QVERIFY(!w.main.navigator()->FullRefreshRequested);
+    QVERIFY(w.shell.refreshRequests.isEmpty());
 }
 
 QTEST_MAIN(tst_ObjectCommands)
