@@ -19,7 +19,8 @@ struct TemporarySandbox {
     QTemporaryDir dir;
 };
 
-inline db::SessionPtr logon(const QString &user, const QString &password, const QString &server = QStringLiteral("SANDBOX"))
+inline db::SessionPtr logon(const QString &user, const QString &password,
+                            const QString &server = QStringLiteral("SANDBOX"))
 {
     db::SessionPtr s = db::Session::create();
     s->setUserName(user);

@@ -33,7 +33,8 @@ int main(int argc, char **argv)
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
     db::SessionPtr s = bench::logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
 
-    run(s, QStringLiteral("create table scott.big_rows (id number, name varchar2(30), amount number(10,2), note varchar2(40))"));
+    run(s, QStringLiteral(
+               "create table scott.big_rows (id number, name varchar2(30), amount number(10,2), note varchar2(40))"));
     run(s, QStringLiteral("insert into scott.big_rows values (1, 'first row', 12.5, 'a note of some length')"));
     for (int i = 0; i < 20; ++i)
         run(s, QStringLiteral("insert into scott.big_rows select id + 1, name, amount * 2, note from scott.big_rows"));
@@ -56,7 +57,9 @@ int main(int argc, char **argv)
     const qint64 importNs = t.nsecsElapsed();
     const qint64 copied = db::Query::scalar(s, QStringLiteral("select count(*) from big_copy.big_rows")).toLongLong();
     std::printf("rows: %lld (imported %lld)\n", static_cast<long long>(rows), static_cast<long long>(copied));
-    std::printf("export: %.3f s, %.0f rows/s (goal 200000)\n", double(exportNs) / 1e9, double(rows) / (double(exportNs) / 1e9));
-    std::printf("import: %.3f s, %.0f rows/s (goal 200000)\n", double(importNs) / 1e9, double(copied) / (double(importNs) / 1e9));
+    std::printf("export: %.3f s, %.0f rows/s (goal 200000)\n", double(exportNs) / 1e9,
+                double(rows) / (double(exportNs) / 1e9));
+    std::printf("import: %.3f s, %.0f rows/s (goal 200000)\n", double(importNs) / 1e9,
+                double(copied) / (double(importNs) / 1e9));
     return copied == rows ? 0 : 1;
 }

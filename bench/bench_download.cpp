@@ -24,9 +24,13 @@ const char *downloadBlock =
     "     fSize := dbms_lob.getlength( l_bfile );\n     dbms_lob.fileopen( l_bfile ,dbms_lob.file_readonly);\n\n"
     "     currPos := :currPosition;\n\n     if currPos <= fsize then\n"
     "        dbms_lob.read( l_bfile, :bytes , currPos , buf );\n\n       :outPos := currPos + :bytes;\n"
-    "       :outBuf := buf;\n       :fileSize := fsize;\n \n     end if; \n\n     dbms_lob.fileclose( l_bfile );\n   end;";
+    "       :outBuf := buf;\n       :fileSize := fsize;\n \n     end if; \n\n     dbms_lob.fileclose( l_bfile );\n   "
+    "end;";
 
-double mibPerSecond(qint64 bytes, qint64 ns) { return ns > 0 ? double(bytes) / (1024.0 * 1024.0) / (double(ns) / 1e9) : 0; }
+double mibPerSecond(qint64 bytes, qint64 ns)
+{
+    return ns > 0 ? double(bytes) / (1024.0 * 1024.0) / (double(ns) / 1e9) : 0;
+}
 
 } // namespace
 
@@ -96,15 +100,17 @@ int main(int argc, char **argv)
     target.close();
     const qint64 downloadNs = t.nsecsElapsed();
     if (target.size() != size) {
-        std::printf("download size %lld differs from %lld\n", static_cast<long long>(target.size()), static_cast<long long>(size));
+        std::printf("download size %lld differs from %lld\n", static_cast<long long>(target.size()),
+                    static_cast<long long>(size));
         return 1;
     }
     const double copyRate = mibPerSecond(size, copyNs);
     const double downloadRate = mibPerSecond(size, downloadNs);
     std::printf("file: %lld MiB\n", static_cast<long long>(mib));
     std::printf("copy: %.3f s, %.1f MiB/s\n", double(copyNs) / 1e9, copyRate);
-    std::printf("download: %lld rounds of 32700 bytes, %.3f s, %.1f MiB/s, %.1f us a round\n", static_cast<long long>(rounds),
-                double(downloadNs) / 1e9, downloadRate, double(downloadNs) / 1e3 / double(rounds));
+    std::printf("download: %lld rounds of 32700 bytes, %.3f s, %.1f MiB/s, %.1f us a round\n",
+                static_cast<long long>(rounds), double(downloadNs) / 1e9, downloadRate,
+                double(downloadNs) / 1e3 / double(rounds));
     std::printf("download / copy: %.2f (goal: at least 0.50)\n", copyRate > 0 ? downloadRate / copyRate : 0);
     return 0;
 }

@@ -30,7 +30,8 @@ void BM_ListDirectory(benchmark::State &state)
     const QString path = db::Query::scalar(s, QStringLiteral("select directory_path from all_directories where "
                                                              "directory_name = 'DATA_PUMP_DIR'"));
     // The server's folder for that path lies in the database folder's file system.
-    const QString folder = qEnvironmentVariable("TESSARO_SANDBOX_DIR") + QStringLiteral("/SANDBOX/fs") + path + QStringLiteral("many");
+    const QString folder =
+        qEnvironmentVariable("TESSARO_SANDBOX_DIR") + QStringLiteral("/SANDBOX/fs") + path + QStringLiteral("many");
     QDir().mkpath(folder);
     for (int i = 0; i < fileCount; ++i) {
         QFile f(QStringLiteral("%1/file%2.dmp").arg(folder).arg(i, 5, 10, QLatin1Char('0')));
@@ -42,7 +43,8 @@ void BM_ListDirectory(benchmark::State &state)
     payload->Session = s;
     payload->DirName = QStringLiteral("MANY");
     payload->DirPath = path + QStringLiteral("many");
-    nav::NavNode *dir = model.append(nullptr, QStringLiteral("MANY"), QStringLiteral("Directory"), 68, std::move(payload));
+    nav::NavNode *dir =
+        model.append(nullptr, QStringLiteral("MANY"), QStringLiteral("Directory"), 68, std::move(payload));
     for (auto _ : state) {
         // Emptying the folder node again is not part of the listing.
         state.PauseTiming();

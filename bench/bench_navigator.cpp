@@ -42,13 +42,15 @@ Setup &setup()
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 3600);
     db::SessionPtr session = bench::logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     // Jobs stopped with their master tables kept stay in the views.
-    db::PlSqlBlock jobs(session, QStringLiteral("declare hd number;\nbegin\n  for i in 1..%1 loop\n"
-                                                "    hd := dbms_datapump.open('EXPORT', 'TABLE', NULL, 'BENCH_JOB_' || i);\n"
-                                                "    dbms_datapump.add_file(hd, 'bench_' || i || '.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
-                                                "    dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEPT''');\n"
-                                                "    dbms_datapump.start_job(hd);\n"
-                                                "    dbms_datapump.stop_job(hd, 1, 1, 0);\n  end loop;\nend;")
-                                     .arg(jobCount));
+    db::PlSqlBlock jobs(
+        session,
+        QStringLiteral("declare hd number;\nbegin\n  for i in 1..%1 loop\n"
+                       "    hd := dbms_datapump.open('EXPORT', 'TABLE', NULL, 'BENCH_JOB_' || i);\n"
+                       "    dbms_datapump.add_file(hd, 'bench_' || i || '.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
+                       "    dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEPT''');\n"
+                       "    dbms_datapump.start_job(hd);\n"
+                       "    dbms_datapump.stop_job(hd, 1, 1, 0);\n  end loop;\nend;")
+            .arg(jobCount));
     jobs.execute();
     nav::InstallDirListHelper(session);
     db::ParamList none;

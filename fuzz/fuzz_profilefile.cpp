@@ -16,13 +16,28 @@
 // The reader is given its passphrase, so the settings store and the data folder of the program
 // (ui/Settings.cpp, ui/Paths.cpp, which bring the widgets with them) are never used.
 namespace ui {
-QSettings *openSettingsStore() { std::abort(); }
-QString CommonDataFolder() { std::abort(); }
+QSettings *openSettingsStore()
+{
+    std::abort();
+}
+QString CommonDataFolder()
+{
+    std::abort();
+}
 namespace platform {
 // The reader only creates a missing file (ui/Platform.cpp brings the widgets with it too).
-QFileDevice::Permissions ownerOnly(bool) { return QFileDevice::ReadOwner | QFileDevice::WriteOwner; }
-bool restrictToOwner(const QString &) { std::abort(); }
-bool restrictToOwner(QFileDevice &) { std::abort(); }
+QFileDevice::Permissions ownerOnly(bool)
+{
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
+bool restrictToOwner(const QString &)
+{
+    std::abort();
+}
+bool restrictToOwner(QFileDevice &)
+{
+    std::abort();
+}
 } // namespace platform
 } // namespace ui
 

@@ -55,9 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (st.select)
                 translator.select(*st.select);
             break;
-        case Kind::Insert:
-            translator.insert(st.insert);
-            break;
+        case Kind::Insert: translator.insert(st.insert); break;
         case Kind::Update:
             if (st.update)
                 translator.update(*st.update);
@@ -66,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (st.del)
                 translator.remove(*st.del);
             break;
-        default:
-            break;
+        default: break;
         }
     } catch (const db::DbError &) {
     }

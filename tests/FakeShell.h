@@ -47,7 +47,7 @@ public:
     }
     void setStatusText(const QString &text) override { statusText = text; }
 
-    QList<bool> refreshRequests;             // true for a full refresh
+    QList<bool> refreshRequests;              // true for a full refresh
     std::function<void(bool full)> onRefresh; // runs at each request, after it was recorded
     QList<QWidget *> windowEntries;
     QStringList progress;

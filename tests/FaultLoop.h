@@ -26,7 +26,10 @@ struct FaultRun {
         return p;
     }
     // Installs plan(kind); the calls are counted from here.
-    void install(db::FaultPlan::Kind kind = db::FaultPlan::Kind::Error) const { db::FaultInjection::install(plan(kind)); }
+    void install(db::FaultPlan::Kind kind = db::FaultPlan::Kind::Error) const
+    {
+        db::FaultInjection::install(plan(kind));
+    }
     // Notes whether the installed plan injected its fault.
     void noteFault() { faulted = db::FaultInjection::state().faultsInjected > 0; }
 };

@@ -29,8 +29,8 @@ inline QTemporaryDir &useTemporaryRoot()
     return dir;
 }
 
-inline db::SessionPtr logon(const QString &user, const QString &password, const QString &server = QStringLiteral("SANDBOX"),
-                              bool sysdba = false)
+inline db::SessionPtr logon(const QString &user, const QString &password,
+                            const QString &server = QStringLiteral("SANDBOX"), bool sysdba = false)
 {
     db::SessionPtr s = db::Session::create();
     s->setUserName(user);
@@ -83,8 +83,7 @@ inline QStringList columnNames(const db::SessionPtr &s, const QString &sql)
 }
 
 // The ORA number of the error the call throws, or 0.
-template <typename F>
-int oraCodeOf(F &&f, QString *message = nullptr)
+template <typename F> int oraCodeOf(F &&f, QString *message = nullptr)
 {
     try {
         f();

@@ -14,12 +14,12 @@ class QAction;
 namespace app {
 
 struct CommandDef {
-    const char *id;          // the action's name, one of ui/CommandIds.h
+    const char *id; // the action's name, one of ui/CommandIds.h
     const char *category;
     const char *caption;
-    const char *hint;        // "short|long", or one text used for both
-    const char *shortcut;    // portable text such as "Ctrl+N"; empty for none
-    int image;               // -1 for none
+    const char *hint;     // "short|long", or one text used for both
+    const char *shortcut; // portable text such as "Ctrl+N"; empty for none
+    int image;            // -1 for none
     bool enabledAtStart;
 };
 
@@ -51,7 +51,7 @@ struct MenuDef {
 };
 const std::vector<MenuDef> &mainMenuDefinition();
 const std::vector<const char *> &toolBarDefinition(); // "seRefresh" and "lblRefresh" stand for the field
-const std::vector<MenuDef> &popupMenuDefinitions();    // titles are the menus' names: popConnect ...
+const std::vector<MenuDef> &popupMenuDefinitions();   // titles are the menus' names: popConnect ...
 
 // The special entries of the definitions.
 inline constexpr const char *windowListEntry = "dxBarListWindows";

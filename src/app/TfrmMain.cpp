@@ -132,9 +132,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
             [this] { runCommand([this] { m_navigator->RefreshTree(); }); });
     connect(m_seRefresh, &QSpinBox::valueChanged, this, [this](int value) { m_navigator->seRefreshChange(value); });
     m_connections = new conn::ConnectionCommands(*this, *m_navigator, this);
-    m_profiles = new conn::ProfileMenus(m_profileMenu, [this](const conn::TProfile &p) {
-        runCommand([this, p] { m_connections->actConnExecute(&p); });
-    }, this);
+    m_profiles = new conn::ProfileMenus(
+        m_profileMenu,
+        [this](const conn::TProfile &p) { runCommand([this, p] { m_connections->actConnExecute(&p); }); }, this);
     m_connections->LoadProfiles = [this] { m_profiles->LoadProfiles(); };
     auto *objects = new files::ObjectCommands(*this, m_navigator, this);
     connect(action(ui::cmd::actNewDir), &QAction::triggered, this,
@@ -217,9 +217,8 @@ void TfrmMain::buildBars()
     m_refreshButton->setToolTip(refresh->toolTip());
     m_refreshButton->setStatusTip(refresh->statusTip());
     m_refreshButton->setEnabled(refresh->isEnabled());
-    connect(refresh, &QAction::changed, m_refreshButton, [this, refresh] {
-        m_refreshButton->setEnabled(refresh->isEnabled());
-    });
+    connect(refresh, &QAction::changed, m_refreshButton,
+            [this, refresh] { m_refreshButton->setEnabled(refresh->isEnabled()); });
     connect(m_refreshButton, &QAction::triggered, this, [this, refresh] {
         m_navigator->FullRefreshRequested = true;
         refresh->trigger();
@@ -369,10 +368,8 @@ void TfrmMain::connectHandlers()
 
     connect(action(ui::cmd::WindowClose1), &QAction::triggered, m_mdi, &QMdiArea::closeActiveSubWindow);
     connect(action(ui::cmd::WindowCascade1), &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
-    connect(action(ui::cmd::WindowTileHorizontal1), &QAction::triggered, this,
-            [this] { tileWindows(Qt::Horizontal); });
-    connect(action(ui::cmd::WindowTileVertical1), &QAction::triggered, this,
-            [this] { tileWindows(Qt::Vertical); });
+    connect(action(ui::cmd::WindowTileHorizontal1), &QAction::triggered, this, [this] { tileWindows(Qt::Horizontal); });
+    connect(action(ui::cmd::WindowTileVertical1), &QAction::triggered, this, [this] { tileWindows(Qt::Vertical); });
     connect(action(ui::cmd::WindowMinimizeAll1), &QAction::triggered, this, [this] {
         for (QMdiSubWindow *w : m_mdi->subWindowList())
             w->showMinimized();
@@ -463,12 +460,12 @@ void TfrmMain::updateKeyboardPanel()
         return known && on ? QStringLiteral("<b>%1</b>").arg(caption)
                            : QStringLiteral("<span style='color:gray'>%1</span>").arg(caption);
     };
-    const QString text = QStringList{cell(QStringLiteral("CAPS"), locks && locks->caps, locks.has_value()),
-                                     cell(QStringLiteral("NUM"), locks && locks->num, locks.has_value()),
-                                     cell(QStringLiteral("SCRL"), locks && locks->scroll, locks.has_value()),
-                                     QStringLiteral("<b>%1</b>").arg(m_overwrite ? QStringLiteral("OVR")
-                                                                                 : QStringLiteral("INS"))}
-                             .join(QStringLiteral("&nbsp;&nbsp;"));
+    const QString text =
+        QStringList{cell(QStringLiteral("CAPS"), locks && locks->caps, locks.has_value()),
+                    cell(QStringLiteral("NUM"), locks && locks->num, locks.has_value()),
+                    cell(QStringLiteral("SCRL"), locks && locks->scroll, locks.has_value()),
+                    QStringLiteral("<b>%1</b>").arg(m_overwrite ? QStringLiteral("OVR") : QStringLiteral("INS"))}
+            .join(QStringLiteral("&nbsp;&nbsp;"));
     if (m_panels[1]->text() != text)
         m_panels[1]->setText(text);
 }
@@ -545,7 +542,8 @@ void TfrmMain::updateStandardActions()
         canUndo = pe->document()->isUndoAvailable();
         hasText = !pe->document()->isEmpty();
     }
-    const bool isEdit = qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w);
+    const bool isEdit =
+        qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w);
     const bool clipboardText = isEdit && !QGuiApplication::clipboard()->text().isEmpty();
     action(ui::cmd::EditCut1)->setEnabled(editable && hasSelection);
     action(ui::cmd::EditCopy1)->setEnabled(hasSelection);
@@ -556,8 +554,8 @@ void TfrmMain::updateStandardActions()
 
     const bool anyChild = !m_mdi->subWindowList().isEmpty();
     action(ui::cmd::WindowClose1)->setEnabled(m_mdi->activeSubWindow() != nullptr);
-    for (const char *id : {ui::cmd::WindowCascade1, ui::cmd::WindowTileHorizontal1, ui::cmd::WindowTileVertical1, ui::cmd::WindowMinimizeAll1,
-                           ui::cmd::WindowArrange1})
+    for (const char *id : {ui::cmd::WindowCascade1, ui::cmd::WindowTileHorizontal1, ui::cmd::WindowTileVertical1,
+                           ui::cmd::WindowMinimizeAll1, ui::cmd::WindowArrange1})
         action(QString::fromLatin1(id))->setEnabled(anyChild);
 }
 
@@ -739,16 +737,17 @@ void TfrmMain::showEvent(QShowEvent *e)
 void TfrmMain::FormShow()
 {
     if (settings().bit64Warn && platform::isRunningOnWow64()) {
-        const QString text = QStringList{
-            QStringLiteral("You run Tessaro on 64 bit Windows operating system. It is recommended to use the "
-                           "following Oracle database connection string syntax:"),
-            QStringLiteral("<database host name or database IP address>:<port(by default,1521)>:<Oracle SID>"),
-            QStringLiteral("For example, dbhost:1521:DBORA"),
-            QStringLiteral("You can also use 32 bit version of Oracle client software if it is installed on your "
-                           "64 bit Windows workstation. In this case, simply use TNSNAMES.ORA alias for your "
-                           "Oracle database connection."),
-            QStringLiteral("Would you like to show this warning message again?")}
-                                 .join(QLatin1Char('\r'));
+        const QString text =
+            QStringList{
+                QStringLiteral("You run Tessaro on 64 bit Windows operating system. It is recommended to use the "
+                               "following Oracle database connection string syntax:"),
+                QStringLiteral("<database host name or database IP address>:<port(by default,1521)>:<Oracle SID>"),
+                QStringLiteral("For example, dbhost:1521:DBORA"),
+                QStringLiteral("You can also use 32 bit version of Oracle client software if it is installed on your "
+                               "64 bit Windows workstation. In this case, simply use TNSNAMES.ORA alias for your "
+                               "Oracle database connection."),
+                QStringLiteral("Would you like to show this warning message again?")}
+                .join(QLatin1Char('\r'));
         if (!interaction().askYesNo(MessageIcon::Warning, text))
             settings().bit64Warn = false;
     }

@@ -28,7 +28,7 @@ class Navigator;
 namespace conn {
 class ConnectionCommands;
 class ProfileMenus;
-}
+} // namespace conn
 
 namespace app {
 
@@ -79,7 +79,7 @@ public:
     const std::vector<WindowEntry> &windowList() const { return m_windowList; }
     void addWindowEntry(QWidget *window) override;
     void removeWindowEntry(QWidget *window) override;
-    void dxBarListWindowsGetData();       // refreshes captions and the check mark
+    void dxBarListWindowsGetData();        // refreshes captions and the check mark
     void dxBarListWindowsClick(int index); // shows and activates the entry's window
     // Puts a child window into the frame (default position, visible).
     QMdiSubWindow *addChild(QWidget *child) override;

@@ -48,7 +48,8 @@ QStringList TfrmSoftInfo::informationLines()
             QStringLiteral("E-Mail: ") + supportMail};
 }
 
-TfrmSoftInfo::TfrmSoftInfo(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+TfrmSoftInfo::TfrmSoftInfo(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmSoftInfo"));
     setWindowTitle(QStringLiteral("Information..."));
@@ -62,7 +63,8 @@ TfrmSoftInfo::TfrmSoftInfo(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::W
         return a;
     };
     QAction *save = addTool(QStyle::SP_DialogSaveButton, QStringLiteral("Save to text file"), QStringLiteral("bSave"));
-    QAction *copy = addTool(QStyle::SP_FileDialogDetailedView, QStringLiteral("Copy to clipboard"), QStringLiteral("bCopy"));
+    QAction *copy =
+        addTool(QStyle::SP_FileDialogDetailedView, QStringLiteral("Copy to clipboard"), QStringLiteral("bCopy"));
     QAction *print = addTool(QStyle::SP_FileIcon, QStringLiteral("Print"), QStringLiteral("bPrint"));
 
     m_text = new QPlainTextEdit(this);
@@ -98,13 +100,15 @@ void TfrmSoftInfo::bSaveClick()
         return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()).toStdString());
     QString text = m_text->toPlainText();
     if (!text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char('\n');
     file.write(text.toUtf8());
     if (!file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()).toStdString());
 }
 
 void TfrmSoftInfo::bCopyClick()

@@ -34,8 +34,7 @@ const QString practiceDatabasesHint = QStringLiteral(
 
 ConnectionCommands::ConnectionCommands(ui::Shell &shell, SessionTree &tree, QObject *parent)
     : QObject(parent), m_shell(shell), m_tree(tree)
-{
-}
+{}
 
 void ConnectionCommands::CheckDuplicateSession(const db::SessionPtr &candidate) const
 {
@@ -62,9 +61,10 @@ void ConnectionCommands::CheckDataPumpExecute(const db::SessionPtr &session)
         db::StoredProc proc(session, QStringLiteral("DBMS_DATAPUMP.start_job"));
         proc.prepare();
     } catch (const db::DbError &) {
-        ui::interaction().message(ui::MessageIcon::Error, QStringLiteral("The user ") + session->userName()
-                                                                + QStringLiteral(" has no EXECUTE privilege for the package ")
-                                                                + QStringLiteral("DBMS_DATAPUMP") + QStringLiteral("."));
+        ui::interaction().message(ui::MessageIcon::Error,
+                                  QStringLiteral("The user ") + session->userName()
+                                      + QStringLiteral(" has no EXECUTE privilege for the package ")
+                                      + QStringLiteral("DBMS_DATAPUMP") + QStringLiteral("."));
     }
 }
 
@@ -98,9 +98,8 @@ void ConnectionCommands::actConnExecute(const TProfile *source)
     auto guard = [&] {
         // A session that did not make it into the tree is closed too: nothing else could reach it.
         const std::vector<db::SessionPtr> open = m_tree.sessions();
-        const bool inTree = std::any_of(open.begin(), open.end(), [&](const db::SessionPtr &s) {
-            return s == session;
-        });
+        const bool inTree =
+            std::any_of(open.begin(), open.end(), [&](const db::SessionPtr &s) { return s == session; });
         if (!session->isConnected() || versionRefused || !inTree)
             session->disconnect();
         ui::settings().DBUserName = userName.toUpper();
@@ -109,7 +108,8 @@ void ConnectionCommands::actConnExecute(const TProfile *source)
     ui::BusyCursor busy;
     try {
         CheckDuplicateSession(session);
-        session->setMode(userName.toUpper() == QLatin1String("SYS") ? db::ConnectMode::SysDba : db::ConnectMode::Normal);
+        session->setMode(userName.toUpper() == QLatin1String("SYS") ? db::ConnectMode::SysDba
+                                                                    : db::ConnectMode::Normal);
         session->setDirect(database.contains(QLatin1Char(':')));
         try {
             session->connect();

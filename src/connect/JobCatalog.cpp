@@ -31,7 +31,8 @@ QString stateOrOperation(const db::SessionPtr &session, const QString &owner, co
     if (ownedBySessionUser(session, owner)) {
         q.setSql(QStringLiteral("select %1 from user_datapump_jobs where job_name = :jname").arg(column));
     } else {
-        q.setSql(QStringLiteral("select %1 from dba_datapump_jobs where owner_name = :jowner and job_name = :jname").arg(column));
+        q.setSql(QStringLiteral("select %1 from dba_datapump_jobs where owner_name = :jowner and job_name = :jname")
+                     .arg(column));
         q.bind(QStringLiteral("jowner"), owner.toUpper());
     }
     q.bind(QStringLiteral("jname"), jobName.toUpper());
@@ -42,11 +43,11 @@ QString stateOrOperation(const db::SessionPtr &session, const QString &owner, co
 
 int JobStateImageIndex(const QString &state)
 {
-    static const QHash<QString, int> icons = {
-        {QStringLiteral("UNDEFINED"), 91},    {QStringLiteral("COMPLETING"), 92}, {QStringLiteral("DEFINING"), 93},
-        {QStringLiteral("EXECUTING"), 94},    {QStringLiteral("IDLING"), 95},     {QStringLiteral("NOT RUNNING"), 96},
-        {QStringLiteral("STOP PENDING"), 97}, {QStringLiteral("STOPPED"), 98},    {QStringLiteral("STOPPING"), 99},
-        {QStringLiteral("COMPLETED"), 100}};
+    static const QHash<QString, int> icons = {{QStringLiteral("UNDEFINED"), 91},    {QStringLiteral("COMPLETING"), 92},
+                                              {QStringLiteral("DEFINING"), 93},     {QStringLiteral("EXECUTING"), 94},
+                                              {QStringLiteral("IDLING"), 95},       {QStringLiteral("NOT RUNNING"), 96},
+                                              {QStringLiteral("STOP PENDING"), 97}, {QStringLiteral("STOPPED"), 98},
+                                              {QStringLiteral("STOPPING"), 99},     {QStringLiteral("COMPLETED"), 100}};
     return icons.value(state.toUpper(), 91);
 }
 
@@ -71,7 +72,8 @@ bool JobExists(const db::SessionPtr &session, const QString &owner, const QStrin
         if (ownedBySessionUser(session, owner)) {
             q.setSql(QStringLiteral("select count(1) from user_datapump_jobs where job_name = :jName"));
         } else {
-            q.setSql(QStringLiteral("select count(1) from dba_datapump_jobs where owner_name = :own and job_name = :jName"));
+            q.setSql(
+                QStringLiteral("select count(1) from dba_datapump_jobs where owner_name = :own and job_name = :jName"));
             q.bind(QStringLiteral("own"), owner.toUpper());
         }
         q.bind(QStringLiteral("jName"), jobName.toUpper());

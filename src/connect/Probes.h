@@ -13,8 +13,8 @@ namespace probesql {
 inline const QString sessionPrivilege = QStringLiteral("select count(1) from session_privs where privilege = :priv");
 inline const QString roleOrDba = QStringLiteral("select count(1) from session_roles where role in (:role, 'DBA' )");
 inline const QString objectNameUsed = QStringLiteral("select count(1) from user_objects where object_name = :obj");
-inline const QString validObjectExists = QStringLiteral(
-    "select count(1) from user_objects where Upper(object_name) = :objName and status = 'VALID' ");
+inline const QString validObjectExists =
+    QStringLiteral("select count(1) from user_objects where Upper(object_name) = :objName and status = 'VALID' ");
 inline const QString tableExists = QStringLiteral("select count(1) from user_tables where table_name = :tname");
 inline const QString databaseLinkExists =
     QStringLiteral("select count(1) from all_db_links where Upper(db_link) = :objName ");

@@ -10,8 +10,14 @@ namespace {
 
 constexpr qsizetype blockSize = DES_BLOCK_SIZE;
 
-const uchar *bytes(const QByteArray &a) { return reinterpret_cast<const uchar *>(a.constData()); }
-uchar *bytes(QByteArray &a) { return reinterpret_cast<uchar *>(a.data()); }
+const uchar *bytes(const QByteArray &a)
+{
+    return reinterpret_cast<const uchar *>(a.constData());
+}
+uchar *bytes(QByteArray &a)
+{
+    return reinterpret_cast<uchar *>(a.data());
+}
 
 des_ctx desContext(const QByteArray &key)
 {

@@ -103,8 +103,7 @@ QList<UnsavedProfile> ProfileFile::save(const QString &path, const QList<TProfil
     return save(path, profiles, profilePassphrase());
 }
 
-QList<UnsavedProfile> ProfileFile::save(const QString &path, const QList<TProfile> &profiles,
-                                        const QString &passphrase)
+QList<UnsavedProfile> ProfileFile::save(const QString &path, const QList<TProfile> &profiles, const QString &passphrase)
 {
     const QByteArray key = keyFromPassphrase(passphrase);
     QList<UnsavedProfile> skipped;
@@ -135,7 +134,8 @@ QList<UnsavedProfile> ProfileFile::save(const QString &path, const QList<TProfil
     // A short write (full disk, size limit) leaves no error of its own on the file, and commit()
     // would then install the cut-short file: check the count and the flush before committing.
     if (file.write(data) != data.size() || !file.flush()) {
-        QString reason = QStringLiteral("not all of its %1 bytes could be written (is the disk full?)").arg(data.size());
+        QString reason =
+            QStringLiteral("not all of its %1 bytes could be written (is the disk full?)").arg(data.size());
         if (file.error() != QFileDevice::NoError && file.errorString() != QLatin1String("Unknown error"))
             reason += QStringLiteral("; ") + file.errorString();
         file.cancelWriting();

@@ -52,8 +52,7 @@ public:
     // was; failures throw std::runtime_error naming the file and the reason. The file and its
     // folder are limited to their owner (ui::platform::restrictToOwner).
     static QList<UnsavedProfile> save(const QString &path, const QList<TProfile> &profiles);
-    static QList<UnsavedProfile> save(const QString &path, const QList<TProfile> &profiles,
-                                      const QString &passphrase);
+    static QList<UnsavedProfile> save(const QString &path, const QList<TProfile> &profiles, const QString &passphrase);
 
     // Moves a file that could not be read whole out of the way, unchanged, so that a new one can be
     // written without losing what it holds: renames it to path + ".damaged", or ".damaged2",

@@ -20,8 +20,7 @@ namespace conn {
 
 ProfileMenus::ProfileMenus(QMenu *mainDropDown, std::function<void(const TProfile &)> connectWith, QObject *parent)
     : QObject(parent), m_menu(mainDropDown), m_connectWith(std::move(connectWith))
-{
-}
+{}
 
 QString ProfileMenus::path() const
 {
@@ -131,7 +130,8 @@ QList<int> ProfileMenus::writeRecords(const QList<TProfile> &records, QStringLis
     auto left = skipped.begin(); // in the order of records
     for (qsizetype i = 0; i < records.size(); ++i) {
         if (left != skipped.end() && left->index == i) {
-            notes << QStringLiteral("The connection profile %1 could not be saved: %2.").arg(caption(left->profile), left->reason);
+            notes << QStringLiteral("The connection profile %1 could not be saved: %2.")
+                         .arg(caption(left->profile), left->reason);
             positions << -1;
             ++left;
         } else {

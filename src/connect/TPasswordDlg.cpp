@@ -72,8 +72,8 @@ TPasswordDlg::TPasswordDlg(QWidget *parent) : QDialog(parent)
     grid->addWidget(m_savePwd, 3, 1);
     grid->addWidget(m_delete, 3, 2);
 
-    const ui::OkCancel buttons = ui::addOkCancel(this, group, QStringLiteral("O&K"), QStringLiteral("OKBtn"),
-                                                   QStringLiteral("CancelBtn"));
+    const ui::OkCancel buttons =
+        ui::addOkCancel(this, group, QStringLiteral("O&K"), QStringLiteral("OKBtn"), QStringLiteral("CancelBtn"));
     m_ok = buttons.ok;
     m_cancel = buttons.cancel;
     resize(301, 170);

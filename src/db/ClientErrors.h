@@ -5,8 +5,7 @@
 namespace db::errors {
 
 inline constexpr const char *notConnected = "ORA-03114: not connected to ORACLE";
-inline constexpr const char *unresolvedIdentifier =
-    "ORA-12154: TNS:could not resolve the connect identifier specified";
+inline constexpr const char *unresolvedIdentifier = "ORA-12154: TNS:could not resolve the connect identifier specified";
 inline constexpr const char *notAllVariablesBound = "ORA-01008: not all variables bound";
 inline constexpr const char *invalidColumnName = "ORA-00904: \"%1\": invalid identifier";
 inline constexpr const char *noSuchParam = "Parameter '%1' not found";

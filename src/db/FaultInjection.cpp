@@ -44,8 +44,9 @@ public:
         ++m_state.calls;
         if (m_spent && !m_plan.repeat)
             return std::nullopt;
-        const bool byNumber = m_plan.failAtCall > 0 && (m_state.calls == m_plan.failAtCall
-                                                         || (m_plan.repeat && m_state.calls > m_plan.failAtCall));
+        const bool byNumber =
+            m_plan.failAtCall > 0
+            && (m_state.calls == m_plan.failAtCall || (m_plan.repeat && m_state.calls > m_plan.failAtCall));
         const bool byPattern = !m_plan.sqlPattern.pattern().isEmpty() && m_plan.sqlPattern.match(text).hasMatch();
         if (!byNumber && !byPattern)
             return std::nullopt;
@@ -82,14 +83,10 @@ struct Health {
 void raise(const FaultPlan &fault, Health &health)
 {
     switch (fault.kind) {
-    case FaultPlan::Kind::Error:
-        throw DbError(fault.errorText);
-    case FaultPlan::Kind::DeadSession:
-        health.dead = true;
-        throw DbError(endOfChannel);
+    case FaultPlan::Kind::Error: throw DbError(fault.errorText);
+    case FaultPlan::Kind::DeadSession: health.dead = true; throw DbError(endOfChannel);
     case FaultPlan::Kind::ShortLob:
-    case FaultPlan::Kind::EmptyLob:
-        return;
+    case FaultPlan::Kind::EmptyLob: return;
     }
 }
 
@@ -97,8 +94,7 @@ class FaultCursor : public Cursor {
 public:
     FaultCursor(std::unique_ptr<Cursor> inner, std::shared_ptr<Health> health, QString sql)
         : m_inner(std::move(inner)), m_health(std::move(health)), m_sql(std::move(sql))
-    {
-    }
+    {}
     QStringList columns() const override { return m_inner->columns(); }
     bool fetch(std::vector<QVariant> &row) override
     {

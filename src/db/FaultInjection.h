@@ -15,11 +15,11 @@ namespace db {
 struct FaultPlan {
     enum class Kind { Error, DeadSession, ShortLob, EmptyLob };
 
-    int failAtCall = 0;              // the Nth counted call (1-based); 0: no call number
-    QRegularExpression sqlPattern;   // or calls whose SQL (server text for connects) matches; empty: none
+    int failAtCall = 0;            // the Nth counted call (1-based); 0: no call number
+    QRegularExpression sqlPattern; // or calls whose SQL (server text for connects) matches; empty: none
     Kind kind = Kind::Error;
     QString errorText = QStringLiteral("ORA-00600: internal error code, arguments: [fault injected]");
-    bool repeat = false;             // fail every matching call, not only the first
+    bool repeat = false; // fail every matching call, not only the first
 
     // Parses "call=N;sql=REGEX;error=ORA-...|dead|shortlob|emptylob;repeat=1" (any subset, in any
     // order). Returns false with a reason for a text it cannot read.

@@ -19,8 +19,7 @@ QString withoutColon(const QString &name)
 
 bool nullValue(const QVariant &v)
 {
-    return !v.isValid() || v.isNull()
-        || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
 }
 
 [[noreturn]] void invalidNumber()
@@ -30,7 +29,8 @@ bool nullValue(const QVariant &v)
 
 } // namespace
 
-Query::Query(SessionPtr session, const QString &sql) : m_session(std::move(session)), m_sql(sql) {}
+Query::Query(SessionPtr session, const QString &sql) : m_session(std::move(session)), m_sql(sql)
+{}
 
 void Query::setSql(const QString &sql)
 {
@@ -63,9 +63,8 @@ void Query::open()
     Connection &connection = m_session->connection();
     BindList binds;
     for (const QString &name : sqltext::bindNames(m_sql)) {
-        auto it = std::find_if(m_binds.begin(), m_binds.end(), [&](const Bind &b) {
-            return b.name.compare(name, Qt::CaseInsensitive) == 0;
-        });
+        auto it = std::find_if(m_binds.begin(), m_binds.end(),
+                               [&](const Bind &b) { return b.name.compare(name, Qt::CaseInsensitive) == 0; });
         if (it == m_binds.end())
             throw DbError(QString::fromLatin1(errors::notAllVariablesBound));
         binds.push_back(Bind{name, it->value});
@@ -154,8 +153,7 @@ qint64 Query::asInteger(int index) const
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return v.toLongLong();
+    case QMetaType::ULongLong: return v.toLongLong();
     case QMetaType::QString: {
         bool ok = false;
         const QString text = v.toString().trimmed();
@@ -167,8 +165,7 @@ qint64 Query::asInteger(int index) const
             invalidNumber();
         return static_cast<qint64>(d);
     }
-    default:
-        return static_cast<qint64>(v.toDouble());
+    default: return static_cast<qint64>(v.toDouble());
     }
 }
 

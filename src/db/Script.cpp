@@ -6,7 +6,8 @@
 
 namespace db {
 
-Script::Script(SessionPtr session, const QString &sql) : m_session(std::move(session)), m_sql(sql) {}
+Script::Script(SessionPtr session, const QString &sql) : m_session(std::move(session)), m_sql(sql)
+{}
 
 void Script::execute()
 {

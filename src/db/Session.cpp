@@ -20,8 +20,7 @@ void Session::connect()
         disconnect();
     trace::write(trace::Sql, QStringLiteral("connect %1@%2%3")
                                  .arg(m_params.userName, m_params.server,
-                                      m_params.mode == ConnectMode::SysDba ? QStringLiteral(" as sysdba")
-                                                                           : QString()));
+                                      m_params.mode == ConnectMode::SysDba ? QStringLiteral(" as sysdba") : QString()));
     std::shared_ptr<Backend> backend = BackendRegistry::forServer(m_params.server);
     std::shared_ptr<Connection> connection = backend->connect(m_params);
     m_serverUser = connection->userName();

@@ -159,8 +159,11 @@ private:
         if (j + 2 >= n || (s.at(j) != u'q' && s.at(j) != u'Q') || s.at(j + 1) != u'\'')
             return i;
         const QChar open = s.at(j + 2);
-        const QChar close = open == u'[' ? u']' : open == u'{' ? u'}' : open == u'(' ? u')'
-                          : open == u'<' ? u'>' : open;
+        const QChar close = open == u'['   ? u']'
+                            : open == u'{' ? u'}'
+                            : open == u'(' ? u')'
+                            : open == u'<' ? u'>'
+                                           : open;
         for (qsizetype k = j + 3; k + 1 < n; ++k)
             if (s.at(k) == close && s.at(k + 1) == u'\'')
                 return k + 2;
@@ -202,8 +205,7 @@ Unit classify(const QString &text, qsizetype pos)
     };
     Unit unit;
     // A block may open with labels: <<name>>.
-    for (Token t = lx.peekCode(); t.kind == Tok::Other && text.mid(t.begin, 2) == u"<<";
-         t = lx.peekCode()) {
+    for (Token t = lx.peekCode(); t.kind == Tok::Other && text.mid(t.begin, 2) == u"<<"; t = lx.peekCode()) {
         const qsizetype close = text.indexOf(QStringLiteral(">>"), t.begin + 2);
         if (close < 0)
             return unit;
@@ -234,8 +236,7 @@ Unit classify(const QString &text, qsizetype pos)
     if (word() == u"NOFORCE")
         take();
     const QString what = word();
-    if (what == u"PROCEDURE" || what == u"FUNCTION" || what == u"PACKAGE" || what == u"TRIGGER"
-        || what == u"TYPE") {
+    if (what == u"PROCEDURE" || what == u"FUNCTION" || what == u"PACKAGE" || what == u"TRIGGER" || what == u"TYPE") {
         unit.kind = UnitKind::PlSql;
         return unit;
     }
@@ -271,13 +272,10 @@ Piece plainEnd(Lexer &lx)
     for (;;) {
         const Token t = lx.next();
         switch (t.kind) {
-        case Tok::Semi:
-            return {t.begin, t.end};
+        case Tok::Semi: return {t.begin, t.end};
         case Tok::SlashLine:
-        case Tok::End:
-            return {t.begin, t.end};
-        default:
-            break;
+        case Tok::End: return {t.begin, t.end};
+        default: break;
         }
     }
 }
@@ -329,8 +327,7 @@ Piece plSqlEnd(Lexer &lx)
             stack.push_back(Frame::Declarations);
         } else if (w == u"CASE") {
             stack.push_back(Frame::Block);
-        } else if (w == u"PROCEDURE" || w == u"FUNCTION" || w == u"PACKAGE"
-                   || (w == u"BODY" && previous == u"TYPE")) {
+        } else if (w == u"PROCEDURE" || w == u"FUNCTION" || w == u"PACKAGE" || (w == u"BODY" && previous == u"TYPE")) {
             awaitingIs = true;
         } else if ((w == u"IS" || w == u"AS") && awaitingIs) {
             awaitingIs = false;
@@ -355,21 +352,17 @@ Piece javaEnd(Lexer &lx, qsizetype body)
         const Token t = lx.next();
         switch (t.kind) {
         case Tok::SlashLine:
-        case Tok::End:
-            return {t.begin, t.end};
+        case Tok::End: return {t.begin, t.end};
         case Tok::LBrace:
             ++depth;
             braces = true;
             break;
-        case Tok::RBrace:
-            --depth;
-            break;
+        case Tok::RBrace: --depth; break;
         case Tok::Semi:
             if (braces && depth <= 0)
                 return {t.end, t.end};
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -419,15 +412,9 @@ QStringList splitScript(const QString &script)
         Lexer lx(script, pos);
         Piece piece;
         switch (unit.kind) {
-        case UnitKind::Sql:
-            piece = plainEnd(lx);
-            break;
-        case UnitKind::PlSql:
-            piece = plSqlEnd(lx);
-            break;
-        case UnitKind::Java:
-            piece = javaEnd(lx, unit.javaBody);
-            break;
+        case UnitKind::Sql: piece = plainEnd(lx); break;
+        case UnitKind::PlSql: piece = plSqlEnd(lx); break;
+        case UnitKind::Java: piece = javaEnd(lx, unit.javaBody); break;
         }
         const QString statement = script.mid(pos, piece.end - pos).trimmed();
         if (hasCode(statement))

@@ -7,10 +7,8 @@
 
 namespace db {
 
-StoredProc::StoredProc(SessionPtr session, const QString &name)
-    : m_session(std::move(session)), m_name(name)
-{
-}
+StoredProc::StoredProc(SessionPtr session, const QString &name) : m_session(std::move(session)), m_name(name)
+{}
 
 void StoredProc::setName(const QString &name)
 {

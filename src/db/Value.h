@@ -14,10 +14,10 @@ enum class ParamType { Text, Float, Blob, Clob };
 
 // One named parameter of a PL/SQL block or stored-procedure call.
 struct Param {
-    QString name;               // as written in the text, without the colon
+    QString name; // as written in the text, without the colon
     ParamDirection direction = ParamDirection::In;
     ParamType type = ParamType::Text;
-    QVariant value;             // QString, double or QByteArray; invalid = NULL
+    QVariant value; // QString, double or QByteArray; invalid = NULL
 
     bool isNull() const;
     QString asString() const;   // NULL gives ""

@@ -27,8 +27,7 @@ void runScript(const db::SessionPtr &session, const QString &sql)
 
 ObjectCommands::ObjectCommands(ui::Shell &shell, nav::Navigator *navigator, QObject *parent)
     : QObject(parent), m_shell(shell), m_nav(navigator)
-{
-}
+{}
 
 void ObjectCommands::actNewDirExecute()
 {
@@ -47,11 +46,11 @@ void ObjectCommands::actNewDirExecute()
     // The refresh shows its own error; the message then says what is true.
     if (!m_nav->refreshFailure(sessionNode).isEmpty())
         ui::interaction().message(ui::MessageIcon::Warning,
-                                   QStringLiteral("Directory has been successfully created, but the navigation tree "
-                                                  "could not be refreshed."));
+                                  QStringLiteral("Directory has been successfully created, but the navigation tree "
+                                                 "could not be refreshed."));
     else
         ui::interaction().message(ui::MessageIcon::Information,
-                                   QStringLiteral("Directory has been successfully created."));
+                                  QStringLiteral("Directory has been successfully created."));
 }
 
 void ObjectCommands::actNewLinkExecute()
@@ -64,7 +63,7 @@ void ObjectCommands::actNewLinkExecute()
         return;
     runScript(session, createDbLinkScript(dialog.link()));
     ui::interaction().message(ui::MessageIcon::Information,
-                               QStringLiteral("Database link has been successfully created."));
+                              QStringLiteral("Database link has been successfully created."));
 }
 
 } // namespace files

@@ -39,8 +39,8 @@ TfrmNewDir::TfrmNewDir(QWidget *parent) : QDialog(parent)
     grid->addWidget(label(QStringLiteral("Directory Path"), m_path), 1, 0);
     grid->addWidget(m_path, 1, 1);
 
-    const ui::OkCancel buttons = ui::addOkCancel(this, group, QStringLiteral("&OK"), QStringLiteral("bOK"),
-                                                   QStringLiteral("bCancel"));
+    const ui::OkCancel buttons =
+        ui::addOkCancel(this, group, QStringLiteral("&OK"), QStringLiteral("bOK"), QStringLiteral("bCancel"));
     m_ok = buttons.ok;
     m_cancel = buttons.cancel;
     setFixedSize(qMax(360, sizeHint().width()), sizeHint().height());

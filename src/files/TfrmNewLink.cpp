@@ -59,8 +59,8 @@ TfrmNewLink::TfrmNewLink(QWidget *parent) : QDialog(parent)
     addRow(QStringLiteral("Identified By"), m_password);
     addRow(QStringLiteral("Connect String"), m_connStr);
 
-    const ui::OkCancel buttons = ui::addOkCancel(this, group, QStringLiteral("&OK"), QStringLiteral("bOK"),
-                                                   QStringLiteral("bCancel"));
+    const ui::OkCancel buttons =
+        ui::addOkCancel(this, group, QStringLiteral("&OK"), QStringLiteral("bOK"), QStringLiteral("bCancel"));
     m_ok = buttons.ok;
     m_cancel = buttons.cancel;
     setFixedSize(qMax(360, sizeHint().width()), sizeHint().height());

@@ -22,30 +22,52 @@ struct Explanation {
 const std::vector<Explanation> &explanations()
 {
     static const std::vector<Explanation> rows = {
-        {"ORA-39001", QStringLiteral("*Cause:  The user specified API parameters were of the wrong type or value range. "),
+        {"ORA-39001",
+         QStringLiteral("*Cause:  The user specified API parameters were of the wrong type or value range. "),
          QStringLiteral("*Action: Correct the bad argument and retry the API.")},
-        {"ORA-39002", QStringLiteral("Cause:  The current API cannot be executed because of inconsistencies between the API and the current definition of the job."),
-         QStringLiteral("*Action: Modify the API call to be consistent with the current job or redefine the job in a manner that will support the specified API.")},
-        {"ORA-39005", QStringLiteral("Cause:  The current API cannot be executed because of inconsistencies between arguments of the API call."),
+        {"ORA-39002",
+         QStringLiteral("Cause:  The current API cannot be executed because of inconsistencies between the API and the "
+                        "current definition of the job."),
+         QStringLiteral("*Action: Modify the API call to be consistent with the current job or redefine the job in a "
+                        "manner that will support the specified API.")},
+        {"ORA-39005",
+         QStringLiteral("Cause:  The current API cannot be executed because of inconsistencies between arguments of "
+                        "the API call."),
          QStringLiteral("*Action: Modify the API call to be consistent with itself.")},
-        {"ORA-31631", QStringLiteral("Cause:  The necessary privileges are not available for operations such as: restarting a job on behalf of another owner, using a device ")
-                          + QStringLiteral(" as a member of the dump file set, or ommiting a directory object associated with any of the various output files."),
-         QStringLiteral("*Action: Select a different job to restart, try a different operation, or contact a database administrator to acquire the needed privileges.")},
+        {"ORA-31631",
+         QStringLiteral("Cause:  The necessary privileges are not available for operations such as: restarting a job "
+                        "on behalf of another owner, using a device ")
+             + QStringLiteral(" as a member of the dump file set, or ommiting a directory object associated with any "
+                              "of the various output files."),
+         QStringLiteral("*Action: Select a different job to restart, try a different operation, or contact a database "
+                        "administrator to acquire the needed privileges.")},
         {"ORA-31623", QStringLiteral("Cause:  User specified an incorrect handle for a job."),
          QStringLiteral("*Action: Make sure handle was returned by DBMS_DATAPUMP.OPEN call.")},
         {"ORA-39004", QStringLiteral("Cause:  The state of the job precludes the execution of the API."),
          QStringLiteral("*Action: Rerun the job to specify the API when the job is an appropriate state.")},
-        {"ORA-31634", QStringLiteral("Cause:  Job creation or restart failed because a job having the selected name is currently executing.  This also generally indicates that")
-                          + QStringLiteral("a Master Table with that job name exists in the user schema."),
-         QStringLiteral("*Action: Select a different job name, or stop the currently executing job and re-try the operation (may require a DROP on the Master Table).")},
-        {"ORA-31626", QStringLiteral("Cause:  A invalid reference to a job which is no longer executing, is not executing on the instance where the operation was ")
-                          + QStringLiteral("attempted, or that does not have a valid Master Table. Also, you must ensure that you granted EXPLICITLY (not through the ROLE) the following privileges: ")
-                          + QStringLiteral("create session, create table, create procedure ( and exp_full_database, imp_full_database for privileged users )."),
-         QStringLiteral("*Action: Grant EXPLICITLY the required privileges to the current user. See GRANT.SQL script located in the SQL subfolder. Or start a new job, or attach to an existing job that has a valid Master Table.")},
+        {"ORA-31634",
+         QStringLiteral("Cause:  Job creation or restart failed because a job having the selected name is currently "
+                        "executing.  This also generally indicates that")
+             + QStringLiteral("a Master Table with that job name exists in the user schema."),
+         QStringLiteral("*Action: Select a different job name, or stop the currently executing job and re-try the "
+                        "operation (may require a DROP on the Master Table).")},
+        {"ORA-31626",
+         QStringLiteral("Cause:  A invalid reference to a job which is no longer executing, is not executing on the "
+                        "instance where the operation was ")
+             + QStringLiteral("attempted, or that does not have a valid Master Table. Also, you must ensure that you "
+                              "granted EXPLICITLY (not through the ROLE) the following privileges: ")
+             + QStringLiteral("create session, create table, create procedure ( and exp_full_database, "
+                              "imp_full_database for privileged users )."),
+         QStringLiteral(
+             "*Action: Grant EXPLICITLY the required privileges to the current user. See GRANT.SQL script located in "
+             "the SQL subfolder. Or start a new job, or attach to an existing job that has a valid Master Table.")},
         {"ORA-39006", QStringLiteral("Cause: An unexpected error occurred while processing a DataPump job."),
          QStringLiteral("*Action: Contact Oracle Support.")},
-        {"ORA-31627", QStringLiteral("Cause: User specified job parameters that yielded informational messages."), QString()},
-        {"ORA-39211", QStringLiteral("Cause: User specified an invalid or inaccessible file with the specified filename and directory object."),
+        {"ORA-31627", QStringLiteral("Cause: User specified job parameters that yielded informational messages."),
+         QString()},
+        {"ORA-39211",
+         QStringLiteral(
+             "Cause: User specified an invalid or inaccessible file with the specified filename and directory object."),
          QStringLiteral("*Action: Retry the operation with a valid directory object and filename.")},
     };
     return rows;
@@ -102,9 +124,12 @@ QString jobErrorBlock(double handle)
 
 QString privilegeHint()
 {
-    return QStringLiteral("Unable to retrieve additional error messages. You must ensure that your user have explicitly "
-                          "granted the following privileges:")
-           + cr + QStringLiteral("create session, create table, create procedure ( and exp_full_database, imp_full_database for privileged users )");
+    return QStringLiteral(
+               "Unable to retrieve additional error messages. You must ensure that your user have explicitly "
+               "granted the following privileges:")
+           + cr
+           + QStringLiteral("create session, create table, create procedure ( and exp_full_database, imp_full_database "
+                            "for privileged users )");
 }
 
 QString FetchJobErrorText(const db::SessionPtr &session, const QString &owner, const QString &jobName, double handle)

@@ -8,11 +8,10 @@ namespace nav {
 
 const QStringList &nodeDependentCommands()
 {
-    static const QStringList ids = {ui::cmd::actDisc,     ui::cmd::actNewExpJob, ui::cmd::actNewImpJob,
-                                    ui::cmd::actOpenJob,  ui::cmd::actFileInfo,  ui::cmd::actDelJob,
-                                    ui::cmd::actCopyFile, ui::cmd::actViewFile,  ui::cmd::actGetFile,
-                                    ui::cmd::actPutFile,  ui::cmd::actCopyLocal, ui::cmd::actNewDir,
-                                    ui::cmd::actNewLink};
+    static const QStringList ids = {
+        ui::cmd::actDisc,      ui::cmd::actNewExpJob, ui::cmd::actNewImpJob, ui::cmd::actOpenJob, ui::cmd::actFileInfo,
+        ui::cmd::actDelJob,    ui::cmd::actCopyFile,  ui::cmd::actViewFile,  ui::cmd::actGetFile, ui::cmd::actPutFile,
+        ui::cmd::actCopyLocal, ui::cmd::actNewDir,    ui::cmd::actNewLink};
     return ids;
 }
 
@@ -38,29 +37,20 @@ QStringList enabledCommands(NodeKind kind, const std::function<QString()> &versi
     QStringList on;
     switch (kind) {
     case NodeKind::None:
-    case NodeKind::Other:
-        return on;
-    case NodeKind::Session:
-        on << ui::cmd::actDisc << ui::cmd::actNewExpJob << ui::cmd::actNewImpJob;
-        break;
-    case NodeKind::JobGroup:
-        on << ui::cmd::actNewExpJob << ui::cmd::actNewImpJob;
-        break;
+    case NodeKind::Other: return on;
+    case NodeKind::Session: on << ui::cmd::actDisc << ui::cmd::actNewExpJob << ui::cmd::actNewImpJob; break;
+    case NodeKind::JobGroup: on << ui::cmd::actNewExpJob << ui::cmd::actNewImpJob; break;
     case NodeKind::Job:
-        on << ui::cmd::actNewExpJob << ui::cmd::actNewImpJob << ui::cmd::actOpenJob
-           << ui::cmd::actDelJob;
+        on << ui::cmd::actNewExpJob << ui::cmd::actNewImpJob << ui::cmd::actOpenJob << ui::cmd::actDelJob;
         break;
-    case NodeKind::Directory:
-        on << ui::cmd::actPutFile << ui::cmd::actNewExpJob;
-        break;
+    case NodeKind::Directory: on << ui::cmd::actPutFile << ui::cmd::actNewExpJob; break;
     case NodeKind::File: {
-        static const QStringList withFileInfo = {QStringLiteral("10.2."), QStringLiteral("11.1."), QStringLiteral("11.2."),
-                                                 QStringLiteral("12.1.")};
+        static const QStringList withFileInfo = {QStringLiteral("10.2."), QStringLiteral("11.1."),
+                                                 QStringLiteral("11.2."), QStringLiteral("12.1.")};
         if (withFileInfo.contains(versionPrefix()))
             on << ui::cmd::actFileInfo;
-        on << ui::cmd::actCopyFile << ui::cmd::actViewFile << ui::cmd::actGetFile
-           << ui::cmd::actPutFile << ui::cmd::actCopyLocal << ui::cmd::actNewImpJob
-           << ui::cmd::actNewExpJob;
+        on << ui::cmd::actCopyFile << ui::cmd::actViewFile << ui::cmd::actGetFile << ui::cmd::actPutFile
+           << ui::cmd::actCopyLocal << ui::cmd::actNewImpJob << ui::cmd::actNewExpJob;
         break;
     }
     }
@@ -74,7 +64,8 @@ QStringList privilegedCommands(NodeKind kind, const std::function<bool(const QSt
         return on;
     if (hasPrivilege(QStringLiteral("CREATE ANY DIRECTORY")))
         on << ui::cmd::actNewDir;
-    if (hasPrivilege(QStringLiteral("CREATE DATABASE LINK")) || hasPrivilege(QStringLiteral("CREATE PUBLIC DATABASE LINK")))
+    if (hasPrivilege(QStringLiteral("CREATE DATABASE LINK"))
+        || hasPrivilege(QStringLiteral("CREATE PUBLIC DATABASE LINK")))
         on << ui::cmd::actNewLink;
     return on;
 }

@@ -57,7 +57,8 @@ bool InstallDirListHelper(const db::SessionPtr &session)
     if (!session || !session->isConnected())
         return false;
     try {
-        if (!conn::HasRoleOrDba(session, QStringLiteral("JAVAUSERPRIV")) && !conn::HasRoleOrDba(session, QStringLiteral("DBA"))
+        if (!conn::HasRoleOrDba(session, QStringLiteral("JAVAUSERPRIV"))
+            && !conn::HasRoleOrDba(session, QStringLiteral("DBA"))
             && session->userName().toUpper() != QLatin1String("SYS"))
             return false;
         if (!conn::TableExists(session, QStringLiteral("DIRLIST_TESSARO$$"))) {
@@ -71,8 +72,8 @@ bool InstallDirListHelper(const db::SessionPtr &session)
             const QString crlf = QStringLiteral("\r\n");
             const QString source = dirListJavaSource().join(crlf) + crlf;
             db::PlSqlBlock(session, QStringList{QStringLiteral("Begin "),
-                                                QStringLiteral("  Execute Immediate '") + db::sqltext::quoteLiteral(source)
-                                                    + QStringLiteral("';"),
+                                                QStringLiteral("  Execute Immediate '")
+                                                    + db::sqltext::quoteLiteral(source) + QStringLiteral("';"),
                                                 QStringLiteral("end;")}
                                         .join(QLatin1Char('\n')))
                 .execute();
@@ -101,7 +102,8 @@ const QString bigSuffix = QStringLiteral("(File size > 1GB)");
 bool serverFileIsEmpty(const db::SessionPtr &session, const QString &dirName, const QString &fileName)
 {
     try {
-        db::PlSqlBlock block(session, QStringLiteral("begin :len := dbms_lob.getlength(bfilename(:dir, :fname)); end;"));
+        db::PlSqlBlock block(session,
+                             QStringLiteral("begin :len := dbms_lob.getlength(bfilename(:dir, :fname)); end;"));
         block.param(QStringLiteral("dir")).setString(dirName);
         block.param(QStringLiteral("fname")).setString(fileName);
         db::Param &length = block.param(QStringLiteral("len"));

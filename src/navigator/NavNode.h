@@ -13,11 +13,10 @@ public:
     NavNode() = default;
     NavNode(const QString &caption, const QString &kind, int image, std::unique_ptr<TBasicNode> payload = {})
         : caption(caption), kind(kind), image(image), payload(std::move(payload))
-    {
-    }
+    {}
 
-    QString caption;                    // column 0
-    QString kind;                       // column 1, hidden
+    QString caption; // column 0
+    QString kind;    // column 1, hidden
     int image = -1;
     std::unique_ptr<TBasicNode> payload;
 

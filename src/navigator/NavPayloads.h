@@ -19,13 +19,13 @@ public:
 
 class TSessNode : public TBasicNode {
 public:
-    db::SessionPtr OraSession;          // the same session; the session node's commands read this one
-    bool DirListingReady = false;       // the directory listing helper is installed and usable
+    db::SessionPtr OraSession;    // the same session; the session node's commands read this one
+    bool DirListingReady = false; // the directory listing helper is installed and usable
 };
 
 class TPumpNode : public TBasicNode {
 public:
-    QString Owner;     // upper case
+    QString Owner; // upper case
     QString JobName;
     QString Operation; // trimmed: EXPORT, IMPORT ...
     QString Reserved1;

@@ -14,8 +14,7 @@ int NavNode::indexOf(const NavNode *child) const
 }
 
 NavTreeModel::NavTreeModel(QObject *parent) : QAbstractItemModel(parent), m_root(std::make_unique<NavNode>())
-{
-}
+{}
 
 NavTreeModel::~NavTreeModel() = default;
 
@@ -111,12 +110,9 @@ QVariant NavTreeModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return index.column() == 0 ? n->caption : n->kind;
-    case Qt::DecorationRole:
-        return index.column() == 0 ? QVariant(ui::ImageList::icon(n->image)) : QVariant();
-    default:
-        return {};
+    case Qt::ToolTipRole: return index.column() == 0 ? n->caption : n->kind;
+    case Qt::DecorationRole: return index.column() == 0 ? QVariant(ui::ImageList::icon(n->image)) : QVariant();
+    default: return {};
     }
 }
 

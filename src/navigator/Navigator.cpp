@@ -201,15 +201,17 @@ NavNode *Navigator::appendJob(NavNode *group, int position, const db::SessionPtr
     job->JobName = jobName;
     job->Operation = operation;
     const QString shownState = NodeJobState(*job).toLower();
-    const QString caption = operation + QStringLiteral("::") + (showOwner ? owner + QLatin1Char('.') : QString()) + jobName
-                            + QStringLiteral(" (") + shownState + QLatin1Char(')');
-    return m_model->insert(group, position,
-                           std::make_unique<NavNode>(caption, QString(), conn::JobStateImageIndex(state), std::move(job)));
+    const QString caption = operation + QStringLiteral("::") + (showOwner ? owner + QLatin1Char('.') : QString())
+                            + jobName + QStringLiteral(" (") + shownState + QLatin1Char(')');
+    return m_model->insert(
+        group, position,
+        std::make_unique<NavNode>(caption, QString(), conn::JobStateImageIndex(state), std::move(job)));
 }
 
 void Navigator::LoadOwnJobs(const db::SessionPtr &session, NavNode *sessionNode)
 {
-    NavNode *group = m_model->prepend(sessionNode, session->userName() + QStringLiteral(" datapump jobs"), jobListKind, 114);
+    NavNode *group =
+        m_model->prepend(sessionNode, session->userName() + QStringLiteral(" datapump jobs"), jobListKind, 114);
     db::Query q(session, QStringLiteral("select * from user_datapump_jobs"));
     q.open();
     const QString owner = session->userName().toUpper();
@@ -234,8 +236,9 @@ void Navigator::LoadOtherJobs(const db::SessionPtr &session, NavNode *sessionNod
         q.open();
         group = m_model->prepend(sessionNode, QStringLiteral("Other datapump jobs"), jobListKind, 114);
         while (!q.eof()) {
-            appendJob(group, -1, session, q.asString(QStringLiteral("owner_name")), q.asString(QStringLiteral("job_name")),
-                      q.asString(QStringLiteral("operation")).trimmed(), q.asString(QStringLiteral("state")), true);
+            appendJob(group, -1, session, q.asString(QStringLiteral("owner_name")),
+                      q.asString(QStringLiteral("job_name")), q.asString(QStringLiteral("operation")).trimmed(),
+                      q.asString(QStringLiteral("state")), true);
             q.next();
         }
         q.close();
@@ -444,7 +447,8 @@ bool Navigator::RefreshTree()
             setRefreshFailure(sessionNode, error);
         }
         NavNode *target = nullptr;
-        if (focusSession && std::find(m_sessionNodes.begin(), m_sessionNodes.end(), focusSession) != m_sessionNodes.end()) {
+        if (focusSession
+            && std::find(m_sessionNodes.begin(), m_sessionNodes.end(), focusSession) != m_sessionNodes.end()) {
             target = focusSession;
             for (const QString &key : std::as_const(focusPath)) {
                 NavNode *next = childByKey(target, key);

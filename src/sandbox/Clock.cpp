@@ -25,7 +25,10 @@ QDateTime now()
     return ms == wall ? QDateTime::currentDateTime() : QDateTime::fromMSecsSinceEpoch(ms);
 }
 
-void set(const QDateTime &time) { setMs.store(time.toMSecsSinceEpoch()); }
+void set(const QDateTime &time)
+{
+    setMs.store(time.toMSecsSinceEpoch());
+}
 
 void advance(qint64 ms)
 {
@@ -36,6 +39,9 @@ void advance(qint64 ms)
     while (!setMs.compare_exchange_weak(current, next));
 }
 
-void reset() { setMs.store(wall); }
+void reset()
+{
+    setMs.store(wall);
+}
 
 } // namespace sandbox::Clock

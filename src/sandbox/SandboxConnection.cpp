@@ -68,8 +68,8 @@ db::DbError oracleError(const SqliteError &e)
     static const QRegularExpression notNull(QStringLiteral("^NOT NULL constraint failed: (.+)\\.(.+)\\.(.+)$"));
     match = notNull.match(m);
     if (match.hasMatch())
-        return ora::cannotInsertNull(QStringLiteral("\"%1\".\"%2\".\"%3\"")
-                                         .arg(match.captured(1), match.captured(2), match.captured(3)));
+        return ora::cannotInsertNull(
+            QStringLiteral("\"%1\".\"%2\".\"%3\"").arg(match.captured(1), match.captured(2), match.captured(3)));
     if (m.contains(QLatin1String("table")) && m.contains(QLatin1String("has no column named"))) {
         static const QRegularExpression named(QStringLiteral("has no column named (.+)$"));
         return ora::invalidIdentifier(quotedPath(named.match(m).captured(1)));
@@ -118,8 +118,8 @@ std::shared_ptr<SandboxConnection> SandboxConnection::open(const db::ConnectPara
     if (params.password.isEmpty())
         throw ora::error(1005, QStringLiteral("null password given; logon denied"));
     const QString password = profile->caseSensitivePasswords() ? params.password : params.password.toUpper();
-    const auto rows = db.rows(QStringLiteral("SELECT user_id, password, account_status FROM users WHERE username = ?"),
-                              {user});
+    const auto rows =
+        db.rows(QStringLiteral("SELECT user_id, password, account_status FROM users WHERE username = ?"), {user});
     const bool passwordOk = !rows.empty() && PasswordHash::verify(password, rows[0][1].toString());
     if (!passwordOk)
         throw ora::invalidLogon();
@@ -142,12 +142,13 @@ std::shared_ptr<SandboxConnection> SandboxConnection::open(const db::ConnectPara
         SqlFunctions::registerAll(db.handle(), &ctx);
         DictionaryViews::create(db, ctx.profile);
         db.scalar(QStringLiteral("INSERT INTO temp.sess VALUES (?, ?, ?)"), {ctx.user, ctx.userId, ctx.sysdba ? 1 : 0});
-        db.scalar(QStringLiteral(
-                      "INSERT OR IGNORE INTO temp.sess_roles WITH RECURSIVE r(role) AS ("
-                      "SELECT granted_role FROM main.role_privs WHERE grantee IN (?, 'PUBLIC') AND default_role = 'YES' "
-                      "UNION SELECT p.granted_role FROM main.role_privs p JOIN r ON p.grantee = r.role) "
-                      "SELECT role FROM r"),
-                  {ctx.user});
+        db.scalar(
+            QStringLiteral(
+                "INSERT OR IGNORE INTO temp.sess_roles WITH RECURSIVE r(role) AS ("
+                "SELECT granted_role FROM main.role_privs WHERE grantee IN (?, 'PUBLIC') AND default_role = 'YES' "
+                "UNION SELECT p.granted_role FROM main.role_privs p JOIN r ON p.grantee = r.role) "
+                "SELECT role FROM r"),
+            {ctx.user});
         c->syncCatalogue();
     } catch (const SqliteError &e) {
         throw oracleError(e);
@@ -236,9 +237,10 @@ QString SandboxConnection::resolveTable(const QString &schema, const QString &na
     };
     auto rows = lookup();
     if (rows.empty() && schema.isEmpty()) {
-        const auto syn = m_db->rows(QStringLiteral("SELECT table_owner, table_name FROM synonyms WHERE owner = 'PUBLIC' "
-                                                   "AND synonym_name = ? AND db_link IS NULL"),
-                                    {name});
+        const auto syn =
+            m_db->rows(QStringLiteral("SELECT table_owner, table_name FROM synonyms WHERE owner = 'PUBLIC' "
+                                      "AND synonym_name = ? AND db_link IS NULL"),
+                       {name});
         if (!syn.empty()) {
             owner = syn[0][0].toString();
             table = syn[0][1].toString();
@@ -248,7 +250,8 @@ QString SandboxConnection::resolveTable(const QString &schema, const QString &na
     if (rows.empty())
         throw ora::tableOrViewMissing();
     if (owner != user && !m_ctx.sysdba && !definer) {
-        if (!m_ctx.hasObjectPrivilege(owner, table, access) && !m_ctx.hasPrivilege(access + QStringLiteral(" ANY TABLE"))) {
+        if (!m_ctx.hasObjectPrivilege(owner, table, access)
+            && !m_ctx.hasPrivilege(access + QStringLiteral(" ANY TABLE"))) {
             const qint64 any =
                 m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
                                             "grantee IN (SELECT g FROM temp.sess_grantees)"),
@@ -276,8 +279,8 @@ QString SandboxConnection::expandView(const QString &owner, const QString &name)
     const QString key = owner + QLatin1Char('.') + name;
     if (m_definers.size() > 30)
         throw ora::error(1731, QStringLiteral("circular view definition encountered"));
-    const auto rows = m_db->rows(QStringLiteral("SELECT text, columns FROM views WHERE owner = ? AND view_name = ?"),
-                                 {owner, name});
+    const auto rows =
+        m_db->rows(QStringLiteral("SELECT text, columns FROM views WHERE owner = ? AND view_name = ?"), {owner, name});
     SqlParser parser(rows[0][0].toString());
     ast::Statement st = parser.parseStatement();
     if (st.kind != ast::Statement::Kind::Select)
@@ -303,14 +306,17 @@ std::pair<QString, QString> SandboxConnection::resolveSequence(const QString &sc
     QString owner = schema.isEmpty() ? m_ctx.user : schema;
     QString sequence = name;
     auto exists = [&] {
-        return m_db->scalar(QStringLiteral("SELECT count(*) FROM sequences WHERE sequence_owner = ? AND sequence_name = ?"),
-                            {owner, sequence})
-                   .toLongLong() > 0;
+        return m_db->scalar(
+                       QStringLiteral("SELECT count(*) FROM sequences WHERE sequence_owner = ? AND sequence_name = ?"),
+                       {owner, sequence})
+                   .toLongLong()
+               > 0;
     };
     if (!exists() && schema.isEmpty()) {
-        const auto syn = m_db->rows(QStringLiteral("SELECT table_owner, table_name FROM synonyms WHERE owner = 'PUBLIC' "
-                                                   "AND synonym_name = ?"),
-                                    {name});
+        const auto syn =
+            m_db->rows(QStringLiteral("SELECT table_owner, table_name FROM synonyms WHERE owner = 'PUBLIC' "
+                                      "AND synonym_name = ?"),
+                       {name});
         if (!syn.empty()) {
             owner = syn[0][0].toString();
             sequence = syn[0][1].toString();
@@ -318,11 +324,12 @@ std::pair<QString, QString> SandboxConnection::resolveSequence(const QString &sc
     }
     if (!exists())
         throw ora::sequenceMissing();
-    if (owner != m_ctx.user && !m_ctx.hasPrivilege(QStringLiteral("SELECT ANY SEQUENCE")) &&
-        m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
-                                    "privilege = 'SELECT' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
-                     {owner, sequence})
-                .toLongLong() == 0)
+    if (owner != m_ctx.user && !m_ctx.hasPrivilege(QStringLiteral("SELECT ANY SEQUENCE"))
+        && m_db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
+                                       "privilege = 'SELECT' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
+                        {owner, sequence})
+                   .toLongLong()
+               == 0)
         throw ora::sequenceMissing();
     return {owner, sequence};
 }
@@ -335,9 +342,10 @@ QStringList SandboxConnection::columnsOf(const QString &source)
         return {};
     const int dot = source.indexOf(QLatin1Char('.'));
     QStringList columns;
-    const auto rows = m_db->rows(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"),
-                                 {source.mid(dot + 2, source.size() - dot - 3).replace(QLatin1String("\"\""), QLatin1String("\"")),
-                                  source.left(dot)});
+    const auto rows =
+        m_db->rows(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"),
+                   {source.mid(dot + 2, source.size() - dot - 3).replace(QLatin1String("\"\""), QLatin1String("\"")),
+                    source.left(dot)});
     for (const auto &r : rows)
         columns << r[0].toString();
     return columns;
@@ -461,8 +469,8 @@ void SandboxConnection::checkSql(const QString &sql)
         const ast::Statement st = parser.parseStatement();
         if (st.kind == ast::Statement::Kind::Select)
             prepare(sql);
-        else if (st.kind == ast::Statement::Kind::Insert || st.kind == ast::Statement::Kind::Update ||
-                 st.kind == ast::Statement::Kind::Delete)
+        else if (st.kind == ast::Statement::Kind::Insert || st.kind == ast::Statement::Kind::Update
+                 || st.kind == ast::Statement::Kind::Delete)
             prepareDml(sql, st);
     } catch (const SqliteError &e) {
         throw oracleError(e);
@@ -562,14 +570,10 @@ void SandboxConnection::runStatement(const QString &sql, const db::BindList &bin
         SqlParser parser(sql);
         ast::Statement st = parser.parseStatement();
         switch (st.kind) {
-        case ast::Statement::Kind::Select:
-            runQuery(sql, binds);
-            return;
+        case ast::Statement::Kind::Select: runQuery(sql, binds); return;
         case ast::Statement::Kind::Insert:
         case ast::Statement::Kind::Update:
-        case ast::Statement::Kind::Delete:
-            run(prepareDml(sql, st), binds);
-            return;
+        case ast::Statement::Kind::Delete: run(prepareDml(sql, st), binds); return;
         case ast::Statement::Kind::PlSqlBlock: {
             // A block run by EXECUTE IMMEDIATE: its binds are inputs.
             db::ParamList params;
@@ -586,8 +590,7 @@ void SandboxConnection::runStatement(const QString &sql, const db::BindList &bin
             runBlock(sql, params);
             return;
         }
-        case ast::Statement::Kind::Transaction:
-            return;
+        case ast::Statement::Kind::Transaction: return;
         case ast::Statement::Kind::CreateView: {
             // The query must translate in the owner's schema before the view is stored.
             const QString owner = st.view.owner.isEmpty() ? m_ctx.user : st.view.owner;
@@ -633,15 +636,17 @@ db::ParamList SandboxConnection::describeProcedure(const QString &name)
         return m_db->scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? AND "
                                            "object_type = ?"),
                             {owner, object, type})
-                   .toLongLong() > 0;
+                   .toLongLong()
+               > 0;
     };
 
     // A stand-alone procedure: NAME or OWNER.NAME.
     QString owner = parts.size() == 2 ? parts[0] : m_ctx.user;
     const QString procedure = parts.last();
     if (parts.size() <= 2) {
-        const auto rows = m_db->rows(QStringLiteral("SELECT parameters FROM procedures WHERE owner = ? AND object_name = ?"),
-                                     {owner, procedure});
+        const auto rows =
+            m_db->rows(QStringLiteral("SELECT parameters FROM procedures WHERE owner = ? AND object_name = ?"),
+                       {owner, procedure});
         if (!rows.empty() && m_ctx.mayExecute(owner, procedure)) {
             db::ParamList out;
             for (const QString &part : rows[0][0].toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -669,9 +674,10 @@ db::ParamList SandboxConnection::describeProcedure(const QString &name)
         QString package = parts[parts.size() - 2];
         owner = parts.size() == 3 ? parts[0] : m_ctx.user;
         if (parts.size() == 2 && !objectExists(owner, package, QStringLiteral("PACKAGE"))) {
-            const auto syn = m_db->rows(QStringLiteral("SELECT table_owner, table_name FROM synonyms WHERE owner = 'PUBLIC' "
-                                                       "AND synonym_name = ?"),
-                                        {package});
+            const auto syn =
+                m_db->rows(QStringLiteral("SELECT table_owner, table_name FROM synonyms WHERE owner = 'PUBLIC' "
+                                          "AND synonym_name = ?"),
+                           {package});
             if (!syn.empty()) {
                 owner = syn[0][0].toString();
                 package = syn[0][1].toString();
@@ -728,7 +734,8 @@ std::pair<QString, QString> SandboxConnection::resolveProcedure(const QString &n
     syncCatalogue();
     if (m_db->scalar(QStringLiteral("SELECT count(*) FROM procedures WHERE owner = ? AND object_name = ?"),
                      {owner, procedure})
-            .toLongLong() == 0)
+            .toLongLong()
+        == 0)
         return {};
     if (!m_ctx.mayExecute(owner, procedure))
         return {};

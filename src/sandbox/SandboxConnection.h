@@ -91,7 +91,7 @@ private:
     QSet<QString> m_tempTables;
     std::unique_ptr<FilePackages> m_filePackages; // open UTL_FILE files and BFILEs of the session
     std::unique_ptr<DataPumpPackage> m_dataPump;  // the session's Data Pump job handles
-    QStringList m_definers; // owners of the views being expanded, innermost last
+    QStringList m_definers;                       // owners of the views being expanded, innermost last
     bool m_closed = false;
     qint64 m_catalogueVersion = -1;
 };

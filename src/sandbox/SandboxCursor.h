@@ -9,7 +9,8 @@ namespace sandbox {
 class SandboxCursor : public db::Cursor {
 public:
     SandboxCursor(QStringList columns, std::vector<std::vector<QVariant>> rows)
-        : m_columns(std::move(columns)), m_rows(std::move(rows)) {}
+        : m_columns(std::move(columns)), m_rows(std::move(rows))
+    {}
 
     QStringList columns() const override { return m_columns; }
     bool fetch(std::vector<QVariant> &row) override

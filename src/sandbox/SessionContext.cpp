@@ -11,7 +11,8 @@ bool SessionContext::hasPrivilege(const QString &privilege) const
     if (sysdba)
         return true;
     return db->scalar(QStringLiteral("SELECT count(*) FROM temp.sess_privs WHERE privilege = ?"), {privilege})
-               .toLongLong() > 0;
+               .toLongLong()
+           > 0;
 }
 
 bool SessionContext::hasRole(const QString &role) const
@@ -21,8 +22,8 @@ bool SessionContext::hasRole(const QString &role) const
 
 bool SessionContext::hasCatalogAccess() const
 {
-    return sysdba || hasPrivilege(QStringLiteral("SELECT ANY DICTIONARY")) ||
-           hasRole(QStringLiteral("SELECT_CATALOG_ROLE"));
+    return sysdba || hasPrivilege(QStringLiteral("SELECT ANY DICTIONARY"))
+           || hasRole(QStringLiteral("SELECT_CATALOG_ROLE"));
 }
 
 bool SessionContext::hasObjectPrivilege(const QString &owner, const QString &object, const QString &privilege) const
@@ -32,18 +33,20 @@ bool SessionContext::hasObjectPrivilege(const QString &owner, const QString &obj
     return db->scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
                                      "privilege = ? AND grantee IN (SELECT g FROM temp.sess_grantees)"),
                       {owner, object, privilege})
-               .toLongLong() > 0;
+               .toLongLong()
+           > 0;
 }
 
 bool SessionContext::mayExecute(const QString &owner, const QString &object) const
 {
-    return owner == user || hasPrivilege(QStringLiteral("EXECUTE ANY PROCEDURE")) ||
-           hasObjectPrivilege(owner, object, QStringLiteral("EXECUTE"));
+    return owner == user || hasPrivilege(QStringLiteral("EXECUTE ANY PROCEDURE"))
+           || hasObjectPrivilege(owner, object, QStringLiteral("EXECUTE"));
 }
 
 std::optional<QString> SessionContext::directoryPath(const QString &directory) const
 {
-    const auto rows = db->rows(QStringLiteral("SELECT directory_path FROM directories WHERE directory_name = ?"), {directory});
+    const auto rows =
+        db->rows(QStringLiteral("SELECT directory_path FROM directories WHERE directory_name = ?"), {directory});
     if (rows.empty())
         return std::nullopt;
     return rows[0][0].toString();

@@ -10,10 +10,10 @@ namespace tools {
 
 namespace {
 
-const QStringList commandWords = {QStringLiteral("VARIABLE"), QStringLiteral("VAR"), QStringLiteral("EXIT"),
-                                  QStringLiteral("QUIT"), QStringLiteral("SET"), QStringLiteral("PROMPT"),
-                                  QStringLiteral("SHOW"), QStringLiteral("SPOOL"), QStringLiteral("WHENEVER"),
-                                  QStringLiteral("PRINT"), QStringLiteral("REM"), QStringLiteral("REMARK")};
+const QStringList commandWords = {QStringLiteral("VARIABLE"), QStringLiteral("VAR"),   QStringLiteral("EXIT"),
+                                  QStringLiteral("QUIT"),     QStringLiteral("SET"),   QStringLiteral("PROMPT"),
+                                  QStringLiteral("SHOW"),     QStringLiteral("SPOOL"), QStringLiteral("WHENEVER"),
+                                  QStringLiteral("PRINT"),    QStringLiteral("REM"),   QStringLiteral("REMARK")};
 
 QString firstWord(const QString &line)
 {
@@ -32,8 +32,8 @@ int terminatorAt(const QString &s)
     while (i < n) {
         const QChar c = s.at(i);
         // q'[...]' literals: the closing delimiter followed by a quote ends them.
-        if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && i + 2 < n && s.at(i + 1) == QLatin1Char('\'') &&
-            (i == 0 || !(s.at(i - 1).isLetterOrNumber() || s.at(i - 1) == QLatin1Char('_')))) {
+        if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && i + 2 < n && s.at(i + 1) == QLatin1Char('\'')
+            && (i == 0 || !(s.at(i - 1).isLetterOrNumber() || s.at(i - 1) == QLatin1Char('_')))) {
             QChar close = s.at(i + 2);
             if (close == QLatin1Char('['))
                 close = QLatin1Char(']');

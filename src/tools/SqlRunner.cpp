@@ -10,7 +10,8 @@
 
 namespace tools {
 
-SqlRunner::SqlRunner(db::SessionPtr session, QTextStream &out) : m_session(std::move(session)), m_out(out) {}
+SqlRunner::SqlRunner(db::SessionPtr session, QTextStream &out) : m_session(std::move(session)), m_out(out)
+{}
 
 SqlRunner::Variable &SqlRunner::variable(const QString &name)
 {
@@ -47,11 +48,8 @@ bool SqlRunner::run(const SqlPlusUnit &unit)
 {
     try {
         switch (unit.kind) {
-        case SqlPlusUnit::Command:
-            return command(unit.text);
-        case SqlPlusUnit::PlSql:
-            statement(unit.text, true);
-            return true;
+        case SqlPlusUnit::Command: return command(unit.text);
+        case SqlPlusUnit::PlSql: statement(unit.text, true); return true;
         case SqlPlusUnit::Sql:
             if (db::sqltext::isQuery(unit.text))
                 query(unit.text);

@@ -49,8 +49,8 @@ int main(int argc, char **argv)
         return usage(err);
     const QString logon = positional.takeFirst();
     bool sysdba = false;
-    if (positional.size() >= 2 && positional[0].compare(QLatin1String("as"), Qt::CaseInsensitive) == 0 &&
-        positional[1].compare(QLatin1String("sysdba"), Qt::CaseInsensitive) == 0) {
+    if (positional.size() >= 2 && positional[0].compare(QLatin1String("as"), Qt::CaseInsensitive) == 0
+        && positional[1].compare(QLatin1String("sysdba"), Qt::CaseInsensitive) == 0) {
         sysdba = true;
         positional = positional.mid(2);
     }

@@ -4,12 +4,12 @@
 
 #include <QtGlobal>
 
-#define TS_CHECK(cond, action)                                                                     \
-    if (Q_LIKELY(cond)) {                                                                          \
-    } else {                                                                                       \
-        qWarning("Check failed: \"%s\" in %s:%d", #cond, __FILE__, __LINE__);                     \
-        Q_ASSERT(cond);                                                                            \
-        action;                                                                                    \
-    }                                                                                              \
-    do {                                                                                           \
+#define TS_CHECK(cond, action)                                                                                         \
+    if (Q_LIKELY(cond)) {                                                                                              \
+    } else {                                                                                                           \
+        qWarning("Check failed: \"%s\" in %s:%d", #cond, __FILE__, __LINE__);                                          \
+        Q_ASSERT(cond);                                                                                                \
+        action;                                                                                                        \
+    }                                                                                                                  \
+    do {                                                                                                               \
     } while (0)

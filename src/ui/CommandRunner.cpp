@@ -5,7 +5,6 @@
 #include "ui/Settings.h"
 #include "db/DbError.h"
 
-
 namespace ui {
 
 namespace {

@@ -24,45 +24,45 @@ const QHash<int, Glyph> &glyphs()
     static const QHash<int, Glyph> table = {
         {2, {QStyle::SP_CustomBase, QChar(0x2630), QColor(60, 110, 170)}},   // navigation panel, directories group
         {5, {QStyle::SP_CustomBase, QChar(0x2026), QColor(150, 150, 150)}},  // "Loading..." placeholder
-        {16, {QStyle::SP_FileIcon, {}, {}}},                                  // file
+        {16, {QStyle::SP_FileIcon, {}, {}}},                                 // file
         {39, {QStyle::SP_CustomBase, QChar(0x25BE), QColor(40, 140, 70)}},   // profile drop-down
-        {86, {QStyle::SP_CustomBase, QChar('S'), QColor(40, 110, 60)}},       // session, profile
-        {91, {QStyle::SP_CustomBase, QChar('?'), QColor(130, 130, 130)}},     // job state: undefined
+        {86, {QStyle::SP_CustomBase, QChar('S'), QColor(40, 110, 60)}},      // session, profile
+        {91, {QStyle::SP_CustomBase, QChar('?'), QColor(130, 130, 130)}},    // job state: undefined
         {92, {QStyle::SP_CustomBase, QChar(0x2713), QColor(60, 150, 90)}},   // completing
-        {93, {QStyle::SP_CustomBase, QChar('D'), QColor(90, 110, 170)}},      // defining
+        {93, {QStyle::SP_CustomBase, QChar('D'), QColor(90, 110, 170)}},     // defining
         {94, {QStyle::SP_CustomBase, QChar(0x25B6), QColor(40, 150, 60)}},   // executing
         {95, {QStyle::SP_CustomBase, QChar(0x2016), QColor(200, 150, 40)}},  // idling
         {96, {QStyle::SP_CustomBase, QChar(0x25A0), QColor(160, 110, 60)}},  // not running
         {97, {QStyle::SP_CustomBase, QChar(0x25A1), QColor(200, 110, 40)}},  // stop pending
-        {98, {QStyle::SP_CustomBase, QChar('!'), QColor(190, 60, 50)}},       // stopped; message nodes
+        {98, {QStyle::SP_CustomBase, QChar('!'), QColor(190, 60, 50)}},      // stopped; message nodes
         {99, {QStyle::SP_CustomBase, QChar(0x25A1), QColor(190, 80, 50)}},   // stopping
         {100, {QStyle::SP_CustomBase, QChar(0x2714), QColor(40, 120, 60)}},  // completed
-        {19, {QStyle::SP_MessageBoxInformation, {}, {}}},                      // privilege information
-        {37, {QStyle::SP_DriveNetIcon, {}, {}}},                               // database link
-        {41, {QStyle::SP_CustomBase, QChar(0x21C4), QColor(40, 140, 70)}},    // connect
-        {47, {QStyle::SP_TrashIcon, {}, {}}},                                  // remove job
-        {57, {QStyle::SP_DialogHelpButton, {}, {}}},                           // help
-        {58, {QStyle::SP_FileDialogContentsView, {}, {}}},                     // view file
-        {59, {QStyle::SP_CustomBase, QChar('C'), QColor(90, 90, 140)}},    // cascade
-        {60, {QStyle::SP_CustomBase, QChar('='), QColor(90, 90, 140)}},    // tile horizontally
-        {61, {QStyle::SP_CustomBase, QChar(0x2016), QColor(90, 90, 140)}},    // tile vertically
-        {62, {QStyle::SP_CustomBase, QChar(0x2702), QColor(150, 80, 40)}},    // cut
-        {63, {QStyle::SP_CustomBase, QChar(0x2750), QColor(70, 110, 160)}},   // copy
-        {64, {QStyle::SP_CustomBase, QChar('P'), QColor(70, 130, 90)}},    // paste
-        {65, {QStyle::SP_ArrowBack, {}, {}}},                                  // undo
-        {67, {QStyle::SP_DialogCancelButton, {}, {}}},                         // delete, disconnect
-        {68, {QStyle::SP_FileDialogNewFolder, {}, {}}},                        // new directory
-        {77, {QStyle::SP_CustomBase, QChar(0x2399), QColor(100, 100, 100)}},  // printer set-up
-        {78, {QStyle::SP_FileDialogInfoView, {}, {}}},                         // file information
-        {79, {QStyle::SP_BrowserReload, {}, {}}},                              // refresh
-        {90, {QStyle::SP_CustomBase, QChar('i'), QColor(60, 110, 170)}},       // status hint
-        {105, {QStyle::SP_CustomBase, QChar(0x2193), QColor(40, 120, 160)}},  // new import job
-        {108, {QStyle::SP_CustomBase, QChar(0x2191), QColor(170, 100, 30)}},  // new export job, copy to remote
-        {114, {QStyle::SP_CustomBase, QChar(0x25B6), QColor(60, 140, 60)}},   // open job
-        {121, {QStyle::SP_ArrowDown, {}, {}}},                                 // download
-        {122, {QStyle::SP_ArrowUp, {}, {}}},                                   // upload
-        {124, {QStyle::SP_CustomBase, QChar('E'), QColor(170, 100, 30)}},      // export template
-        {125, {QStyle::SP_CustomBase, QChar('I'), QColor(40, 120, 160)}},      // import template
+        {19, {QStyle::SP_MessageBoxInformation, {}, {}}},                    // privilege information
+        {37, {QStyle::SP_DriveNetIcon, {}, {}}},                             // database link
+        {41, {QStyle::SP_CustomBase, QChar(0x21C4), QColor(40, 140, 70)}},   // connect
+        {47, {QStyle::SP_TrashIcon, {}, {}}},                                // remove job
+        {57, {QStyle::SP_DialogHelpButton, {}, {}}},                         // help
+        {58, {QStyle::SP_FileDialogContentsView, {}, {}}},                   // view file
+        {59, {QStyle::SP_CustomBase, QChar('C'), QColor(90, 90, 140)}},      // cascade
+        {60, {QStyle::SP_CustomBase, QChar('='), QColor(90, 90, 140)}},      // tile horizontally
+        {61, {QStyle::SP_CustomBase, QChar(0x2016), QColor(90, 90, 140)}},   // tile vertically
+        {62, {QStyle::SP_CustomBase, QChar(0x2702), QColor(150, 80, 40)}},   // cut
+        {63, {QStyle::SP_CustomBase, QChar(0x2750), QColor(70, 110, 160)}},  // copy
+        {64, {QStyle::SP_CustomBase, QChar('P'), QColor(70, 130, 90)}},      // paste
+        {65, {QStyle::SP_ArrowBack, {}, {}}},                                // undo
+        {67, {QStyle::SP_DialogCancelButton, {}, {}}},                       // delete, disconnect
+        {68, {QStyle::SP_FileDialogNewFolder, {}, {}}},                      // new directory
+        {77, {QStyle::SP_CustomBase, QChar(0x2399), QColor(100, 100, 100)}}, // printer set-up
+        {78, {QStyle::SP_FileDialogInfoView, {}, {}}},                       // file information
+        {79, {QStyle::SP_BrowserReload, {}, {}}},                            // refresh
+        {90, {QStyle::SP_CustomBase, QChar('i'), QColor(60, 110, 170)}},     // status hint
+        {105, {QStyle::SP_CustomBase, QChar(0x2193), QColor(40, 120, 160)}}, // new import job
+        {108, {QStyle::SP_CustomBase, QChar(0x2191), QColor(170, 100, 30)}}, // new export job, copy to remote
+        {114, {QStyle::SP_CustomBase, QChar(0x25B6), QColor(60, 140, 60)}},  // open job
+        {121, {QStyle::SP_ArrowDown, {}, {}}},                               // download
+        {122, {QStyle::SP_ArrowUp, {}, {}}},                                 // upload
+        {124, {QStyle::SP_CustomBase, QChar('E'), QColor(170, 100, 30)}},    // export template
+        {125, {QStyle::SP_CustomBase, QChar('I'), QColor(40, 120, 160)}},    // import template
     };
     return table;
 }

@@ -36,7 +36,8 @@ bool printDocument(const QTextDocument &document, const QString &title)
 {
     if (interaction().print(document, title))
         return true;
-    interaction().message(MessageIcon::Warning, QStringLiteral("No printer is available, so the document was not printed."));
+    interaction().message(MessageIcon::Warning,
+                          QStringLiteral("No printer is available, so the document was not printed."));
     return false;
 }
 
@@ -63,8 +64,9 @@ QString qtFilter(const QString &pairs)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts.at(i);
         const QString patterns = QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << (description.contains(QLatin1Char('(')) ? description
-                                                           : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        filters << (description.contains(QLatin1Char('('))
+                        ? description
+                        : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     return filters.join(QStringLiteral(";;"));
 }

@@ -41,7 +41,8 @@ QStringList RecordingInteraction::messageTexts() const
 {
     QStringList out;
     for (const Shown &s : m_shown)
-        if (s.kind == QLatin1String("message") || s.kind == QLatin1String("question") || s.kind == QLatin1String("error"))
+        if (s.kind == QLatin1String("message") || s.kind == QLatin1String("question")
+            || s.kind == QLatin1String("error"))
             out << s.text;
     return out;
 }
@@ -100,7 +101,8 @@ QString RecordingInteraction::saveFileName(const FileDialogSpec &spec)
 
 int RecordingInteraction::pendingAnswers() const
 {
-    return int(std::count_if(m_dialogAnswers.begin(), m_dialogAnswers.end(), [](const DialogAnswer &a) { return a.once; }));
+    return int(
+        std::count_if(m_dialogAnswers.begin(), m_dialogAnswers.end(), [](const DialogAnswer &a) { return a.once; }));
 }
 
 std::function<int(QDialog &)> RecordingInteraction::takeAnswer(const QDialog &dialog)

@@ -16,10 +16,10 @@ namespace ui {
 class RecordingInteraction : public Interaction {
 public:
     struct Shown {
-        QString kind;   // "message", "question", "error", "open", "save", "dialog", "printerSetup",
-                        // "print", "document", "url"
+        QString kind; // "message", "question", "error", "open", "save", "dialog", "printerSetup",
+                      // "print", "document", "url"
         MessageIcon icon = MessageIcon::Information;
-        QString text;   // message text, dialog title or class, print title, document path
+        QString text; // message text, dialog title or class, print title, document path
     };
 
     explicit RecordingInteraction(bool echo = false) : m_echo(echo) {}
@@ -51,10 +51,10 @@ public:
     bool printerSetupAccepted = false;
     bool printerAvailable = true; // false: print finds no printer and prints nothing
     bool documentOpens = true;    // also answers openUrl
-    QString lastPrinted; // plain text of the last printed document
+    QString lastPrinted;          // plain text of the last printed document
 
     const std::vector<Shown> &shown() const { return m_shown; }
-    QStringList texts() const;       // the text of every record, in order
+    QStringList texts() const;        // the text of every record, in order
     QStringList messageTexts() const; // the texts of messages, questions and error boxes only
     int count(const QString &kind) const;
     void clear()

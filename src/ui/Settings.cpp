@@ -23,7 +23,10 @@ struct Field {
     void *(*member)(Settings &);
 };
 
-template <auto M> void *memberOf(Settings &s) { return &(s.*M); }
+template <auto M> void *memberOf(Settings &s)
+{
+    return &(s.*M);
+}
 
 // Table order is the order of reading and writing.
 const Field fields[] = {
@@ -60,14 +63,9 @@ bool readInteger(const QVariant &v, int *out)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        *out = v.toInt(&ok);
-        return ok;
-    case QMetaType::QString:
-        *out = v.toString().trimmed().toInt(&ok);
-        return ok;
-    default:
-        return false;
+    case QMetaType::ULongLong: *out = v.toInt(&ok); return ok;
+    case QMetaType::QString: *out = v.toString().trimmed().toInt(&ok); return ok;
+    default: return false;
     }
 }
 

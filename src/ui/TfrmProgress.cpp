@@ -23,9 +23,9 @@ TfrmProgress::TfrmProgress(QWidget *owner)
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("pnlProgress"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(QStringLiteral(
-        "#pnlProgress { border: 1px solid #5a6e8c; border-radius: 10px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fb, stop:1 #c9d5e6); }"));
+    m_panel->setStyleSheet(
+        QStringLiteral("#pnlProgress { border: 1px solid #5a6e8c; border-radius: 10px;"
+                       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f7fb, stop:1 #c9d5e6); }"));
     outer->addWidget(m_panel);
 
     auto *layout = new QVBoxLayout(m_panel);
@@ -37,8 +37,9 @@ TfrmProgress::TfrmProgress(QWidget *owner)
     m_bar->setRange(0, 100);
     m_bar->setTextVisible(false);
     // Fifty segments across the bar.
-    m_bar->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid #7a8aa0; border-radius: 3px; background: white; height: 14px; }"
-                                        "QProgressBar::chunk { background: #3a78c8; width: 6px; margin: 1px; }"));
+    m_bar->setStyleSheet(QStringLiteral(
+        "QProgressBar { border: 1px solid #7a8aa0; border-radius: 3px; background: white; height: 14px; }"
+        "QProgressBar::chunk { background: #3a78c8; width: 6px; margin: 1px; }"));
     m_cancel = new QPushButton(QStringLiteral("Cancel"), m_panel);
     m_cancel->setObjectName(QStringLiteral("bCancel"));
     m_cancel->setDefault(true);

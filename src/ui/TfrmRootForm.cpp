@@ -21,7 +21,7 @@ TfrmRootForm::~TfrmRootForm()
 
 void TfrmRootForm::registerInWindowList()
 {
-    TS_CHECK(shell(), return);
+    TS_CHECK(shell(), return );
     if (m_registered)
         return;
     shell()->addWindowEntry(this);

@@ -76,7 +76,8 @@ void tst_Help::helpWindowFollowsLinks()
 {
     AppFixture f;
     QTemporaryDir program;
-    const auto restore = qScopeGuard([saved = qgetenv("TESSARO_PROGRAM_DIR")] { qputenv("TESSARO_PROGRAM_DIR", saved); });
+    const auto restore =
+        qScopeGuard([saved = qgetenv("TESSARO_PROGRAM_DIR")] { qputenv("TESSARO_PROGRAM_DIR", saved); });
     qputenv("TESSARO_PROGRAM_DIR", program.path().toUtf8());
     QDir(program.path()).mkpath("Help");
     const QString index = program.path() + "/Help/index.html";

@@ -85,12 +85,12 @@ void tst_InfoWindows::privilegesWindow()
     QVERIFY(info->document()->isReadOnly());
     const QString text = info->document()->toPlainText();
     QVERIFY(text.startsWith("Database Privileges Setup"));
-    for (const char *statement : {"grant create session, create table, create procedure to scott;",
-                                  "grant unlimited tablespace to scott;",
-                                  "grant read, write on directory my_dump_dir to scott;", "grant javauserpriv to scott;",
-                                  "grant create session, create table, create procedure, unlimited tablespace, "
-                                  "exp_full_database, imp_full_database to scott;",
-                                  "Grant.sql"})
+    for (const char *statement :
+         {"grant create session, create table, create procedure to scott;", "grant unlimited tablespace to scott;",
+          "grant read, write on directory my_dump_dir to scott;", "grant javauserpriv to scott;",
+          "grant create session, create table, create procedure, unlimited tablespace, "
+          "exp_full_database, imp_full_database to scott;",
+          "Grant.sql"})
         QVERIFY2(text.contains(QString::fromLatin1(statement)), statement);
     QVERIFY(text.indexOf("own schema") < text.indexOf("exp_full_database"));
 
@@ -147,7 +147,8 @@ void tst_InfoWindows::programInformation()
     TfrmSoftInfo info;
     const QStringList lines = info.text()->toPlainText().split('\n');
     QCOMPARE(lines.size(), 14);
-    QCOMPARE(lines.mid(0, 4), (QStringList{"Tessaro Information", "", "Version 1.0.53", "Built " + fileDate("M/d/yy")}));
+    QCOMPARE(lines.mid(0, 4),
+             (QStringList{"Tessaro Information", "", "Version 1.0.53", "Built " + fileDate("M/d/yy")}));
     QCOMPARE(lines[5], QString("Default Oracle Home: Not found"));
     QCOMPARE(lines[7], QString("Web Site"));
     QCOMPARE(lines[10], QString("Technical Support Contacts"));
@@ -195,8 +196,10 @@ void tst_InfoWindows::printWithoutPrinter_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("printTitle");
-    QTest::newRow("privileges window") << "TfrmInfo" << "Tessaro Privileges Information";
-    QTest::newRow("program information") << "TfrmSoftInfo" << "Tessaro Information";
+    QTest::newRow("privileges window") << "TfrmInfo"
+                                       << "Tessaro Privileges Information";
+    QTest::newRow("program information") << "TfrmSoftInfo"
+                                         << "Tessaro Information";
 }
 
 // With no printer to print on, Print says so instead of doing nothing.

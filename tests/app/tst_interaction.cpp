@@ -45,7 +45,8 @@ protected:
             const int code = m_answer ? m_answer(*dialog) : int(QDialog::Rejected);
             QPointer<QDialog> answered(dialog);
             QMetaObject::invokeMethod(
-                dialog, [answered, code] {
+                dialog,
+                [answered, code] {
                     if (answered)
                         answered->done(code);
                 },
@@ -76,11 +77,16 @@ void tst_Interaction::boxesPutTheSplashAway_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("dialogClass");
-    QTest::newRow("message") << "message" << "QMessageBox";
-    QTest::newRow("question") << "question" << "QMessageBox";
-    QTest::newRow("error box") << "error" << "QMessageBox";
-    QTest::newRow("file dialog") << "save" << "QFileDialog";
-    QTest::newRow("modal dialog") << "dialog" << "QDialog";
+    QTest::newRow("message") << "message"
+                             << "QMessageBox";
+    QTest::newRow("question") << "question"
+                              << "QMessageBox";
+    QTest::newRow("error box") << "error"
+                               << "QMessageBox";
+    QTest::newRow("file dialog") << "save"
+                                 << "QFileDialog";
+    QTest::newRow("modal dialog") << "dialog"
+                                  << "QDialog";
 }
 
 // A box opened while the stay-on-top splash is shown would be hidden under it: the splash goes first.
@@ -167,8 +173,8 @@ void tst_Interaction::printerSetupChoosesThePrinterFirst_data()
     const QStringList both{"QPrintDialog", "QPageSetupDialog"};
     QTest::newRow("both accepted") << int(QDialog::Accepted) << int(QDialog::Accepted) << both << true;
     QTest::newRow("pages left as they were") << int(QDialog::Accepted) << int(QDialog::Rejected) << both << true;
-    QTest::newRow("printer choice cancelled") << int(QDialog::Rejected) << int(QDialog::Accepted)
-                                              << QStringList{"QPrintDialog"} << false;
+    QTest::newRow("printer choice cancelled")
+        << int(QDialog::Rejected) << int(QDialog::Accepted) << QStringList{"QPrintDialog"} << false;
 }
 
 // Printer Setup offers every printer first (the print dialog), then the page set-up of the printer

@@ -13,8 +13,8 @@ namespace {
 const QHash<QString, int> &ranks()
 {
     static const QHash<QString, int> r = {
-        {"db", 0},      {"sandbox", 1}, {"tools", 2},  {"ui", 3},     {"connect", 4}, {"navigator", 5},
-        {"files", 6},   {"monitor", 7}, {"wizard", 8}, {"export", 9}, {"import", 9},  {"app", 10},
+        {"db", 0},    {"sandbox", 1}, {"tools", 2},  {"ui", 3},     {"connect", 4}, {"navigator", 5},
+        {"files", 6}, {"monitor", 7}, {"wizard", 8}, {"export", 9}, {"import", 9},  {"app", 10},
     };
     return r;
 }

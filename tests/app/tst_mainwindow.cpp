@@ -116,18 +116,34 @@ void tst_MainWindow::menuBar_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("File") << "&File" << QStringList{"Open Export Template", "Open Import Template", "-", "Printer &Setup", "-", "&Exit"};
+    QTest::newRow("File") << "&File"
+                          << QStringList{
+                                 "Open Export Template", "Open Import Template", "-", "Printer &Setup", "-", "&Exit"};
     QTest::newRow("Connection") << "&Connection" << QStringList{"&Connect", "Disconnect"};
     QTest::newRow("Edit") << "&Edit" << QStringList{"Cu&t", "&Copy", "&Paste", "&Undo", "&Delete", "-", "Select &All"};
     QTest::newRow("View") << "&View" << QStringList{"Refresh View", "-", "View Privilege Information"};
     QTest::newRow("Action") << "&Action"
-                            << QStringList{"Create New Export Job", "Create New Import Job", "-",
-                                           "Open Oracle Pump Job (hidden)", "Remove Oracle Pump Job", "-", "View File",
-                                           "Get File Information", "-", "Copy File To Remote Database Directory",
-                                           "Copy File To Local Database Directory", "-", "Download File To Client Disk",
-                                           "Upload File From Client To Database Server", "-", "Create New Directory",
+                            << QStringList{"Create New Export Job",
+                                           "Create New Import Job",
+                                           "-",
+                                           "Open Oracle Pump Job (hidden)",
+                                           "Remove Oracle Pump Job",
+                                           "-",
+                                           "View File",
+                                           "Get File Information",
+                                           "-",
+                                           "Copy File To Remote Database Directory",
+                                           "Copy File To Local Database Directory",
+                                           "-",
+                                           "Download File To Client Disk",
+                                           "Upload File From Client To Database Server",
+                                           "-",
+                                           "Create New Directory",
                                            "Create New Database Link"};
-    QTest::newRow("Window") << "&Window" << QStringList{"C&lose", "&Cascade", "Tile &Horizontally", "&Tile Vertically", "&Minimize All", "&Arrange", "-"};
+    QTest::newRow("Window") << "&Window"
+                            << QStringList{
+                                   "C&lose",   "&Cascade", "Tile &Horizontally", "&Tile Vertically", "&Minimize All",
+                                   "&Arrange", "-"};
     QTest::newRow("Help") << "&Help" << QStringList{"Help Content", "View Privilege Information", "-", "About..."};
 }
 
@@ -150,14 +166,36 @@ void tst_MainWindow::toolBar()
     AppFixture f;
     TfrmMain w;
     QCOMPARE(w.barMain()->windowTitle(), QString("Main"));
-    QCOMPARE(captions(w.barMain()->actions()),
-             (QStringList{"&Connect (drop-down)", "-", "Open Export Template", "Open Import Template", "-", "Cu&t", "&Copy",
-                          "&Paste", "&Undo", "-", "Create New Export Job", "Create New Import Job",
-                          "Remove Oracle Pump Job", "-", "Open Oracle Pump Job", "-", "Get File Information",
-                          "Copy File To Remote Database Directory", "Copy File To Local Database Directory", "-",
-                          "View File", "Download File To Client Disk", "Upload File From Client To Database Server", "-",
-                          "Create New Directory", "Create New Database Link", "-", "lblRefresh", "seRefresh",
-                          "Refresh View"}));
+    QCOMPARE(captions(w.barMain()->actions()), (QStringList{"&Connect (drop-down)",
+                                                            "-",
+                                                            "Open Export Template",
+                                                            "Open Import Template",
+                                                            "-",
+                                                            "Cu&t",
+                                                            "&Copy",
+                                                            "&Paste",
+                                                            "&Undo",
+                                                            "-",
+                                                            "Create New Export Job",
+                                                            "Create New Import Job",
+                                                            "Remove Oracle Pump Job",
+                                                            "-",
+                                                            "Open Oracle Pump Job",
+                                                            "-",
+                                                            "Get File Information",
+                                                            "Copy File To Remote Database Directory",
+                                                            "Copy File To Local Database Directory",
+                                                            "-",
+                                                            "View File",
+                                                            "Download File To Client Disk",
+                                                            "Upload File From Client To Database Server",
+                                                            "-",
+                                                            "Create New Directory",
+                                                            "Create New Database Link",
+                                                            "-",
+                                                            "lblRefresh",
+                                                            "seRefresh",
+                                                            "Refresh View"}));
     QCOMPARE(w.seRefresh()->minimum(), 0);
     QCOMPARE(w.seRefresh()->maximum(), 999999);
     QCOMPARE(w.seRefresh()->toolTip(), QString("Refresh Rate"));
@@ -168,18 +206,38 @@ void tst_MainWindow::popupMenus_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("items");
     QTest::newRow("session") << "popConnect"
-                             << QStringList{"&Connect", "Disconnect", "-", "Create New Export Job", "Create New Import Job", "-",
-                                            "Create New Directory", "Create New Database Link", "-", "Refresh View"};
-    QTest::newRow("job") << "popJob"
-                         << QStringList{"Create New Export Job", "Create New Import Job", "-", "Open Oracle Pump Job",
-                                        "Remove Oracle Pump Job", "-", "Create New Directory", "Create New Database Link",
-                                        "-", "Refresh View"};
+                             << QStringList{"&Connect",
+                                            "Disconnect",
+                                            "-",
+                                            "Create New Export Job",
+                                            "Create New Import Job",
+                                            "-",
+                                            "Create New Directory",
+                                            "Create New Database Link",
+                                            "-",
+                                            "Refresh View"};
+    QTest::newRow("job") << "popJob" << QStringList{"Create New Export Job", "Create New Import Job",    "-",
+                                                    "Open Oracle Pump Job",  "Remove Oracle Pump Job",   "-",
+                                                    "Create New Directory",  "Create New Database Link", "-",
+                                                    "Refresh View"};
     QTest::newRow("file") << "popFile"
-                          << QStringList{"Create New Export Job", "Create New Import Job", "-", "View File", "-",
-                                         "Copy File To Remote Database Directory", "Copy File To Local Database Directory",
-                                         "-", "Download File To Client Disk", "Upload File From Client To Database Server",
-                                         "-", "Get File Information", "-", "Create New Directory", "Create New Database Link",
-                                         "-", "Refresh View"};
+                          << QStringList{"Create New Export Job",
+                                         "Create New Import Job",
+                                         "-",
+                                         "View File",
+                                         "-",
+                                         "Copy File To Remote Database Directory",
+                                         "Copy File To Local Database Directory",
+                                         "-",
+                                         "Download File To Client Disk",
+                                         "Upload File From Client To Database Server",
+                                         "-",
+                                         "Get File Information",
+                                         "-",
+                                         "Create New Directory",
+                                         "Create New Database Link",
+                                         "-",
+                                         "Refresh View"};
 }
 
 void tst_MainWindow::popupMenus()
@@ -199,11 +257,13 @@ void tst_MainWindow::commandStates()
     QCOMPARE(w.commands().actions().size(), qsizetype(34));
     QStringList disabled;
     for (QAction *a : w.commands().actions())
-        if (!a->isEnabled() && a->property("category").toString() != "Edit" && a->property("category").toString() != "Window")
+        if (!a->isEnabled() && a->property("category").toString() != "Edit"
+            && a->property("category").toString() != "Window")
             disabled << a->objectName();
-    QCOMPARE(disabled, (QStringList{"actDisc", "actRefresh", "actNewExpJob", "actNewImpJob", "actOpenJob", "actFileInfo",
-                                    "actCopyFile", "actViewFile", "actGetFile", "actPutFile", "actCopyLocal", "actNewDir",
-                                    "actNewLink", "actDelJob", "actOpenExp", "actOpenImp"}));
+    QCOMPARE(disabled,
+             (QStringList{"actDisc", "actRefresh", "actNewExpJob", "actNewImpJob", "actOpenJob", "actFileInfo",
+                          "actCopyFile", "actViewFile", "actGetFile", "actPutFile", "actCopyLocal", "actNewDir",
+                          "actNewLink", "actDelJob", "actOpenExp", "actOpenImp"}));
     // A two-part hint: the short part is the tool tip, the long part goes to the status bar.
     QCOMPARE(w.action("EditCut1")->toolTip(), QString("Cut"));
     QCOMPARE(w.action("EditCut1")->statusTip(), QString("Cuts the selection and puts it on the Clipboard"));
@@ -233,8 +293,10 @@ void tst_MainWindow::statusHint_data()
 {
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("mixed case") << "Cuts the selection and puts it on the Clipboard" << "cuts the selection and puts it on the clipboard";
-    QTest::newRow("empty") << "" << "Press F1 for Help";
+    QTest::newRow("mixed case") << "Cuts the selection and puts it on the Clipboard"
+                                << "cuts the selection and puts it on the clipboard";
+    QTest::newRow("empty") << ""
+                           << "Press F1 for Help";
 }
 
 void tst_MainWindow::statusHint()
@@ -434,7 +496,8 @@ void tst_MainWindow::helpContent()
 {
     AppFixture f;
     QTemporaryDir program;
-    const auto restore = qScopeGuard([saved = qgetenv("TESSARO_PROGRAM_DIR")] { qputenv("TESSARO_PROGRAM_DIR", saved); });
+    const auto restore =
+        qScopeGuard([saved = qgetenv("TESSARO_PROGRAM_DIR")] { qputenv("TESSARO_PROGRAM_DIR", saved); });
     qputenv("TESSARO_PROGRAM_DIR", program.path().toUtf8());
     TfrmMain w;
     w.action("actHelpContent")->trigger();
@@ -449,7 +512,8 @@ void tst_MainWindow::helpContent()
     w.action("actHelpContent")->trigger();
     QVERIFY(f.ui.shown().empty());
     QVERIFY(w.helpWindow() && w.helpWindow()->isVisible());
-    QCOMPARE(w.helpWindow()->browser()->source(), QUrl::fromLocalFile(QDir(program.path()).filePath("Help/index.html")));
+    QCOMPARE(w.helpWindow()->browser()->source(),
+             QUrl::fromLocalFile(QDir(program.path()).filePath("Help/index.html")));
 }
 
 void tst_MainWindow::showProgress()
@@ -466,7 +530,7 @@ void tst_MainWindow::showProgress()
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->title(), QString("Downloading"));
     QVERIFY(w.ShowProgress(150, 400, QString(), false));
-    QCOMPARE(window->percent(), 37); // truncated
+    QCOMPARE(window->percent(), 37);                   // truncated
     QCOMPARE(window->title(), QString("Downloading")); // an empty title keeps the old one
     QVERIFY(!window->cancelButton()->isEnabled());
     QVERIFY(!w.ShowProgress(400, 400, QString(), true));
@@ -620,8 +684,12 @@ void tst_MainWindow::privilegesWindowFitsClientArea()
     if (room)
         QCOMPARE(sub->size(), QSize(620, 450)); // the designed size where it fits
     QVERIFY2(area.contains(sub->geometry()), qPrintable(QString("%1,%2 %3x%4 in %5x%6")
-                                                            .arg(sub->x()).arg(sub->y()).arg(sub->width())
-                                                            .arg(sub->height()).arg(area.width()).arg(area.height())));
+                                                            .arg(sub->x())
+                                                            .arg(sub->y())
+                                                            .arg(sub->width())
+                                                            .arg(sub->height())
+                                                            .arg(area.width())
+                                                            .arg(area.height())));
     for (QWidget *button : {static_cast<QWidget *>(info->bClose()), static_cast<QWidget *>(info->bPrint()),
                             static_cast<QWidget *>(info->cbStartup())}) {
         QVERIFY2(button->isVisible(), qPrintable(button->objectName()));

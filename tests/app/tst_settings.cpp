@@ -26,9 +26,9 @@ void tst_Settings::firstRunWritesDefaults()
     ReadSettings();
     QCOMPARE(f.ui.shown().size(), size_t(0));
     auto s = f.store();
-    const QStringList expected = {"DBListVisible", "showHint", "bit64Warn", "DBListWidth", "DBUserName", "DBServer",
-                                  "lastProfile", "SoftwareVersion", "WindowMaximized", "refreshRate", "winWidth",
-                                  "winHeight"};
+    const QStringList expected = {"DBListVisible",   "showHint",    "bit64Warn",   "DBListWidth",
+                                  "DBUserName",      "DBServer",    "lastProfile", "SoftwareVersion",
+                                  "WindowMaximized", "refreshRate", "winWidth",    "winHeight"};
     QStringList keys = s->childKeys();
     keys.sort();
     QStringList sortedExpected = expected;
@@ -87,8 +87,8 @@ void tst_Settings::unreadableValue()
     AppFixture f;
     {
         auto s = f.store();
-        s->setValue("DBListWidth", 300);   // before every bad value of the table
-        s->setValue("winHeight", 777);     // after every bad value of the table
+        s->setValue("DBListWidth", 300); // before every bad value of the table
+        s->setValue("winHeight", 777);   // after every bad value of the table
         s->setValue(name, stored);
     }
     try {
@@ -118,7 +118,8 @@ void tst_Settings::keyThatCannotBeCreated()
     f.ui.clear();
     WriteSettings();
     QCOMPARE(f.ui.texts(), QStringList{settingsKeyMessage});
-    QCOMPARE(settingsKeyMessage, QString("Unable to create or read the registry key \\Software\\Brindlecove\\Tessaro\\"));
+    QCOMPARE(settingsKeyMessage,
+             QString("Unable to create or read the registry key \\Software\\Brindlecove\\Tessaro\\"));
 }
 
 void tst_Settings::writeStoresEveryValue()

@@ -67,10 +67,14 @@ void tst_Connection::connectAddsTheSession_data()
     QTest::addColumn<QString>("database");
     QTest::addColumn<bool>("sysdba");
     QTest::addColumn<bool>("direct");
-    QTest::newRow("alias") << "scott" << "FAKEDB" << false << false;
-    QTest::newRow("host:port:SID") << "Scott" << "fakehost:1521:ORCL" << false << true;
-    QTest::newRow("sys") << "sys" << "fakedb" << true << false;
-    QTest::newRow("SYS upper") << "SYS" << "FAKEDB" << true << false;
+    QTest::newRow("alias") << "scott"
+                           << "FAKEDB" << false << false;
+    QTest::newRow("host:port:SID") << "Scott"
+                                   << "fakehost:1521:ORCL" << false << true;
+    QTest::newRow("sys") << "sys"
+                         << "fakedb" << true << false;
+    QTest::newRow("SYS upper") << "SYS"
+                               << "FAKEDB" << true << false;
 }
 
 void tst_Connection::connectAddsTheSession()
@@ -122,10 +126,15 @@ void tst_Connection::failures_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("connectError");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("login refused") << "11.2.0.4.0" << "ORA-01017: invalid username/password; logon denied"
+    QTest::newRow("login refused") << "11.2.0.4.0"
+                                   << "ORA-01017: invalid username/password; logon denied"
                                    << "ORA-01017: invalid username/password; logon denied";
-    QTest::newRow("9.2 server") << "9.2.0.8.0" << "" << "Oracle version 9.2.0 is not supported.";
-    QTest::newRow("18c server") << "18.3.0.0.0" << "" << "Oracle version 18.3. is not supported.";
+    QTest::newRow("9.2 server") << "9.2.0.8.0"
+                                << ""
+                                << "Oracle version 9.2.0 is not supported.";
+    QTest::newRow("18c server") << "18.3.0.0.0"
+                                << ""
+                                << "Oracle version 18.3. is not supported.";
 }
 
 void tst_Connection::failures()
@@ -152,7 +161,8 @@ void tst_Connection::failures()
 void tst_Connection::noExecuteOnDataPumpKeepsTheSession()
 {
     ConnectFixture f;
-    f.fake->failOn("DBMS_DATAPUMP", "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'DBMS_DATAPUMP' must be declared");
+    f.fake->failOn("DBMS_DATAPUMP",
+                   "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'DBMS_DATAPUMP' must be declared");
     TfrmMain w;
     f.answerDialog("nodp", "nodp", "fakedb");
     w.action("actConn")->trigger();
@@ -180,8 +190,12 @@ void tst_Connection::emptyUserNameIsAskedFor_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("database");
-    QTest::newRow("every field empty") << "" << "" << "";
-    QTest::newRow("only spaces as user name") << "   " << "tiger" << "fakedb";
+    QTest::newRow("every field empty") << ""
+                                       << ""
+                                       << "";
+    QTest::newRow("only spaces as user name") << "   "
+                                              << "tiger"
+                                              << "fakedb";
 }
 
 // OK without a user name asks for one before anything is tried or saved; the dialog stays open

@@ -81,9 +81,12 @@ void tst_ConnectOci::connectThroughTheClient_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("database");
     QTest::addColumn<QStringList>("groups");
-    QTest::newRow("scott") << "scott" << "tiger" << "dbhost:1521:SANDBOX"
-                           << QStringList{"scott datapump jobs", "Accessible Directories"};
-    QTest::newRow("system") << "system" << "manager" << "dbhost:1521:SANDBOX"
+    QTest::newRow("scott") << "scott"
+                           << "tiger"
+                           << "dbhost:1521:SANDBOX" << QStringList{"scott datapump jobs", "Accessible Directories"};
+    QTest::newRow("system") << "system"
+                            << "manager"
+                            << "dbhost:1521:SANDBOX"
                             << QStringList{"system datapump jobs", "Other datapump jobs", "Accessible Directories"};
 }
 

@@ -43,22 +43,42 @@ void tst_ConnectSandbox::connectAs_data()
     QTest::addColumn<QString>("database");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("connected");
-    QTest::newRow("scott") << "scott" << "tiger" << "SANDBOX" << QStringList{} << true;
-    QTest::newRow("system") << "SYSTEM" << "manager" << "sandbox" << QStringList{} << true;
-    QTest::newRow("sys as sysdba") << "sys" << "change_on_install" << "SANDBOX" << QStringList{} << true;
-    QTest::newRow("hr on 10.2") << "hr" << "hr" << "SANDBOX-10.2" << QStringList{} << true;
-    QTest::newRow("basic user on 10.1") << "basic_user" << "basic" << "SANDBOX-10.1" << QStringList{} << true;
-    QTest::newRow("full export user on 12.1") << "pump_admin" << "pump" << "SANDBOX-12.1" << QStringList{} << true;
-    QTest::newRow("public link maker") << "link_maker" << "link" << "SANDBOX" << QStringList{} << true;
+    QTest::newRow("scott") << "scott"
+                           << "tiger"
+                           << "SANDBOX" << QStringList{} << true;
+    QTest::newRow("system") << "SYSTEM"
+                            << "manager"
+                            << "sandbox" << QStringList{} << true;
+    QTest::newRow("sys as sysdba") << "sys"
+                                   << "change_on_install"
+                                   << "SANDBOX" << QStringList{} << true;
+    QTest::newRow("hr on 10.2") << "hr"
+                                << "hr"
+                                << "SANDBOX-10.2" << QStringList{} << true;
+    QTest::newRow("basic user on 10.1") << "basic_user"
+                                        << "basic"
+                                        << "SANDBOX-10.1" << QStringList{} << true;
+    QTest::newRow("full export user on 12.1") << "pump_admin"
+                                              << "pump"
+                                              << "SANDBOX-12.1" << QStringList{} << true;
+    QTest::newRow("public link maker") << "link_maker"
+                                       << "link"
+                                       << "SANDBOX" << QStringList{} << true;
     QTest::newRow("no execute on data pump")
-        << "no_pump" << "nopump" << "SANDBOX"
-        << QStringList{"The user no_pump has no EXECUTE privilege for the package DBMS_DATAPUMP."} << true;
-    QTest::newRow("wrong password") << "scott" << "lion" << "SANDBOX"
-                                    << QStringList{"ORA-01017: invalid username/password; logon denied"} << false;
-    QTest::newRow("unknown database") << "scott" << "tiger" << "SANDBOX-7.3"
-                                      << QStringList{"ORA-12154: TNS:could not resolve the connect identifier specified"} << false;
-    QTest::newRow("9.2 server") << "scott" << "tiger" << "SANDBOX-9.2"
-                                << QStringList{"Oracle version 9.2.0 is not supported."} << false;
+        << "no_pump"
+        << "nopump"
+        << "SANDBOX" << QStringList{"The user no_pump has no EXECUTE privilege for the package DBMS_DATAPUMP."} << true;
+    QTest::newRow("wrong password") << "scott"
+                                    << "lion"
+                                    << "SANDBOX" << QStringList{"ORA-01017: invalid username/password; logon denied"}
+                                    << false;
+    QTest::newRow("unknown database")
+        << "scott"
+        << "tiger"
+        << "SANDBOX-7.3" << QStringList{"ORA-12154: TNS:could not resolve the connect identifier specified"} << false;
+    QTest::newRow("9.2 server") << "scott"
+                                << "tiger"
+                                << "SANDBOX-9.2" << QStringList{"Oracle version 9.2.0 is not supported."} << false;
 }
 
 void tst_ConnectSandbox::connectAs()
@@ -142,12 +162,18 @@ void tst_ConnectSandbox::versionPrefixes_data()
 {
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("10.1") << "SANDBOX-10.1" << "10.1.";
-    QTest::newRow("10.2") << "SANDBOX-10.2" << "10.2.";
-    QTest::newRow("11.1") << "SANDBOX-11.1" << "11.1.";
-    QTest::newRow("11.2") << "SANDBOX" << "11.2.";
-    QTest::newRow("12.1") << "SANDBOX-12.1" << "12.1.";
-    QTest::newRow("9.2") << "SANDBOX-9.2" << "9.2.0";
+    QTest::newRow("10.1") << "SANDBOX-10.1"
+                          << "10.1.";
+    QTest::newRow("10.2") << "SANDBOX-10.2"
+                          << "10.2.";
+    QTest::newRow("11.1") << "SANDBOX-11.1"
+                          << "11.1.";
+    QTest::newRow("11.2") << "SANDBOX"
+                          << "11.2.";
+    QTest::newRow("12.1") << "SANDBOX-12.1"
+                          << "12.1.";
+    QTest::newRow("9.2") << "SANDBOX-9.2"
+                         << "9.2.0";
 }
 
 void tst_ConnectSandbox::versionPrefixes()

@@ -50,12 +50,20 @@ void tst_Probes::countProbes_data()
     QTest::addColumn<int>("probe");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("bind");
-    QTest::newRow("HasSessionPrivilege") << 0 << "select count(1) from session_privs where privilege = :priv" << "priv";
-    QTest::newRow("ObjectNameUsed") << 1 << "select count(1) from user_objects where object_name = :obj" << "obj";
-    QTest::newRow("ValidObjectExists") << 2 << "select count(1) from user_objects where Upper(object_name) = :objName and status = 'VALID' " << "objName";
-    QTest::newRow("TableExists") << 3 << "select count(1) from user_tables where table_name = :tname" << "tname";
-    QTest::newRow("DatabaseLinkExists") << 4 << "select count(1) from all_db_links where Upper(db_link) = :objName " << "objName";
-    QTest::newRow("DirectoryObjectExists") << 5 << "select count(1) from all_directories where directory_name = :objName " << "objName";
+    QTest::newRow("HasSessionPrivilege") << 0 << "select count(1) from session_privs where privilege = :priv"
+                                         << "priv";
+    QTest::newRow("ObjectNameUsed") << 1 << "select count(1) from user_objects where object_name = :obj"
+                                    << "obj";
+    QTest::newRow("ValidObjectExists")
+        << 2 << "select count(1) from user_objects where Upper(object_name) = :objName and status = 'VALID' "
+        << "objName";
+    QTest::newRow("TableExists") << 3 << "select count(1) from user_tables where table_name = :tname"
+                                 << "tname";
+    QTest::newRow("DatabaseLinkExists") << 4 << "select count(1) from all_db_links where Upper(db_link) = :objName "
+                                        << "objName";
+    QTest::newRow("DirectoryObjectExists")
+        << 5 << "select count(1) from all_directories where directory_name = :objName "
+        << "objName";
 }
 
 void tst_Probes::countProbes()
@@ -64,8 +72,8 @@ void tst_Probes::countProbes()
     QFETCH(QString, sql);
     QFETCH(QString, bind);
     using Probe = bool (*)(const db::SessionPtr &, const QString &);
-    const Probe probes[] = {HasSessionPrivilege, ObjectNameUsed, ValidObjectExists, TableExists, DatabaseLinkExists,
-                            DirectoryObjectExists};
+    const Probe probes[] = {HasSessionPrivilege, ObjectNameUsed,     ValidObjectExists,
+                            TableExists,         DatabaseLinkExists, DirectoryObjectExists};
     db::SessionPtr s = session();
     fake->queueResult(".", {"COUNT(1)"}, {{2}});
     QVERIFY(probes[probe](s, "Mixed_Name"));
@@ -115,12 +123,18 @@ void tst_Probes::versionPrefix_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<bool>("supported");
-    QTest::newRow("10.1") << "10.1.0.5.0" << "10.1." << true;
-    QTest::newRow("10.2") << "10.2.0.5.0" << "10.2." << true;
-    QTest::newRow("11.2") << "11.2.0.3.0" << "11.2." << true;
-    QTest::newRow("12.1") << "12.1.0.2.0" << "12.1." << true;
-    QTest::newRow("9.2") << "9.2.0.8.0" << "9.2.0" << false;
-    QTest::newRow("12.2") << "12.2.0.1.0" << "12.2." << false;
+    QTest::newRow("10.1") << "10.1.0.5.0"
+                          << "10.1." << true;
+    QTest::newRow("10.2") << "10.2.0.5.0"
+                          << "10.2." << true;
+    QTest::newRow("11.2") << "11.2.0.3.0"
+                          << "11.2." << true;
+    QTest::newRow("12.1") << "12.1.0.2.0"
+                          << "12.1." << true;
+    QTest::newRow("9.2") << "9.2.0.8.0"
+                         << "9.2.0" << false;
+    QTest::newRow("12.2") << "12.2.0.1.0"
+                          << "12.2." << false;
 }
 
 void tst_Probes::versionPrefix()

@@ -157,10 +157,10 @@ void tst_ProfileCodec::unwritable_data()
     QTest::newRow("@ in password") << TProfile{"u", "d", "p@ss", false} << "the password contains \"@\"";
     QTest::newRow("non-Latin-1 user") << TProfile{"\u0416u", "d", "", false}
                                       << "the user name contains \"\u0416\", a character the profile file cannot store";
-    QTest::newRow("non-Latin-1 password") << TProfile{"u", "d", "\u20ac", false}
-                                          << "the password contains a character the profile file cannot store";
-    QTest::newRow("unflagged user beginning with !") << TProfile{"!u", "d", "", false}
-                                                      << "the user name begins with \"!\"";
+    QTest::newRow("non-Latin-1 password")
+        << TProfile{"u", "d", "\u20ac", false} << "the password contains a character the profile file cannot store";
+    QTest::newRow("unflagged user beginning with !")
+        << TProfile{"!u", "d", "", false} << "the user name begins with \"!\"";
 }
 
 void tst_ProfileCodec::unwritable()

@@ -52,7 +52,10 @@ QByteArray record(const QByteArray &text, qint32 length)
     return QByteArray(n, 4) + text;
 }
 
-QByteArray record(const QByteArray &text) { return record(text, qint32(text.size())); }
+QByteArray record(const QByteArray &text)
+{
+    return record(text, qint32(text.size()));
+}
 
 QByteArray goodRecord(const TProfile &p)
 {
@@ -97,7 +100,7 @@ void tst_ProfileFile::recordLayout()
     const QByteArray data = readAll(f.path());
     QCOMPARE(data, goodRecord(profiles[0]) + goodRecord(profiles[1]));
     QCOMPARE(qFromLittleEndian<qint32>(data.constData()), 24); // "ab%cd@ef": 8 bytes, 16 cipher bytes
-    QCOMPARE(data.size(), 4 + 24 + 4 + 32);                   // "SCOTT%tiger@ORCL": 16 bytes, 24 cipher bytes, 32 characters
+    QCOMPARE(data.size(), 4 + 24 + 4 + 32); // "SCOTT%tiger@ORCL": 16 bytes, 24 cipher bytes, 32 characters
 
     const ProfileLoadResult loaded = ProfileFile::load(f.path());
     QVERIFY2(loaded.error.isEmpty(), qPrintable(loaded.error));
@@ -151,8 +154,9 @@ void tst_ProfileFile::damagedRecordEndsLoading_data()
     QTest::newRow("12 bytes") << record((encryptEntry("u%p@d", key) + "1234").toBase64()) + next << "8-byte blocks";
     QTest::newRow("zero length") << record({}, 0) + next << "length is 0";
     QTest::newRow("negative length") << record(good, -1) + next << "length is -1";
-    QTest::newRow("other passphrase")
-        << record(encodeRecordText({"u", "d", "p", false}, keyFromPassphrase("other"))) + next << "final block";
+    QTest::newRow("other passphrase") << record(encodeRecordText({"u", "d", "p", false}, keyFromPassphrase("other")))
+                                             + next
+                                      << "final block";
     QTest::newRow("length cut short") << QByteArray("\x10\x00", 2) << "length is cut short";
     QTest::newRow("text cut short") << record(good, good.size() + 1) << "text is cut short";
     QTest::newRow("length only") << record({}, 12) << "text is cut short";
@@ -176,8 +180,10 @@ void tst_ProfileFile::unreadableFile_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("action");
-    QTest::newRow("path is a folder") << "folder" << "Cannot open the profile file";
-    QTest::newRow("folder is a file") << "plainfile/bcprofile.cfg" << "Cannot create the profile file";
+    QTest::newRow("path is a folder") << "folder"
+                                      << "Cannot open the profile file";
+    QTest::newRow("folder is a file") << "plainfile/bcprofile.cfg"
+                                      << "Cannot create the profile file";
 }
 
 void tst_ProfileFile::unreadableFile()
@@ -257,8 +263,8 @@ void tst_ProfileFile::failedOpenOrReplace()
 void tst_ProfileFile::fullDiskKeepsOldFile_data()
 {
     QTest::addColumn<int>("count");
-    QTest::newRow("buffered write") << 200;    // about 7 KB
-    QTest::newRow("direct write") << 1000; // about 36 KB, more than the write buffer
+    QTest::newRow("buffered write") << 200; // about 7 KB
+    QTest::newRow("direct write") << 1000;  // about 36 KB, more than the write buffer
 }
 
 // A write that runs out of room (a file size limit stands in for a full disk) leaves the old file

@@ -235,7 +235,8 @@ void tst_ProfileMenus::unwritableProfileIsReported()
     QFETCH(int, lastAfter);
     QFETCH(QString, message);
     ConnectFixture f;
-    const QList<TProfile> saved = {{"scott", "fakedb", "tiger", false}, {"ann", "fakedb", "ann", false}, {"bob", "fakedb", "", false}};
+    const QList<TProfile> saved = {
+        {"scott", "fakedb", "tiger", false}, {"ann", "fakedb", "ann", false}, {"bob", "fakedb", "", false}};
     writeProfiles(saved);
     settings().lastProfile = 0;
     TfrmMain w;
@@ -347,10 +348,11 @@ void tst_ProfileMenus::unreadableFileIsKept_data()
         const qint32 n = qint32(text.size());
         return QByteArray(reinterpret_cast<const char *>(&n), 4) + text;
     };
-    const QByteArray good = rec(conn::encodeRecordText(scott, builtInKey)) + rec(conn::encodeRecordText(hr, builtInKey));
-    QTest::newRow("damaged second record")
-        << rec(conn::encodeRecordText(scott, builtInKey)) + rec("not base64!") + rec(conn::encodeRecordText(hr, builtInKey))
-        << QString() << QList<TProfile>{scott, ann} << "Record 2";
+    const QByteArray good =
+        rec(conn::encodeRecordText(scott, builtInKey)) + rec(conn::encodeRecordText(hr, builtInKey));
+    QTest::newRow("damaged second record") << rec(conn::encodeRecordText(scott, builtInKey)) + rec("not base64!")
+                                                  + rec(conn::encodeRecordText(hr, builtInKey))
+                                           << QString() << QList<TProfile>{scott, ann} << "Record 2";
     QTest::newRow("other passphrase") << good << "a new phrase" << QList<TProfile>{ann} << "Record 1";
 }
 

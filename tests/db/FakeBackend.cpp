@@ -14,10 +14,8 @@ namespace {
 
 class FakeCursor : public db::Cursor {
 public:
-    FakeCursor(QStringList columns, QList<QVariantList> rows)
-        : m_columns(std::move(columns)), m_rows(std::move(rows))
-    {
-    }
+    FakeCursor(QStringList columns, QList<QVariantList> rows) : m_columns(std::move(columns)), m_rows(std::move(rows))
+    {}
     QStringList columns() const override { return m_columns; }
     bool fetch(std::vector<QVariant> &row) override
     {
@@ -49,8 +47,7 @@ class FakeConnection : public db::Connection {
 public:
     FakeConnection(std::shared_ptr<FakeBackend> backend, QString user)
         : m_backend(std::move(backend)), m_user(std::move(user))
-    {
-    }
+    {}
     ~FakeConnection() override { close(); }
 
     QString serverVersion() override { return live().version; }
@@ -132,7 +129,8 @@ void FakeBackend::uninstall()
     db::BackendRegistry::remove(name());
 }
 
-FakeBackend::FakeBackend(const QString &prefix) : m_prefix(prefix) {}
+FakeBackend::FakeBackend(const QString &prefix) : m_prefix(prefix)
+{}
 
 FakeBackend::Rule FakeBackend::makeRule(const QString &pattern)
 {
@@ -164,8 +162,7 @@ void FakeBackend::failIfAsked(const QString &text)
         throw db::DbError(r->error);
 }
 
-void FakeBackend::addResult(const QString &pattern, const QStringList &columns,
-                            const QList<QVariantList> &rows)
+void FakeBackend::addResult(const QString &pattern, const QStringList &columns, const QList<QVariantList> &rows)
 {
     Rule rule = makeRule(pattern);
     rule.columns = columns;
@@ -173,8 +170,7 @@ void FakeBackend::addResult(const QString &pattern, const QStringList &columns,
     m_results.push_back(std::move(rule));
 }
 
-void FakeBackend::queueResult(const QString &pattern, const QStringList &columns,
-                              const QList<QVariantList> &rows)
+void FakeBackend::queueResult(const QString &pattern, const QStringList &columns, const QList<QVariantList> &rows)
 {
     Rule rule = makeRule(pattern);
     rule.columns = columns;
@@ -255,8 +251,7 @@ std::shared_ptr<db::Connection> FakeBackend::connect(const db::ConnectParams &pa
     m_calls.push_back({Call::Connect, params.server, {}, {}});
     failIfAsked(params.server);
     ++m_open;
-    const QString user = params.mode == db::ConnectMode::SysDba ? QStringLiteral("SYS")
-                                                                : params.userName.toUpper();
+    const QString user = params.mode == db::ConnectMode::SysDba ? QStringLiteral("SYS") : params.userName.toUpper();
     return std::make_shared<FakeConnection>(shared_from_this(), user);
 }
 

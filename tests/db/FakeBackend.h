@@ -35,12 +35,10 @@ public:
     // Patterns are regular expressions searched in the statement text, case ignored. For every
     // kind of rule the most recently added matching one wins; rules stay until clearRules().
     // A query without a matching result gets an empty result without columns.
-    void addResult(const QString &pattern, const QStringList &columns,
-                   const QList<QVariantList> &rows = {});
+    void addResult(const QString &pattern, const QStringList &columns, const QList<QVariantList> &rows = {});
     // A result used once, before any addResult rule; queued results of one pattern answer in the
     // order they were queued (for example successive polls of a status view).
-    void queueResult(const QString &pattern, const QStringList &columns,
-                     const QList<QVariantList> &rows = {});
+    void queueResult(const QString &pattern, const QStringList &columns, const QList<QVariantList> &rows = {});
     void onExecute(const QString &pattern, Handler handler);
     // Shorthand for onExecute: sets the named parameter (case ignored) of a matching statement.
     void setOut(const QString &pattern, const QString &param, const QVariant &value);

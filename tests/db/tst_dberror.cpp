@@ -18,8 +18,8 @@ void tst_DbError::oraCode_data()
     QTest::addColumn<int>("code");
 
     QTest::newRow("server text") << "ORA-00942: table or view does not exist" << 942;
-    QTest::newRow("several lines")
-        << "ORA-06550: line 2, column 1:\nPLS-00201: identifier 'X' must be declared" << 6550;
+    QTest::newRow("several lines") << "ORA-06550: line 2, column 1:\nPLS-00201: identifier 'X' must be declared"
+                                   << 6550;
     QTest::newRow("five-digit code") << "ORA-12154: TNS:could not resolve" << 12154;
     QTest::newRow("client text") << "Parameter 'X' not found" << 0;
     QTest::newRow("code not at start") << "error ORA-00942: x" << 0;

@@ -65,9 +65,11 @@ void tst_FaultInjection::parse_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("call");
     QTest::addColumn<int>("kind");
-    QTest::newRow("call and text") << "call=3;error=ORA-01555: snapshot too old" << true << 3 << int(FaultPlan::Kind::Error);
+    QTest::newRow("call and text") << "call=3;error=ORA-01555: snapshot too old" << true << 3
+                                   << int(FaultPlan::Kind::Error);
     QTest::newRow("dead by sql") << "sql=all_directories;error=dead" << true << 0 << int(FaultPlan::Kind::DeadSession);
-    QTest::newRow("short lob, repeated") << "call=2;error=shortlob;repeat=1" << true << 2 << int(FaultPlan::Kind::ShortLob);
+    QTest::newRow("short lob, repeated") << "call=2;error=shortlob;repeat=1" << true << 2
+                                         << int(FaultPlan::Kind::ShortLob);
     QTest::newRow("empty lob") << "sql=dbms_lob;error=emptylob" << true << 0 << int(FaultPlan::Kind::EmptyLob);
     QTest::newRow("no target") << "error=dead" << false << 0 << 0;
     QTest::newRow("bad number") << "call=x" << false << 0 << 0;
@@ -113,7 +115,8 @@ void tst_FaultInjection::matchingSql()
     FaultInjection::install(plan);
     SessionPtr s = open();
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(errorOf([&] { Query::scalar(s, "select dummy from DUAL"); }), QString("ORA-00942: table or view does not exist"));
+        QCOMPARE(errorOf([&] { Query::scalar(s, "select dummy from DUAL"); }),
+                 QString("ORA-00942: table or view does not exist"));
     QCOMPARE(FaultInjection::state().faultsInjected, 3);
 }
 
@@ -125,11 +128,13 @@ void tst_FaultInjection::deadSession()
     FaultInjection::install(plan);
     SessionPtr s = open();
     SessionPtr other = open();
-    QCOMPARE(errorOf([&] { Query::scalar(s, "select dummy from dual"); }), QString("ORA-03113: end-of-file on communication channel"));
-    QCOMPARE(errorOf([&] { Query::scalar(s, "select 1 from all_users"); }), QString("ORA-03114: not connected to ORACLE"));
-    QCOMPARE(errorOf([&] { s->serverVersion(); }), QString());  // the client still knows the version
+    QCOMPARE(errorOf([&] { Query::scalar(s, "select dummy from dual"); }),
+             QString("ORA-03113: end-of-file on communication channel"));
+    QCOMPARE(errorOf([&] { Query::scalar(s, "select 1 from all_users"); }),
+             QString("ORA-03114: not connected to ORACLE"));
+    QCOMPARE(errorOf([&] { s->serverVersion(); }), QString());              // the client still knows the version
     QCOMPARE(Query::scalar(other, "select dummy from dual"), QString("X")); // other sessions live on
-    s->disconnect(); // and the dead one closes cleanly
+    s->disconnect();                                                        // and the dead one closes cleanly
     QVERIFY(!s->isConnected());
 }
 

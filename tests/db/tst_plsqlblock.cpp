@@ -102,8 +102,7 @@ void tst_PlSqlBlock::outValues()
                 p.setString(p.asString() + "-DEFINING");
         }
     });
-    db::PlSqlBlock b(m_session,
-                     "begin :h := dbms_datapump.open('EXPORT', 'FULL'); :state := :state; end;");
+    db::PlSqlBlock b(m_session, "begin :h := dbms_datapump.open('EXPORT', 'FULL'); :state := :state; end;");
     b.param("H").direction = db::ParamDirection::Out;
     b.param("h").type = db::ParamType::Float;
     b.param("state").direction = db::ParamDirection::InOut;
@@ -123,9 +122,8 @@ void tst_PlSqlBlock::outValues()
 
 void tst_PlSqlBlock::rerunWithChangedInputs()
 {
-    m_fake->onExecute("set_parallel", [](const QString &, db::ParamList &params) {
-        params[1].setFloat(params[0].asFloat() * 2);
-    });
+    m_fake->onExecute("set_parallel",
+                      [](const QString &, db::ParamList &params) { params[1].setFloat(params[0].asFloat() * 2); });
     db::PlSqlBlock b(m_session, "begin dbms_datapump.set_parallel(:degree); :twice := 0; end;");
     b.param("degree").type = db::ParamType::Float;
     b.param("twice").type = db::ParamType::Float;
@@ -172,9 +170,8 @@ void tst_PlSqlBlock::blobChunks()
 {
     // An upload appends one 32,700-byte chunk per run; a download reads the whole LOB at once.
     QByteArray server;
-    m_fake->onExecute("writeappend", [&server](const QString &, db::ParamList &params) {
-        server.append(params[0].asBytes());
-    });
+    m_fake->onExecute("writeappend",
+                      [&server](const QString &, db::ParamList &params) { server.append(params[0].asBytes()); });
     db::PlSqlBlock up(m_session, "begin dbms_lob.writeappend(g_lob, 32700, :chunk); end;");
     up.param("chunk").type = db::ParamType::Blob;
     QByteArray expected;
@@ -225,8 +222,7 @@ void tst_PlSqlBlock::textLength_data()
     QTest::newRow("32768 bytes") << text << QString(32768, 'x') << false;
     QTest::newRow("16384 two-byte characters") << text << QString(16384, QChar(0xE9)) << false;
     QTest::newRow("16383 two-byte characters") << text << QString(16383, QChar(0xE9)) << true;
-    QTest::newRow("CLOB has no such limit") << int(db::ParamType::Clob) << QString(100000, 'x')
-                                            << true;
+    QTest::newRow("CLOB has no such limit") << int(db::ParamType::Clob) << QString(100000, 'x') << true;
 }
 
 void tst_PlSqlBlock::textLength()
@@ -251,8 +247,7 @@ void tst_PlSqlBlock::textLength()
 
 void tst_PlSqlBlock::serverError()
 {
-    m_fake->failOn("raise_application_error",
-                   "ORA-20001: job failed\nORA-06512: at line 1");
+    m_fake->failOn("raise_application_error", "ORA-20001: job failed\nORA-06512: at line 1");
     db::PlSqlBlock b(m_session, "begin raise_application_error(-20001, 'job failed'); end;");
     try {
         b.execute();

@@ -65,9 +65,8 @@ void tst_Query::conversions_data()
     QTest::newRow("fraction") << QVariant(12.75) << "12.75" << qint64(12) << 12.75 << false;
     QTest::newRow("negative fraction") << QVariant(-2.5) << "-2.5" << qint64(-2) << -2.5 << false;
     QTest::newRow("integral float") << QVariant(3.0) << "3" << qint64(3) << 3.0 << false;
-    QTest::newRow("big integral float")
-        << QVariant(1234567890123.0) << "1234567890123" << qint64(1234567890123) << 1234567890123.0
-        << false;
+    QTest::newRow("big integral float") << QVariant(1234567890123.0) << "1234567890123" << qint64(1234567890123)
+                                        << 1234567890123.0 << false;
     QTest::newRow("text number") << QVariant(" 42 ") << " 42 " << qint64(42) << 42.0 << false;
     QTest::newRow("text fraction") << QVariant("2.5") << "2.5" << qint64(2) << 2.5 << false;
     QTest::newRow("null") << QVariant() << "" << qint64(0) << 0.0 << true;
@@ -101,8 +100,7 @@ void tst_Query::notANumber()
     db::Query q(m_session, "select name from t");
     q.open();
     QCOMPARE(q.asString(0), QString("SCOTT"));
-    for (const auto &read : std::vector<std::function<void()>>{[&] { q.asInteger(0); },
-                                                               [&] { q.asFloat("name"); }}) {
+    for (const auto &read : std::vector<std::function<void()>>{[&] { q.asInteger(0); }, [&] { q.asFloat("name"); }}) {
         try {
             read();
             QFAIL("a text that is no number converted");
@@ -221,10 +219,8 @@ void tst_Query::serverError()
 void tst_Query::scalar()
 {
     m_fake->addResult("from v\\$instance", {"VERSION", "X"}, {{"11.2.0.4.0", "y"}});
-    QCOMPARE(db::Query::scalar(m_session, "select version, 'y' x from v$instance"),
-             QString("11.2.0.4.0"));
-    QCOMPARE(db::Query::scalar(m_session, "select 1 from empty_t where a = :a", {{"a", "1"}}),
-             QString());
+    QCOMPARE(db::Query::scalar(m_session, "select version, 'y' x from v$instance"), QString("11.2.0.4.0"));
+    QCOMPARE(db::Query::scalar(m_session, "select 1 from empty_t where a = :a", {{"a", "1"}}), QString());
     QCOMPARE(m_fake->calls().back().binds[0].value, QVariant("1"));
 }
 

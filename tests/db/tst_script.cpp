@@ -88,8 +88,7 @@ void tst_Script::stopsAtFirstError()
     } catch (const db::DbError &e) {
         QCOMPARE(e.oraCode(), 942);
     }
-    QCOMPARE(m_fake->statements(),
-             (QStringList{"insert into t1 values (1)", "insert into t2 values (2)"}));
+    QCOMPARE(m_fake->statements(), (QStringList{"insert into t1 values (1)", "insert into t2 values (2)"}));
 }
 
 void tst_Script::emptyScript()

@@ -151,8 +151,7 @@ void tst_Session::disconnectedCallsFail_data()
         db::Query q(s, "select * from dual");
         q.eof();
     });
-    QTest::newRow("query scalar")
-        << SessionCall([](db::SessionPtr s) { db::Query::scalar(s, "select 1 from dual"); });
+    QTest::newRow("query scalar") << SessionCall([](db::SessionPtr s) { db::Query::scalar(s, "select 1 from dual"); });
     QTest::newRow("block") << SessionCall([](db::SessionPtr s) {
         db::PlSqlBlock b(s, "begin :x := 1; end;");
         b.param("x").direction = db::ParamDirection::Out;
@@ -202,11 +201,9 @@ void tst_Session::queryOpenAcrossDisconnect()
 
     s->disconnect();
     const std::vector<std::function<void()>> calls = {
-        [&] { q.eof(); },          [&] { q.next(); },
-        [&] { q.asString(0); },    [&] { q.asInteger("A"); },
-        [&] { q.asFloat(0); },     [&] { q.isNull(0); },
-        [&] { q.hasColumn("A"); }, [&] { q.columnCount(); },
-        [&] { block.execute(); },  [&] { proc.prepare(); },
+        [&] { q.eof(); },         [&] { q.next(); },       [&] { q.asString(0); },    [&] { q.asInteger("A"); },
+        [&] { q.asFloat(0); },    [&] { q.isNull(0); },    [&] { q.hasColumn("A"); }, [&] { q.columnCount(); },
+        [&] { block.execute(); }, [&] { proc.prepare(); },
     };
     for (const auto &call : calls) {
         try {

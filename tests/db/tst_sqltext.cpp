@@ -91,21 +91,17 @@ void tst_SqlText::bindNames_data()
     QTest::newRow("plain") << "select * from t where a = :a and b = :B_2" << QStringList{"a", "B_2"};
     QTest::newRow("same name in other case, first spelling kept")
         << "begin :Name := :NAME || :name || :other; end;" << QStringList{"Name", "other"};
-    QTest::newRow("assignment is no bind")
-        << "declare x number; begin x := 1; :out:=x; end;" << QStringList{"out"};
+    QTest::newRow("assignment is no bind") << "declare x number; begin x := 1; :out:=x; end;" << QStringList{"out"};
     QTest::newRow("numbered binds") << "insert into t values (:1, :2, :1)" << QStringList{"1", "2"};
     QTest::newRow("dollar and hash") << "select :a$b#c from dual" << QStringList{"a$b#c"};
-    QTest::newRow("inside literal")
-        << "select ':notbind', to_char(sysdate, 'HH24:MI:SS') from dual where x = :real"
-        << QStringList{"real"};
-    QTest::newRow("doubled quote in literal")
-        << "select 'it''s :no', :yes from dual" << QStringList{"yes"};
+    QTest::newRow("inside literal") << "select ':notbind', to_char(sysdate, 'HH24:MI:SS') from dual where x = :real"
+                                    << QStringList{"real"};
+    QTest::newRow("doubled quote in literal") << "select 'it''s :no', :yes from dual" << QStringList{"yes"};
     QTest::newRow("q-quote brackets") << "select q'[it's :no]', :yes from dual" << QStringList{"yes"};
     QTest::newRow("q-quote braces") << "select Q'{ ']' :no }', :yes from dual" << QStringList{"yes"};
     QTest::newRow("q-quote parentheses") << "select q'( :no )', :yes from dual" << QStringList{"yes"};
     QTest::newRow("q-quote angles") << "select q'< :no >', :yes from dual" << QStringList{"yes"};
-    QTest::newRow("q-quote own delimiter") << "select q'!it's :no!', :yes from dual"
-                                           << QStringList{"yes"};
+    QTest::newRow("q-quote own delimiter") << "select q'!it's :no!', :yes from dual" << QStringList{"yes"};
     QTest::newRow("national q-quote") << "select nq'[:no]', :yes from dual" << QStringList{"yes"};
     QTest::newRow("quoted identifier") << "select \"A:B\" from t where c = :c" << QStringList{"c"};
     QTest::newRow("line comment") << "select 1 -- :no ' \n from t where a = :a" << QStringList{"a"};
@@ -113,8 +109,7 @@ void tst_SqlText::bindNames_data()
     QTest::newRow("java source in a literal")
         << "Begin \r\n  Execute Immediate '" + dirListJava() + "';\r\nend;" << QStringList{};
     QTest::newRow("java source in a comment")
-        << "/* #sql { INSERT INTO T (FILENAME) VALUES (:element) }; */ begin :x := 1; end;"
-        << QStringList{"x"};
+        << "/* #sql { INSERT INTO T (FILENAME) VALUES (:element) }; */ begin :x := 1; end;" << QStringList{"x"};
     QTest::newRow("unterminated literal") << "select :a, 'abc :b" << QStringList{"a"};
     QTest::newRow("colon alone") << "select a : b, x :=1 from t:" << QStringList{};
 }
@@ -131,9 +126,8 @@ void tst_SqlText::splitScript_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("statements");
 
-    QTest::newRow("plain SQL loses ';'")
-        << "create table t (a number);\ninsert into t values (1);\n"
-        << QStringList{"create table t (a number)", "insert into t values (1)"};
+    QTest::newRow("plain SQL loses ';'") << "create table t (a number);\ninsert into t values (1);\n"
+                                         << QStringList{"create table t (a number)", "insert into t values (1)"};
     QTest::newRow("last ';' missing") << "select 1 from dual; select 2 from dual"
                                       << QStringList{"select 1 from dual", "select 2 from dual"};
     QTest::newRow("empty statements dropped") << " ;; ;\n select 1 from dual;;\n -- done\n"
@@ -141,9 +135,8 @@ void tst_SqlText::splitScript_data()
     QTest::newRow("';' in literal, identifier and q-quote")
         << "insert into \"T;1\" values ('a;b', q'[c;']');\nselect 1 from dual;"
         << QStringList{"insert into \"T;1\" values ('a;b', q'[c;']')", "select 1 from dual"};
-    QTest::newRow("';' in comments")
-        << "select 1 /* ; */ from dual -- ; x\n; select 2 from dual;"
-        << QStringList{"select 1 /* ; */ from dual -- ; x", "select 2 from dual"};
+    QTest::newRow("';' in comments") << "select 1 /* ; */ from dual -- ; x\n; select 2 from dual;"
+                                     << QStringList{"select 1 /* ; */ from dual -- ; x", "select 2 from dual"};
     QTest::newRow("temporary table script")
         << " create global temporary table DIRLIST_TESSARO$$ \r\n ( filename varchar2(1000) ) \r\n"
            " on commit preserve rows; "
@@ -153,11 +146,9 @@ void tst_SqlText::splitScript_data()
         << "  " + QString(callSpec) + " \r\ngrant execute on getDirList to public;"
         << QStringList{callSpec, "grant execute on getDirList to public"};
     QTest::newRow("java source ends after its braces")
-        << dirListJava() + ";\nselect 1 from dual;"
-        << QStringList{dirListJava() + ";", "select 1 from dual"};
+        << dirListJava() + ";\nselect 1 from dual;" << QStringList{dirListJava() + ";", "select 1 from dual"};
     QTest::newRow("java source ended by slash line")
-        << dirListJava() + "/\r\n" + callSpec
-        << QStringList{dirListJava().trimmed(), callSpec};
+        << dirListJava() + "/\r\n" + callSpec << QStringList{dirListJava().trimmed(), callSpec};
     QTest::newRow("java lexing inside a java source")
         << "create and compile java source named \"C\" as\n"
            "public class C { static int f(int i) { i--; // }\n char c = '}'; return i; } }\n;\n"
@@ -167,15 +158,13 @@ void tst_SqlText::splitScript_data()
                        "select 1 from dual"};
     QTest::newRow("java source loaded from a file")
         << "create java source named x using bfile (src_dir, 'X.java');\nselect 1 from dual;"
-        << QStringList{"create java source named x using bfile (src_dir, 'X.java');",
-                       "select 1 from dual"};
+        << QStringList{"create java source named x using bfile (src_dir, 'X.java');", "select 1 from dual"};
     QTest::newRow("anonymous block with nested IF, LOOP, CASE")
-        << QString(nestedBlock) + "\nselect 1 from dual;"
-        << QStringList{nestedBlock, "select 1 from dual"};
+        << QString(nestedBlock) + "\nselect 1 from dual;" << QStringList{nestedBlock, "select 1 from dual"};
     QTest::newRow("literal holding end;")
         << "begin x := 'end;'; end;\ncommit;" << QStringList{"begin x := 'end;'; end;", "commit"};
-    QTest::newRow("leading comment belongs to the block")
-        << "-- set up\nbegin null; end;\n" << QStringList{"-- set up\nbegin null; end;"};
+    QTest::newRow("leading comment belongs to the block") << "-- set up\nbegin null; end;\n"
+                                                          << QStringList{"-- set up\nbegin null; end;"};
     QTest::newRow("procedure with declarations")
         << "create or replace procedure p is\n  x number;\nbegin\n  x := 1;\nend p;\n"
            "create table t2 (a number);"
@@ -183,8 +172,7 @@ void tst_SqlText::splitScript_data()
                        "create table t2 (a number)"};
     QTest::newRow("function")
         << "create function f(a number) return number as begin return a; end;\nselect f(1) from dual"
-        << QStringList{"create function f(a number) return number as begin return a; end;",
-                       "select f(1) from dual"};
+        << QStringList{"create function f(a number) return number as begin return a; end;", "select f(1) from dual"};
     QTest::newRow("package specification")
         << "create package pk as\n  procedure a;\n  function f return number;\nend pk;\n"
            "select 1 from dual;"
@@ -210,28 +198,25 @@ void tst_SqlText::splitScript_data()
                        "create type body t as\n  member function f return number is\n  begin\n"
                        "    return a;\n  end;\nend;",
                        "select 1 from dual"};
-    QTest::newRow("trigger")
-        << "create or replace trigger trg before insert on t for each row\n"
-           "declare\n  v number;\nbegin\n  :new.a := 1;\nend;\ninsert into t values (2);"
-        << QStringList{"create or replace trigger trg before insert on t for each row\n"
-                       "declare\n  v number;\nbegin\n  :new.a := 1;\nend;",
-                       "insert into t values (2)"};
-    QTest::newRow("compound trigger")
-        << "create trigger trg for update on t compound trigger\n"
-           "  n number;\n"
-           "  before statement is begin n := 0; end before statement;\n"
-           "  after each row is begin n := n + 1; end after each row;\n"
-           "end trg;\ncommit;"
-        << QStringList{"create trigger trg for update on t compound trigger\n"
-                       "  n number;\n"
-                       "  before statement is begin n := 0; end before statement;\n"
-                       "  after each row is begin n := n + 1; end after each row;\n"
-                       "end trg;",
-                       "commit"};
+    QTest::newRow("trigger") << "create or replace trigger trg before insert on t for each row\n"
+                                "declare\n  v number;\nbegin\n  :new.a := 1;\nend;\ninsert into t values (2);"
+                             << QStringList{"create or replace trigger trg before insert on t for each row\n"
+                                            "declare\n  v number;\nbegin\n  :new.a := 1;\nend;",
+                                            "insert into t values (2)"};
+    QTest::newRow("compound trigger") << "create trigger trg for update on t compound trigger\n"
+                                         "  n number;\n"
+                                         "  before statement is begin n := 0; end before statement;\n"
+                                         "  after each row is begin n := n + 1; end after each row;\n"
+                                         "end trg;\ncommit;"
+                                      << QStringList{"create trigger trg for update on t compound trigger\n"
+                                                     "  n number;\n"
+                                                     "  before statement is begin n := 0; end before statement;\n"
+                                                     "  after each row is begin n := n + 1; end after each row;\n"
+                                                     "end trg;",
+                                                     "commit"};
     QTest::newRow("labelled block")
         << "<<outer>> begin for r in (select 1 from dual) loop null; end loop; end outer;\ncommit;"
-        << QStringList{"<<outer>> begin for r in (select 1 from dual) loop null; end loop; end outer;",
-                       "commit"};
+        << QStringList{"<<outer>> begin for r in (select 1 from dual) loop null; end loop; end outer;", "commit"};
     QTest::newRow("case expression in declarations")
         << "create function f return number is x number := case when 1 = 1 then 1 end;\n"
            "begin return x; end;\ncommit;"
@@ -240,14 +225,11 @@ void tst_SqlText::splitScript_data()
                        "commit"};
     QTest::newRow("slash lines after units")
         << "create procedure p as begin null; end;\n/\ncreate procedure q as begin null; end;\n /\n"
-        << QStringList{"create procedure p as begin null; end;",
-                       "create procedure q as begin null; end;"};
+        << QStringList{"create procedure p as begin null; end;", "create procedure q as begin null; end;"};
     QTest::newRow("slash line ends an open unit")
-        << "begin\n  null;\n/\nselect 1 from dual;"
-        << QStringList{"begin\n  null;", "select 1 from dual"};
+        << "begin\n  null;\n/\nselect 1 from dual;" << QStringList{"begin\n  null;", "select 1 from dual"};
     QTest::newRow("slash inside a comment is no terminator")
-        << "select 1 from dual /*\n/\n*/;"
-        << QStringList{"select 1 from dual /*\n/\n*/"};
+        << "select 1 from dual /*\n/\n*/;" << QStringList{"select 1 from dual /*\n/\n*/"};
 }
 
 void tst_SqlText::splitScript()
@@ -322,11 +304,12 @@ void tst_SqlText::maskSecrets_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("secret");
 
-    QTest::newRow("database link")
-        << "create database link l connect to scott identified by Tiger1 using 'orcl';" << "Tiger1";
-    QTest::newRow("quoted password") << "alter user x identified by \"p w;d\"" << "p w;d";
-    QTest::newRow("inside a literal")
-        << "begin execute immediate 'create user u identified by s3cret'; end;" << "s3cret";
+    QTest::newRow("database link") << "create database link l connect to scott identified by Tiger1 using 'orcl';"
+                                   << "Tiger1";
+    QTest::newRow("quoted password") << "alter user x identified by \"p w;d\""
+                                     << "p w;d";
+    QTest::newRow("inside a literal") << "begin execute immediate 'create user u identified by s3cret'; end;"
+                                      << "s3cret";
     QTest::newRow("data pump encryption password")
         << "  DBMS_DATAPUMP.SET_PARAMETER( handle => hd, name => 'ENCRYPTION_PASSWORD', "
            "value => 'pa''ss' );"

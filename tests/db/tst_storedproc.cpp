@@ -141,8 +141,7 @@ void tst_StoredProc::execute()
 
 void tst_StoredProc::outParams()
 {
-    m_fake->addProcedure("PKG.STATUS", {param("JOB"), param("PCT", db::ParamDirection::Out,
-                                                             db::ParamType::Float),
+    m_fake->addProcedure("PKG.STATUS", {param("JOB"), param("PCT", db::ParamDirection::Out, db::ParamType::Float),
                                         param("MSG", db::ParamDirection::InOut)});
     m_fake->onExecute("PKG.STATUS", [](const QString &, db::ParamList &params) {
         params[1].setFloat(37.5);
@@ -152,8 +151,7 @@ void tst_StoredProc::outParams()
     p.param("job").setString("J1"); // prepares on first use
     p.param("msg").setString("copy");
     p.execute();
-    QCOMPARE(m_fake->lastExecute().sql,
-             QString("begin PKG.STATUS(JOB => :JOB, PCT => :PCT, MSG => :MSG); end;"));
+    QCOMPARE(m_fake->lastExecute().sql, QString("begin PKG.STATUS(JOB => :JOB, PCT => :PCT, MSG => :MSG); end;"));
     QCOMPARE(p.param("pct").asFloat(), 37.5);
     QCOMPARE(p.param("msg").asString(), QString("copy done"));
     QCOMPARE(p.param("job").asString(), QString("J1"));

@@ -56,7 +56,8 @@ void tst_Trace::statementsWithoutPasswords()
                       + " using 'orcl';\nalter user u identified by \"" + secret + "\";")
         .execute();
     db::PlSqlBlock b(s, "begin DBMS_DATAPUMP.SET_PARAMETER( handle => :hd, name => "
-                        "'ENCRYPTION_PASSWORD', value => '" + secret + "' ); end;");
+                        "'ENCRYPTION_PASSWORD', value => '"
+                            + secret + "' ); end;");
     b.param("hd").setFloat(1);
     b.execute();
     db::PlSqlBlock bound(s, "begin set_pwd(:pwd); end;");

@@ -61,8 +61,14 @@ struct Window : AppFixture {
             return dlg->result();
         };
     }
-    bool newDir() { return runCommand([this] { commands.actNewDirExecute(); }); }
-    bool newLink() { return runCommand([this] { commands.actNewLinkExecute(); }); }
+    bool newDir()
+    {
+        return runCommand([this] { commands.actNewDirExecute(); });
+    }
+    bool newLink()
+    {
+        return runCommand([this] { commands.actNewLinkExecute(); });
+    }
     QStringList directoryPath(const QString &name)
     {
         return sandboxtest::rows(session, "select directory_path from all_directories where directory_name = :n",
@@ -81,6 +87,5 @@ struct Window : AppFixture {
 
 const QString dirDone = QStringLiteral("Directory has been successfully created.");
 const QString linkDone = QStringLiteral("Database link has been successfully created.");
-
 
 } // namespace objecttest

@@ -189,10 +189,11 @@ void tst_ObjectCommands::createdButNotRefreshed()
         return dlg->result();
     };
     QVERIFY(runCommand([&] { commands.actNewDirExecute(); }));
-    QCOMPARE(f.ui.messageTexts(),
-             (QStringList{"The session system@FAKEDB could not be refreshed:\nORA-00600: internal error code, arguments: "
-                          "[dictionary]",
-                          "Directory has been successfully created, but the navigation tree could not be refreshed."}));
+    QCOMPARE(
+        f.ui.messageTexts(),
+        (QStringList{"The session system@FAKEDB could not be refreshed:\nORA-00600: internal error code, arguments: "
+                     "[dictionary]",
+                     "Directory has been successfully created, but the navigation tree could not be refreshed."}));
     QCOMPARE(f.ui.shown().back().icon, MessageIcon::Warning);
 }
 
@@ -201,8 +202,9 @@ void tst_ObjectCommands::linkStatement()
     Window w;
     w.answerLink("PRIVATE", "REMOTE.WORLD", "scott", "pa ss", "host:1521:ORCL");
     QVERIFY(runCommand([&] { w.commands.actNewLinkExecute(); }));
-    QCOMPARE(w.executes(), QStringList{"create database link REMOTE.WORLD\n connect to scott\n identified by \"pa ss\"\n"
-                                       " using 'host:1521:ORCL'"});
+    QCOMPARE(w.executes(),
+             QStringList{"create database link REMOTE.WORLD\n connect to scott\n identified by \"pa ss\"\n"
+                         " using 'host:1521:ORCL'"});
     QCOMPARE(w.ui.messageTexts(), QStringList{"Database link has been successfully created."});
     QVERIFY(w.refreshes.isEmpty());
     QVERIFY(w.shell.refreshRequests.isEmpty());

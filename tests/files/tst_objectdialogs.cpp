@@ -127,23 +127,66 @@ void tst_ObjectDialogs::linkCheck_data()
     QTest::addColumn<QString>("connectString");
     QTest::addColumn<QString>("message"); // empty: closes with OK
 
-    QTest::newRow("all empty") << "" << "" << "" << "" << "Database link name is not specified.";
-    QTest::newRow("no name") << "" << "scott" << "tiger" << "db" << "Database link name is not specified.";
-    QTest::newRow("no remote user") << "L" << "" << "tiger" << "db" << "Remote user name is not specified.";
-    QTest::newRow("no password") << "L" << "scott" << "" << "db" << "Remote user password is not specified.";
-    QTest::newRow("no password for CURRENT_USER") << "L" << "CURRENT_USER" << "" << "db"
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << ""
+                               << ""
+                               << "Database link name is not specified.";
+    QTest::newRow("no name") << ""
+                             << "scott"
+                             << "tiger"
+                             << "db"
+                             << "Database link name is not specified.";
+    QTest::newRow("no remote user") << "L"
+                                    << ""
+                                    << "tiger"
+                                    << "db"
+                                    << "Remote user name is not specified.";
+    QTest::newRow("no password") << "L"
+                                 << "scott"
+                                 << ""
+                                 << "db"
+                                 << "Remote user password is not specified.";
+    QTest::newRow("no password for CURRENT_USER") << "L"
+                                                  << "CURRENT_USER"
+                                                  << ""
+                                                  << "db"
                                                   << "Remote user password is not specified.";
-    QTest::newRow("no connect string") << "L" << "scott" << "tiger" << "" << "Connect string is not specified.";
-    QTest::newRow("empty fields before a bad name") << "bad name" << "scott" << "tiger" << ""
+    QTest::newRow("no connect string") << "L"
+                                       << "scott"
+                                       << "tiger"
+                                       << ""
+                                       << "Connect string is not specified.";
+    QTest::newRow("empty fields before a bad name") << "bad name"
+                                                    << "scott"
+                                                    << "tiger"
+                                                    << ""
                                                     << "Connect string is not specified.";
-    QTest::newRow("bad name") << "bad name" << "scott" << "tiger" << "db"
+    QTest::newRow("bad name") << "bad name"
+                              << "scott"
+                              << "tiger"
+                              << "db"
                               << "Database link name is not a valid Oracle identifier or dotted name of identifiers.";
-    QTest::newRow("bad remote user") << "L" << "scott tiger" << "tiger" << "db"
+    QTest::newRow("bad remote user") << "L"
+                                     << "scott tiger"
+                                     << "tiger"
+                                     << "db"
                                      << "Remote user name is neither CURRENT_USER nor a valid Oracle identifier.";
-    QTest::newRow("double quote in password") << "L" << "scott" << "ti\"ger" << "db"
+    QTest::newRow("double quote in password") << "L"
+                                              << "scott"
+                                              << "ti\"ger"
+                                              << "db"
                                               << "Remote user password must not contain a double quote.";
-    QTest::newRow("filled") << "L.WORLD" << "scott" << "tiger" << "db" << "";
-    QTest::newRow("current_user") << "L" << "current_user" << "x" << "db" << "";
+    QTest::newRow("filled") << "L.WORLD"
+                            << "scott"
+                            << "tiger"
+                            << "db"
+                            << "";
+    QTest::newRow("current_user") << "L"
+                                  << "current_user"
+                                  << "x"
+                                  << "db"
+                                  << "";
 }
 
 void tst_ObjectDialogs::linkCheck()

@@ -65,8 +65,11 @@ void tst_ObjectFaults::createUnderFaults()
         // Read the result on a fresh session: the window's may be dead.
         db::SessionPtr check = sandboxtest::logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
         const bool created =
-            link ? !sandboxtest::rows(check, "select db_link from dba_db_links where db_link = :n", "n=" + name).isEmpty()
-                 : !sandboxtest::rows(check, "select directory_name from all_directories where directory_name = :n", "n=" + name).isEmpty();
+            link ? !sandboxtest::rows(check, "select db_link from dba_db_links where db_link = :n", "n=" + name)
+                        .isEmpty()
+                 : !sandboxtest::rows(check, "select directory_name from all_directories where directory_name = :n",
+                                      "n=" + name)
+                        .isEmpty();
         const QString done = link ? linkDone : dirDone;
         // The next run starts from the same directories (the tree lists every one of them).
         if (created && !link) {
@@ -78,8 +81,8 @@ void tst_ObjectFaults::createUnderFaults()
             QVERIFY(created);
             return;
         }
-        const QString partlyDone = QStringLiteral(
-            "Directory has been successfully created, but the navigation tree could not be refreshed.");
+        const QString partlyDone =
+            QStringLiteral("Directory has been successfully created, but the navigation tree could not be refreshed.");
         for (const QString &text : texts)
             QVERIFY2(text == done || (!link && text == partlyDone) || text.contains(QLatin1String("ORA-00600"))
                          || text.contains(QLatin1String("ORA-0311")),

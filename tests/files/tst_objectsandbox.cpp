@@ -70,21 +70,51 @@ void tst_ObjectSandbox::links_data()
     QTest::addColumn<QString>("error");      // empty: created
     QTest::addColumn<QString>("dictionary"); // owner|db_link|username|host as the creator sees it
 
-    QTest::newRow("public by the public-link maker")
-        << "link_maker" << "link" << "PUBLIC" << "LM_PUBLIC" << "scott" << "tiger" << "SANDBOX-11.2" << ""
-        << "PUBLIC|LM_PUBLIC|SCOTT|SANDBOX-11.2";
-    QTest::newRow("private current_user by system")
-        << "system" << "manager" << "PRIVATE" << "SYS_PRIVATE.WORLD" << "current_user" << "unused" << "SANDBOX-11.2" << ""
-        << "SYSTEM|SYS_PRIVATE.WORLD||SANDBOX-11.2";
-    QTest::newRow("private with blank in password and quote in connect string")
-        << "system" << "manager" << "PRIVATE" << "SYS_QUOTED" << "hr" << "h r;'x" << "(HOST='h')" << ""
-        << "SYSTEM|SYS_QUOTED|HR|(HOST='h')";
-    QTest::newRow("private without the privilege")
-        << "link_maker" << "link" << "PRIVATE" << "LM_PRIVATE" << "scott" << "tiger" << "SANDBOX-11.2"
-        << "ORA-01031: insufficient privileges" << "";
-    QTest::newRow("public without the privilege")
-        << "scott" << "tiger" << "PUBLIC" << "SCOTT_PUBLIC" << "scott" << "tiger" << "SANDBOX-11.2"
-        << "ORA-01031: insufficient privileges" << "";
+    QTest::newRow("public by the public-link maker") << "link_maker"
+                                                     << "link"
+                                                     << "PUBLIC"
+                                                     << "LM_PUBLIC"
+                                                     << "scott"
+                                                     << "tiger"
+                                                     << "SANDBOX-11.2"
+                                                     << ""
+                                                     << "PUBLIC|LM_PUBLIC|SCOTT|SANDBOX-11.2";
+    QTest::newRow("private current_user by system") << "system"
+                                                    << "manager"
+                                                    << "PRIVATE"
+                                                    << "SYS_PRIVATE.WORLD"
+                                                    << "current_user"
+                                                    << "unused"
+                                                    << "SANDBOX-11.2"
+                                                    << ""
+                                                    << "SYSTEM|SYS_PRIVATE.WORLD||SANDBOX-11.2";
+    QTest::newRow("private with blank in password and quote in connect string") << "system"
+                                                                                << "manager"
+                                                                                << "PRIVATE"
+                                                                                << "SYS_QUOTED"
+                                                                                << "hr"
+                                                                                << "h r;'x"
+                                                                                << "(HOST='h')"
+                                                                                << ""
+                                                                                << "SYSTEM|SYS_QUOTED|HR|(HOST='h')";
+    QTest::newRow("private without the privilege") << "link_maker"
+                                                   << "link"
+                                                   << "PRIVATE"
+                                                   << "LM_PRIVATE"
+                                                   << "scott"
+                                                   << "tiger"
+                                                   << "SANDBOX-11.2"
+                                                   << "ORA-01031: insufficient privileges"
+                                                   << "";
+    QTest::newRow("public without the privilege") << "scott"
+                                                  << "tiger"
+                                                  << "PUBLIC"
+                                                  << "SCOTT_PUBLIC"
+                                                  << "scott"
+                                                  << "tiger"
+                                                  << "SANDBOX-11.2"
+                                                  << "ORA-01031: insufficient privileges"
+                                                  << "";
 }
 
 void tst_ObjectSandbox::links()

@@ -60,10 +60,11 @@ void tst_JobServices::stateImages_data()
 {
     QTest::addColumn<QString>("state");
     QTest::addColumn<int>("image");
-    const QList<QPair<QString, int>> rows = {{"UNDEFINED", 91}, {"COMPLETING", 92}, {"DEFINING", 93}, {"EXECUTING", 94},
-                                             {"IDLING", 95},    {"NOT RUNNING", 96}, {"STOP PENDING", 97},
-                                             {"STOPPED", 98},   {"STOPPING", 99},   {"COMPLETED", 100},
-                                             {"executing", 94}, {"", 91},           {"WAITING", 91}};
+    const QList<QPair<QString, int>> rows = {{"UNDEFINED", 91},    {"COMPLETING", 92}, {"DEFINING", 93},
+                                             {"EXECUTING", 94},    {"IDLING", 95},     {"NOT RUNNING", 96},
+                                             {"STOP PENDING", 97}, {"STOPPED", 98},    {"STOPPING", 99},
+                                             {"COMPLETED", 100},   {"executing", 94},  {"", 91},
+                                             {"WAITING", 91}};
     for (const auto &[state, image] : rows)
         QTest::newRow(state.isEmpty() ? "empty" : qPrintable(state)) << state << image;
 }
@@ -83,11 +84,13 @@ void tst_JobServices::viewChosenByOwner_data()
     QTest::addColumn<QString>("operationSql");
     QTest::addColumn<int>("binds");
     QTest::newRow("own job, other letter case")
-        << "SCOTT" << "select state from user_datapump_jobs where job_name = :jname"
+        << "SCOTT"
+        << "select state from user_datapump_jobs where job_name = :jname"
         << "select count(1) from user_datapump_jobs where job_name = :jName"
         << "select operation from user_datapump_jobs where job_name = :jname" << 1;
     QTest::newRow("another user's job")
-        << "hr" << "select state from dba_datapump_jobs where owner_name = :jowner and job_name = :jname"
+        << "hr"
+        << "select state from dba_datapump_jobs where owner_name = :jowner and job_name = :jname"
         << "select count(1) from dba_datapump_jobs where owner_name = :own and job_name = :jName"
         << "select operation from dba_datapump_jobs where owner_name = :jowner and job_name = :jname" << 2;
 }
@@ -152,7 +155,8 @@ void tst_JobServices::errorText_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<bool>("fails");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("by handle") << 3.0 << "ORA-39087: directory name X is invalid" << false << "ORA-39087: directory name X is invalid";
+    QTest::newRow("by handle") << 3.0 << "ORA-39087: directory name X is invalid" << false
+                               << "ORA-39087: directory name X is invalid";
     QTest::newRow("attach by name") << -1.0 << "ORA-31684: object exists" << false << "ORA-31684: object exists";
     QTest::newRow("no entries") << 0.0 << "" << false << "";
     QTest::newRow("block fails") << 2.0 << "x" << true << "";
@@ -173,8 +177,9 @@ void tst_JobServices::errorText()
     const auto &call = fake->lastExecute();
     const QStringList lines = call.sql.split('\n');
     QCOMPARE(lines.size(), 26);
-    QCOMPARE(lines[8], handle >= 0 ? QString(" hd := :handle; ")
-                                   : QString(" hd := dbms_datapump.attach( job_name => :jName, job_owner => :jOwner);"));
+    QCOMPARE(lines[8], handle >= 0
+                           ? QString(" hd := :handle; ")
+                           : QString(" hd := dbms_datapump.attach( job_name => :jName, job_owner => :jOwner);"));
     QStringList names;
     for (const auto &p : call.params)
         names << p.name + "=" + p.asString();
@@ -192,19 +197,26 @@ void tst_JobServices::explain_data()
     QTest::addColumn<QString>("expectedStart");
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("fetches");
-    QTest::newRow("unlisted") << "ORA-00942: table or view does not exist" << "" << "" << 0;
+    QTest::newRow("unlisted") << "ORA-00942: table or view does not exist"
+                              << ""
+                              << "" << 0;
     QTest::newRow("lower case code") << "ora-39002: invalid operation"
-                                     << "Cause:  The current API cannot be executed because of inconsistencies between the API and the current definition of the job."
-                                     << "*Action: Modify the API call to be consistent with the current job or redefine the job in a manner that will support the specified API."
+                                     << "Cause:  The current API cannot be executed because of inconsistencies between "
+                                        "the API and the current definition of the job."
+                                     << "*Action: Modify the API call to be consistent with the current job or "
+                                        "redefine the job in a manner that will support the specified API."
                                      << 1;
-    QTest::newRow("two codes, the later row wins") << "ORA-39001: invalid argument value\nORA-39211: unable to retrieve dumpfile information as specified"
-                                                   << "Cause: User specified an invalid or inaccessible file with the specified filename and directory object."
-                                                   << "*Action: Retry the operation with a valid directory object and filename." << 2;
+    QTest::newRow("two codes, the later row wins")
+        << "ORA-39001: invalid argument value\nORA-39211: unable to retrieve dumpfile information as specified"
+        << "Cause: User specified an invalid or inaccessible file with the specified filename and directory object."
+        << "*Action: Retry the operation with a valid directory object and filename." << 2;
     QTest::newRow("no action") << "ORA-31627: API call succeeded but more information is available"
-                               << "Cause: User specified job parameters that yielded informational messages." << "" << 1;
-    QTest::newRow("first row's asterisk") << "ORA-39001: invalid argument value"
-                                          << "*Cause:  The user specified API parameters were of the wrong type or value range. "
-                                          << "*Action: Correct the bad argument and retry the API." << 1;
+                               << "Cause: User specified job parameters that yielded informational messages."
+                               << "" << 1;
+    QTest::newRow("first row's asterisk")
+        << "ORA-39001: invalid argument value"
+        << "*Cause:  The user specified API parameters were of the wrong type or value range. "
+        << "*Action: Correct the bad argument and retry the API." << 1;
 }
 
 void tst_JobServices::explain()

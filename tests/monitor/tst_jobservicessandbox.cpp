@@ -18,10 +18,11 @@ const QChar cr(13);
 
 double defineJob(const db::SessionPtr &s, const QString &name)
 {
-    db::PlSqlBlock b(s, QStringLiteral("DECLARE\n  hd  NUMBER;\nBEGIN\n"
-                                       "  hd := DBMS_DATAPUMP.OPEN(operation => 'EXPORT',job_mode => 'SCHEMA',remote_link => NULL,"
-                                       "job_name => '%1',version => 'COMPATIBLE' );\n  :outHandle := hd; \nEND;")
-                           .arg(name));
+    db::PlSqlBlock b(
+        s, QStringLiteral("DECLARE\n  hd  NUMBER;\nBEGIN\n"
+                          "  hd := DBMS_DATAPUMP.OPEN(operation => 'EXPORT',job_mode => 'SCHEMA',remote_link => NULL,"
+                          "job_name => '%1',version => 'COMPATIBLE' );\n  :outHandle := hd; \nEND;")
+               .arg(name));
     db::Param &h = b.param(QStringLiteral("outHandle"));
     h.direction = db::ParamDirection::Out;
     h.type = db::ParamType::Float;
@@ -70,14 +71,18 @@ void tst_JobServicesSandbox::catalogue()
     const double h = defineJob(m_scott, QStringLiteral("CATALOGUE_JOB"));
     db::SessionPtr system = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
     // An owner that differs from the session user only in letter case reads the USER_ view.
-    QCOMPARE(conn::JobState(m_scott, QStringLiteral("scott"), QStringLiteral("catalogue_job")), QStringLiteral("DEFINING"));
-    QCOMPARE(conn::JobState(system, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")), QStringLiteral("DEFINING"));
-    QCOMPARE(conn::JobOperation(system, QStringLiteral("scott"), QStringLiteral("CATALOGUE_JOB")), QStringLiteral("EXPORT"));
+    QCOMPARE(conn::JobState(m_scott, QStringLiteral("scott"), QStringLiteral("catalogue_job")),
+             QStringLiteral("DEFINING"));
+    QCOMPARE(conn::JobState(system, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")),
+             QStringLiteral("DEFINING"));
+    QCOMPARE(conn::JobOperation(system, QStringLiteral("scott"), QStringLiteral("CATALOGUE_JOB")),
+             QStringLiteral("EXPORT"));
     QVERIFY(conn::JobExists(m_scott, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")));
     // SCOTT may not read DBA_DATAPUMP_JOBS: another owner's job does not exist for him.
     QVERIFY(!conn::JobExists(m_scott, QStringLiteral("HR"), QStringLiteral("CATALOGUE_JOB")));
     monitor::DetachJob(m_scott, h); // the last client of a DEFINING job: it goes
-    QCOMPARE(conn::JobState(m_scott, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")), QStringLiteral("UNDEFINED"));
+    QCOMPARE(conn::JobState(m_scott, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")),
+             QStringLiteral("UNDEFINED"));
     QVERIFY(!conn::JobExists(m_scott, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB")));
     try {
         conn::JobOperation(m_scott, QStringLiteral("SCOTT"), QStringLiteral("CATALOGUE_JOB"));
@@ -90,39 +95,51 @@ void tst_JobServicesSandbox::catalogue()
 
 void tst_JobServicesSandbox::explain_data()
 {
-    QTest::addColumn<QString>("call");        // the failing call; empty: none
-    QTest::addColumn<QString>("text");        // the error text explained; empty: the call's own
-    QTest::addColumn<bool>("byName");         // the handle is -1: attach by owner and name
-    QTest::addColumn<QString>("expected");    // %E the text, %I the entries, %H the hint
+    QTest::addColumn<QString>("call");     // the failing call; empty: none
+    QTest::addColumn<QString>("text");     // the error text explained; empty: the call's own
+    QTest::addColumn<bool>("byName");      // the handle is -1: attach by owner and name
+    QTest::addColumn<QString>("expected"); // %E the text, %I the entries, %H the hint
 
-    const QString cause39001 = QStringLiteral("*Cause:  The user specified API parameters were of the wrong type or value range. ");
+    const QString cause39001 =
+        QStringLiteral("*Cause:  The user specified API parameters were of the wrong type or value range. ");
     const QString action39001 = QStringLiteral("*Action: Correct the bad argument and retry the API.");
-    const QString cause39211 = QStringLiteral("Cause: User specified an invalid or inaccessible file with the specified filename and directory object.");
-    const QString action39211 = QStringLiteral("*Action: Retry the operation with a valid directory object and filename.");
+    const QString cause39211 = QStringLiteral(
+        "Cause: User specified an invalid or inaccessible file with the specified filename and directory object.");
+    const QString action39211 =
+        QStringLiteral("*Action: Retry the operation with a valid directory object and filename.");
     const QString frame = QStringLiteral("%E") + cr;
-    QTest::newRow("entries of a failed call") << "  DBMS_DATAPUMP.SET_PARAMETER( handle => hd, name => 'NOPE', value => 1 );" << ""
-                                              << false
-                                              << frame + cause39001 + cr + "Additional information:" + cr +
-                                                     "ORA-39001: invalid argument valueORA-39049: invalid parameter name NOPE" + cr + action39001;
-    QTest::newRow("no entries") << "" << "ORA-39001: invalid argument value" << false
+    QTest::newRow("entries of a failed call")
+        << "  DBMS_DATAPUMP.SET_PARAMETER( handle => hd, name => 'NOPE', value => 1 );"
+        << "" << false
+        << frame + cause39001 + cr + "Additional information:" + cr
+               + "ORA-39001: invalid argument valueORA-39049: invalid parameter name NOPE" + cr + action39001;
+    QTest::newRow("no entries") << ""
+                                << "ORA-39001: invalid argument value" << false
                                 << frame + cause39001 + cr + "Additional information:" + cr + "%H" + cr + action39001;
-    QTest::newRow("by name sees no older entries") << "  DBMS_DATAPUMP.SET_PARAMETER( handle => hd, name => 'NOPE', value => 1 );" << ""
-                                                   << true
-                                                   << frame + cause39001 + cr + "Additional information:" + cr + "%H" + cr + action39001;
-    QTest::newRow("lower case code") << "" << "ora-39002: invalid operation" << false
-                                     << frame + "Cause:  The current API cannot be executed because of inconsistencies between the API and "
-                                                "the current definition of the job." +
-                                            cr + "Additional information:" + cr + "%H" + cr +
-                                            "*Action: Modify the API call to be consistent with the current job or redefine the job in a "
-                                            "manner that will support the specified API.";
+    QTest::newRow("by name sees no older entries")
+        << "  DBMS_DATAPUMP.SET_PARAMETER( handle => hd, name => 'NOPE', value => 1 );"
+        << "" << true << frame + cause39001 + cr + "Additional information:" + cr + "%H" + cr + action39001;
+    QTest::newRow("lower case code")
+        << ""
+        << "ora-39002: invalid operation" << false
+        << frame
+               + "Cause:  The current API cannot be executed because of inconsistencies between the API and "
+                 "the current definition of the job."
+               + cr + "Additional information:" + cr + "%H" + cr
+               + "*Action: Modify the API call to be consistent with the current job or redefine the job in a "
+                 "manner that will support the specified API.";
     // Both codes: the last row decides, and the entries were read by the first fetch already.
-    QTest::newRow("last row wins") << "  DBMS_DATAPUMP.SET_PARAMETER( handle => hd, name => 'NOPE', value => 1 );"
-                                   << "ORA-39001: invalid argument value\nORA-39211: unable to retrieve dumpfile information as specified"
-                                   << false << frame + cause39211 + cr + "Additional information:" + cr + "%H" + cr + action39211;
-    QTest::newRow("no listed code") << "" << "ORA-01017: invalid username/password; logon denied" << false << "%E";
-    QTest::newRow("information only") << "" << "ORA-31627: API call succeeded but more information is available" << false
-                                      << frame + "Cause: User specified job parameters that yielded informational messages." + cr +
-                                             "Additional information:" + cr + "%H";
+    QTest::newRow("last row wins")
+        << "  DBMS_DATAPUMP.SET_PARAMETER( handle => hd, name => 'NOPE', value => 1 );"
+        << "ORA-39001: invalid argument value\nORA-39211: unable to retrieve dumpfile information as specified" << false
+        << frame + cause39211 + cr + "Additional information:" + cr + "%H" + cr + action39211;
+    QTest::newRow("no listed code") << ""
+                                    << "ORA-01017: invalid username/password; logon denied" << false << "%E";
+    QTest::newRow("information only")
+        << ""
+        << "ORA-31627: API call succeeded but more information is available" << false
+        << frame + "Cause: User specified job parameters that yielded informational messages." + cr
+               + "Additional information:" + cr + "%H";
 }
 
 void tst_JobServicesSandbox::explain()
@@ -131,7 +148,11 @@ void tst_JobServicesSandbox::explain()
     QFETCH(QString, text);
     QFETCH(bool, byName);
     QFETCH(QString, expected);
-    const QString job = QStringLiteral("EXPLAIN_%1").arg(QTest::currentDataTag()).toUpper().replace(QLatin1Char(' '), QLatin1Char('_')).left(30);
+    const QString job = QStringLiteral("EXPLAIN_%1")
+                            .arg(QTest::currentDataTag())
+                            .toUpper()
+                            .replace(QLatin1Char(' '), QLatin1Char('_'))
+                            .left(30);
     const double h = defineJob(m_scott, job);
     QString error = text;
     if (!call.isEmpty()) {
@@ -143,7 +164,9 @@ void tst_JobServicesSandbox::explain()
     db::SessionPtr other = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     const QString explained = byName ? monitor::ExplainDataPumpError(error, other, QStringLiteral("scott"), job, -1)
                                      : monitor::ExplainDataPumpError(error, m_scott, QStringLiteral("scott"), job, h);
-    QCOMPARE(explained, QString(expected).replace(QLatin1String("%E"), error).replace(QLatin1String("%H"), testsupport::expectedPrivilegeHint));
+    QCOMPARE(explained, QString(expected)
+                            .replace(QLatin1String("%E"), error)
+                            .replace(QLatin1String("%H"), testsupport::expectedPrivilegeHint));
     monitor::DetachJob(m_scott, h);
 }
 

@@ -79,9 +79,10 @@ void tst_DirListHelper::installAndList()
 
     // Calls with the wrong arguments do not compile.
     QString message;
-    QCOMPARE(oraCodeOf([&] { db::PlSqlBlock(again, QStringLiteral("begin\n  getDirList(p_dir => 'x');\nend;")).execute(); },
-                       &message),
-             6550);
+    QCOMPARE(
+        oraCodeOf([&] { db::PlSqlBlock(again, QStringLiteral("begin\n  getDirList(p_dir => 'x');\nend;")).execute(); },
+                  &message),
+        6550);
     QCOMPARE(message, QStringLiteral("ORA-06550: line 2, column 3:\nPLS-00306: wrong number or types of arguments in "
                                      "call to 'GETDIRLIST'\nORA-06550: line 2, column 3:\nPL/SQL: Statement ignored"));
 
@@ -98,9 +99,15 @@ void tst_DirListHelper::refused_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("server");
 
-    QTest::newRow("user without the Java role") << "BASIC_USER" << "basic" << "SANDBOX";
-    QTest::newRow("database without Java, user without the role") << "SCOTT" << "tiger" << "SANDBOX-NOJAVA";
-    QTest::newRow("database without Java, DBA") << "SYSTEM" << "manager" << "SANDBOX-NOJAVA";
+    QTest::newRow("user without the Java role") << "BASIC_USER"
+                                                << "basic"
+                                                << "SANDBOX";
+    QTest::newRow("database without Java, user without the role") << "SCOTT"
+                                                                  << "tiger"
+                                                                  << "SANDBOX-NOJAVA";
+    QTest::newRow("database without Java, DBA") << "SYSTEM"
+                                                << "manager"
+                                                << "SANDBOX-NOJAVA";
 }
 
 void tst_DirListHelper::refused()
@@ -123,30 +130,38 @@ void tst_DirListHelper::javaCallErrors_data()
 
     const QString table = QStringLiteral("create global temporary table DIRLIST_TESSARO$$ (filename varchar2(1000)) "
                                          "on commit preserve rows;\n");
-    const QString javaSource = QStringLiteral("create or replace and compile java source named \"DirList\" as\n") +
-                               nav::dirListJavaSource().mid(3).join(QLatin1Char('\n')) + QStringLiteral("\n;\n");
-    const QString callSpec = QStringLiteral("create or replace procedure getDirList(p_directory in varchar2) as language "
-                                            "java name 'DirList.getList( java.lang.String )';\n");
+    const QString javaSource = QStringLiteral("create or replace and compile java source named \"DirList\" as\n")
+                               + nav::dirListJavaSource().mid(3).join(QLatin1Char('\n')) + QStringLiteral("\n;\n");
+    const QString callSpec =
+        QStringLiteral("create or replace procedure getDirList(p_directory in varchar2) as language "
+                       "java name 'DirList.getList( java.lang.String )';\n");
     QTest::newRow("no file permission without JAVAUSERPRIV")
-        << "HR" << "hr" << table + javaSource + callSpec
+        << "HR"
+        << "hr" << table + javaSource + callSpec
         << "ORA-29532: Java call terminated by uncaught Java exception: java.security.AccessControlException: the "
-           "Permission (java.io.FilePermission /u01/app/oracle/admin/orcl/dpdump/ read) has not been granted to HR. The "
+           "Permission (java.io.FilePermission /u01/app/oracle/admin/orcl/dpdump/ read) has not been granted to HR. "
+           "The "
            "PL/SQL to grant this is dbms_java.grant_permission( 'HR', 'SYS:java.io.FilePermission', "
            "'/u01/app/oracle/admin/orcl/dpdump/', 'read' )\nORA-06512: at \"HR.GETDIRLIST\", line 1\n"
            "ORA-06512: at line 2";
     QTest::newRow("listing table missing")
-        << "SCOTT" << "tiger" << "drop table DIRLIST_TESSARO$$;\n" + javaSource + callSpec
-        << "ORA-29532: Java call terminated by uncaught Java exception: java.sql.SQLException: ORA-00942: table or view "
+        << "SCOTT"
+        << "tiger"
+        << "drop table DIRLIST_TESSARO$$;\n" + javaSource + callSpec
+        << "ORA-29532: Java call terminated by uncaught Java exception: java.sql.SQLException: ORA-00942: table or "
+           "view "
            "does not exist\nORA-06512: at \"SCOTT.GETDIRLIST\", line 1\nORA-06512: at line 2";
     QTest::newRow("another Java class")
-        << "SCOTT" << "tiger"
+        << "SCOTT"
+        << "tiger"
         << "create or replace and compile java source named \"Other\" as public class Other { public static void "
            "getList(String d) {} };\ncreate or replace procedure getDirList(p_directory in varchar2) as language java "
            "name 'Other.getList( java.lang.String )';\n"
         << "ORA-29532: Java call terminated by uncaught Java exception: java.lang.UnsatisfiedLinkError: Other.getList "
            "cannot run on this server\nORA-06512: at \"SCOTT.GETDIRLIST\", line 1\nORA-06512: at line 2";
     QTest::newRow("class not loaded")
-        << "SCOTT" << "tiger"
+        << "SCOTT"
+        << "tiger"
         << "create or replace procedure getDirList(p_directory in varchar2) as language java name "
            "'Missing.getList( java.lang.String )';\n"
         << "ORA-29540: class Missing does not exist\nORA-06512: at \"SCOTT.GETDIRLIST\", line 1\nORA-06512: at line 2";

@@ -34,8 +34,8 @@ NavNode *directory(TfrmMain &w)
 
 bool fromTheServer(const QString &text)
 {
-    return text.startsWith(QLatin1String("ORA-00600")) || text.startsWith(QLatin1String("ORA-03113")) ||
-           text.startsWith(QLatin1String("ORA-03114"));
+    return text.startsWith(QLatin1String("ORA-00600")) || text.startsWith(QLatin1String("ORA-03113"))
+           || text.startsWith(QLatin1String("ORA-03114"));
 }
 
 const QStringList files = {"binary.bin(1024 bytes) ", "classic.dmp(512 bytes) ", "data100k.dat(100000 bytes) ",
@@ -110,8 +110,8 @@ void tst_FlowFaults::listingUnderFaults()
         // Failed: the directory is as before (listed again on the next expansion), or shows the
         // message node of a helper that could not run, or every file with the empty one's length
         // left unknown; never a part of the files.
-        QVERIFY2(shown == QStringList{"Loading..."} || shown == QStringList{nav::noListingMessage} || sorted(shown) == files
-                     || sorted(shown) == filesLengthUnread,
+        QVERIFY2(shown == QStringList{"Loading..."} || shown == QStringList{nav::noListingMessage}
+                     || sorted(shown) == files || sorted(shown) == filesLengthUnread,
                  qPrintable(context + ": " + shown.join(", ")));
         if (shown == QStringList{"Loading..."} && kind == int(db::FaultPlan::Kind::Error)) {
             f.ui.clear();
@@ -132,8 +132,8 @@ void tst_FlowFaults::probesUnderFaults_data()
 void tst_FlowFaults::probesUnderFaults()
 {
     QFETCH(int, kind);
-    const QStringList fileCommands = {"actCopyFile", "actCopyLocal", "actFileInfo", "actGetFile", "actNewExpJob",
-                                      "actNewImpJob", "actPutFile", "actViewFile"};
+    const QStringList fileCommands = {"actCopyFile",  "actCopyLocal", "actFileInfo", "actGetFile",
+                                      "actNewExpJob", "actNewImpJob", "actPutFile",  "actViewFile"};
     const int runs = testsupport::faultLoop([&](testsupport::FaultRun &run) {
         ConnectFixture f;
         TfrmMain w;

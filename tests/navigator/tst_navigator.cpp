@@ -143,7 +143,8 @@ void tst_Navigator::directoryListing()
     TfrmMain w;
     NavNode *dir = f.connectScott(w)->child(2)->child(0);
     w.tvMain()->expand(w.navigator()->model()->indexOf(dir));
-    QCOMPARE(childCaptions(dir), (QStringList{"exp.dmp(4096 bytes) ", "empty.log(File size > 1GB)", "report (v2).txt(12 bytes) "}));
+    QCOMPARE(childCaptions(dir),
+             (QStringList{"exp.dmp(4096 bytes) ", "empty.log(File size > 1GB)", "report (v2).txt(12 bytes) "}));
     const auto *file = dir->child(2)->as<nav::TFileNode>();
     QCOMPARE(file->FileName, QString("report (v2).txt"));
     QCOMPARE(file->DirName, QString("DATA_PUMP_DIR"));
@@ -159,7 +160,8 @@ void tst_Navigator::directoryListing()
 void tst_Navigator::listingFails()
 {
     NavFixture f;
-    f.fake->failOn("getDirList\\(", "ORA-29532: Java call terminated by uncaught Java exception: java.security.AccessControlException");
+    f.fake->failOn("getDirList\\(",
+                   "ORA-29532: Java call terminated by uncaught Java exception: java.security.AccessControlException");
     TfrmMain w;
     NavNode *dir = f.connectScott(w)->child(2)->child(0);
     w.tvMain()->expand(w.navigator()->model()->indexOf(dir));
@@ -171,11 +173,16 @@ void tst_Navigator::fileNames_data()
 {
     QTest::addColumn<QString>("listing");
     QTest::addColumn<QString>("name");
-    QTest::newRow("sized") << "exp01.dmp(1048576 bytes) " << "exp01.dmp";
-    QTest::newRow("big or empty") << "huge.dmp(File size > 1GB)" << "huge.dmp";
-    QTest::newRow("parenthesis in name") << "a(1).dmp(10 bytes) " << "a(1).dmp";
-    QTest::newRow("size-like name") << "b(2 bytes) (File size > 1GB)" << "b(2 bytes)";
-    QTest::newRow("no suffix") << "odd(name" << "odd";
+    QTest::newRow("sized") << "exp01.dmp(1048576 bytes) "
+                           << "exp01.dmp";
+    QTest::newRow("big or empty") << "huge.dmp(File size > 1GB)"
+                                  << "huge.dmp";
+    QTest::newRow("parenthesis in name") << "a(1).dmp(10 bytes) "
+                                         << "a(1).dmp";
+    QTest::newRow("size-like name") << "b(2 bytes) (File size > 1GB)"
+                                    << "b(2 bytes)";
+    QTest::newRow("no suffix") << "odd(name"
+                               << "odd";
 }
 
 void tst_Navigator::fileNames()
@@ -192,22 +199,33 @@ void tst_Navigator::commandStates_data()
     QTest::addColumn<bool>("createDir");
     QTest::addColumn<bool>("publicLinkOnly");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("session") << "" << "11.2.0.4.0" << false << false << QStringList{"actDisc", "actNewExpJob", "actNewImpJob"};
-    QTest::newRow("session, privileged") << "" << "11.2.0.4.0" << true << false
-                                         << QStringList{"actDisc", "actNewDir", "actNewExpJob", "actNewImpJob", "actNewLink"};
-    QTest::newRow("job group, public link only") << "0" << "11.2.0.4.0" << false << true
-                                                 << QStringList{"actNewExpJob", "actNewImpJob", "actNewLink"};
-    QTest::newRow("job") << "0/0" << "11.2.0.4.0" << false << false
+    QTest::newRow("session") << ""
+                             << "11.2.0.4.0" << false << false
+                             << QStringList{"actDisc", "actNewExpJob", "actNewImpJob"};
+    QTest::newRow("session, privileged") << ""
+                                         << "11.2.0.4.0" << true << false
+                                         << QStringList{"actDisc", "actNewDir", "actNewExpJob", "actNewImpJob",
+                                                        "actNewLink"};
+    QTest::newRow("job group, public link only")
+        << "0"
+        << "11.2.0.4.0" << false << true << QStringList{"actNewExpJob", "actNewImpJob", "actNewLink"};
+    QTest::newRow("job") << "0/0"
+                         << "11.2.0.4.0" << false << false
                          << QStringList{"actDelJob", "actNewExpJob", "actNewImpJob", "actOpenJob"};
-    QTest::newRow("directories group") << "2" << "11.2.0.4.0" << true << false << QStringList{};
-    QTest::newRow("directory") << "2/0" << "11.2.0.4.0" << false << false << QStringList{"actNewExpJob", "actPutFile"};
-    QTest::newRow("placeholder") << "2/0/0" << "11.2.0.4.0" << true << false << QStringList{};
-    QTest::newRow("file") << "2/0/0" << "11.2.0.4.0" << false << false
-                          << QStringList{"actCopyFile", "actCopyLocal", "actFileInfo", "actGetFile", "actNewExpJob",
-                                         "actNewImpJob", "actPutFile", "actViewFile"};
-    QTest::newRow("file on 10.1") << "2/0/0" << "10.1.0.5.0" << false << false
-                                  << QStringList{"actCopyFile", "actCopyLocal", "actGetFile", "actNewExpJob",
-                                                 "actNewImpJob", "actPutFile", "actViewFile"};
+    QTest::newRow("directories group") << "2"
+                                       << "11.2.0.4.0" << true << false << QStringList{};
+    QTest::newRow("directory") << "2/0"
+                               << "11.2.0.4.0" << false << false << QStringList{"actNewExpJob", "actPutFile"};
+    QTest::newRow("placeholder") << "2/0/0"
+                                 << "11.2.0.4.0" << true << false << QStringList{};
+    QTest::newRow("file") << "2/0/0"
+                          << "11.2.0.4.0" << false << false
+                          << QStringList{"actCopyFile",  "actCopyLocal", "actFileInfo", "actGetFile",
+                                         "actNewExpJob", "actNewImpJob", "actPutFile",  "actViewFile"};
+    QTest::newRow("file on 10.1") << "2/0/0"
+                                  << "10.1.0.5.0" << false << false
+                                  << QStringList{"actCopyFile",  "actCopyLocal", "actGetFile", "actNewExpJob",
+                                                 "actNewImpJob", "actPutFile",   "actViewFile"};
 }
 
 void tst_Navigator::commandStates()
@@ -305,9 +323,10 @@ void tst_Navigator::timerRules()
     f.fake->failOn("all_directories|user_datapump_jobs", "ORA-03113: end-of-file on communication channel");
     for (int tick = 0; tick < 2; ++tick) {
         clock.advance(w.tRefresh().interval()); // the timer fires: the failure reaches the error box
-        QCOMPARE(f.ui.messageTexts(),
-                 QStringList{"The session scott@fakedb could not be refreshed:\nORA-03113: end-of-file on communication "
-                             "channel"});
+        QCOMPARE(
+            f.ui.messageTexts(),
+            QStringList{"The session scott@fakedb could not be refreshed:\nORA-03113: end-of-file on communication "
+                        "channel"});
         QVERIFY(w.tRefresh().isActive());
         QCOMPARE(w.statusPanel(0)->text(), QString("Press F1 for Help"));
     }

@@ -17,8 +17,8 @@
 using namespace app;
 using namespace ui;
 using nav::NavNode;
-using navtest::enabled;
 using navtest::childCaptions;
+using navtest::enabled;
 
 namespace {
 
@@ -65,8 +65,9 @@ void tst_NavigatorSandbox::listAndRefresh()
     const QStringList files = childCaptions(dir);
     QStringList sortedFiles = files;
     sortedFiles.sort();
-    QCOMPARE(sortedFiles, (QStringList{"binary.bin(1024 bytes) ", "classic.dmp(512 bytes) ", "data100k.dat(100000 bytes) ",
-                                       "empty.txt(0 bytes) ", "sample.txt(8500 bytes) "}));
+    QCOMPARE(sortedFiles,
+             (QStringList{"binary.bin(1024 bytes) ", "classic.dmp(512 bytes) ", "data100k.dat(100000 bytes) ",
+                          "empty.txt(0 bytes) ", "sample.txt(8500 bytes) "}));
     w.navigator()->focus(dir);
     QCOMPARE(enabled(w), (QStringList{"actNewExpJob", "actPutFile"}));
     w.navigator()->focus(dir->child(0));
@@ -128,9 +129,11 @@ void tst_NavigatorSandbox::jobNodes()
     db::ParamList none;
     scott->connection().execute(define.arg("RUNNING_EXPORT", "running", ""), none);
     scott->connection().execute(
-        QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'SCHEMA', NULL, 'STOPPED_EXPORT');\n"
-                       "  dbms_datapump.add_file(hd, 'stopped.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n  dbms_datapump.start_job(hd);\n"
-                       "  dbms_datapump.stop_job(hd, 1, 1, 0);\nend;"),
+        QStringLiteral(
+            "declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'SCHEMA', NULL, 'STOPPED_EXPORT');\n"
+            "  dbms_datapump.add_file(hd, 'stopped.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n  "
+            "dbms_datapump.start_job(hd);\n"
+            "  dbms_datapump.stop_job(hd, 1, 1, 0);\nend;"),
         none);
 
     ConnectFixture f;
@@ -148,11 +151,13 @@ void tst_NavigatorSandbox::jobNodes()
     QCOMPARE(system->child(0)->childCount(), 0);
     QStringList others = childCaptions(system->child(1));
     others.sort();
-    QCOMPARE(others, (QStringList{"EXPORT::SCOTT.RUNNING_EXPORT (executing)", "EXPORT::SCOTT.STOPPED_EXPORT (not running)"}));
+    QCOMPARE(others,
+             (QStringList{"EXPORT::SCOTT.RUNNING_EXPORT (executing)", "EXPORT::SCOTT.STOPPED_EXPORT (not running)"}));
 
     // When the jobs are gone, a refresh shows it.
     scott->connection().execute(
-        QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.attach('STOPPED_EXPORT');\n  dbms_datapump.stop_job(hd, 1, 0, 0);\n"
+        QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.attach('STOPPED_EXPORT');\n  "
+                       "dbms_datapump.stop_job(hd, 1, 0, 0);\n"
                        "  hd := dbms_datapump.attach('RUNNING_EXPORT');\n  dbms_datapump.stop_job(hd, 1, 0, 0);\nend;"),
         none);
     w.action("actRefresh")->trigger();

@@ -27,8 +27,8 @@ namespace {
 const QString dumpDir = QStringLiteral("DATA_PUMP_DIR(/u01/app/oracle/admin/orcl/dpdump/)");
 const QStringList files = {"binary.bin(1024 bytes) ", "classic.dmp(512 bytes) ", "data100k.dat(100000 bytes) ",
                            "empty.txt(0 bytes) ", "sample.txt(8500 bytes) "};
-const QStringList fileCommands = {"actCopyFile", "actCopyLocal", "actFileInfo", "actGetFile", "actNewExpJob",
-                                  "actNewImpJob", "actPutFile", "actViewFile"};
+const QStringList fileCommands = {"actCopyFile",  "actCopyLocal", "actFileInfo", "actGetFile",
+                                  "actNewExpJob", "actNewImpJob", "actPutFile",  "actViewFile"};
 const QString injected = QStringLiteral("ORA-00600: internal error code, arguments: [fault injected]");
 
 // An interaction that lets the test act while an error box is up.
@@ -219,7 +219,8 @@ void tst_RefreshSafety::otherJobsErrors()
     QCOMPARE(childCaptions(s), without);
     QStringList expected;
     if (!forGood)
-        expected << (atConnect ? error : QStringLiteral("The session system@SANDBOX could not be refreshed:\n") + error);
+        expected << (atConnect ? error
+                               : QStringLiteral("The session system@SANDBOX could not be refreshed:\n") + error);
     QCOMPARE(f.ui.messageTexts(), expected);
     QCOMPARE(s->caption, caption + (forGood || atConnect ? QString() : nav::Navigator::refreshFailedMark));
 
@@ -292,7 +293,8 @@ void tst_RefreshSafety::refreshKeepsAFocusedJob()
 
     // Once the job is gone, its group takes the focus.
     runSql("SCOTT", "tiger",
-           "declare hd number;\nbegin\n  hd := dbms_datapump.attach('KEPT_JOB');\n  dbms_datapump.stop_job(hd, 1, 0, 0);\nend;");
+           "declare hd number;\nbegin\n  hd := dbms_datapump.attach('KEPT_JOB');\n  dbms_datapump.stop_job(hd, 1, 0, "
+           "0);\nend;");
     w.navigator()->tRefreshTimer();
     QCOMPARE(w.navigator()->focusedNode(), s->child(0));
     QCOMPARE(childCaptions(s->child(0)), QStringList{});

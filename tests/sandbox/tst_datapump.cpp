@@ -23,8 +23,8 @@ namespace {
 QString dumpFolder(const QString &database = QStringLiteral("SANDBOX"))
 {
     const bool windows = database == QLatin1String("SANDBOX-10.2");
-    return sandbox::SandboxPaths::hostPath(database, windows ? QStringLiteral("C:\\DP\\") : QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"),
-                                           windows);
+    return sandbox::SandboxPaths::hostPath(
+        database, windows ? QStringLiteral("C:\\DP\\") : QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), windows);
 }
 
 // Runs a block; binds named in floats are numbers, outs are read back as text.
@@ -66,18 +66,26 @@ struct BlockRun {
 double openJob(const db::SessionPtr &s, const QString &operation, const QString &mode, const QString &name,
                const QString &definition = QString())
 {
-    BlockRun r{s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open(operation => '%1', job_mode => '%2', "
-                                 "job_name => %3);\n%4\n  :h := hd;\nend;")
-                      .arg(operation, mode, name.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + name + QLatin1Char('\''),
-                           definition),
-               {}, {QStringLiteral("h")}, {}};
+    BlockRun r{
+        s,
+        QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open(operation => '%1', job_mode => '%2', "
+                       "job_name => %3);\n%4\n  :h := hd;\nend;")
+            .arg(operation, mode,
+                 name.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + name + QLatin1Char('\''), definition),
+        {},
+        {QStringLiteral("h")},
+        {}};
     r.run();
     return r.result[QStringLiteral("h")].toDouble();
 }
 
 void call(const db::SessionPtr &s, double handle, const QString &statement)
 {
-    BlockRun r{s, QStringLiteral("declare hd number;\nbegin\n  hd := :h;\n  %1\nend;").arg(statement), {{QStringLiteral("h"), handle}}, {}, {}};
+    BlockRun r{s,
+               QStringLiteral("declare hd number;\nbegin\n  hd := :h;\n  %1\nend;").arg(statement),
+               {{QStringLiteral("h"), handle}},
+               {},
+               {}};
     r.run();
 }
 
@@ -101,44 +109,82 @@ QString jobState(const db::SessionPtr &s, const QString &job)
 QString statusBlock(bool layout101)
 {
     static const char *fields102[] = {
-        "jd.job_name", "jd.guid", "jd.operation", "jd.job_mode", "jd.remote_link", "jd.owner", "jd.platform",
-        "jd.exp_platform", "jd.global_name", "jd.exp_global_name", "jd.instance", "jd.db_version", "jd.exp_db_version",
-        "jd.scn", "jd.creator_privs", "jd.start_time", "jd.exp_start_time", "jd.term_reason", "jd.max_degree",
-        "jd.log_file", "jd.sql_file", "js.job_name", "js.operation", "js.job_mode", "js.bytes_processed",
-        "js.total_bytes", "js.percent_done", "js.degree", "js.error_count", "js.state", "js.phase", "js.restart_count"};
+        "jd.job_name",    "jd.guid",           "jd.operation",      "jd.job_mode",    "jd.remote_link",
+        "jd.owner",       "jd.platform",       "jd.exp_platform",   "jd.global_name", "jd.exp_global_name",
+        "jd.instance",    "jd.db_version",     "jd.exp_db_version", "jd.scn",         "jd.creator_privs",
+        "jd.start_time",  "jd.exp_start_time", "jd.term_reason",    "jd.max_degree",  "jd.log_file",
+        "jd.sql_file",    "js.job_name",       "js.operation",      "js.job_mode",    "js.bytes_processed",
+        "js.total_bytes", "js.percent_done",   "js.degree",         "js.error_count", "js.state",
+        "js.phase",       "js.restart_count"};
     static const char *fields101[] = {
-        "jd.job_name", "jd.guid", "jd.operation", "jd.job_mode", "jd.remote_link", "jd.owner", "jd.instance",
-        "jd.db_version", "jd.creator_privs", "jd.start_time", "jd.max_degree", "jd.log_file", "jd.sql_file",
-        "js.job_name", "js.operation", "js.job_mode", "js.bytes_processed", "js.percent_done", "js.degree",
-        "js.error_count", "js.state", "js.phase", "js.restart_count"};
-    QStringList lines = {"Declare", "  hd number;", "  ind number;", "  job_state VARCHAR2(30);", "  le ku$_LogEntry;",
-                         "  lm ku$_LogEntry;", "  js ku$_JobStatus;", "  jd ku$_JobDesc;", "  sts ku$_Status;",
-                         "  errMsg clob;", "  logMsg clob;", "Begin", "  hd := :handle;",
-                         "  dbms_datapump.get_status(hd, dbms_datapump.ku$_status_job_error+dbms_datapump.ku$_status_job_status+"
-                         "dbms_datapump.ku$_status_wip+dbms_datapump.KU$_STATUS_JOB_DESC,0,job_state,sts);",
-                         "  jd := sts.job_description;", "  js := sts.job_status;", "  le := null; errMsg := null;",
-                         "  lm := null; logMsg := null;"};
+        "jd.job_name", "jd.guid",        "jd.operation",     "jd.job_mode",   "jd.remote_link",     "jd.owner",
+        "jd.instance", "jd.db_version",  "jd.creator_privs", "jd.start_time", "jd.max_degree",      "jd.log_file",
+        "jd.sql_file", "js.job_name",    "js.operation",     "js.job_mode",   "js.bytes_processed", "js.percent_done",
+        "js.degree",   "js.error_count", "js.state",         "js.phase",      "js.restart_count"};
+    QStringList lines = {
+        "Declare",
+        "  hd number;",
+        "  ind number;",
+        "  job_state VARCHAR2(30);",
+        "  le ku$_LogEntry;",
+        "  lm ku$_LogEntry;",
+        "  js ku$_JobStatus;",
+        "  jd ku$_JobDesc;",
+        "  sts ku$_Status;",
+        "  errMsg clob;",
+        "  logMsg clob;",
+        "Begin",
+        "  hd := :handle;",
+        "  dbms_datapump.get_status(hd, dbms_datapump.ku$_status_job_error+dbms_datapump.ku$_status_job_status+"
+        "dbms_datapump.ku$_status_wip+dbms_datapump.KU$_STATUS_JOB_DESC,0,job_state,sts);",
+        "  jd := sts.job_description;",
+        "  js := sts.job_status;",
+        "  le := null; errMsg := null;",
+        "  lm := null; logMsg := null;"};
     int n = 0;
     if (layout101)
         for (const char *f : fields101)
             lines << QStringLiteral("  :p%1 := %2;").arg(++n).arg(QLatin1String(f));
     else
         for (const char *f : fields102)
-            lines << (n == 8 ? QStringLiteral("  :p%1  := %2;") : QStringLiteral("  :p%1 := %2;")).arg(++n).arg(QLatin1String(f));
-    lines << QStringList{"  if (bitand(sts.mask,dbms_datapump.ku$_status_wip) != 0)", "  then", "    lm := sts.wip;", "  end if;",
-                         "if lm is not null", "    then", "      ind := lm.FIRST;", "      while ind is not null loop",
-                         "        logMsg := logMsg||lm(ind).LogText;", "        ind := lm.NEXT(ind);", "      end loop;",
-                         "    end if;", " :pLog := logMsg;", "  if (bitand(sts.mask,dbms_datapump.ku$_status_job_error) != 0)",
-                         "  then", "    le := sts.error;", "  end if;", "if le is not null", "    then", "      ind := le.FIRST;",
-                         "      while ind is not null loop", "        errMsg := errMsg||le(ind).LogText;",
-                         "        ind := le.NEXT(ind);", "      end loop;", "    end if;", " :pErr := errMsg;", "end;"};
+            lines << (n == 8 ? QStringLiteral("  :p%1  := %2;") : QStringLiteral("  :p%1 := %2;"))
+                         .arg(++n)
+                         .arg(QLatin1String(f));
+    lines << QStringList{"  if (bitand(sts.mask,dbms_datapump.ku$_status_wip) != 0)",
+                         "  then",
+                         "    lm := sts.wip;",
+                         "  end if;",
+                         "if lm is not null",
+                         "    then",
+                         "      ind := lm.FIRST;",
+                         "      while ind is not null loop",
+                         "        logMsg := logMsg||lm(ind).LogText;",
+                         "        ind := lm.NEXT(ind);",
+                         "      end loop;",
+                         "    end if;",
+                         " :pLog := logMsg;",
+                         "  if (bitand(sts.mask,dbms_datapump.ku$_status_job_error) != 0)",
+                         "  then",
+                         "    le := sts.error;",
+                         "  end if;",
+                         "if le is not null",
+                         "    then",
+                         "      ind := le.FIRST;",
+                         "      while ind is not null loop",
+                         "        errMsg := errMsg||le(ind).LogText;",
+                         "        ind := le.NEXT(ind);",
+                         "      end loop;",
+                         "    end if;",
+                         " :pErr := errMsg;",
+                         "end;"};
     return lines.join(QLatin1Char('\n'));
 }
 
 QString attachBlock()
 {
-    return QStringLiteral("DECLARE\n  hd  NUMBER;\nBEGIN\n  hd := DBMS_DATAPUMP.ATTACH( job_name => :jName, job_owner => :jOwner );\n"
-                          "  :outHandle := hd; \nEND;");
+    return QStringLiteral(
+        "DECLARE\n  hd  NUMBER;\nBEGIN\n  hd := DBMS_DATAPUMP.ATTACH( job_name => :jName, job_owner => :jOwner );\n"
+        "  :outHandle := hd; \nEND;");
 }
 
 double attach(const db::SessionPtr &s, const QString &owner, const QString &job)
@@ -207,7 +253,8 @@ void tst_DataPump::jobRunsToTheEndWhileWatched()
     call(m_scott, h, QStringLiteral("dbms_datapump.start_job(hd);"));
     call(m_scott, h, QStringLiteral("dbms_datapump.log_entry(hd, 'started by the test');"));
     call(m_scott, h, QStringLiteral("dbms_datapump.detach(hd);"));
-    QCOMPARE(rows(m_scott, QStringLiteral("select state, attached_sessions from user_datapump_jobs where job_name = 'WATCHED'")),
+    QCOMPARE(rows(m_scott,
+                  QStringLiteral("select state, attached_sessions from user_datapump_jobs where job_name = 'WATCHED'")),
              QStringList{QStringLiteral("EXECUTING|0")});
 
     // Another session of another user with the export role watches it to the end.
@@ -215,29 +262,34 @@ void tst_DataPump::jobRunsToTheEndWhileWatched()
     QCOMPARE(rows(admin, QStringLiteral("select owner_name, job_name, operation, job_mode from dba_datapump_jobs")),
              QStringList{QStringLiteral("SCOTT|WATCHED|EXPORT|SCHEMA")});
     const double watcher = attach(admin, QStringLiteral("SCOTT"), QStringLiteral("WATCHED"));
-    BlockRun watch{admin,
-                   QStringLiteral("declare hd number; sts ku$_Status; js varchar2(30); n number := 0; pct number := 0;\n"
-                                  "begin\n  hd := :h; js := 'x';\n"
-                                  "  while js not in ('COMPLETED', 'STOPPED') loop\n"
-                                  "    dbms_datapump.get_status(hd, 15, -1, js, sts);\n"
-                                  "    if bitand(sts.mask, 4) != 0 and sts.job_status.percent_done > pct then pct := sts.job_status.percent_done; end if;\n"
-                                  "    n := n + 1;\n  end loop;\n  :state := js; :npct := pct;\nend;"),
-                   {{QStringLiteral("h"), watcher}},
-                   {QStringLiteral("state"), QStringLiteral("npct")},
-                   {}};
+    BlockRun watch{
+        admin,
+        QStringLiteral("declare hd number; sts ku$_Status; js varchar2(30); n number := 0; pct number := 0;\n"
+                       "begin\n  hd := :h; js := 'x';\n"
+                       "  while js not in ('COMPLETED', 'STOPPED') loop\n"
+                       "    dbms_datapump.get_status(hd, 15, -1, js, sts);\n"
+                       "    if bitand(sts.mask, 4) != 0 and sts.job_status.percent_done > pct then pct := "
+                       "sts.job_status.percent_done; end if;\n"
+                       "    n := n + 1;\n  end loop;\n  :state := js; :npct := pct;\nend;"),
+        {{QStringLiteral("h"), watcher}},
+        {QStringLiteral("state"), QStringLiteral("npct")},
+        {}};
     watch.run();
     QCOMPARE(watch.result[QStringLiteral("state")], QStringLiteral("COMPLETED"));
     QCOMPARE(watch.result[QStringLiteral("npct")], QStringLiteral("100"));
     // A finished job leaves the views and its master table goes; the handle is gone too.
     QVERIFY(rows(m_scott, QStringLiteral("select job_name from user_datapump_jobs")).isEmpty());
-    QVERIFY(rows(m_scott, QStringLiteral("select object_name from user_objects where object_name = 'WATCHED'")).isEmpty());
-    QVERIFY(callError(admin, watcher, QStringLiteral("dbms_datapump.detach(hd);")).startsWith(QLatin1String("ORA-31623")));
+    QVERIFY(
+        rows(m_scott, QStringLiteral("select object_name from user_objects where object_name = 'WATCHED'")).isEmpty());
+    QVERIFY(
+        callError(admin, watcher, QStringLiteral("dbms_datapump.detach(hd);")).startsWith(QLatin1String("ORA-31623")));
 
     QFile log(dumpFolder() + QStringLiteral("/watched.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    for (const char *line : {"Starting \"SCOTT\".\"WATCHED\":", ";;; started by the test", ". . exported \"SCOTT\".\"EMP\"",
-                             "  /u01/app/oracle/admin/orcl/dpdump/watched.dmp", "Job \"SCOTT\".\"WATCHED\" successfully completed at "})
+    for (const char *line :
+         {"Starting \"SCOTT\".\"WATCHED\":", ";;; started by the test", ". . exported \"SCOTT\".\"EMP\"",
+          "  /u01/app/oracle/admin/orcl/dpdump/watched.dmp", "Job \"SCOTT\".\"WATCHED\" successfully completed at "})
         QVERIFY2(text.contains(QLatin1String(line)), line);
     QVERIFY(QFile::exists(dumpFolder() + QStringLiteral("/watched.dmp")));
 }
@@ -245,14 +297,17 @@ void tst_DataPump::jobRunsToTheEndWhileWatched()
 void tst_DataPump::stopKeepingTheMasterThenRestart()
 {
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 60);
-    const double h = openJob(m_scott, QStringLiteral("EXPORT"), QStringLiteral("TABLE"), QStringLiteral("PAUSED"),
-                             exportFiles.arg(QStringLiteral("paused")) +
-                                 QStringLiteral("\n  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP'',''DEPT''');"));
+    const double h =
+        openJob(m_scott, QStringLiteral("EXPORT"), QStringLiteral("TABLE"), QStringLiteral("PAUSED"),
+                exportFiles.arg(QStringLiteral("paused"))
+                    + QStringLiteral("\n  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP'',''DEPT''');"));
     call(m_scott, h, QStringLiteral("dbms_datapump.start_job(hd);"));
     QCOMPARE(jobState(m_scott, QStringLiteral("PAUSED")), QStringLiteral("EXECUTING"));
-    call(m_scott, h, QStringLiteral("dbms_datapump.stop_job ( handle => hd, immediate => 1, keep_master => 1, delay => 0);"));
+    call(m_scott, h,
+         QStringLiteral("dbms_datapump.stop_job ( handle => hd, immediate => 1, keep_master => 1, delay => 0);"));
     QCOMPARE(jobState(m_scott, QStringLiteral("PAUSED")), QStringLiteral("NOT RUNNING"));
-    QVERIFY(callError(m_scott, h, QStringLiteral("dbms_datapump.start_job(hd);")).startsWith(QLatin1String("ORA-31623")));
+    QVERIFY(
+        callError(m_scott, h, QStringLiteral("dbms_datapump.start_job(hd);")).startsWith(QLatin1String("ORA-31623")));
 
     const double again = attach(m_scott, QStringLiteral("SCOTT"), QStringLiteral("PAUSED"));
     QVERIFY(again > 0);
@@ -262,13 +317,15 @@ void tst_DataPump::stopKeepingTheMasterThenRestart()
         attach(m_scott, QStringLiteral("SCOTT"), QStringLiteral("PAUSED"));
         QFAIL("attached twice");
     } catch (const db::DbError &e) {
-        QVERIFY(e.message().startsWith(QLatin1String("ORA-31636: session is already attached to job PAUSED for user SCOTT")));
+        QVERIFY(e.message().startsWith(
+            QLatin1String("ORA-31636: session is already attached to job PAUSED for user SCOTT")));
     }
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
     call(m_scott, again, QStringLiteral("dbms_datapump.start_job ( handle => hd );"));
     BlockRun status{m_scott,
                     QStringLiteral("declare sts ku$_Status; js varchar2(30);\nbegin\n"
-                                   "  dbms_datapump.get_status(:h, 4, 0, js, sts);\n  :state := js; :nrestarts := sts.job_status.restart_count;\nend;"),
+                                   "  dbms_datapump.get_status(:h, 4, 0, js, sts);\n  :state := js; :nrestarts := "
+                                   "sts.job_status.restart_count;\nend;"),
                     {{QStringLiteral("h"), again}},
                     {QStringLiteral("state"), QStringLiteral("nrestarts")},
                     {}};
@@ -310,7 +367,8 @@ void tst_DataPump::jobStepsWithTheClock()
     sandbox::Clock::set(QDateTime::currentDateTime());
     const auto wallClockAgain = qScopeGuard([] { sandbox::Clock::reset(); });
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 60);
-    const double h = openJob(m_scott, QStringLiteral("EXPORT"), QStringLiteral("SCHEMA"), job, exportFiles.arg(job.toLower()));
+    const double h =
+        openJob(m_scott, QStringLiteral("EXPORT"), QStringLiteral("SCHEMA"), job, exportFiles.arg(job.toLower()));
     call(m_scott, h, QStringLiteral("dbms_datapump.start_job(hd);"));
 
     sandbox::Clock::advance(qint64(seconds) * 1000);
@@ -327,7 +385,8 @@ void tst_DataPump::jobStepsWithTheClock()
     QVERIFY2(percent >= minPercent && percent <= maxPercent, qPrintable(QString::number(percent)));
     if (state != QLatin1String("COMPLETED")) {
         QCOMPARE(jobState(m_scott, job), state);
-        call(m_scott, h, QStringLiteral("dbms_datapump.stop_job(handle => hd, immediate => 1, keep_master => 0, delay => 0);"));
+        call(m_scott, h,
+             QStringLiteral("dbms_datapump.stop_job(handle => hd, immediate => 1, keep_master => 0, delay => 0);"));
     }
     QCOMPARE(jobState(m_scott, job), QStringLiteral("UNDEFINED"));
 }
@@ -340,14 +399,15 @@ void tst_DataPump::removeAndDetachRules()
                              exportFiles.arg(QStringLiteral("gone")));
     call(m_scott, h, QStringLiteral("dbms_datapump.start_job(hd);"));
     QVERIFY(QFile::exists(dumpFolder() + QStringLiteral("/gone.dmp")));
-    call(m_scott, h, QStringLiteral("dbms_datapump.stop_job ( handle => hd, immediate => 1, keep_master => 0, delay => 0);"));
+    call(m_scott, h,
+         QStringLiteral("dbms_datapump.stop_job ( handle => hd, immediate => 1, keep_master => 0, delay => 0);"));
     QCOMPARE(jobState(m_scott, QStringLiteral("GONE")), QStringLiteral("UNDEFINED"));
     QVERIFY(rows(m_scott, QStringLiteral("select object_name from user_objects where object_name = 'GONE'")).isEmpty());
     QVERIFY(!QFile::exists(dumpFolder() + QStringLiteral("/gone.dmp")));
 
     // An orderly stop passes through STOP PENDING.
-    const double orderly = openJob(m_scott, QStringLiteral("EXPORT"), QStringLiteral("SCHEMA"), QStringLiteral("ORDERLY"),
-                                   exportFiles.arg(QStringLiteral("orderly")));
+    const double orderly = openJob(m_scott, QStringLiteral("EXPORT"), QStringLiteral("SCHEMA"),
+                                   QStringLiteral("ORDERLY"), exportFiles.arg(QStringLiteral("orderly")));
     call(m_scott, orderly, QStringLiteral("dbms_datapump.start_job(hd);"));
     call(m_scott, orderly, QStringLiteral("dbms_datapump.stop_job(hd, 0, 1);"));
     QCOMPARE(jobState(m_scott, QStringLiteral("ORDERLY")), QStringLiteral("STOP PENDING"));
@@ -392,7 +452,8 @@ void tst_DataPump::statusAndErrorBlocks()
     sandbox::DataPumpJobs::setJobSeconds(database, 60);
     db::SessionPtr s = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"), database);
     const QString job = QStringLiteral("STATUS_") + QString(database).remove(QLatin1Char('-')).remove(QLatin1Char('.'));
-    const double h = openJob(s, QStringLiteral("EXPORT"), QStringLiteral("SCHEMA"), job, exportFiles.arg(job.toLower()));
+    const double h =
+        openJob(s, QStringLiteral("EXPORT"), QStringLiteral("SCHEMA"), job, exportFiles.arg(job.toLower()));
     call(s, h, QStringLiteral("dbms_datapump.start_job(hd);"));
     call(s, h, QStringLiteral("dbms_datapump.log_entry(hd, 'hello from the test');"));
     // A failed call leaves its detail for the job's error entries.
@@ -406,8 +467,9 @@ void tst_DataPump::statusAndErrorBlocks()
     status.outs << QStringLiteral("pLog") << QStringLiteral("pErr");
     status.run();
     auto field = [&](int n) { return status.result[QStringLiteral("p%1").arg(n)]; };
-    const QString logPath = layout101 ? QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/") + job.toLower() + QStringLiteral(".log")
-                                      : QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/") + job.toLower() + QStringLiteral(".log");
+    const QString logPath =
+        layout101 ? QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/") + job.toLower() + QStringLiteral(".log")
+                  : QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/") + job.toLower() + QStringLiteral(".log");
     if (layout101) {
         QCOMPARE(field(1), job);
         QCOMPARE(field(3), QStringLiteral("EXPORT"));
@@ -436,13 +498,15 @@ void tst_DataPump::statusAndErrorBlocks()
     }
     QVERIFY(status.result[QStringLiteral("pLog")].contains(QLatin1String("hello from the test")));
     QVERIFY(status.result[QStringLiteral("pErr")].startsWith(QLatin1String("ORA-39004: invalid state")));
-    QVERIFY(status.result[QStringLiteral("pErr")].contains(QLatin1String("ORA-39016: Operation not supported when job is in EXECUTING state.")));
+    QVERIFY(status.result[QStringLiteral("pErr")].contains(
+        QLatin1String("ORA-39016: Operation not supported when job is in EXECUTING state.")));
 
     // The client's error text block, by handle and by attaching with the job's name.
     QVERIFY(callError(s, h, QStringLiteral("dbms_datapump.metadata_filter(hd, 'NAME_EXPR', 'LIKE ''E%''');"))
                 .startsWith(QLatin1String("ORA-39004")));
-    QCOMPARE(monitor::FetchJobErrorText(s, QStringLiteral("SCOTT"), job, h),
-             QStringLiteral("ORA-39004: invalid stateORA-39016: Operation not supported when job is in EXECUTING state."));
+    QCOMPARE(
+        monitor::FetchJobErrorText(s, QStringLiteral("SCOTT"), job, h),
+        QStringLiteral("ORA-39004: invalid stateORA-39016: Operation not supported when job is in EXECUTING state."));
     QCOMPARE(monitor::FetchJobErrorText(s, QStringLiteral("SCOTT"), job, h), testsupport::expectedPrivilegeHint);
     db::SessionPtr other = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"), database);
     QCOMPARE(monitor::FetchJobErrorText(other, QStringLiteral("SCOTT"), job, -1), testsupport::expectedPrivilegeHint);
@@ -452,9 +516,11 @@ void tst_DataPump::statusAndErrorBlocks()
 void tst_DataPump::masterTableOn101()
 {
     db::SessionPtr s = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"), QStringLiteral("SANDBOX-10.1"));
-    const double h = openJob(s, QStringLiteral("SQL_FILE"), QStringLiteral("FULL"), QStringLiteral("DDL_ONLY"),
-                             QStringLiteral("  dbms_datapump.add_file(hd, 'ddl.sql', 'DATA_PUMP_DIR', NULL, dbms_datapump.ku$_file_type_sql_file);\n"
-                                            "  dbms_datapump.add_file(hd, 'ddl.log', 'DATA_PUMP_DIR', NULL, 3);"));
+    const double h = openJob(
+        s, QStringLiteral("SQL_FILE"), QStringLiteral("FULL"), QStringLiteral("DDL_ONLY"),
+        QStringLiteral(
+            "  dbms_datapump.add_file(hd, 'ddl.sql', 'DATA_PUMP_DIR', NULL, dbms_datapump.ku$_file_type_sql_file);\n"
+            "  dbms_datapump.add_file(hd, 'ddl.log', 'DATA_PUMP_DIR', NULL, 3);"));
     const QString sql = QStringLiteral("select * from SCOTT.DDL_ONLY \nwhere name = :par ");
     auto value = [&](const QString &par) {
         return rows(s, sql, QStringLiteral("par=") + par, {QStringLiteral("value_t")}).value(0);
@@ -473,124 +539,299 @@ void tst_DataPump::errors_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("before");  // calls that succeed first
-    QTest::addColumn<QString>("call");    // the failing call
-    QTest::addColumn<QString>("error");   // first line of the exception
-    QTest::addColumn<QString>("detail");  // what the job's error entries add (empty: nothing checked)
+    QTest::addColumn<QString>("before"); // calls that succeed first
+    QTest::addColumn<QString>("call");   // the failing call
+    QTest::addColumn<QString>("error");  // first line of the exception
+    QTest::addColumn<QString>("detail"); // what the job's error entries add (empty: nothing checked)
 
     const QString dump = QStringLiteral("dbms_datapump.add_file(hd, '%JOB%.dmp', 'DATA_PUMP_DIR');");
-    QTest::newRow("unknown parameter") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
+    QTest::newRow("unknown parameter") << "SANDBOX"
+                                       << "SCOTT"
+                                       << "EXPORT"
+                                       << "SCHEMA"
+                                       << ""
                                        << "dbms_datapump.set_parameter(hd, 'NOPE', 1);"
-                                       << "ORA-39001: invalid argument value" << "ORA-39049: invalid parameter name NOPE";
-    QTest::newRow("11g parameter on 10.2") << "SANDBOX-10.2" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
+                                       << "ORA-39001: invalid argument value"
+                                       << "ORA-39049: invalid parameter name NOPE";
+    QTest::newRow("11g parameter on 10.2") << "SANDBOX-10.2"
+                                           << "SCOTT"
+                                           << "EXPORT"
+                                           << "SCHEMA"
+                                           << ""
                                            << "dbms_datapump.set_parameter(hd, 'ENCRYPTION', 'ALL');"
-                                           << "ORA-39001: invalid argument value" << "ORA-39049: invalid parameter name ENCRYPTION";
-    QTest::newRow("12.1 parameter on 11.2") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
+                                           << "ORA-39001: invalid argument value"
+                                           << "ORA-39049: invalid parameter name ENCRYPTION";
+    QTest::newRow("12.1 parameter on 11.2") << "SANDBOX"
+                                            << "SCOTT"
+                                            << "EXPORT"
+                                            << "SCHEMA"
+                                            << ""
                                             << "dbms_datapump.set_parameter(hd, 'COMPRESSION_ALGORITHM', 'LOW');"
                                             << "ORA-39001: invalid argument value"
                                             << "ORA-39049: invalid parameter name COMPRESSION_ALGORITHM";
-    QTest::newRow("import parameter on export") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
-                                                << "dbms_datapump.set_parameter(hd, 'TABLE_EXISTS_ACTION', 'SKIP');"
-                                                << "ORA-39005: inconsistent arguments"
-                                                << "ORA-39208: Parameter TABLE_EXISTS_ACTION is invalid for EXPORT jobs.";
-    QTest::newRow("bad value") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
+    QTest::newRow("import parameter on export")
+        << "SANDBOX"
+        << "SCOTT"
+        << "EXPORT"
+        << "SCHEMA"
+        << ""
+        << "dbms_datapump.set_parameter(hd, 'TABLE_EXISTS_ACTION', 'SKIP');"
+        << "ORA-39005: inconsistent arguments"
+        << "ORA-39208: Parameter TABLE_EXISTS_ACTION is invalid for EXPORT jobs.";
+    QTest::newRow("bad value") << "SANDBOX"
+                               << "SCOTT"
+                               << "EXPORT"
+                               << "SCHEMA"
+                               << ""
                                << "dbms_datapump.set_parameter(hd, 'COMPRESSION', 'SOME');"
-                               << "ORA-39001: invalid argument value" << "ORA-39207: Value SOME is invalid for parameter COMPRESSION.";
-    QTest::newRow("number for text") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
+                               << "ORA-39001: invalid argument value"
+                               << "ORA-39207: Value SOME is invalid for parameter COMPRESSION.";
+    QTest::newRow("number for text") << "SANDBOX"
+                                     << "SCOTT"
+                                     << "EXPORT"
+                                     << "SCHEMA"
+                                     << ""
                                      << "dbms_datapump.set_parameter(hd, 'ESTIMATE', 1);"
-                                     << "ORA-39001: invalid argument value" << "ORA-39207: Value 1 is invalid for parameter ESTIMATE.";
-    QTest::newRow("twice") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << "dbms_datapump.set_parameter(hd, 'ESTIMATE', 'BLOCKS');"
-                           << "dbms_datapump.set_parameter(hd, 'ESTIMATE', 'STATISTICS');"
-                           << "ORA-39001: invalid argument value" << "ORA-39051: parameter ESTIMATE specified multiple times";
-    QTest::newRow("12.1 algorithm for an 11.2 dump") << "SANDBOX-12.1" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
-                                                     << "dbms_datapump.set_parameter(hd, 'COMPRESSION_ALGORITHM', 'LOW');"
-                                                     << "" << "";
-    QTest::newRow("flashback clash") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << "dbms_datapump.set_parameter(hd, 'FLASHBACK_SCN', 100);"
-                                     << "dbms_datapump.set_parameter(hd, 'FLASHBACK_TIME', 'SYSDATE');"
                                      << "ORA-39001: invalid argument value"
-                                     << "ORA-39050: parameter FLASHBACK_TIME is incompatible with parameter FLASHBACK_SCN";
-    QTest::newRow("unknown filter") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
+                                     << "ORA-39207: Value 1 is invalid for parameter ESTIMATE.";
+    QTest::newRow("twice") << "SANDBOX"
+                           << "SCOTT"
+                           << "EXPORT"
+                           << "SCHEMA"
+                           << "dbms_datapump.set_parameter(hd, 'ESTIMATE', 'BLOCKS');"
+                           << "dbms_datapump.set_parameter(hd, 'ESTIMATE', 'STATISTICS');"
+                           << "ORA-39001: invalid argument value"
+                           << "ORA-39051: parameter ESTIMATE specified multiple times";
+    QTest::newRow("12.1 algorithm for an 11.2 dump")
+        << "SANDBOX-12.1"
+        << "SCOTT"
+        << "EXPORT"
+        << "SCHEMA"
+        << ""
+        << "dbms_datapump.set_parameter(hd, 'COMPRESSION_ALGORITHM', 'LOW');"
+        << ""
+        << "";
+    QTest::newRow("flashback clash")
+        << "SANDBOX"
+        << "SCOTT"
+        << "EXPORT"
+        << "SCHEMA"
+        << "dbms_datapump.set_parameter(hd, 'FLASHBACK_SCN', 100);"
+        << "dbms_datapump.set_parameter(hd, 'FLASHBACK_TIME', 'SYSDATE');"
+        << "ORA-39001: invalid argument value"
+        << "ORA-39050: parameter FLASHBACK_TIME is incompatible with parameter FLASHBACK_SCN";
+    QTest::newRow("unknown filter") << "SANDBOX"
+                                    << "SCOTT"
+                                    << "EXPORT"
+                                    << "SCHEMA"
+                                    << ""
                                     << "dbms_datapump.metadata_filter(hd, 'INCLUDE_NAME_EXPR', 'LIKE ''E%''');"
-                                    << "ORA-39001: invalid argument value" << "ORA-39036: invalid metadata filter name INCLUDE_NAME_EXPR";
-    QTest::newRow("name filter on 10.1") << "SANDBOX-10.1" << "SCOTT" << "EXPORT" << "TABLE"
+                                    << "ORA-39001: invalid argument value"
+                                    << "ORA-39036: invalid metadata filter name INCLUDE_NAME_EXPR";
+    QTest::newRow("name filter on 10.1") << "SANDBOX-10.1"
+                                         << "SCOTT"
+                                         << "EXPORT"
+                                         << "TABLE"
                                          << "dbms_datapump.metadata_filter(hd, 'SCHEMA_EXPR', 'IN (''SCOTT'')');"
-                                         << "dbms_datapump.metadata_filter(hd, 'INCLUDE_NAME_EXPR', 'IN (''EMP'')');" << "" << "";
-    QTest::newRow("schema filter in full mode") << "SANDBOX" << "PUMP_ADMIN" << "EXPORT" << "FULL" << ""
+                                         << "dbms_datapump.metadata_filter(hd, 'INCLUDE_NAME_EXPR', 'IN (''EMP'')');"
+                                         << ""
+                                         << "";
+    QTest::newRow("schema filter in full mode") << "SANDBOX"
+                                                << "PUMP_ADMIN"
+                                                << "EXPORT"
+                                                << "FULL"
+                                                << ""
                                                 << "dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');"
                                                 << "ORA-39005: inconsistent arguments"
                                                 << "ORA-39208: Parameter SCHEMA_LIST is invalid for FULL jobs.";
-    QTest::newRow("other schema") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
+    QTest::newRow("other schema") << "SANDBOX"
+                                  << "SCOTT"
+                                  << "EXPORT"
+                                  << "SCHEMA"
+                                  << ""
                                   << "dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''HR''');"
                                   << "ORA-31631: privileges are required"
                                   << "ORA-39109: Unprivileged users may not operate upon other users' schemas";
-    QTest::newRow("badly formed list") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
+    QTest::newRow("badly formed list") << "SANDBOX"
+                                       << "SCOTT"
+                                       << "EXPORT"
+                                       << "SCHEMA"
+                                       << ""
                                        << "dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT'' OR 1=1');"
-                                       << "ORA-39001: invalid argument value" << "ORA-39071: Value for SCHEMA_LIST is badly formed.";
-    QTest::newRow("two schemas in table mode") << "SANDBOX" << "PUMP_ADMIN" << "EXPORT" << "TABLE" << ""
-                                               << "dbms_datapump.metadata_filter(hd, 'SCHEMA_EXPR', 'IN (''SCOTT'', ''HR'')');"
-                                               << "ORA-39001: invalid argument value"
-                                               << "ORA-39040: Schema expression \"IN ('SCOTT', 'HR')\" must identify exactly one schema.";
-    QTest::newRow("data filter twice") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << "dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 0);"
-                                       << "dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 1);"
-                                       << "ORA-39001: invalid argument value" << "ORA-39035: Data filter INCLUDE_ROWS has already been specified.";
-    QTest::newRow("data filter schema without table") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
-                                                      << "dbms_datapump.data_filter(hd, 'SAMPLE', 30, NULL, 'SCOTT');"
-                                                      << "ORA-39005: inconsistent arguments" << "";
-    QTest::newRow("remap on export") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
-                                     << "dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'HR');"
-                                     << "ORA-39002: invalid operation" << "";
-    QTest::newRow("bad remap") << "SANDBOX" << "SCOTT" << "IMPORT" << "SCHEMA" << ""
-                               << "dbms_datapump.metadata_remap(hd, 'REMAP_COLOUR', 'RED', 'BLUE');"
-                               << "ORA-39001: invalid argument value" << "ORA-39045: invalid metadata remap name REMAP_COLOUR";
-    QTest::newRow("remap into another schema") << "SANDBOX" << "SCOTT" << "IMPORT" << "SCHEMA" << ""
-                                               << "dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'HR', 'BLAKE');"
-                                               << "ORA-31631: privileges are required" << "";
-    QTest::newRow("bad transform") << "SANDBOX" << "SCOTT" << "IMPORT" << "SCHEMA" << ""
-                                   << "dbms_datapump.metadata_transform(hd, 'INMEMORY', 1);"
-                                   << "ORA-39001: invalid argument value" << "ORA-39042: invalid transform name INMEMORY";
-    QTest::newRow("transform on 12.1") << "SANDBOX-12.1" << "SCOTT" << "IMPORT" << "SCHEMA" << ""
-                                       << "dbms_datapump.metadata_transform(hd, 'INMEMORY', 1);" << "" << "";
-    QTest::newRow("dump file exists") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
-                                      << "dbms_datapump.add_file(hd, 'sample.txt', 'DATA_PUMP_DIR');"
-                                      << "ORA-39001: invalid argument value"
-                                      << "ORA-31641: unable to create dump file \"/u01/app/oracle/admin/orcl/dpdump/sample.txt\"";
-    QTest::newRow("dump file missing") << "SANDBOX" << "SCOTT" << "IMPORT" << "SCHEMA" << ""
-                                       << "dbms_datapump.add_file(hd, 'nothing.dmp', 'DATA_PUMP_DIR');"
                                        << "ORA-39001: invalid argument value"
-                                       << "ORA-31640: unable to open dump file \"/u01/app/oracle/admin/orcl/dpdump/nothing.dmp\" for read";
-    QTest::newRow("dump file missing on Windows") << "SANDBOX-10.2" << "SCOTT" << "IMPORT" << "SCHEMA" << ""
-                                                  << "dbms_datapump.add_file(hd, 'nothing.dmp', 'DATA_PUMP_DIR');"
-                                                  << "ORA-39001: invalid argument value"
-                                                  << "ORA-31640: unable to open dump file \"C:\\DP\\nothing.dmp\" for read";
-    QTest::newRow("log directory missing") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
+                                       << "ORA-39071: Value for SCHEMA_LIST is badly formed.";
+    QTest::newRow("two schemas in table mode")
+        << "SANDBOX"
+        << "PUMP_ADMIN"
+        << "EXPORT"
+        << "TABLE"
+        << ""
+        << "dbms_datapump.metadata_filter(hd, 'SCHEMA_EXPR', 'IN (''SCOTT'', ''HR'')');"
+        << "ORA-39001: invalid argument value"
+        << "ORA-39040: Schema expression \"IN ('SCOTT', 'HR')\" must identify exactly one schema.";
+    QTest::newRow("data filter twice") << "SANDBOX"
+                                       << "SCOTT"
+                                       << "EXPORT"
+                                       << "SCHEMA"
+                                       << "dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 0);"
+                                       << "dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 1);"
+                                       << "ORA-39001: invalid argument value"
+                                       << "ORA-39035: Data filter INCLUDE_ROWS has already been specified.";
+    QTest::newRow("data filter schema without table") << "SANDBOX"
+                                                      << "SCOTT"
+                                                      << "EXPORT"
+                                                      << "SCHEMA"
+                                                      << ""
+                                                      << "dbms_datapump.data_filter(hd, 'SAMPLE', 30, NULL, 'SCOTT');"
+                                                      << "ORA-39005: inconsistent arguments"
+                                                      << "";
+    QTest::newRow("remap on export") << "SANDBOX"
+                                     << "SCOTT"
+                                     << "EXPORT"
+                                     << "SCHEMA"
+                                     << ""
+                                     << "dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'HR');"
+                                     << "ORA-39002: invalid operation"
+                                     << "";
+    QTest::newRow("bad remap") << "SANDBOX"
+                               << "SCOTT"
+                               << "IMPORT"
+                               << "SCHEMA"
+                               << ""
+                               << "dbms_datapump.metadata_remap(hd, 'REMAP_COLOUR', 'RED', 'BLUE');"
+                               << "ORA-39001: invalid argument value"
+                               << "ORA-39045: invalid metadata remap name REMAP_COLOUR";
+    QTest::newRow("remap into another schema") << "SANDBOX"
+                                               << "SCOTT"
+                                               << "IMPORT"
+                                               << "SCHEMA"
+                                               << ""
+                                               << "dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'HR', 'BLAKE');"
+                                               << "ORA-31631: privileges are required"
+                                               << "";
+    QTest::newRow("bad transform") << "SANDBOX"
+                                   << "SCOTT"
+                                   << "IMPORT"
+                                   << "SCHEMA"
+                                   << ""
+                                   << "dbms_datapump.metadata_transform(hd, 'INMEMORY', 1);"
+                                   << "ORA-39001: invalid argument value"
+                                   << "ORA-39042: invalid transform name INMEMORY";
+    QTest::newRow("transform on 12.1") << "SANDBOX-12.1"
+                                       << "SCOTT"
+                                       << "IMPORT"
+                                       << "SCHEMA"
+                                       << ""
+                                       << "dbms_datapump.metadata_transform(hd, 'INMEMORY', 1);"
+                                       << ""
+                                       << "";
+    QTest::newRow("dump file exists")
+        << "SANDBOX"
+        << "SCOTT"
+        << "EXPORT"
+        << "SCHEMA"
+        << ""
+        << "dbms_datapump.add_file(hd, 'sample.txt', 'DATA_PUMP_DIR');"
+        << "ORA-39001: invalid argument value"
+        << "ORA-31641: unable to create dump file \"/u01/app/oracle/admin/orcl/dpdump/sample.txt\"";
+    QTest::newRow("dump file missing")
+        << "SANDBOX"
+        << "SCOTT"
+        << "IMPORT"
+        << "SCHEMA"
+        << ""
+        << "dbms_datapump.add_file(hd, 'nothing.dmp', 'DATA_PUMP_DIR');"
+        << "ORA-39001: invalid argument value"
+        << "ORA-31640: unable to open dump file \"/u01/app/oracle/admin/orcl/dpdump/nothing.dmp\" for read";
+    QTest::newRow("dump file missing on Windows")
+        << "SANDBOX-10.2"
+        << "SCOTT"
+        << "IMPORT"
+        << "SCHEMA"
+        << ""
+        << "dbms_datapump.add_file(hd, 'nothing.dmp', 'DATA_PUMP_DIR');"
+        << "ORA-39001: invalid argument value"
+        << "ORA-31640: unable to open dump file \"C:\\DP\\nothing.dmp\" for read";
+    QTest::newRow("log directory missing") << "SANDBOX"
+                                           << "SCOTT"
+                                           << "EXPORT"
+                                           << "SCHEMA"
+                                           << ""
                                            << "dbms_datapump.add_file(hd, 'e.log', 'NO_SUCH_DIR', NULL, 3);"
-                                           << "ORA-39002: invalid operation" << "ORA-39070: Unable to open the log file.";
-    QTest::newRow("directory not granted") << "SANDBOX" << "HR" << "EXPORT" << "SCHEMA" << ""
+                                           << "ORA-39002: invalid operation"
+                                           << "ORA-39070: Unable to open the log file.";
+    QTest::newRow("directory not granted") << "SANDBOX"
+                                           << "HR"
+                                           << "EXPORT"
+                                           << "SCHEMA"
+                                           << ""
                                            << "dbms_datapump.add_file(hd, 'hr.dmp', 'DATA_PUMP_DIR');"
-                                           << "ORA-39001: invalid argument value" << "ORA-39087: directory name DATA_PUMP_DIR is invalid";
-    QTest::newRow("no directory") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
+                                           << "ORA-39001: invalid argument value"
+                                           << "ORA-39087: directory name DATA_PUMP_DIR is invalid";
+    QTest::newRow("no directory") << "SANDBOX"
+                                  << "SCOTT"
+                                  << "EXPORT"
+                                  << "SCHEMA"
+                                  << ""
                                   << "dbms_datapump.add_file(hd, 'e.dmp', NULL);"
-                                  << "ORA-31631: privileges are required" << "";
-    QTest::newRow("no dump file") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
+                                  << "ORA-31631: privileges are required"
+                                  << "";
+    QTest::newRow("no dump file") << "SANDBOX"
+                                  << "SCOTT"
+                                  << "EXPORT"
+                                  << "SCHEMA"
+                                  << ""
                                   << "dbms_datapump.start_job(hd);"
-                                  << "ORA-39004: invalid state" << "ORA-39053: parameter or attribute DUMPFILE must be defined for a EXPORT job";
-    QTest::newRow("tablespace job without tablespaces") << "SANDBOX" << "SCOTT" << "EXPORT" << "TABLESPACE" << dump
-                                                        << "dbms_datapump.start_job(hd);" << "ORA-39004: invalid state" << "";
-    QTest::newRow("definition after the end") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << dump + "dbms_datapump.start_job(hd);"
-                                                << "dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 0);" << "ORA-31623: a job is not attached to this session via the specified handle" << "";
-    QTest::newRow("success with information") << "SANDBOX-10.2" << "SCOTT" << "EXPORT" << "SCHEMA"
-                                              << dump + "dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'secret');"
-                                              << "dbms_datapump.start_job(hd);"
-                                              << "ORA-31627: API call succeeded but more information is available"
-                                              << "ORA-39173: Encrypted data has been stored unencrypted in dump file set.";
-    QTest::newRow("parallel on SQL_FILE") << "SANDBOX" << "PUMP_ADMIN" << "SQL_FILE" << "FULL" << ""
-                                          << "dbms_datapump.set_parallel(hd, 4);" << "ORA-39002: invalid operation" << "";
-    QTest::newRow("unknown handle") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
+                                  << "ORA-39004: invalid state"
+                                  << "ORA-39053: parameter or attribute DUMPFILE must be defined for a EXPORT job";
+    QTest::newRow("tablespace job without tablespaces") << "SANDBOX"
+                                                        << "SCOTT"
+                                                        << "EXPORT"
+                                                        << "TABLESPACE" << dump << "dbms_datapump.start_job(hd);"
+                                                        << "ORA-39004: invalid state"
+                                                        << "";
+    QTest::newRow("definition after the end")
+        << "SANDBOX"
+        << "SCOTT"
+        << "EXPORT"
+        << "SCHEMA" << dump + "dbms_datapump.start_job(hd);"
+        << "dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 0);"
+        << "ORA-31623: a job is not attached to this session via the specified handle"
+        << "";
+    QTest::newRow("success with information")
+        << "SANDBOX-10.2"
+        << "SCOTT"
+        << "EXPORT"
+        << "SCHEMA" << dump + "dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'secret');"
+        << "dbms_datapump.start_job(hd);"
+        << "ORA-31627: API call succeeded but more information is available"
+        << "ORA-39173: Encrypted data has been stored unencrypted in dump file set.";
+    QTest::newRow("parallel on SQL_FILE") << "SANDBOX"
+                                          << "PUMP_ADMIN"
+                                          << "SQL_FILE"
+                                          << "FULL"
+                                          << ""
+                                          << "dbms_datapump.set_parallel(hd, 4);"
+                                          << "ORA-39002: invalid operation"
+                                          << "";
+    QTest::newRow("unknown handle") << "SANDBOX"
+                                    << "SCOTT"
+                                    << "EXPORT"
+                                    << "SCHEMA"
+                                    << ""
                                     << "dbms_datapump.detach(hd + 100);"
-                                    << "ORA-31623: a job is not attached to this session via the specified handle" << "";
-    QTest::newRow("dump file info of a missing file") << "SANDBOX" << "SCOTT" << "EXPORT" << "SCHEMA" << ""
-                                                      << "declare t ku$_dumpfile_info; ft number; begin dbms_datapump.get_dumpfile_info('none.dmp', 'DATA_PUMP_DIR', t, ft); end;"
-                                                      << "ORA-39211: unable to retrieve dumpfile information as specified" << "";
+                                    << "ORA-31623: a job is not attached to this session via the specified handle"
+                                    << "";
+    QTest::newRow("dump file info of a missing file")
+        << "SANDBOX"
+        << "SCOTT"
+        << "EXPORT"
+        << "SCHEMA"
+        << ""
+        << "declare t ku$_dumpfile_info; ft number; begin dbms_datapump.get_dumpfile_info('none.dmp', 'DATA_PUMP_DIR', "
+           "t, ft); end;"
+        << "ORA-39211: unable to retrieve dumpfile information as specified"
+        << "";
 }
 
 void tst_DataPump::errors()
@@ -607,7 +848,11 @@ void tst_DataPump::errors()
                                                      {QStringLiteral("HR"), QStringLiteral("hr")},
                                                      {QStringLiteral("PUMP_ADMIN"), QStringLiteral("pump")}};
     db::SessionPtr s = logon(user, passwords[user], database);
-    const QString job = QStringLiteral("ERR_%1").arg(QTest::currentDataTag()).toUpper().replace(QLatin1Char(' '), QLatin1Char('_')).left(30);
+    const QString job = QStringLiteral("ERR_%1")
+                            .arg(QTest::currentDataTag())
+                            .toUpper()
+                            .replace(QLatin1Char(' '), QLatin1Char('_'))
+                            .left(30);
     const double h = openJob(s, operation, mode, job, QString(before).replace(QLatin1String("%JOB%"), job.toLower()));
     const QString message = callError(s, h, call);
     if (error.isEmpty()) {
@@ -637,28 +882,38 @@ void tst_DataPump::openAndAttachErrors_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("block");
-    QTest::addColumn<QString>("error");   // first line
-    QTest::addColumn<QString>("detail");  // from GET_STATUS with a NULL handle
+    QTest::addColumn<QString>("error");  // first line
+    QTest::addColumn<QString>("detail"); // from GET_STATUS with a NULL handle
 
     const QString open = QStringLiteral("declare h number; begin h := dbms_datapump.open(%1); end;");
-    QTest::newRow("bad operation") << "SCOTT" << open.arg(QStringLiteral("'COPY', 'SCHEMA'")) << "ORA-39001: invalid argument value"
+    QTest::newRow("bad operation") << "SCOTT" << open.arg(QStringLiteral("'COPY', 'SCHEMA'"))
+                                   << "ORA-39001: invalid argument value"
                                    << "ORA-39019: invalid operation type COPY";
-    QTest::newRow("export without mode") << "SCOTT" << open.arg(QStringLiteral("'EXPORT', NULL")) << "ORA-39001: invalid argument value"
+    QTest::newRow("export without mode") << "SCOTT" << open.arg(QStringLiteral("'EXPORT', NULL"))
+                                         << "ORA-39001: invalid argument value"
                                          << "ORA-31665: mode can only be defaulted for IMPORT and SQL_FILE operations";
-    QTest::newRow("full without role") << "SCOTT" << open.arg(QStringLiteral("'EXPORT', 'FULL'")) << "ORA-31631: privileges are required" << "";
+    QTest::newRow("full without role") << "SCOTT" << open.arg(QStringLiteral("'EXPORT', 'FULL'"))
+                                       << "ORA-31631: privileges are required"
+                                       << "";
     QTest::newRow("version too new") << "SCOTT" << open.arg(QStringLiteral("'EXPORT', 'SCHEMA', NULL, NULL, '12.1'"))
                                      << "ORA-39001: invalid argument value"
                                      << "ORA-39021: Database compatibility version 12.1 is not supported.";
     QTest::newRow("name in use") << "SCOTT" << open.arg(QStringLiteral("'EXPORT', 'SCHEMA', NULL, 'EMP'"))
-                                 << "ORA-31634: job already exists" << "";
-    QTest::newRow("no master table") << "BASIC_USER" << open.arg(QStringLiteral("'EXPORT', 'SCHEMA'")) << "ORA-31626: job does not exist"
+                                 << "ORA-31634: job already exists"
+                                 << "";
+    QTest::newRow("no master table") << "BASIC_USER" << open.arg(QStringLiteral("'EXPORT', 'SCHEMA'"))
+                                     << "ORA-31626: job does not exist"
                                      << "ORA-31633: unable to create master table \"BASIC_USER.SYS_EXPORT_SCHEMA_01\"";
-    QTest::newRow("attach to nothing") << "SCOTT" << QStringLiteral("declare h number; begin h := dbms_datapump.attach('NOBODY', 'SCOTT'); end;")
-                                       << "ORA-31626: job does not exist" << "";
-    QTest::newRow("attach to another user's job") << "SCOTT"
-                                                  << QStringLiteral("declare h number; begin h := dbms_datapump.attach('X', 'HR'); end;")
-                                                  << "ORA-31631: privileges are required" << "";
-    QTest::newRow("package not granted") << "NO_PUMP" << open.arg(QStringLiteral("'EXPORT', 'SCHEMA'")) << "ORA-06550: line 1, column 30:"
+    QTest::newRow("attach to nothing")
+        << "SCOTT" << QStringLiteral("declare h number; begin h := dbms_datapump.attach('NOBODY', 'SCOTT'); end;")
+        << "ORA-31626: job does not exist"
+        << "";
+    QTest::newRow("attach to another user's job")
+        << "SCOTT" << QStringLiteral("declare h number; begin h := dbms_datapump.attach('X', 'HR'); end;")
+        << "ORA-31631: privileges are required"
+        << "";
+    QTest::newRow("package not granted") << "NO_PUMP" << open.arg(QStringLiteral("'EXPORT', 'SCHEMA'"))
+                                         << "ORA-06550: line 1, column 30:"
                                          << "";
 }
 
@@ -683,19 +938,23 @@ void tst_DataPump::openAndAttachErrors()
         QVERIFY(message.contains(QLatin1String("PLS-00201: identifier 'DBMS_DATAPUMP' must be declared")));
         return;
     }
-    BlockRun status{s,
-                    QStringLiteral("declare sts ku$_Status; js varchar2(30); le ku$_LogEntry; i number; m varchar2(4000);\n"
-                                   "begin\n  dbms_datapump.get_status(NULL, 8, 0, js, sts);\n"
-                                   "  if bitand(sts.mask, 8) != 0 then le := sts.error; i := le.FIRST;\n"
-                                   "    while i is not null loop m := m || le(i).LogText || '|'; i := le.NEXT(i); end loop; end if;\n"
-                                   "  :msg := m;\nend;"),
-                    {},
-                    {QStringLiteral("msg")},
-                    {}};
+    BlockRun status{
+        s,
+        QStringLiteral(
+            "declare sts ku$_Status; js varchar2(30); le ku$_LogEntry; i number; m varchar2(4000);\n"
+            "begin\n  dbms_datapump.get_status(NULL, 8, 0, js, sts);\n"
+            "  if bitand(sts.mask, 8) != 0 then le := sts.error; i := le.FIRST;\n"
+            "    while i is not null loop m := m || le(i).LogText || '|'; i := le.NEXT(i); end loop; end if;\n"
+            "  :msg := m;\nend;"),
+        {},
+        {QStringLiteral("msg")},
+        {}};
     status.run();
-    QVERIFY2(status.result[QStringLiteral("msg")].startsWith(error + QLatin1Char('|')), qPrintable(status.result[QStringLiteral("msg")]));
+    QVERIFY2(status.result[QStringLiteral("msg")].startsWith(error + QLatin1Char('|')),
+             qPrintable(status.result[QStringLiteral("msg")]));
     if (!detail.isEmpty())
-        QVERIFY2(status.result[QStringLiteral("msg")].contains(detail), qPrintable(status.result[QStringLiteral("msg")]));
+        QVERIFY2(status.result[QStringLiteral("msg")].contains(detail),
+                 qPrintable(status.result[QStringLiteral("msg")]));
 }
 
 QTEST_GUILESS_MAIN(tst_DataPump)

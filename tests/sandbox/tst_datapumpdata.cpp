@@ -20,7 +20,8 @@ namespace {
 
 QString dumpFolder()
 {
-    return sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"), QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false);
+    return sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"),
+                                           QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false);
 }
 
 // Opens, defines and starts a job; the sandbox runs it to its end inside START_JOB. Returns the
@@ -49,8 +50,9 @@ QString runJob(const db::SessionPtr &s, const QString &open, const QString &defi
 // the handle for the job's error entries.
 QString startFails(const db::SessionPtr &s, const QString &open, const QString &definition, QString *entries)
 {
-    db::PlSqlBlock define(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open(%1);\n%2\n  :h := hd;\nend;")
-                                 .arg(open, definition));
+    db::PlSqlBlock define(
+        s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open(%1);\n%2\n  :h := hd;\nend;")
+               .arg(open, definition));
     db::Param &h = define.param(QStringLiteral("h"));
     h.direction = db::ParamDirection::Out;
     h.type = db::ParamType::Float;
@@ -82,13 +84,19 @@ QString contents(const db::SessionPtr &s, const QString &owner)
     QStringList out;
     for (const QString &table : rows(s, QStringLiteral("select table_name from dba_tables where owner = :o order by 1"),
                                      QStringLiteral("o=") + owner))
-        out << table + QLatin1Char(':') +
-                   rows(s, QStringLiteral("select count(*) from %1.%2").arg(owner, table)).value(0);
+        out << table + QLatin1Char(':')
+                   + rows(s, QStringLiteral("select count(*) from %1.%2").arg(owner, table)).value(0);
     return out.join(QLatin1Char(','));
 }
 
-QString dumpFile(const QString &name) { return QStringLiteral("  dbms_datapump.add_file(hd, '%1', 'DATA_PUMP_DIR', NULL, 1, 1);\n").arg(name); }
-QString logFile(const QString &name) { return QStringLiteral("  dbms_datapump.add_file(hd, '%1', 'DATA_PUMP_DIR', NULL, 3);\n").arg(name); }
+QString dumpFile(const QString &name)
+{
+    return QStringLiteral("  dbms_datapump.add_file(hd, '%1', 'DATA_PUMP_DIR', NULL, 1, 1);\n").arg(name);
+}
+QString logFile(const QString &name)
+{
+    return QStringLiteral("  dbms_datapump.add_file(hd, '%1', 'DATA_PUMP_DIR', NULL, 3);\n").arg(name);
+}
 
 } // namespace
 
@@ -135,24 +143,31 @@ void tst_DataPumpData::exportFilters_data()
     QTest::newRow("subquery on one table")
         << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'SUBQUERY', 'WHERE deptno = 10', 'EMP', 'SCOTT');\n"
         << "BONUS:0,DEPT:4,EMP:3,SALES_HIST:4,SALGRADE:5";
-    QTest::newRow("subquery everywhere") << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'SUBQUERY', 'WHERE 1 = 0');\n"
+    QTest::newRow("subquery everywhere") << "SCHEMA"
+                                         << scott + "  dbms_datapump.data_filter(hd, 'SUBQUERY', 'WHERE 1 = 0');\n"
                                          << "BONUS:0,DEPT:0,EMP:0,SALES_HIST:0,SALGRADE:0";
     QTest::newRow("no rows") << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 0);\n"
                              << "BONUS:0,DEPT:0,EMP:0,SALES_HIST:0,SALGRADE:0";
-    QTest::newRow("no rows of one table") << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 0, 'EMP');\n"
-                                          << "BONUS:0,DEPT:4,EMP:0,SALES_HIST:4,SALGRADE:5";
+    QTest::newRow("no rows of one table")
+        << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 0, 'EMP');\n"
+        << "BONUS:0,DEPT:4,EMP:0,SALES_HIST:4,SALGRADE:5";
     QTest::newRow("exclude by name")
-        << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'NAME_EXPR', 'not in (''BONUS'',''SALGRADE'') ', 'TABLE');\n"
+        << "SCHEMA"
+        << scott + "  dbms_datapump.metadata_filter(hd, 'NAME_EXPR', 'not in (''BONUS'',''SALGRADE'') ', 'TABLE');\n"
         << "DEPT:4,EMP:14,SALES_HIST:4";
-    QTest::newRow("name list") << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'NAME_EXPR', 'IN (''DEPT'')', 'TABLE');\n"
+    QTest::newRow("name list") << "SCHEMA"
+                               << scott
+                                      + "  dbms_datapump.metadata_filter(hd, 'NAME_EXPR', 'IN (''DEPT'')', 'TABLE');\n"
                                << "DEPT:4";
-    QTest::newRow("exclude tables") << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', 'IN (''TABLE'')');\n"
-                                    << "";
+    QTest::newRow("exclude tables")
+        << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', 'IN (''TABLE'')');\n"
+        << "";
     QTest::newRow("include users and tables")
         << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_EXPR', 'IN (''USER'', ''TABLE'')');\n"
         << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5";
-    QTest::newRow("exclude table data") << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', '= ''TABLE_DATA''');\n"
-                                        << "BONUS:0,DEPT:0,EMP:0,SALES_HIST:0,SALGRADE:0";
+    QTest::newRow("exclude table data")
+        << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', '= ''TABLE_DATA''');\n"
+        << "BONUS:0,DEPT:0,EMP:0,SALES_HIST:0,SALGRADE:0";
     QTest::newRow("sample") << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'SAMPLE', 50, 'EMP', 'SCOTT');\n"
                             << "BONUS:0,DEPT:4,EMP:?,SALES_HIST:4,SALGRADE:5";
     QTest::newRow("table mode") << "TABLE"
@@ -160,10 +175,12 @@ void tst_DataPumpData::exportFilters_data()
                                    "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP'',''DEPT''');\n"
                                 << "DEPT:4,EMP:14";
     QTest::newRow("partition list")
-        << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'PARTITION_LIST', '''SALES_2012''', 'SALES_HIST', 'SCOTT');\n"
+        << "SCHEMA"
+        << scott + "  dbms_datapump.data_filter(hd, 'PARTITION_LIST', '''SALES_2012''', 'SALES_HIST', 'SCOTT');\n"
         << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:2,SALGRADE:5";
     QTest::newRow("partition expression")
-        << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'PARTITION_EXPR', '= ''SALES_2013''', 'SALES_HIST', 'SCOTT');\n"
+        << "SCHEMA"
+        << scott + "  dbms_datapump.data_filter(hd, 'PARTITION_EXPR', '= ''SALES_2013''', 'SALES_HIST', 'SCOTT');\n"
         << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:2,SALGRADE:5";
     QTest::newRow("compressed") << "SCHEMA" << scott + "  dbms_datapump.set_parameter(hd, 'COMPRESSION', 'ALL');\n"
                                 << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5";
@@ -176,20 +193,27 @@ void tst_DataPumpData::exportFilters()
     QFETCH(QString, expected);
     const QString tag = QString::number(++m_jobs);
     const QString file = QStringLiteral("filters%1.dmp").arg(tag);
-    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', '%1'").arg(mode), dumpFile(file) + logFile(QStringLiteral("filters%1.log").arg(tag)) + filters),
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', '%1'").arg(mode),
+                    dumpFile(file) + logFile(QStringLiteral("filters%1.log").arg(tag)) + filters),
              QString());
     // Back into a new schema: the user comes from the dump in schema mode, else it is made here.
     const QString copy = QStringLiteral("FILTER_COPY_") + tag;
     if (mode != QLatin1String("SCHEMA")) {
         db::ParamList none;
-        m_system->connection().execute(QStringLiteral("create user %1 identified by copy quota unlimited on users").arg(copy), none);
+        m_system->connection().execute(
+            QStringLiteral("create user %1 identified by copy quota unlimited on users").arg(copy), none);
     }
-    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', '%1'").arg(mode == QLatin1String("TABLE") ? QStringLiteral("TABLE") : QStringLiteral("SCHEMA")),
-                    dumpFile(file) + QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', '%1');\n").arg(copy)),
-             QString());
+    QCOMPARE(
+        runJob(m_system,
+               QStringLiteral("'IMPORT', '%1'")
+                   .arg(mode == QLatin1String("TABLE") ? QStringLiteral("TABLE") : QStringLiteral("SCHEMA")),
+               dumpFile(file)
+                   + QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', '%1');\n").arg(copy)),
+        QString());
     const QString actual = contents(m_system, copy);
     if (expected.contains(QLatin1Char('?'))) {
-        const QRegularExpression rx(QRegularExpression::escape(expected).replace(QLatin1String("\\?"), QLatin1String("(\\d+)")));
+        const QRegularExpression rx(
+            QRegularExpression::escape(expected).replace(QLatin1String("\\?"), QLatin1String("(\\d+)")));
         const QRegularExpressionMatch m = rx.match(actual);
         QVERIFY2(m.hasMatch(), qPrintable(actual));
         QVERIFY(m.captured(1).toInt() > 0 && m.captured(1).toInt() < 14);
@@ -199,17 +223,22 @@ void tst_DataPumpData::exportFilters()
     if (mode == QLatin1String("SCHEMA") && !expected.isEmpty()) {
         // The copied user logs on with SCOTT's password, which came with the dump.
         db::SessionPtr copyUser = logon(copy, QStringLiteral("tiger"));
-        QCOMPARE(rows(copyUser, QStringLiteral("select count(*) from user_tables")).value(0).toInt(), int(actual.count(QLatin1Char(':'))));
+        QCOMPARE(rows(copyUser, QStringLiteral("select count(*) from user_tables")).value(0).toInt(),
+                 int(actual.count(QLatin1Char(':'))));
     }
     if (QByteArray(QTest::currentDataTag()) == "whole schema") {
         // Indexes and constraints came along with their tables, in the new schema.
-        QCOMPARE(rows(m_system, QStringLiteral("select index_name, table_name, uniqueness from all_indexes where owner = :o order by 1"),
+        QCOMPARE(rows(m_system,
+                      QStringLiteral(
+                          "select index_name, table_name, uniqueness from all_indexes where owner = :o order by 1"),
                       QStringLiteral("o=") + copy),
                  (QStringList{"PK_DEPT|DEPT|UNIQUE", "PK_EMP|EMP|UNIQUE"}));
-        QCOMPARE(rows(m_system, QStringLiteral("select constraint_name, constraint_type, table_name, r_owner from all_constraints "
-                                               "where owner = :o order by 1"),
-                      QStringLiteral("o=") + copy),
-                 (QStringList{"FK_DEPTNO|R|EMP|" + copy, "PK_DEPT|P|DEPT|", "PK_EMP|P|EMP|"}));
+        QCOMPARE(
+            rows(m_system,
+                 QStringLiteral("select constraint_name, constraint_type, table_name, r_owner from all_constraints "
+                                "where owner = :o order by 1"),
+                 QStringLiteral("o=") + copy),
+            (QStringList{"FK_DEPTNO|R|EMP|" + copy, "PK_DEPT|P|DEPT|", "PK_EMP|P|EMP|"}));
     }
     QFile log(dumpFolder() + QStringLiteral("/filters%1.log").arg(tag));
     QVERIFY(log.open(QIODevice::ReadOnly));
@@ -221,10 +250,20 @@ void tst_DataPumpData::tableExistsAction_data()
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("logLine");
-    QTest::newRow("skip") << "SKIP" << "DEPT:4" << "ORA-39151: Table \"EXISTS_COPY\".\"DEPT\" exists. All dependent metadata and data will be skipped due to table_exists_action of skip";
-    QTest::newRow("append") << "APPEND" << "DEPT:8" << "ORA-39152: Table \"EXISTS_COPY\".\"DEPT\" exists. Data will be appended to existing table";
-    QTest::newRow("truncate") << "TRUNCATE" << "DEPT:4" << "ORA-39153: Table \"EXISTS_COPY\".\"DEPT\" exists and has been truncated.";
-    QTest::newRow("replace") << "REPLACE" << "DEPT:4" << ". . imported \"EXISTS_COPY\".\"DEPT\"";
+    QTest::newRow("skip") << "SKIP"
+                          << "DEPT:4"
+                          << "ORA-39151: Table \"EXISTS_COPY\".\"DEPT\" exists. All dependent metadata and data will "
+                             "be skipped due to table_exists_action of skip";
+    QTest::newRow("append")
+        << "APPEND"
+        << "DEPT:8"
+        << "ORA-39152: Table \"EXISTS_COPY\".\"DEPT\" exists. Data will be appended to existing table";
+    QTest::newRow("truncate") << "TRUNCATE"
+                              << "DEPT:4"
+                              << "ORA-39153: Table \"EXISTS_COPY\".\"DEPT\" exists and has been truncated.";
+    QTest::newRow("replace") << "REPLACE"
+                             << "DEPT:4"
+                             << ". . imported \"EXISTS_COPY\".\"DEPT\"";
 }
 
 void tst_DataPumpData::tableExistsAction()
@@ -236,23 +275,28 @@ void tst_DataPumpData::tableExistsAction()
     const QString table = QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
                                          "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEPT''');\n");
     if (!exported) {
-        QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"), dumpFile(QStringLiteral("dept.dmp")) + table), QString());
+        QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"), dumpFile(QStringLiteral("dept.dmp")) + table),
+                 QString());
         db::ParamList none;
-        m_system->connection().execute(QStringLiteral("create user EXISTS_COPY identified by copy quota unlimited on users"), none);
+        m_system->connection().execute(
+            QStringLiteral("create user EXISTS_COPY identified by copy quota unlimited on users"), none);
         exported = true;
     }
     db::ParamList none;
     m_system->connection().execute(
-        QStringLiteral("begin execute immediate 'drop table EXISTS_COPY.DEPT'; exception when others then null; end;"), none);
+        QStringLiteral("begin execute immediate 'drop table EXISTS_COPY.DEPT'; exception when others then null; end;"),
+        none);
     m_system->connection().execute(
-        QStringLiteral("create table EXISTS_COPY.DEPT (deptno number(2) not null, dname varchar2(14), loc varchar2(13))"), none);
+        QStringLiteral(
+            "create table EXISTS_COPY.DEPT (deptno number(2) not null, dname varchar2(14), loc varchar2(13))"),
+        none);
     m_system->connection().execute(QStringLiteral("insert into EXISTS_COPY.DEPT select * from SCOTT.DEPT"), none);
     const QString log = QStringLiteral("exists_%1.log").arg(action.toLower());
     QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'TABLE'"),
-                    dumpFile(QStringLiteral("dept.dmp")) + logFile(log) +
-                        QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'EXISTS_COPY');\n"
-                                       "  dbms_datapump.set_parameter(hd, 'TABLE_EXISTS_ACTION', '%1');\n")
-                            .arg(action)),
+                    dumpFile(QStringLiteral("dept.dmp")) + logFile(log)
+                        + QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'EXISTS_COPY');\n"
+                                         "  dbms_datapump.set_parameter(hd, 'TABLE_EXISTS_ACTION', '%1');\n")
+                              .arg(action)),
              QString());
     QCOMPARE(contents(m_system, QStringLiteral("EXISTS_COPY")), expected);
     QFile f(dumpFolder() + QLatin1Char('/') + log);
@@ -265,9 +309,12 @@ void tst_DataPumpData::dumpFileInfo_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected"); // filetype, then "code=value" items checked
-    QTest::newRow("our dump") << "info.dmp" << "1|2=1|4=1|8=\"SYSTEM\".\"INFO_JOB\"|15=11.02.00.04.00|11=AL32UTF8|22=2";
-    QTest::newRow("classic export") << "classic.dmp" << "2";
-    QTest::newRow("other file") << "sample.txt" << "0";
+    QTest::newRow("our dump") << "info.dmp"
+                              << "1|2=1|4=1|8=\"SYSTEM\".\"INFO_JOB\"|15=11.02.00.04.00|11=AL32UTF8|22=2";
+    QTest::newRow("classic export") << "classic.dmp"
+                                    << "2";
+    QTest::newRow("other file") << "sample.txt"
+                                << "0";
 }
 
 void tst_DataPumpData::dumpFileInfo()
@@ -276,13 +323,16 @@ void tst_DataPumpData::dumpFileInfo()
     QFETCH(QString, expected);
     if (file == QLatin1String("info.dmp"))
         QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE', NULL, 'INFO_JOB'"),
-                        dumpFile(file) + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEF$_AQCALL''');\n")),
+                        dumpFile(file)
+                            + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEF$_AQCALL''');\n")),
                  QString());
-    db::PlSqlBlock b(m_system, QStringLiteral("declare t ku$_dumpfile_info; ft number; i number; s varchar2(4000);\nbegin\n"
-                                              "  dbms_datapump.get_dumpfile_info(:f, 'DATA_PUMP_DIR', t, ft);\n  s := ft;\n"
-                                              "  if t is not null then i := t.FIRST;\n"
-                                              "    while i is not null loop s := s || '|' || t(i).item_code || '=' || t(i).value; i := t.NEXT(i); end loop;\n"
-                                              "  end if;\n  :out := s;\nend;"));
+    db::PlSqlBlock b(m_system,
+                     QStringLiteral("declare t ku$_dumpfile_info; ft number; i number; s varchar2(4000);\nbegin\n"
+                                    "  dbms_datapump.get_dumpfile_info(:f, 'DATA_PUMP_DIR', t, ft);\n  s := ft;\n"
+                                    "  if t is not null then i := t.FIRST;\n"
+                                    "    while i is not null loop s := s || '|' || t(i).item_code || '=' || "
+                                    "t(i).value; i := t.NEXT(i); end loop;\n"
+                                    "  end if;\n  :out := s;\nend;"));
     b.param(QStringLiteral("f")).setString(file);
     db::Param &out = b.param(QStringLiteral("out"));
     out.direction = db::ParamDirection::Out;
@@ -298,32 +348,35 @@ void tst_DataPumpData::encryptedSet()
 {
     const QString scott = QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n");
     QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'SCHEMA'"),
-                    dumpFile(QStringLiteral("secret.dmp")) + scott +
-                        QStringLiteral("  dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'open sesame');\n")),
+                    dumpFile(QStringLiteral("secret.dmp")) + scott
+                        + QStringLiteral("  dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'open sesame');\n")),
              QString());
     QFile f(dumpFolder() + QStringLiteral("/secret.dmp"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(!f.readAll().contains("ACCOUNTING")); // DEPT's rows are not readable in the file
 
-    const QString remap = QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'SECRET_COPY');\n");
+    const QString remap =
+        QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'SECRET_COPY');\n");
     QString entries;
-    QCOMPARE(startFails(m_system, QStringLiteral("'IMPORT', 'SCHEMA'"), dumpFile(QStringLiteral("secret.dmp")) + remap, &entries)
+    QCOMPARE(startFails(m_system, QStringLiteral("'IMPORT', 'SCHEMA'"), dumpFile(QStringLiteral("secret.dmp")) + remap,
+                        &entries)
                  .section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("ORA-39002: invalid operation"));
     QVERIFY2(entries.contains(QLatin1String("ORA-39174: Encryption password must be supplied.")), qPrintable(entries));
     QCOMPARE(startFails(m_system, QStringLiteral("'IMPORT', 'SCHEMA'"),
-                        dumpFile(QStringLiteral("secret.dmp")) + remap +
-                            QStringLiteral("  dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'guess');\n"),
+                        dumpFile(QStringLiteral("secret.dmp")) + remap
+                            + QStringLiteral("  dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'guess');\n"),
                         &entries)
                  .section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("ORA-39002: invalid operation"));
     QVERIFY2(entries.contains(QLatin1String("ORA-39176: Encryption password is incorrect.")), qPrintable(entries));
     QCOMPARE(contents(m_system, QStringLiteral("SECRET_COPY")), QString());
     QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'SCHEMA'"),
-                    dumpFile(QStringLiteral("secret.dmp")) + remap +
-                        QStringLiteral("  dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'open sesame');\n")),
+                    dumpFile(QStringLiteral("secret.dmp")) + remap
+                        + QStringLiteral("  dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'open sesame');\n")),
              QString());
-    QCOMPARE(contents(m_system, QStringLiteral("SECRET_COPY")), QStringLiteral("BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5"));
+    QCOMPARE(contents(m_system, QStringLiteral("SECRET_COPY")),
+             QStringLiteral("BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5"));
 }
 
 void tst_DataPumpData::sqlFile_data()
@@ -335,9 +388,9 @@ void tst_DataPumpData::sqlFile_data()
                                  << QStringList{"SEGMENT CREATION IMMEDIATE", "PCTFREE 10", "NOCOMPRESS LOGGING",
                                                 "STORAGE(INITIAL 65536 ", "TABLESPACE \"USERS\" ;"}
                                  << QStringList{};
-    QTest::newRow("no segment attributes") << "  dbms_datapump.metadata_transform(hd, 'SEGMENT_ATTRIBUTES', 0);\n"
-                                           << QStringList{"SEGMENT CREATION IMMEDIATE"}
-                                           << QStringList{"PCTFREE", "STORAGE(", "TABLESPACE \"USERS\""};
+    QTest::newRow("no segment attributes")
+        << "  dbms_datapump.metadata_transform(hd, 'SEGMENT_ATTRIBUTES', 0);\n"
+        << QStringList{"SEGMENT CREATION IMMEDIATE"} << QStringList{"PCTFREE", "STORAGE(", "TABLESPACE \"USERS\""};
     QTest::newRow("no storage") << "  dbms_datapump.metadata_transform(hd, 'STORAGE', 0);\n"
                                 << QStringList{"PCTFREE 10", "TABLESPACE \"USERS\" ;"} << QStringList{"STORAGE("};
     QTest::newRow("half the space") << "  dbms_datapump.metadata_transform(hd, 'PCTSPACE', 50);\n"
@@ -354,21 +407,23 @@ void tst_DataPumpData::sqlFile()
     static bool exported = false;
     if (!exported) {
         QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'SCHEMA'"),
-                        dumpFile(QStringLiteral("ddl.dmp")) + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n")),
+                        dumpFile(QStringLiteral("ddl.dmp"))
+                            + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n")),
                  QString());
         exported = true;
     }
     QCOMPARE(runJob(m_system, QStringLiteral("'SQL_FILE', 'SCHEMA'"),
-                    dumpFile(QStringLiteral("ddl.dmp")) +
-                        QStringLiteral("  dbms_datapump.add_file(hd, 'ddl.sql', 'DATA_PUMP_DIR', NULL, 4);\n"
-                                       "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'DDL_ONLY');\n") +
-                        transforms),
+                    dumpFile(QStringLiteral("ddl.dmp"))
+                        + QStringLiteral("  dbms_datapump.add_file(hd, 'ddl.sql', 'DATA_PUMP_DIR', NULL, 4);\n"
+                                         "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'DDL_ONLY');\n")
+                        + transforms),
              QString());
     QFile f(dumpFolder() + QStringLiteral("/ddl.sql"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
     // DEPT's statement, as the transforms leave it.
-    const int at = int(text.indexOf(QLatin1String("CREATE TABLE \"DDL_ONLY\".\"DEPT\" \n   (\t\"DEPTNO\" NUMBER(2,0) NOT NULL, \n\t\"DNAME\" VARCHAR2(14 BYTE)")));
+    const int at = int(text.indexOf(QLatin1String("CREATE TABLE \"DDL_ONLY\".\"DEPT\" \n   (\t\"DEPTNO\" NUMBER(2,0) "
+                                                  "NOT NULL, \n\t\"DNAME\" VARCHAR2(14 BYTE)")));
     QVERIFY2(at >= 0, qPrintable(text));
     const QString dept = text.mid(at, int(text.indexOf(QLatin1String(" ;\n"), at)) - at + 2);
     for (const QString &p : present)
@@ -397,9 +452,11 @@ void tst_DataPumpData::sizeLimitSplitsTheSet()
 {
     db::ParamList none;
     m_system->connection().execute(QStringLiteral("create table scott.many_rows (n number, t varchar2(100))"), none);
-    m_system->connection().execute(QStringLiteral("begin for i in 1..6000 loop insert into scott.many_rows values (i, rpad('x', 80, 'y')); end loop; "
-                                                  "commit; end;"),
-                                   none);
+    m_system->connection().execute(
+        QStringLiteral(
+            "begin for i in 1..6000 loop insert into scott.many_rows values (i, rpad('x', 80, 'y')); end loop; "
+            "commit; end;"),
+        none);
     QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"),
                     QStringLiteral("  dbms_datapump.add_file(hd, 'part%U.dmp', 'DATA_PUMP_DIR', '100K', 1, 1);\n"
                                    "  dbms_datapump.set_parameter(hd, 'COMPRESSION', 'NONE');\n"
@@ -410,7 +467,8 @@ void tst_DataPumpData::sizeLimitSplitsTheSet()
     QVERIFY2(parts.size() >= 3, qPrintable(parts.join(QLatin1Char(','))));
     for (const QString &p : parts)
         QVERIFY(QFileInfo(dumpFolder() + QLatin1Char('/') + p).size() <= 100 * 1024);
-    m_system->connection().execute(QStringLiteral("create user PARTS_COPY identified by copy quota unlimited on users"), none);
+    m_system->connection().execute(QStringLiteral("create user PARTS_COPY identified by copy quota unlimited on users"),
+                                   none);
     QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'TABLE'"),
                     QStringLiteral("  dbms_datapump.add_file(hd, 'part%U.dmp', 'DATA_PUMP_DIR');\n"
                                    "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'PARTS_COPY');\n")),
@@ -422,64 +480,81 @@ void tst_DataPumpData::transportableTablespace()
 {
     // A table in the read-only ARCHIVE tablespace travels with its tablespace to the other database.
     db::ParamList none;
-    m_system->connection().execute(QStringLiteral("create table scott.old_sales (id number, note varchar2(20)) tablespace archive"), none);
+    m_system->connection().execute(
+        QStringLiteral("create table scott.old_sales (id number, note varchar2(20)) tablespace archive"), none);
     m_system->connection().execute(QStringLiteral("insert into scott.old_sales values (1, 'first')"), none);
     m_system->connection().execute(QStringLiteral("insert into scott.old_sales values (2, 'second')"), none);
     QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TRANSPORTABLE'"),
-                    dumpFile(QStringLiteral("tts.dmp")) +
-                        QStringLiteral("  dbms_datapump.metadata_filter(hd, 'TABLESPACE_LIST', '''ARCHIVE''');\n"
-                                       "  dbms_datapump.set_parameter(hd, 'TTS_FULL_CHECK', 1);\n")),
+                    dumpFile(QStringLiteral("tts.dmp"))
+                        + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'TABLESPACE_LIST', '''ARCHIVE''');\n"
+                                         "  dbms_datapump.set_parameter(hd, 'TTS_FULL_CHECK', 1);\n")),
              QString());
     // With the full check, a set whose tables have indexes outside it is refused. (The practice
     // server has no CREATE INDEX: the index goes straight into its catalogue.)
     {
         sandbox::SqliteDb catalogue(sandbox::SandboxPaths::catalogueFile(QStringLiteral("SANDBOX")), false);
-        catalogue.scalar(QStringLiteral("INSERT INTO indexes VALUES ('SCOTT', 'OLD_SALES_IX', 'NORMAL', 'SCOTT', 'OLD_SALES', "
-                                        "'NONUNIQUE', 'USERS')"));
+        catalogue.scalar(
+            QStringLiteral("INSERT INTO indexes VALUES ('SCOTT', 'OLD_SALES_IX', 'NORMAL', 'SCOTT', 'OLD_SALES', "
+                           "'NONUNIQUE', 'USERS')"));
     }
     QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TRANSPORTABLE'"),
-                    dumpFile(QStringLiteral("tts_check.dmp")) + logFile(QStringLiteral("tts_check.log")) +
-                        QStringLiteral("  dbms_datapump.metadata_filter(hd, 'TABLESPACE_LIST', '''ARCHIVE''');\n"
-                                       "  dbms_datapump.set_parameter(hd, 'TTS_FULL_CHECK', 1);\n")),
+                    dumpFile(QStringLiteral("tts_check.dmp")) + logFile(QStringLiteral("tts_check.log"))
+                        + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'TABLESPACE_LIST', '''ARCHIVE''');\n"
+                                         "  dbms_datapump.set_parameter(hd, 'TTS_FULL_CHECK', 1);\n")),
              QString());
     QFile checkLog(dumpFolder() + QStringLiteral("/tts_check.log"));
     QVERIFY(checkLog.open(QIODevice::ReadOnly));
     QVERIFY(checkLog.readAll().contains("ORA-29341: The transportable set is not self-contained"));
     // A tablespace that is not read only cannot be transported.
     QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TRANSPORTABLE'"),
-                    dumpFile(QStringLiteral("tts_users.dmp")) + logFile(QStringLiteral("tts_users.log")) +
-                        QStringLiteral("  dbms_datapump.metadata_filter(hd, 'TABLESPACE_LIST', '''USERS''');\n")),
+                    dumpFile(QStringLiteral("tts_users.dmp")) + logFile(QStringLiteral("tts_users.log"))
+                        + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'TABLESPACE_LIST', '''USERS''');\n")),
              QString());
     QFile usersLog(dumpFolder() + QStringLiteral("/tts_users.log"));
     QVERIFY(usersLog.open(QIODevice::ReadOnly));
     QVERIFY(usersLog.readAll().contains("ORA-29335: tablespace 'USERS' is not read only"));
 
     // The dump file goes to the other database's folder, as a file transfer would take it.
-    const QString otherFolder = sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX-11.2"),
-                                                                QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false);
+    const QString otherFolder = sandbox::SandboxPaths::hostPath(
+        QStringLiteral("SANDBOX-11.2"), QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false);
     db::SessionPtr other = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"), QStringLiteral("SANDBOX-11.2"));
     QFile::remove(otherFolder + QStringLiteral("/tts.dmp"));
     QVERIFY(QFile::copy(dumpFolder() + QStringLiteral("/tts.dmp"), otherFolder + QStringLiteral("/tts.dmp")));
-    const QString import = dumpFile(QStringLiteral("tts.dmp")) + logFile(QStringLiteral("tts_import.log")) +
-                           QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_TABLESPACE', 'ARCHIVE', 'ARCHIVE2');\n");
+    const QString import =
+        dumpFile(QStringLiteral("tts.dmp")) + logFile(QStringLiteral("tts_import.log"))
+        + QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_TABLESPACE', 'ARCHIVE', 'ARCHIVE2');\n");
     // Without the data file that holds it, the tablespace is not plugged in.
-    QCOMPARE(runJob(other, QStringLiteral("'IMPORT', 'TRANSPORTABLE'"),
-                    import + QStringLiteral("  dbms_datapump.set_parameter(hd, 'TABLESPACE_DATAFILE', '/u02/other01.dbf');\n")),
-             QString());
-    QVERIFY(rows(other, QStringLiteral("select tablespace_name from dba_tablespaces where tablespace_name = 'ARCHIVE2'")).isEmpty());
-    QVERIFY(rows(other, QStringLiteral("select table_name from dba_tables where owner = 'SCOTT' and table_name = 'OLD_SALES'")).isEmpty());
-    QCOMPARE(runJob(other, QStringLiteral("'IMPORT', 'TRANSPORTABLE'"),
-                    import + QStringLiteral("  dbms_datapump.set_parameter(hd, 'TABLESPACE_DATAFILE', '/u02/oradata/archive01.dbf');\n")),
-             QString());
+    QCOMPARE(
+        runJob(other, QStringLiteral("'IMPORT', 'TRANSPORTABLE'"),
+               import
+                   + QStringLiteral("  dbms_datapump.set_parameter(hd, 'TABLESPACE_DATAFILE', '/u02/other01.dbf');\n")),
+        QString());
+    QVERIFY(
+        rows(other, QStringLiteral("select tablespace_name from dba_tablespaces where tablespace_name = 'ARCHIVE2'"))
+            .isEmpty());
+    QVERIFY(rows(other,
+                 QStringLiteral("select table_name from dba_tables where owner = 'SCOTT' and table_name = 'OLD_SALES'"))
+                .isEmpty());
+    QCOMPARE(
+        runJob(other, QStringLiteral("'IMPORT', 'TRANSPORTABLE'"),
+               import
+                   + QStringLiteral(
+                       "  dbms_datapump.set_parameter(hd, 'TABLESPACE_DATAFILE', '/u02/oradata/archive01.dbf');\n")),
+        QString());
     QCOMPARE(rows(other, QStringLiteral("select status from dba_tablespaces where tablespace_name = 'ARCHIVE2'")),
              QStringList{QStringLiteral("READ ONLY")});
-    QCOMPARE(rows(other, QStringLiteral("select tablespace_name from dba_tables where owner = 'SCOTT' and table_name = 'OLD_SALES'")),
-             QStringList{QStringLiteral("ARCHIVE2")});
+    QCOMPARE(
+        rows(other, QStringLiteral(
+                        "select tablespace_name from dba_tables where owner = 'SCOTT' and table_name = 'OLD_SALES'")),
+        QStringList{QStringLiteral("ARCHIVE2")});
     QCOMPARE(rows(other, QStringLiteral("select count(*) from scott.old_sales")), QStringList{QStringLiteral("2")});
     // A second plug of the same tablespace is refused.
-    QCOMPARE(runJob(other, QStringLiteral("'IMPORT', 'TRANSPORTABLE'"),
-                    import + QStringLiteral("  dbms_datapump.set_parameter(hd, 'TABLESPACE_DATAFILE', '/u02/oradata/archive01.dbf');\n")),
-             QString());
+    QCOMPARE(
+        runJob(other, QStringLiteral("'IMPORT', 'TRANSPORTABLE'"),
+               import
+                   + QStringLiteral(
+                       "  dbms_datapump.set_parameter(hd, 'TABLESPACE_DATAFILE', '/u02/oradata/archive01.dbf');\n")),
+        QString());
     QFile log(otherFolder + QStringLiteral("/tts_import.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray importLog = log.readAll();
@@ -489,20 +564,24 @@ void tst_DataPumpData::transportableTablespace()
 void tst_DataPumpData::fullSqlFileRemapsDataFiles()
 {
     QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'FULL'"),
-                    dumpFile(QStringLiteral("full.dmp")) +
-                        QStringLiteral("  dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_EXPR', 'IN (''TABLESPACE'')');\n")),
+                    dumpFile(QStringLiteral("full.dmp"))
+                        + QStringLiteral(
+                            "  dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_EXPR', 'IN (''TABLESPACE'')');\n")),
              QString());
     QCOMPARE(runJob(m_system, QStringLiteral("'SQL_FILE', 'FULL'"),
-                    dumpFile(QStringLiteral("full.dmp")) +
-                        QStringLiteral("  dbms_datapump.add_file(hd, 'full.sql', 'DATA_PUMP_DIR', NULL, 4);\n"
-                                       "  dbms_datapump.metadata_remap(hd, 'REMAP_DATAFILE', '/u01/app/oracle/oradata/orcl/appdata01.dbf', "
-                                       "'/u09/appdata01.dbf');\n")),
+                    dumpFile(QStringLiteral("full.dmp"))
+                        + QStringLiteral("  dbms_datapump.add_file(hd, 'full.sql', 'DATA_PUMP_DIR', NULL, 4);\n"
+                                         "  dbms_datapump.metadata_remap(hd, 'REMAP_DATAFILE', "
+                                         "'/u01/app/oracle/oradata/orcl/appdata01.dbf', "
+                                         "'/u09/appdata01.dbf');\n")),
              QString());
     QFile f(dumpFolder() + QStringLiteral("/full.sql"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    QVERIFY2(text.contains(QLatin1String("CREATE TABLESPACE \"APPDATA\" DATAFILE\n  '/u09/appdata01.dbf'")), qPrintable(text));
-    QVERIFY(text.contains(QLatin1String("CREATE TABLESPACE \"USERS\" DATAFILE\n  '/u01/app/oracle/oradata/orcl/users01.dbf'")));
+    QVERIFY2(text.contains(QLatin1String("CREATE TABLESPACE \"APPDATA\" DATAFILE\n  '/u09/appdata01.dbf'")),
+             qPrintable(text));
+    QVERIFY(text.contains(
+        QLatin1String("CREATE TABLESPACE \"USERS\" DATAFILE\n  '/u01/app/oracle/oradata/orcl/users01.dbf'")));
     QVERIFY(!text.contains(QLatin1String("\"SYSTEM\" DATAFILE")));
 }
 
@@ -515,7 +594,8 @@ void tst_DataPumpData::sequentialDevice()
                                    "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP''');\n")),
              QString());
     db::ParamList none;
-    m_system->connection().execute(QStringLiteral("create user TAPE_COPY identified by tape quota unlimited on users"), none);
+    m_system->connection().execute(QStringLiteral("create user TAPE_COPY identified by tape quota unlimited on users"),
+                                   none);
     QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'TABLE'"),
                     QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst0');\n"
                                    "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'TAPE_COPY');\n")),
@@ -523,10 +603,12 @@ void tst_DataPumpData::sequentialDevice()
     QCOMPARE(contents(m_system, QStringLiteral("TAPE_COPY")), QStringLiteral("EMP:14"));
     // Devices need the full-database role, and a device to read from.
     db::SessionPtr scott = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
-    QCOMPARE(runJob(scott, QStringLiteral("'EXPORT', 'SCHEMA'"), QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst0');\n"))
+    QCOMPARE(runJob(scott, QStringLiteral("'EXPORT', 'SCHEMA'"),
+                    QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst0');\n"))
                  .section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("ORA-31631: privileges are required"));
-    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'FULL'"), QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst9');\n"))
+    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'FULL'"),
+                    QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst9');\n"))
                  .section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("ORA-39001: invalid argument value"));
 }

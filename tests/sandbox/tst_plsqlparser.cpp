@@ -33,11 +33,13 @@ void TstPlsqlParser::trees_data()
         << "(block (body (if@1:7 (when (Or (Compare = A 1) (And (Compare = B 2) (Not C))) (then (null@1:40))))))";
     QTest::newRow("IF with ELSIF and ELSE")
         << "BEGIN\n  IF x > 0 THEN y := 1;\n  ELSIF x < 0 THEN y := -1;\n  ELSE y := 0;\n  END IF;\nEND;"
-        << "(block (body (if@2:3 (when (Compare > X 0) (then (assign@2:17 Y 1))) (when (Compare < X 0) (then (assign@3:20 Y (Negate 1)))) "
+        << "(block (body (if@2:3 (when (Compare > X 0) (then (assign@2:17 Y 1))) (when (Compare < X 0) (then "
+           "(assign@3:20 Y (Negate 1)))) "
            "(else (assign@4:8 Y 0)))))";
-    QTest::newRow("loops nested in loops")
-        << "BEGIN\n  FOR i IN REVERSE 1..3 LOOP\n    WHILE j < i LOOP\n      EXIT WHEN j = 2;\n    END LOOP;\n  END LOOP;\nEND;"
-        << "(block (body (for@2:3 I reverse 1 3 (body (while@3:5 (Compare < J I) (body (exit@4:7 (Compare = J 2))))))))";
+    QTest::newRow("loops nested in loops") << "BEGIN\n  FOR i IN REVERSE 1..3 LOOP\n    WHILE j < i LOOP\n      EXIT "
+                                              "WHEN j = 2;\n    END LOOP;\n  END LOOP;\nEND;"
+                                           << "(block (body (for@2:3 I reverse 1 3 (body (while@3:5 (Compare < J I) "
+                                              "(body (exit@4:7 (Compare = J 2))))))))";
     QTest::newRow("procedure call with named arguments")
         << "BEGIN dbms_output.put_line(a => 'hi' || x); END;"
         << "(block (body (call@1:7 (Call DBMS_OUTPUT.PUT_LINE A=>(Concat 'hi' X)))))";
@@ -48,8 +50,10 @@ void TstPlsqlParser::trees_data()
         << "BEGIN EXECUTE IMMEDIATE 'delete from t where a = :1' USING 5; END;"
         << "(block (body (execute-immediate@1:7 'delete from t where a = :1' (using 5))))";
     QTest::newRow("nested block with handlers and RAISE")
-        << "DECLARE e EXCEPTION;\nBEGIN\n  BEGIN RAISE e; END;\nEXCEPTION\n  WHEN e OR no_data_found THEN NULL;\n  WHEN OTHERS THEN RAISE;\nEND;"
-        << "(block (exception E) (body (block@3:3 (block (body (raise@3:9 E))))) (when E,NO_DATA_FOUND (then (null@5:32))) "
+        << "DECLARE e EXCEPTION;\nBEGIN\n  BEGIN RAISE e; END;\nEXCEPTION\n  WHEN e OR no_data_found THEN NULL;\n  "
+           "WHEN OTHERS THEN RAISE;\nEND;"
+        << "(block (exception E) (body (block@3:3 (block (body (raise@3:9 E))))) (when E,NO_DATA_FOUND (then "
+           "(null@5:32))) "
            "(when OTHERS (then (raise@6:20))))";
 }
 
@@ -66,12 +70,12 @@ void TstPlsqlParser::errors_data()
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing expression after :=")
-        << "BEGIN\n  x := ;\nEND;"
-        << "ORA-06550: line 2, column 8:\nPLS-00103: Encountered the symbol \";\" when expecting one of the following:\n";
-    QTest::newRow("END IF missing")
-        << "BEGIN\n  IF x THEN NULL;\nEND;"
-        << "ORA-06550: line 3, column 4:\nPLS-00103: Encountered the symbol \";\" when expecting one of the following:\n";
+    QTest::newRow("missing expression after :=") << "BEGIN\n  x := ;\nEND;"
+                                                 << "ORA-06550: line 2, column 8:\nPLS-00103: Encountered the symbol "
+                                                    "\";\" when expecting one of the following:\n";
+    QTest::newRow("END IF missing") << "BEGIN\n  IF x THEN NULL;\nEND;"
+                                    << "ORA-06550: line 3, column 4:\nPLS-00103: Encountered the symbol \";\" when "
+                                       "expecting one of the following:\n";
     QTest::newRow("SELECT without INTO")
         << "BEGIN\n  SELECT 1 FROM dual;\nEND;"
         << "ORA-06550: line 2, column 3:\nPLS-00428: an INTO clause is expected in this SELECT statement";

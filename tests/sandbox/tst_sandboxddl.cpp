@@ -17,27 +17,47 @@ namespace {
 
 QString passwordOf(const QString &user)
 {
-    static const QHash<QString, QString> passwords = {
-        {QStringLiteral("SCOTT"), QStringLiteral("tiger")},     {QStringLiteral("HR"), QStringLiteral("hr")},
-        {QStringLiteral("SYSTEM"), QStringLiteral("manager")},  {QStringLiteral("BASIC_USER"), QStringLiteral("basic")},
-        {QStringLiteral("PUMP_ADMIN"), QStringLiteral("pump")}, {QStringLiteral("LINK_MAKER"), QStringLiteral("link")},
-        {QStringLiteral("NO_PUMP"), QStringLiteral("nopump")}, {QStringLiteral("TMP_USER"), QStringLiteral("Secret1")}};
+    static const QHash<QString, QString> passwords = {{QStringLiteral("SCOTT"), QStringLiteral("tiger")},
+                                                      {QStringLiteral("HR"), QStringLiteral("hr")},
+                                                      {QStringLiteral("SYSTEM"), QStringLiteral("manager")},
+                                                      {QStringLiteral("BASIC_USER"), QStringLiteral("basic")},
+                                                      {QStringLiteral("PUMP_ADMIN"), QStringLiteral("pump")},
+                                                      {QStringLiteral("LINK_MAKER"), QStringLiteral("link")},
+                                                      {QStringLiteral("NO_PUMP"), QStringLiteral("nopump")},
+                                                      {QStringLiteral("TMP_USER"), QStringLiteral("Secret1")}};
     return passwords.value(user);
 }
 
 QString javaSource()
 {
-    const char *const lines[] = {
-        "create or replace", "     and compile java source named \"DirList\"", "    as", "    import java.io.*;",
-        "    import java.sql.*;", "    public class DirList {", "    public static void getList(String directory)",
-        "                     throws SQLException", "   {", "       File path = new File( directory );",
-        "       String[] list = path.list();", "       String element;", "       String filePath;",
-        "       #sql { DELETE FROM DIRLIST_TESSARO$$ };", "       if (list != null)", "      {",
-        "       for(int i = 0; i < list.length; i++)", "       {",
-        "           filePath = directory + path.separator + list[i];", "           File fl = new File( filePath );",
-        "           if (fl.length() <= 0)", "           { element = list[i] + \"(File size > 1GB)\"; }", "           else",
-        "           { element = list[i] + \"(\" + fl.length() +\" bytes) \"; }",
-        "           #sql { INSERT INTO DIRLIST_TESSARO$$ (FILENAME) VALUES (:element) };", "       }}", "   }", "   }"};
+    const char *const lines[] = {"create or replace",
+                                 "     and compile java source named \"DirList\"",
+                                 "    as",
+                                 "    import java.io.*;",
+                                 "    import java.sql.*;",
+                                 "    public class DirList {",
+                                 "    public static void getList(String directory)",
+                                 "                     throws SQLException",
+                                 "   {",
+                                 "       File path = new File( directory );",
+                                 "       String[] list = path.list();",
+                                 "       String element;",
+                                 "       String filePath;",
+                                 "       #sql { DELETE FROM DIRLIST_TESSARO$$ };",
+                                 "       if (list != null)",
+                                 "      {",
+                                 "       for(int i = 0; i < list.length; i++)",
+                                 "       {",
+                                 "           filePath = directory + path.separator + list[i];",
+                                 "           File fl = new File( filePath );",
+                                 "           if (fl.length() <= 0)",
+                                 "           { element = list[i] + \"(File size > 1GB)\"; }",
+                                 "           else",
+                                 "           { element = list[i] + \"(\" + fl.length() +\" bytes) \"; }",
+                                 "           #sql { INSERT INTO DIRLIST_TESSARO$$ (FILENAME) VALUES (:element) };",
+                                 "       }}",
+                                 "   }",
+                                 "   }"};
     QStringList out;
     for (const char *l : lines)
         out << QString::fromLatin1(l);
@@ -67,7 +87,8 @@ db::SessionPtr tst_SandboxDdl::session(const QString &key)
     if (!m_sessions.contains(key)) {
         const QString bare = key.section(QLatin1Char('#'), 0, 0);
         const QString user = bare.section(QLatin1Char('@'), 0, 0);
-        const QString server = bare.contains(QLatin1Char('@')) ? bare.section(QLatin1Char('@'), 1) : QStringLiteral("SANDBOX");
+        const QString server =
+            bare.contains(QLatin1Char('@')) ? bare.section(QLatin1Char('@'), 1) : QStringLiteral("SANDBOX");
         m_sessions.insert(key, logon(user, passwordOf(user), server));
     }
     return m_sessions.value(key);
@@ -80,22 +101,24 @@ void tst_SandboxDdl::steps_data()
         QStringLiteral("SCOTT ~ select count(1) from all_directories where directory_name = 'SHARED_DIR' ~ =");
     QTest::newRow("directory needs CREATE ANY DIRECTORY") << QStringList{
         "SCOTT ~ create or replace directory scott_dir as '/tmp/x' ~ ORA-01031: insufficient privileges"};
-    QTest::newRow("creator gets read and write") << QStringList{
-        "PUMP_ADMIN ~ create or replace directory PUMP_DIR as '/u01/pump/' ~ ",
-        "PUMP_ADMIN ~ select privilege, grantable from user_tab_privs where table_name = 'PUMP_DIR' ~ =READ|YES;WRITE|YES",
-        "SCOTT ~ select count(1) from all_directories where directory_name = 'PUMP_DIR' ~ =0"};
-    QTest::newRow("grant and revoke on a directory") << QStringList{
-        "SYSTEM ~ create or replace directory SHARED_DIR as '/u01/shared/' ~ ", scottSeesShared + "0",
-        "SYSTEM ~ grant read, write on directory shared_dir to scott ~ ", scottSeesShared + "1",
-        "SYSTEM ~ revoke read, write on directory shared_dir from scott ~ ", scottSeesShared + "0",
-        "SYSTEM ~ revoke read on directory shared_dir from scott ~ ORA-01927"};
+    QTest::newRow("creator gets read and write")
+        << QStringList{"PUMP_ADMIN ~ create or replace directory PUMP_DIR as '/u01/pump/' ~ ",
+                       "PUMP_ADMIN ~ select privilege, grantable from user_tab_privs where table_name = 'PUMP_DIR' ~ "
+                       "=READ|YES;WRITE|YES",
+                       "SCOTT ~ select count(1) from all_directories where directory_name = 'PUMP_DIR' ~ =0"};
+    QTest::newRow("grant and revoke on a directory")
+        << QStringList{"SYSTEM ~ create or replace directory SHARED_DIR as '/u01/shared/' ~ ", scottSeesShared + "0",
+                       "SYSTEM ~ grant read, write on directory shared_dir to scott ~ ",       scottSeesShared + "1",
+                       "SYSTEM ~ revoke read, write on directory shared_dir from scott ~ ",    scottSeesShared + "0",
+                       "SYSTEM ~ revoke read on directory shared_dir from scott ~ ORA-01927"};
     QTest::newRow("replace changes the path") << QStringList{
         "SYSTEM ~ create directory SHARED2 as '/a/' ~ ",
         "SYSTEM ~ create directory SHARED2 as '/b/' ~ ORA-00955: name is already used by an existing object",
         "SYSTEM ~ create or replace directory SHARED2 as 'C:\\b\\' ~ ",
         "SYSTEM ~ select directory_path from all_directories where directory_name = 'SHARED2' ~ =C:\\b\\"};
-    QTest::newRow("private link needs its privilege") << QStringList{
-        "LINK_MAKER ~ create database link mylink connect to scott identified by tiger using 'SANDBOX-11.2' ~ ORA-01031"};
+    QTest::newRow("private link needs its privilege")
+        << QStringList{"LINK_MAKER ~ create database link mylink connect to scott identified by tiger using "
+                       "'SANDBOX-11.2' ~ ORA-01031"};
     QTest::newRow("public link, duplicate and use") << QStringList{
         "LINK_MAKER ~ create public database link LM_LINK connect to scott identified by tiger using 'SANDBOX-11.2' ~ ",
         "LINK_MAKER ~ create public database link lm_link connect to hr identified by hr using 'SANDBOX-11.2' ~ "
@@ -108,14 +131,14 @@ void tst_SandboxDdl::steps_data()
         "ORA-02063: preceding line from BAD_LINK",
         "SYSTEM ~ create database link NOWHERE connect to scott identified by tiger using 'SANDBOX-7.3' ~ ",
         "SYSTEM ~ select * from dual@NOWHERE ~ ORA-12154"};
-    QTest::newRow("system grants apply at once") << QStringList{
-        "SCOTT ~ select count(1) from session_privs where privilege = 'CREATE ANY DIRECTORY' ~ =0",
-        "SYSTEM ~ grant create any directory to scott ~ ",
-        "SCOTT ~ select count(1) from session_privs where privilege = 'CREATE ANY DIRECTORY' ~ =1",
-        "SCOTT ~ create or replace directory SCOTT_DIR as '/u01/scott/' ~ ",
-        "SYSTEM ~ revoke create any directory from scott ~ ",
-        "SCOTT ~ select count(1) from session_privs where privilege = 'CREATE ANY DIRECTORY' ~ =0",
-        "SCOTT ~ select count(1) from all_directories where directory_name = 'SCOTT_DIR' ~ =1"};
+    QTest::newRow("system grants apply at once")
+        << QStringList{"SCOTT ~ select count(1) from session_privs where privilege = 'CREATE ANY DIRECTORY' ~ =0",
+                       "SYSTEM ~ grant create any directory to scott ~ ",
+                       "SCOTT ~ select count(1) from session_privs where privilege = 'CREATE ANY DIRECTORY' ~ =1",
+                       "SCOTT ~ create or replace directory SCOTT_DIR as '/u01/scott/' ~ ",
+                       "SYSTEM ~ revoke create any directory from scott ~ ",
+                       "SCOTT ~ select count(1) from session_privs where privilege = 'CREATE ANY DIRECTORY' ~ =0",
+                       "SCOTT ~ select count(1) from all_directories where directory_name = 'SCOTT_DIR' ~ =1"};
     QTest::newRow("grant errors") << QStringList{
         "SCOTT ~ grant create session to hr ~ ORA-01031: insufficient privileges",
         "SYSTEM ~ grant no_such_role to scott ~ ORA-01919: role 'NO_SUCH_ROLE' does not exist",
@@ -124,23 +147,29 @@ void tst_SandboxDdl::steps_data()
         "SYSTEM ~ revoke dba from scott ~ ORA-01951: ROLE 'DBA' not granted to 'SCOTT'",
         "SYSTEM ~ grant create widget to scott ~ ORA-00990: missing or invalid privilege",
         "SCOTT ~ grant execute on emp to hr ~ ORA-02224"};
-    QTest::newRow("object grants on a table") << QStringList{
-        "HR ~ select count(*) from scott.emp ~ ORA-00942", "SCOTT ~ grant select on emp to hr ~ ",
-        "HR ~ select count(*) from scott.emp ~ =14", "HR ~ delete from scott.emp ~ ORA-01031",
-        "HR ~ select count(1) from all_tables where owner = 'SCOTT' and table_name = 'EMP' ~ =1",
-        "SCOTT ~ revoke select on emp from hr ~ ", "HR ~ select count(*) from scott.emp ~ ORA-00942"};
+    QTest::newRow("object grants on a table")
+        << QStringList{"HR ~ select count(*) from scott.emp ~ ORA-00942",
+                       "SCOTT ~ grant select on emp to hr ~ ",
+                       "HR ~ select count(*) from scott.emp ~ =14",
+                       "HR ~ delete from scott.emp ~ ORA-01031",
+                       "HR ~ select count(1) from all_tables where owner = 'SCOTT' and table_name = 'EMP' ~ =1",
+                       "SCOTT ~ revoke select on emp from hr ~ ",
+                       "HR ~ select count(*) from scott.emp ~ ORA-00942"};
     QTest::newRow("catalogue access by role") << QStringList{
         "SCOTT ~ select count(*) from dba_users ~ ORA-00942", "BASIC_USER ~ select * from dba_tablespaces ~ ORA-00942",
         "PUMP_ADMIN ~ select count(*) from dba_users where username = 'SCOTT' ~ =1",
         "SYSTEM ~ select count(*) from dba_tablespaces ~ =7"};
     QTest::newRow("global temporary table rows are private") << QStringList{
-        "SCOTT ~  create global temporary table DIRLIST_TESSARO$$  ( filename varchar2(1000) )  on commit preserve rows ~ ",
+        "SCOTT ~  create global temporary table DIRLIST_TESSARO$$  ( filename varchar2(1000) )  on commit preserve "
+        "rows ~ ",
         "SCOTT ~ select count(1) from user_tables where table_name = 'DIRLIST_TESSARO$$' ~ =1",
         "SCOTT ~ select temporary, duration, tablespace_name from user_tables where table_name = 'DIRLIST_TESSARO$$' ~ "
         "=Y|SYS$SESSION|",
         "SCOTT ~ insert into DIRLIST_TESSARO$$ (FILENAME) values ('a.txt(5 bytes) ') ~ ",
-        "SCOTT ~ select * from DIRLIST_TESSARO$$ ~ =a.txt(5 bytes) ", "SCOTT#2 ~ select count(*) from DIRLIST_TESSARO$$ ~ =0",
-        "SCOTT ~ delete from DIRLIST_TESSARO$$ ~ ", "SCOTT ~ select count(*) from DIRLIST_TESSARO$$ ~ =0",
+        "SCOTT ~ select * from DIRLIST_TESSARO$$ ~ =a.txt(5 bytes) ",
+        "SCOTT#2 ~ select count(*) from DIRLIST_TESSARO$$ ~ =0",
+        "SCOTT ~ delete from DIRLIST_TESSARO$$ ~ ",
+        "SCOTT ~ select count(*) from DIRLIST_TESSARO$$ ~ =0",
         "SCOTT ~ create global temporary table dirlist_tessaro$$ (x number) ~ ORA-00955"};
     QTest::newRow("java source and call spec") << QStringList{
         "SCOTT ~ " + javaSource() + " ~ ",
@@ -150,7 +179,8 @@ void tst_SandboxDdl::steps_data()
         "SCOTT ~   create or replace \n  procedure getDirList( p_directory in varchar2 ) \n  as language java \n"
         "  name 'DirList.getList( java.lang.String )'; ~ ",
         "SCOTT ~ select count(1) from user_objects where Upper(object_name) = 'GETDIRLIST' and status = 'VALID'  ~ =1",
-        "SCOTT ~ select distinct owner, name from  all_source where type = 'JAVA SOURCE'  order by 1,2 asc ~ =SCOTT|DirList",
+        "SCOTT ~ select distinct owner, name from  all_source where type = 'JAVA SOURCE'  order by 1,2 asc ~ "
+        "=SCOTT|DirList",
         "SCOTT ~ select text from user_source where name = 'DirList' and line = 3 ~ =    public class DirList {\n",
         "SCOTT ~ " + javaSource() + " ~ "};
     QTest::newRow("java needs a database with Java") << QStringList{
@@ -160,9 +190,12 @@ void tst_SandboxDdl::steps_data()
         "HR ~ create table notes (id number(5) not null, txt varchar2(40)) ~ ",
         "HR ~ insert into notes values (1, 'x') ~ ",
         "HR ~ insert into notes (txt) values ('y') ~ ORA-01400: cannot insert NULL into (\"HR\".\"NOTES\".\"ID\")",
-        "HR ~ update notes set txt = 'z' where id = 1 ~ ", "HR ~ select * from notes ~ =1|z",
-        "HR ~ create table notes (a number) ~ ORA-00955", "HR ~ create table extra (a number) tablespace nowhere ~ ORA-00959",
-        "BASIC_USER ~ create table t (a number) ~ ORA-01031", "HR ~ drop table notes ~ ",
+        "HR ~ update notes set txt = 'z' where id = 1 ~ ",
+        "HR ~ select * from notes ~ =1|z",
+        "HR ~ create table notes (a number) ~ ORA-00955",
+        "HR ~ create table extra (a number) tablespace nowhere ~ ORA-00959",
+        "BASIC_USER ~ create table t (a number) ~ ORA-01031",
+        "HR ~ drop table notes ~ ",
         "HR ~ select * from notes ~ ORA-00942"};
     QTest::newRow("users") << QStringList{
         "HR ~ create user tmp_user identified by Secret1 ~ ORA-01031",
@@ -182,28 +215,35 @@ void tst_SandboxDdl::steps_data()
         "SYSTEM ~ drop user tmp_user ~ ORA-01918: user 'TMP_USER' does not exist"};
     QTest::newRow("sequences") << QStringList{
         "HR ~ select employees_seq.currval from dual ~ ORA-08002: sequence EMPLOYEES_SEQ.CURRVAL is not yet defined",
-        "HR ~ select employees_seq.nextval from dual ~ =207", "HR ~ select hr.employees_seq.nextval from dual ~ =208",
-        "HR ~ select employees_seq.currval from dual ~ =208", "SCOTT ~ select hr.employees_seq.nextval from dual ~ ORA-02289",
+        "HR ~ select employees_seq.nextval from dual ~ =207",
+        "HR ~ select hr.employees_seq.nextval from dual ~ =208",
+        "HR ~ select employees_seq.currval from dual ~ =208",
+        "SCOTT ~ select hr.employees_seq.nextval from dual ~ ORA-02289",
         "HR ~ create sequence note_seq start with 10 increment by 5 ~ ",
         "HR ~ create sequence note_seq ~ ORA-00955",
-        "HR ~ select note_seq.nextval from dual ~ =10", "HR ~ select note_seq.nextval from dual ~ =15",
-        "HR ~ drop sequence note_seq ~ ", "HR ~ select note_seq.nextval from dual ~ ORA-02289: sequence does not exist",
+        "HR ~ select note_seq.nextval from dual ~ =10",
+        "HR ~ select note_seq.nextval from dual ~ =15",
+        "HR ~ drop sequence note_seq ~ ",
+        "HR ~ select note_seq.nextval from dual ~ ORA-02289: sequence does not exist",
         "BASIC_USER ~ create sequence s ~ ORA-01031"};
     QTest::newRow("views") << QStringList{
         "SCOTT ~ create view v as select 1 x from dual ~ ORA-01031",
         "HR ~ create view rich as select last_name, salary from employees where salary >= 13000 ~ ",
         "HR ~ select last_name from rich ~ =Hartstein;King;Kochhar",
         "HR ~ create view rich as select 1 x from dual ~ ORA-00955",
-        "HR ~ create or replace view rich (who, pay) as select last_name, salary from employees where salary > 20000 ~ ",
+        "HR ~ create or replace view rich (who, pay) as select last_name, salary from employees where salary > 20000 "
+        "~ ",
         "HR ~ select who, pay from rich ~ =King|24000",
         "HR ~ create view bad as select * from nosuch ~ ORA-00942",
         "HR ~ create view cols (a, b) as select last_name from employees ~ ORA-01730",
         "HR ~ select count(1) from user_objects where object_name = 'RICH' and object_type = 'VIEW' ~ =1",
         "HR ~ select view_name from all_views where owner = 'HR' ~ =RICH",
-        "SCOTT ~ select * from hr.rich ~ ORA-00942", "HR ~ grant select on rich to scott ~ ",
+        "SCOTT ~ select * from hr.rich ~ ORA-00942",
+        "HR ~ grant select on rich to scott ~ ",
         "SCOTT ~ select who from hr.rich ~ =King",
         "HR ~ delete from rich ~ ORA-01732",
-        "HR ~ drop view rich ~ ", "HR ~ select * from rich ~ ORA-00942"};
+        "HR ~ drop view rich ~ ",
+        "HR ~ select * from rich ~ ORA-00942"};
     QTest::newRow("statements not run here") << QStringList{
         "SCOTT ~ truncate table emp ~ ORA-03001: unimplemented feature",
         "SCOTT ~ frobnicate ~ ORA-00900: invalid SQL statement",
@@ -246,8 +286,9 @@ void tst_SandboxDdl::steps()
 void tst_SandboxDdl::scriptsAsTheClientSendsThem()
 {
     db::SessionPtr s = logon(QStringLiteral("HR"), QStringLiteral("hr"));
-    db::Script gtt(s, QStringLiteral(" create global temporary table DIRLIST_TESSARO$$ \n ( filename varchar2(1000) ) \n"
-                                     " on commit preserve rows; \n"));
+    db::Script gtt(s,
+                   QStringLiteral(" create global temporary table DIRLIST_TESSARO$$ \n ( filename varchar2(1000) ) \n"
+                                  " on commit preserve rows; \n"));
     gtt.execute();
     db::Script spec(s, QStringLiteral("  create or replace \n  procedure getDirList( p_directory in varchar2 ) \n"
                                       "  as language java \n  name 'DirList.getList( java.lang.String )'; \n"));
@@ -258,8 +299,9 @@ void tst_SandboxDdl::scriptsAsTheClientSendsThem()
     db::Script dir(logon(QStringLiteral("SYSTEM"), QStringLiteral("manager")),
                    QStringLiteral("create or replace directory NEW_DIR as '/u01/new/';"));
     dir.execute();
-    db::Script link(logon(QStringLiteral("LINK_MAKER"), QStringLiteral("link")),
-                    QStringLiteral("create public database link SCRIPT_LINK\n connect to CURRENT_USER\n using 'SANDBOX-11.2';"));
+    db::Script link(
+        logon(QStringLiteral("LINK_MAKER"), QStringLiteral("link")),
+        QStringLiteral("create public database link SCRIPT_LINK\n connect to CURRENT_USER\n using 'SANDBOX-11.2';"));
     link.execute();
     QCOMPARE(rows(s, QStringLiteral("select owner, username, host from all_db_links where db_link = 'SCRIPT_LINK'")),
              QStringList{QStringLiteral("PUBLIC||SANDBOX-11.2")});
@@ -276,7 +318,8 @@ void tst_SandboxDdl::newUserNeedsCreateSession()
     QCOMPARE(oraCodeOf([&] { logon(QStringLiteral("fresh"), QStringLiteral("Fresh1")); }, &message), 1045);
     QCOMPARE(message, QStringLiteral("ORA-01045: user FRESH lacks CREATE SESSION privilege; logon denied"));
     system->connection().execute(QStringLiteral("grant connect to fresh"), none);
-    QCOMPARE(logon(QStringLiteral("fresh"), QStringLiteral("Fresh1"))->connection().userName(), QStringLiteral("FRESH"));
+    QCOMPARE(logon(QStringLiteral("fresh"), QStringLiteral("Fresh1"))->connection().userName(),
+             QStringLiteral("FRESH"));
     QCOMPARE(oraCodeOf([&] { logon(QStringLiteral("fresh"), QStringLiteral("fresh1")); }), 1017);
 }
 
@@ -284,9 +327,10 @@ void tst_SandboxDdl::describeJavaCallSpec()
 {
     db::SessionPtr s = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     db::ParamList none;
-    s->connection().execute(QStringLiteral("create or replace procedure getDirList( p_directory in varchar2 ) as language "
-                                           "java name 'DirList.getList( java.lang.String )';"),
-                            none);
+    s->connection().execute(
+        QStringLiteral("create or replace procedure getDirList( p_directory in varchar2 ) as language "
+                       "java name 'DirList.getList( java.lang.String )';"),
+        none);
     const db::ParamList params = s->connection().describeProcedure(QStringLiteral("getDirList"));
     QCOMPARE(params.size(), size_t(1));
     QCOMPARE(params[0].name, QStringLiteral("P_DIRECTORY"));
@@ -303,7 +347,8 @@ void tst_SandboxDdl::describeJavaCallSpec()
     db::SessionPtr old = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"), QStringLiteral("SANDBOX-10.2"));
     QCOMPARE(old->connection().describeProcedure(QStringLiteral("sys.dbms_datapump.start_job")).size(), size_t(2));
     db::SessionPtr noPump = logon(QStringLiteral("NO_PUMP"), QStringLiteral("nopump"));
-    QCOMPARE(oraCodeOf([&] { noPump->connection().describeProcedure(QStringLiteral("DBMS_DATAPUMP.START_JOB")); }), 4043);
+    QCOMPARE(oraCodeOf([&] { noPump->connection().describeProcedure(QStringLiteral("DBMS_DATAPUMP.START_JOB")); }),
+             4043);
     QCOMPARE(oraCodeOf([&] { s->connection().describeProcedure(QStringLiteral("DBMS_DATAPUMP.NO_SUCH")); }), 4043);
 }
 
@@ -320,7 +365,8 @@ void tst_SandboxDdl::threadsShareOneDatabase()
                 int n = 0;
                 while (!stop || n < 50) {
                     if (rows(s, QStringLiteral("select count(1) from all_directories where directory_name = :objName "),
-                             QStringLiteral("objName=DATA_PUMP_DIR")) != QStringList{QStringLiteral("1")})
+                             QStringLiteral("objName=DATA_PUMP_DIR"))
+                        != QStringList{QStringLiteral("1")})
                         ++failures;
                     ++n;
                 }
@@ -335,15 +381,17 @@ void tst_SandboxDdl::threadsShareOneDatabase()
     db::SessionPtr writer = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
     db::ParamList none;
     for (int i = 0; i < 20; ++i)
-        writer->connection().execute(QStringLiteral("create or replace directory THREAD_DIR_%1 as '/u01/t%1/'").arg(i), none);
+        writer->connection().execute(QStringLiteral("create or replace directory THREAD_DIR_%1 as '/u01/t%1/'").arg(i),
+                                     none);
     stop = true;
     for (QThread *t : threads) {
         t->wait();
         delete t;
     }
     QCOMPARE(failures.load(), 0);
-    QCOMPARE(rows(writer, QStringLiteral("select count(*) from all_directories where directory_name like 'THREAD_DIR%'")),
-             QStringList{QStringLiteral("20")});
+    QCOMPARE(
+        rows(writer, QStringLiteral("select count(*) from all_directories where directory_name like 'THREAD_DIR%'")),
+        QStringList{QStringLiteral("20")});
 }
 
 QTEST_GUILESS_MAIN(tst_SandboxDdl)

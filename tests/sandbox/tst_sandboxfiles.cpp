@@ -17,11 +17,13 @@ namespace {
 const QString readNextLines = QStringLiteral(
     "declare\n  log utl_file.file_type;\n  bytesmove number;\n  currline number;\n  msg clob;\n  line varchar2(4000);\n"
     "begin\n  log := utl_file.fopen(location => :loc, filename => :fname, open_mode => 'r' );\n  bytesmove := :bmove;\n"
-    "  msg := null;\n  if bytesmove > 0 then\n     utl_file.fseek(file => log, absolute_offset => bytesmove);\n  end if;\n"
+    "  msg := null;\n  if bytesmove > 0 then\n     utl_file.fseek(file => log, absolute_offset => bytesmove);\n  end "
+    "if;\n"
     "  for currline in 1..100 loop\n"
     "      line := ''; utl_file.get_line( file => log, buffer => line ); msg := msg || chr(13) || line; \n"
     "  end loop;\n  currline := utl_file.fgetpos(log);\n  :lastPos := currline;\n  :outMsg := msg;\n"
-    "  utl_file.fclose(log);\n    exception\n      when no_data_found then\n        currline := utl_file.fgetpos(log);\n"
+    "  utl_file.fclose(log);\n    exception\n      when no_data_found then\n        currline := "
+    "utl_file.fgetpos(log);\n"
     "        :lastPos := currline;\n        :outMsg := msg;\n        utl_file.fclose(log);\nend;");
 
 const QString downloadBlock = QStringLiteral(
@@ -30,11 +32,12 @@ const QString downloadBlock = QStringLiteral(
     "     fSize := dbms_lob.getlength( l_bfile );\n     dbms_lob.fileopen( l_bfile ,dbms_lob.file_readonly);\n\n"
     "     currPos := :currPosition;\n\n     if currPos <= fsize then\n"
     "        dbms_lob.read( l_bfile, :bytes , currPos , buf );\n\n       :outPos := currPos + :bytes;\n"
-    "       :outBuf := buf;\n       :fileSize := fsize;\n \n     end if; \n\n     dbms_lob.fileclose( l_bfile );\n   end;");
+    "       :outBuf := buf;\n       :fileSize := fsize;\n \n     end if; \n\n     dbms_lob.fileclose( l_bfile );\n   "
+    "end;");
 
-const QString existenceBlock = QStringLiteral(
-    "declare\n  l_bfile bfile;\nbegin\n  l_bfile := bfilename( :dir , :fname );\n"
-    "  :out := dbms_lob.fileexists(l_bfile); end;");
+const QString existenceBlock =
+    QStringLiteral("declare\n  l_bfile bfile;\nbegin\n  l_bfile := bfilename( :dir , :fname );\n"
+                   "  :out := dbms_lob.fileexists(l_bfile); end;");
 
 const QString uploadBlock = QStringLiteral(
     "declare\n    buf blob;\n    file utl_file.file_type;\n    flush_mode boolean := false;\nbegin\n"
@@ -45,8 +48,8 @@ const QString uploadBlock = QStringLiteral(
 
 QString dumpFolder()
 {
-    return sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"), QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"),
-                                           false);
+    return sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"),
+                                           QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false);
 }
 
 } // namespace
@@ -203,36 +206,44 @@ void tst_SandboxFiles::errors_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("unknown directory")
-        << "SCOTT" << "declare f utl_file.file_type; begin\n  f := utl_file.fopen('NO_SUCH_DIR', 'x.txt', 'r');\nend;"
+        << "SCOTT"
+        << "declare f utl_file.file_type; begin\n  f := utl_file.fopen('NO_SUCH_DIR', 'x.txt', 'r');\nend;"
         << "ORA-29280: invalid directory path\nORA-06512: at \"SYS.UTL_FILE\", line 41\n"
            "ORA-06512: at \"SYS.UTL_FILE\", line 478\nORA-06512: at line 2";
     QTest::newRow("directory object names are case-sensitive")
-        << "SCOTT" << "declare f utl_file.file_type; begin\n  f := utl_file.fopen('data_pump_dir', 'sample.txt', 'r');\nend;"
+        << "SCOTT"
+        << "declare f utl_file.file_type; begin\n  f := utl_file.fopen('data_pump_dir', 'sample.txt', 'r');\nend;"
         << "ORA-29280: invalid directory path\nORA-06512: at \"SYS.UTL_FILE\", line 41\n"
            "ORA-06512: at \"SYS.UTL_FILE\", line 478\nORA-06512: at line 2";
     QTest::newRow("no READ on the directory")
-        << "HR" << "declare f utl_file.file_type; begin\n  f := utl_file.fopen('DATA_PUMP_DIR', 'sample.txt', 'r');\nend;"
+        << "HR"
+        << "declare f utl_file.file_type; begin\n  f := utl_file.fopen('DATA_PUMP_DIR', 'sample.txt', 'r');\nend;"
         << "ORA-29289: directory access denied\nORA-06512: at \"SYS.UTL_FILE\", line 41\n"
            "ORA-06512: at \"SYS.UTL_FILE\", line 478\nORA-06512: at line 2";
     QTest::newRow("missing file read")
-        << "SCOTT" << "declare f utl_file.file_type; begin\n  f := utl_file.fopen('DATA_PUMP_DIR', 'none.txt', 'r');\nend;"
+        << "SCOTT"
+        << "declare f utl_file.file_type; begin\n  f := utl_file.fopen('DATA_PUMP_DIR', 'none.txt', 'r');\nend;"
         << "ORA-29283: invalid file operation\nORA-06512: at \"SYS.UTL_FILE\", line 41\n"
            "ORA-06512: at \"SYS.UTL_FILE\", line 478\nORA-06512: at line 2";
     QTest::newRow("bad open mode")
-        << "SCOTT" << "declare f utl_file.file_type; begin\n  f := utl_file.fopen('DATA_PUMP_DIR', 'sample.txt', 'x');\nend;"
+        << "SCOTT"
+        << "declare f utl_file.file_type; begin\n  f := utl_file.fopen('DATA_PUMP_DIR', 'sample.txt', 'x');\nend;"
         << "ORA-29281: invalid mode\nORA-06512: at \"SYS.UTL_FILE\", line 41\n"
            "ORA-06512: at \"SYS.UTL_FILE\", line 478\nORA-06512: at line 2";
     QTest::newRow("reading a file opened for writing")
         << "SCOTT"
-        << "declare f utl_file.file_type; l varchar2(100); begin\n  f := utl_file.fopen('DATA_PUMP_DIR', 'w.txt', 'w');\n"
+        << "declare f utl_file.file_type; l varchar2(100); begin\n  f := utl_file.fopen('DATA_PUMP_DIR', 'w.txt', "
+           "'w');\n"
            "  utl_file.get_line(f, l);\nend;"
         << "ORA-29283: invalid file operation\nORA-06512: at \"SYS.UTL_FILE\", line 106\nORA-06512: at line 3";
     QTest::newRow("missing BFILE")
-        << "SCOTT" << "declare b bfile := bfilename('DATA_PUMP_DIR', 'none.dat'); begin\n  dbms_lob.fileopen(b, 0);\nend;"
+        << "SCOTT"
+        << "declare b bfile := bfilename('DATA_PUMP_DIR', 'none.dat'); begin\n  dbms_lob.fileopen(b, 0);\nend;"
         << "ORA-22288: file or LOB operation FILEOPEN failed\nNo such file or directory\n"
            "ORA-06512: at \"SYS.DBMS_LOB\", line 805\nORA-06512: at line 2";
     QTest::newRow("BFILE in a directory without READ")
-        << "HR" << "declare b bfile := bfilename('DATA_PUMP_DIR', 'sample.txt'); begin\n  dbms_lob.fileopen(b, 0);\nend;"
+        << "HR"
+        << "declare b bfile := bfilename('DATA_PUMP_DIR', 'sample.txt'); begin\n  dbms_lob.fileopen(b, 0);\nend;"
         << "ORA-22285: non-existent directory or file for FILEOPEN operation\n"
            "ORA-06512: at \"SYS.DBMS_LOB\", line 700\nORA-06512: at line 2";
     QTest::newRow("read of an unopened BFILE")
@@ -274,28 +285,34 @@ void tst_SandboxFiles::fileTransfer_data()
     const QString frames = QStringLiteral("\nORA-06512: at \"SYS.DBMS_FILE_TRANSFER\", line 37\n"
                                           "ORA-06512: at \"SYS.DBMS_FILE_TRANSFER\", line 102\nORA-06512: at line 1");
     QTest::newRow("copy, directory names upper-cased")
-        << "dbms_file_transfer.copy_file('data_pump_dir', 'binary.bin', 'DATA_PUMP_DIR', 'copy.bin')" << ""
+        << "dbms_file_transfer.copy_file('data_pump_dir', 'binary.bin', 'DATA_PUMP_DIR', 'copy.bin')"
+        << ""
         << "SANDBOX:copy.bin";
     QTest::newRow("copy onto an existing file")
         << "dbms_file_transfer.copy_file('DATA_PUMP_DIR', 'binary.bin', 'DATA_PUMP_DIR', 'classic.dmp')"
-        << "ORA-19504: failed to create file \"/u01/app/oracle/admin/orcl/dpdump/classic.dmp\"\nORA-27038: created file "
-           "already exists\nAdditional information: 1" + frames
+        << "ORA-19504: failed to create file \"/u01/app/oracle/admin/orcl/dpdump/classic.dmp\"\nORA-27038: created "
+           "file "
+           "already exists\nAdditional information: 1"
+               + frames
         << "";
     QTest::newRow("size not a multiple of 512")
         << "dbms_file_transfer.copy_file('DATA_PUMP_DIR', 'sample.txt', 'DATA_PUMP_DIR', 'sample2.txt')"
         << "ORA-19505: failed to identify file \"/u01/app/oracle/admin/orcl/dpdump/sample.txt\"\nORA-27046: file size "
-           "is not a multiple of logical block size\nAdditional information: 1" + frames
+           "is not a multiple of logical block size\nAdditional information: 1"
+               + frames
         << "";
     QTest::newRow("missing source file")
         << "dbms_file_transfer.copy_file('DATA_PUMP_DIR', 'none.bin', 'DATA_PUMP_DIR', 'x.bin')"
         << "ORA-19505: failed to identify file \"/u01/app/oracle/admin/orcl/dpdump/none.bin\"\nORA-27037: unable to "
-           "obtain file status\nLinux-x86_64 Error: 2: No such file or directory\nAdditional information: 3" + frames
+           "obtain file status\nLinux-x86_64 Error: 2: No such file or directory\nAdditional information: 3"
+               + frames
         << "";
     QTest::newRow("put over a link, named arguments")
         << "dbms_file_transfer.put_file(source_directory_object => 'DATA_PUMP_DIR', source_file_name => 'classic.dmp', "
            "destination_directory_object => 'DATA_PUMP_DIR', destination_file_name => 'put.dmp', "
            "destination_database => 'REMOTE_SANDBOX')"
-        << "" << "SANDBOX-11.2:put.dmp";
+        << ""
+        << "SANDBOX-11.2:put.dmp";
     QTest::newRow("put over an unknown link")
         << "dbms_file_transfer.put_file('DATA_PUMP_DIR', 'classic.dmp', 'DATA_PUMP_DIR', 'p.dmp', 'NO_SUCH_LINK')"
         << "ORA-02019: connection description for remote database not found" + frames << "";
@@ -313,10 +330,11 @@ void tst_SandboxFiles::fileTransfer()
     if (copy.isEmpty())
         return;
     const QString database = copy.section(QLatin1Char(':'), 0, 0);
-    QFile copied(sandbox::SandboxPaths::hostPath(database, QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false) +
-                 QLatin1Char('/') + copy.section(QLatin1Char(':'), 1));
-    QFile source(dumpFolder() + (call.contains(QLatin1String("classic.dmp")) ? QStringLiteral("/classic.dmp")
-                                                                               : QStringLiteral("/binary.bin")));
+    QFile copied(sandbox::SandboxPaths::hostPath(database, QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false)
+                 + QLatin1Char('/') + copy.section(QLatin1Char(':'), 1));
+    QFile source(dumpFolder()
+                 + (call.contains(QLatin1String("classic.dmp")) ? QStringLiteral("/classic.dmp")
+                                                                : QStringLiteral("/binary.bin")));
     QVERIFY(copied.open(QIODevice::ReadOnly));
     QVERIFY(source.open(QIODevice::ReadOnly));
     QCOMPARE(copied.readAll(), source.readAll());

@@ -34,8 +34,8 @@ public:
             if (p.type == db::ParamType::Float)
                 p.setFloat(p.asFloat() + 1);
             else
-                p.setString((p.type == db::ParamType::Clob ? QStringLiteral("clob:") : QStringLiteral("text:")) +
-                            p.asString());
+                p.setString((p.type == db::ParamType::Clob ? QStringLiteral("clob:") : QStringLiteral("text:"))
+                            + p.asString());
         }
     }
     db::ParamList describeProcedure(const QString &) override { return {}; }
@@ -123,7 +123,8 @@ void tst_TessaroSql::splitter_data()
         << "-- a comment\nvariable n number\nREM remark\nselect :n from dual;\nexit\n"
         << QStringList{"C:variable n number", "S:select :n from dual", "C:exit"};
     QTest::newRow("unterminated at the end") << "select 1 from dual" << QStringList{"S:select 1 from dual"};
-    QTest::newRow("comment after the semicolon") << "select 1 from dual; -- done\n" << QStringList{"S:select 1 from dual"};
+    QTest::newRow("comment after the semicolon") << "select 1 from dual; -- done\n"
+                                                 << QStringList{"S:select 1 from dual"};
 }
 
 void tst_TessaroSql::splitter()
@@ -170,31 +171,45 @@ void tst_TessaroSql::program_data()
 
     QTest::newRow("query") << QStringList{"scott/tiger@SANDBOX"}
                            << "select deptno, dname from dept where deptno < 30 order by 1;\n"
-                           << "DEPTNO\tDNAME\n10\tACCOUNTING\n20\tRESEARCH\n" << 0;
-    QTest::newRow("null and numbers") << QStringList{"scott/tiger@SANDBOX"}
-                                      << "select ename, comm, sal / 2 from emp where empno in (7369, 7499) order by 1;\n"
-                                      << "ENAME\tCOMM\tSAL/2\nALLEN\t300\t800\nSMITH\t\t400\n" << 0;
-    QTest::newRow("bind from the command line")
-        << QStringList{"scott/tiger@SANDBOX", "--bind", "priv=CREATE TABLE"}
-        << "select count(1) from session_privs where privilege = :priv;\n" << "COUNT(1)\n1\n" << 0;
-    QTest::newRow("undeclared bind is null text") << QStringList{"scott/tiger@SANDBOX"}
-                                                  << "select count(1) from dual where :x is null;\n" << "COUNT(1)\n1\n" << 0;
+                           << "DEPTNO\tDNAME\n10\tACCOUNTING\n20\tRESEARCH\n"
+                           << 0;
+    QTest::newRow("null and numbers")
+        << QStringList{"scott/tiger@SANDBOX"}
+        << "select ename, comm, sal / 2 from emp where empno in (7369, 7499) order by 1;\n"
+        << "ENAME\tCOMM\tSAL/2\nALLEN\t300\t800\nSMITH\t\t400\n"
+        << 0;
+    QTest::newRow("bind from the command line") << QStringList{"scott/tiger@SANDBOX", "--bind", "priv=CREATE TABLE"}
+                                                << "select count(1) from session_privs where privilege = :priv;\n"
+                                                << "COUNT(1)\n1\n"
+                                                << 0;
+    QTest::newRow("undeclared bind is null text")
+        << QStringList{"scott/tiger@SANDBOX"} << "select count(1) from dual where :x is null;\n"
+        << "COUNT(1)\n1\n"
+        << 0;
     QTest::newRow("error and status") << QStringList{"scott/tiger@SANDBOX"}
                                       << "select * from nosuch;\nselect 1 from dual;\n"
-                                      << "ORA-00942: table or view does not exist\n1\n1\n" << 1;
+                                      << "ORA-00942: table or view does not exist\n1\n1\n"
+                                      << 1;
     QTest::newRow("wrong password") << QStringList{"scott/lion@SANDBOX"} << ""
-                                    << "ORA-01017: invalid username/password; logon denied\n" << 1;
+                                    << "ORA-01017: invalid username/password; logon denied\n"
+                                    << 1;
     QTest::newRow("sys needs sysdba") << QStringList{"sys/change_on_install@SANDBOX"} << ""
-                                      << "ORA-28009: connection as SYS should be as SYSDBA or SYSOPER\n" << 1;
+                                      << "ORA-28009: connection as SYS should be as SYSDBA or SYSOPER\n"
+                                      << 1;
     QTest::newRow("as sysdba") << QStringList{"sys/change_on_install@sandbox", "as", "sysdba"}
-                               << "select user from dual;\n" << "USER\nSYS\n" << 0;
+                               << "select user from dual;\n"
+                               << "USER\nSYS\n"
+                               << 0;
     QTest::newRow("unknown database") << QStringList{"scott/tiger@SANDBOX-0.1"} << ""
-                                      << "ORA-12154: TNS:could not resolve the connect identifier specified\n" << 1;
-    QTest::newRow("exit stops") << QStringList{"scott/tiger@SANDBOX"} << "exit\nselect * from nosuch;\n" << "" << 0;
+                                      << "ORA-12154: TNS:could not resolve the connect identifier specified\n"
+                                      << 1;
+    QTest::newRow("exit stops") << QStringList{"scott/tiger@SANDBOX"} << "exit\nselect * from nosuch;\n"
+                                << "" << 0;
     QTest::newRow("variable declared as number")
         << QStringList{"hr/hr@SANDBOX", "--bind", "n=7"}
         << "variable n number\ncreate table nums (n number);\ninsert into nums values (:n);\nselect n + 1 from nums;\n"
-        << "N+1\n8\n" << 0;
+        << "N+1\n8\n"
+        << 0;
 }
 
 void tst_TessaroSql::program()
@@ -221,8 +236,9 @@ void tst_TessaroSql::secondProcessSharesTheDatabase()
                      out),
              0);
     QCOMPARE(out, QStringLiteral("DIRECTORY_PATH\n/u01/from_test/\n"));
-    QCOMPARE(rows(system, QStringLiteral("select directory_path from all_directories where directory_name = 'FROM_TOOL'")),
-             QStringList{QStringLiteral("/u01/from_tool/")});
+    QCOMPARE(
+        rows(system, QStringLiteral("select directory_path from all_directories where directory_name = 'FROM_TOOL'")),
+        QStringList{QStringLiteral("/u01/from_tool/")});
 }
 
 void tst_TessaroSql::processesSeedOneDatabaseTogether()
@@ -264,7 +280,8 @@ void tst_TessaroSql::recreateFlag()
     QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX-12.1")},
                      QStringLiteral("create or replace directory SHORT_LIVED as '/u01/x/';\n"), out),
              0);
-    const QString check = QStringLiteral("select count(*) from all_directories where directory_name = 'SHORT_LIVED';\n");
+    const QString check =
+        QStringLiteral("select count(*) from all_directories where directory_name = 'SHORT_LIVED';\n");
     QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX-12.1")}, check, out), 0);
     QCOMPARE(out, QStringLiteral("COUNT(*)\n1\n"));
     QFile flag(m_root + QStringLiteral("/SANDBOX-12.1/RECREATE"));
@@ -291,18 +308,19 @@ void tst_TessaroSql::dataPumpJobOutlivesItsProcess()
                      out),
              0);
     QCOMPARE(out, QStringLiteral("JOB_NAME\tSTATE\nNIGHTLY\tEXECUTING\n"));
-    const QString watcher = QStringLiteral(
-        "variable state varchar2(30)\n"
-        "declare\n  hd number; sts ku$_Status; js varchar2(30);\nbegin\n"
-        "  hd := dbms_datapump.attach('NIGHTLY', 'SCOTT');\n  js := 'x';\n"
-        "  while js not in ('COMPLETED', 'STOPPED') loop\n"
-        "    dbms_datapump.get_status(hd, dbms_datapump.ku$_status_wip + dbms_datapump.ku$_status_job_status, -1, js, sts);\n"
-        "  end loop;\n  :state := js;\nend;\n/\n"
-        "select count(*) from user_datapump_jobs;\n");
+    const QString watcher = QStringLiteral("variable state varchar2(30)\n"
+                                           "declare\n  hd number; sts ku$_Status; js varchar2(30);\nbegin\n"
+                                           "  hd := dbms_datapump.attach('NIGHTLY', 'SCOTT');\n  js := 'x';\n"
+                                           "  while js not in ('COMPLETED', 'STOPPED') loop\n"
+                                           "    dbms_datapump.get_status(hd, dbms_datapump.ku$_status_wip + "
+                                           "dbms_datapump.ku$_status_job_status, -1, js, sts);\n"
+                                           "  end loop;\n  :state := js;\nend;\n/\n"
+                                           "select count(*) from user_datapump_jobs;\n");
     QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")}, watcher, out), 0);
     QCOMPARE(out, QStringLiteral("state=COMPLETED\nCOUNT(*)\n0\n"));
-    QFile log(sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"), QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false) +
-              QStringLiteral("/nightly.log"));
+    QFile log(sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"),
+                                              QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false)
+              + QStringLiteral("/nightly.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("Job \"SCOTT\".\"NIGHTLY\" successfully completed at "));
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
@@ -314,15 +332,17 @@ void tst_TessaroSql::dataPumpStopRestartAndRemove()
 {
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 60);
     QString out;
-    const QString start = QStringLiteral(
-        "declare\n  hd number;\nbegin\n"
-        "  hd := dbms_datapump.open('EXPORT', 'TABLE', NULL, '%1', 'COMPATIBLE');\n"
-        "  dbms_datapump.add_file(hd, '%2.dmp', 'DATA_PUMP_DIR');\n"
-        "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP''');\n"
-        "  dbms_datapump.start_job(hd);\n"
-        "  dbms_datapump.stop_job(hd, immediate => 1, keep_master => %3, delay => 0);\nend;\n/\n"
-        "select state from user_datapump_jobs where job_name = '%1';\n");
-    QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")}, start.arg(QStringLiteral("KEPT"), QStringLiteral("kept"), QStringLiteral("1")), out), 0);
+    const QString start =
+        QStringLiteral("declare\n  hd number;\nbegin\n"
+                       "  hd := dbms_datapump.open('EXPORT', 'TABLE', NULL, '%1', 'COMPATIBLE');\n"
+                       "  dbms_datapump.add_file(hd, '%2.dmp', 'DATA_PUMP_DIR');\n"
+                       "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP''');\n"
+                       "  dbms_datapump.start_job(hd);\n"
+                       "  dbms_datapump.stop_job(hd, immediate => 1, keep_master => %3, delay => 0);\nend;\n/\n"
+                       "select state from user_datapump_jobs where job_name = '%1';\n");
+    QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")},
+                     start.arg(QStringLiteral("KEPT"), QStringLiteral("kept"), QStringLiteral("1")), out),
+             0);
     QCOMPARE(out, QStringLiteral("STATE\nNOT RUNNING\n"));
 
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
@@ -338,10 +358,13 @@ void tst_TessaroSql::dataPumpStopRestartAndRemove()
     QCOMPARE(out, QStringLiteral("h=1\nSTATE\tATTACHED_SESSIONS\nIDLING\t1\nh=1\nstate=COMPLETED\nCOUNT(*)\n0\n"));
 
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 60);
-    QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")}, start.arg(QStringLiteral("DROPPED"), QStringLiteral("dropped"), QStringLiteral("0")), out), 0);
+    QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")},
+                     start.arg(QStringLiteral("DROPPED"), QStringLiteral("dropped"), QStringLiteral("0")), out),
+             0);
     QCOMPARE(out, QStringLiteral("STATE\n"));
     QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")},
-                     QStringLiteral("select count(*) from user_objects where object_name in ('KEPT', 'DROPPED');\n"), out),
+                     QStringLiteral("select count(*) from user_objects where object_name in ('KEPT', 'DROPPED');\n"),
+                     out),
              0);
     QCOMPARE(out, QStringLiteral("COUNT(*)\n0\n"));
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
@@ -355,31 +378,66 @@ void tst_TessaroSql::dataPumpErrorFamilies_data()
     QTest::addColumn<QString>("error");  // the error the tool prints
     QTest::addColumn<QString>("detail"); // an error entry GET_STATUS gives afterwards
 
-    QTest::newRow("39001") << "scott/tiger" << "'EXPORT', 'SCHEMA'" << "dbms_datapump.set_parameter(hd, 'NOPE', 1);"
-                           << "ORA-39001: invalid argument value" << "ORA-39049: invalid parameter name NOPE";
-    QTest::newRow("39002") << "scott/tiger" << "'EXPORT', 'SCHEMA'" << "dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'A', 'B');"
-                           << "ORA-39002: invalid operation" << "ORA-39002: invalid operation";
-    QTest::newRow("39004") << "scott/tiger" << "'EXPORT', 'SCHEMA'"
-                           << "dbms_datapump.add_file(hd, 'fam.dmp', 'DATA_PUMP_DIR', NULL, 1, 1); dbms_datapump.start_job(hd); dbms_datapump.start_job(hd);"
-                           << "ORA-39004: invalid state" << "ORA-39016: Operation not supported when job is in EXECUTING state.";
-    QTest::newRow("39005") << "scott/tiger" << "'EXPORT', 'SCHEMA'" << "dbms_datapump.set_parameter(hd, 'REUSE_DATAFILES', 1);"
-                           << "ORA-39005: inconsistent arguments" << "ORA-39208: Parameter REUSE_DATAFILES is invalid for EXPORT jobs.";
-    QTest::newRow("31623") << "scott/tiger" << "'EXPORT', 'SCHEMA'" << "dbms_datapump.detach(hd + 7);"
-                           << "ORA-31623: a job is not attached to this session via the specified handle" << "";
-    QTest::newRow("31626") << "basic_user/basic" << "'EXPORT', 'SCHEMA'" << "null;" << "ORA-31626: job does not exist" << "";
-    QTest::newRow("31627") << "scott/tiger@SANDBOX-10.2" << "'EXPORT', 'SCHEMA'"
-                           << "dbms_datapump.add_file(hd, 'fam627.dmp', 'DATA_PUMP_DIR', NULL, 1, 1); "
-                              "dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'pw'); dbms_datapump.start_job(hd);"
-                           << "ORA-31627: API call succeeded but more information is available"
-                           << "ORA-39173: Encrypted data has been stored unencrypted in dump file set.";
-    QTest::newRow("31631") << "scott/tiger" << "'EXPORT', 'FULL'" << "null;" << "ORA-31631: privileges are required" << "";
-    QTest::newRow("31634") << "scott/tiger" << "'EXPORT', 'SCHEMA', NULL, 'DEPT'" << "null;" << "ORA-31634: job already exists" << "";
-    QTest::newRow("39211") << "scott/tiger" << "'EXPORT', 'SCHEMA'"
-                           << "declare t ku$_dumpfile_info; ft number; begin dbms_datapump.get_dumpfile_info('none.dmp', 'DATA_PUMP_DIR', t, ft); end;"
-                           << "ORA-39211: unable to retrieve dumpfile information as specified" << "";
-    QTest::newRow("file") << "scott/tiger" << "'IMPORT', 'SCHEMA'" << "dbms_datapump.add_file(hd, 'none.dmp', 'DATA_PUMP_DIR');"
-                          << "ORA-39001: invalid argument value"
-                          << "ORA-31640: unable to open dump file \"/u01/app/oracle/admin/orcl/dpdump/none.dmp\" for read";
+    QTest::newRow("39001") << "scott/tiger"
+                           << "'EXPORT', 'SCHEMA'"
+                           << "dbms_datapump.set_parameter(hd, 'NOPE', 1);"
+                           << "ORA-39001: invalid argument value"
+                           << "ORA-39049: invalid parameter name NOPE";
+    QTest::newRow("39002") << "scott/tiger"
+                           << "'EXPORT', 'SCHEMA'"
+                           << "dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'A', 'B');"
+                           << "ORA-39002: invalid operation"
+                           << "ORA-39002: invalid operation";
+    QTest::newRow("39004") << "scott/tiger"
+                           << "'EXPORT', 'SCHEMA'"
+                           << "dbms_datapump.add_file(hd, 'fam.dmp', 'DATA_PUMP_DIR', NULL, 1, 1); "
+                              "dbms_datapump.start_job(hd); dbms_datapump.start_job(hd);"
+                           << "ORA-39004: invalid state"
+                           << "ORA-39016: Operation not supported when job is in EXECUTING state.";
+    QTest::newRow("39005") << "scott/tiger"
+                           << "'EXPORT', 'SCHEMA'"
+                           << "dbms_datapump.set_parameter(hd, 'REUSE_DATAFILES', 1);"
+                           << "ORA-39005: inconsistent arguments"
+                           << "ORA-39208: Parameter REUSE_DATAFILES is invalid for EXPORT jobs.";
+    QTest::newRow("31623") << "scott/tiger"
+                           << "'EXPORT', 'SCHEMA'"
+                           << "dbms_datapump.detach(hd + 7);"
+                           << "ORA-31623: a job is not attached to this session via the specified handle"
+                           << "";
+    QTest::newRow("31626") << "basic_user/basic"
+                           << "'EXPORT', 'SCHEMA'"
+                           << "null;"
+                           << "ORA-31626: job does not exist"
+                           << "";
+    QTest::newRow("31627")
+        << "scott/tiger@SANDBOX-10.2"
+        << "'EXPORT', 'SCHEMA'"
+        << "dbms_datapump.add_file(hd, 'fam627.dmp', 'DATA_PUMP_DIR', NULL, 1, 1); "
+           "dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'pw'); dbms_datapump.start_job(hd);"
+        << "ORA-31627: API call succeeded but more information is available"
+        << "ORA-39173: Encrypted data has been stored unencrypted in dump file set.";
+    QTest::newRow("31631") << "scott/tiger"
+                           << "'EXPORT', 'FULL'"
+                           << "null;"
+                           << "ORA-31631: privileges are required"
+                           << "";
+    QTest::newRow("31634") << "scott/tiger"
+                           << "'EXPORT', 'SCHEMA', NULL, 'DEPT'"
+                           << "null;"
+                           << "ORA-31634: job already exists"
+                           << "";
+    QTest::newRow("39211") << "scott/tiger"
+                           << "'EXPORT', 'SCHEMA'"
+                           << "declare t ku$_dumpfile_info; ft number; begin "
+                              "dbms_datapump.get_dumpfile_info('none.dmp', 'DATA_PUMP_DIR', t, ft); end;"
+                           << "ORA-39211: unable to retrieve dumpfile information as specified"
+                           << "";
+    QTest::newRow("file")
+        << "scott/tiger"
+        << "'IMPORT', 'SCHEMA'"
+        << "dbms_datapump.add_file(hd, 'none.dmp', 'DATA_PUMP_DIR');"
+        << "ORA-39001: invalid argument value"
+        << "ORA-31640: unable to open dump file \"/u01/app/oracle/admin/orcl/dpdump/none.dmp\" for read";
 }
 
 // Each error family of DBMS_DATAPUMP as a user of the tool meets it: the error text, then the
@@ -432,23 +490,25 @@ void tst_TessaroSql::dataPumpMovesData()
         "variable ft number\nvariable job varchar2(200)\n"
         "declare t ku$_dumpfile_info; ft number; i number;\nbegin\n"
         "  dbms_datapump.get_dumpfile_info('flow.dmp', 'DATA_PUMP_DIR', t, ft);\n  :ft := ft;\n  i := t.FIRST;\n"
-        "  while i is not null loop\n    if t(i).item_code = 8 then :job := t(i).value; end if;\n    i := t.NEXT(i);\n  end loop;\nend;\n/\n"
+        "  while i is not null loop\n    if t(i).item_code = 8 then :job := t(i).value; end if;\n    i := t.NEXT(i);\n "
+        " end loop;\nend;\n/\n"
         "declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'SCHEMA');\n"
         "  dbms_datapump.add_file(hd, 'flow.dmp', 'DATA_PUMP_DIR');\n"
         "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'FLOW_COPY');\n"
         "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n"
-        "select (select count(*) from scott.emp where sal > 2000) wanted, (select count(*) from flow_copy.emp) got from dual;\n"
+        "select (select count(*) from scott.emp where sal > 2000) wanted, (select count(*) from flow_copy.emp) got "
+        "from dual;\n"
         "select count(*) from dba_tables where owner = 'FLOW_COPY' and table_name = 'BONUS';\n");
     QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX")}, exportScript, out), 0);
     QCOMPARE(out, QStringLiteral("ft=1\njob=\"SYSTEM\".\"FLOW_EXPORT\"\nWANTED\tGOT\n6\t6\nCOUNT(*)\n0\n"));
 
-    const QString network = QStringLiteral(
-        "declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE', 'REMOTE_SANDBOX');\n"
-        "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''HR''');\n"
-        "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMPLOYEES''');\n"
-        "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'HR', 'SCOTT');\n"
-        "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n"
-        "select count(*) from hr.employees@remote_sandbox;\nselect count(*) from scott.employees;\n");
+    const QString network =
+        QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE', 'REMOTE_SANDBOX');\n"
+                       "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''HR''');\n"
+                       "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMPLOYEES''');\n"
+                       "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'HR', 'SCOTT');\n"
+                       "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n"
+                       "select count(*) from hr.employees@remote_sandbox;\nselect count(*) from scott.employees;\n");
     QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX")}, network, out), 0);
     const QStringList lines = out.split(QLatin1Char('\n'));
     QVERIFY2(lines.size() >= 4 && lines[1] == lines[3] && lines[1].toInt() > 0, qPrintable(out));
@@ -459,23 +519,24 @@ void tst_TessaroSql::dataPumpMovesData()
         "  dbms_datapump.add_file(hd, 'flow.sql', 'DATA_PUMP_DIR', NULL, dbms_datapump.ku$_file_type_sql_file);\n"
         "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n");
     QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX")}, sqlFile, out), 0);
-    QFile ddl(sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"), QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false) +
-              QStringLiteral("/flow.sql"));
+    QFile ddl(sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"),
+                                              QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false)
+              + QStringLiteral("/flow.sql"));
     QVERIFY(ddl.open(QIODevice::ReadOnly));
     const QByteArray text = ddl.readAll();
     QVERIFY(text.contains("CREATE TABLE \"SCOTT\".\"EMP\""));
     QVERIFY(!text.contains("\"BONUS\""));
 
-    const QString encrypted = QStringLiteral(
-        "declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'TABLE');\n"
-        "  dbms_datapump.add_file(hd, 'locked.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
-        "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEPT''');\n"
-        "  dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'k3y');\n"
-        "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n"
-        "declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE');\n"
-        "  dbms_datapump.add_file(hd, 'locked.dmp', 'DATA_PUMP_DIR');\n"
-        "  dbms_datapump.metadata_remap(hd, 'REMAP_TABLE', 'DEPT', 'DEPT_AGAIN');\n"
-        "  dbms_datapump.start_job(hd);\nend;\n/\n");
+    const QString encrypted =
+        QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'TABLE');\n"
+                       "  dbms_datapump.add_file(hd, 'locked.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
+                       "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEPT''');\n"
+                       "  dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'k3y');\n"
+                       "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n"
+                       "declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE');\n"
+                       "  dbms_datapump.add_file(hd, 'locked.dmp', 'DATA_PUMP_DIR');\n"
+                       "  dbms_datapump.metadata_remap(hd, 'REMAP_TABLE', 'DEPT', 'DEPT_AGAIN');\n"
+                       "  dbms_datapump.start_job(hd);\nend;\n/\n");
     QCOMPARE(runTool({QStringLiteral("scott/tiger@SANDBOX")}, encrypted, out), 1);
     QVERIFY2(out.startsWith(QLatin1String("ORA-39002: invalid operation\n")), qPrintable(out));
 }

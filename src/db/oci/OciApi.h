@@ -51,26 +51,26 @@ inline constexpr ub4 DTYPE_LOB = 50;
 inline constexpr ub4 DTYPE_PARAM = 53;
 
 // Attributes (numbers are per handle type).
-inline constexpr ub4 ATTR_DATA_SIZE = 1;       // param: ub2
-inline constexpr ub4 ATTR_DATA_TYPE = 2;       // param: ub2
-inline constexpr ub4 ATTR_NAME = 4;            // param: OraText * + ub4 length
-inline constexpr ub4 ATTR_PRECISION = 5;       // param: sb2 (implicit describe)
-inline constexpr ub4 ATTR_SCALE = 6;           // param: sb1
-inline constexpr ub4 ATTR_SERVER = 6;          // service context: server handle
-inline constexpr ub4 ATTR_SESSION = 7;         // service context: session handle
-inline constexpr ub4 ATTR_SCHEMA_NAME = 9;     // synonym param: schema of the translation
-inline constexpr ub4 ATTR_PREFETCH_ROWS = 11;  // statement: ub4
-inline constexpr ub4 ATTR_PARAM_COUNT = 18;    // statement: ub4
-inline constexpr ub4 ATTR_USERNAME = 22;       // session: text
-inline constexpr ub4 ATTR_PASSWORD = 23;       // session: text
-inline constexpr ub4 ATTR_STMT_TYPE = 24;      // statement: ub2
-inline constexpr ub4 ATTR_LIST_ARGUMENTS = 108; // procedure param: list param
+inline constexpr ub4 ATTR_DATA_SIZE = 1;          // param: ub2
+inline constexpr ub4 ATTR_DATA_TYPE = 2;          // param: ub2
+inline constexpr ub4 ATTR_NAME = 4;               // param: OraText * + ub4 length
+inline constexpr ub4 ATTR_PRECISION = 5;          // param: sb2 (implicit describe)
+inline constexpr ub4 ATTR_SCALE = 6;              // param: sb1
+inline constexpr ub4 ATTR_SERVER = 6;             // service context: server handle
+inline constexpr ub4 ATTR_SESSION = 7;            // service context: session handle
+inline constexpr ub4 ATTR_SCHEMA_NAME = 9;        // synonym param: schema of the translation
+inline constexpr ub4 ATTR_PREFETCH_ROWS = 11;     // statement: ub4
+inline constexpr ub4 ATTR_PARAM_COUNT = 18;       // statement: ub4
+inline constexpr ub4 ATTR_USERNAME = 22;          // session: text
+inline constexpr ub4 ATTR_PASSWORD = 23;          // session: text
+inline constexpr ub4 ATTR_STMT_TYPE = 24;         // statement: ub2
+inline constexpr ub4 ATTR_LIST_ARGUMENTS = 108;   // procedure param: list param
 inline constexpr ub4 ATTR_LIST_SUBPROGRAMS = 109; // package param: list param
-inline constexpr ub4 ATTR_NUM_PARAMS = 121;    // list param: ub2
-inline constexpr ub4 ATTR_PTYPE = 123;         // param: ub1, one of the PTYPE_ values
-inline constexpr ub4 ATTR_PARAM = 124;         // describe handle: top-level param
-inline constexpr ub4 ATTR_IOMODE = 213;        // argument param: 0 in, 1 out, 2 in/out
-inline constexpr ub4 ATTR_DESC_PUBLIC = 250;   // describe handle: ub1, look up public synonyms
+inline constexpr ub4 ATTR_NUM_PARAMS = 121;       // list param: ub2
+inline constexpr ub4 ATTR_PTYPE = 123;            // param: ub1, one of the PTYPE_ values
+inline constexpr ub4 ATTR_PARAM = 124;            // describe handle: top-level param
+inline constexpr ub4 ATTR_IOMODE = 213;           // argument param: 0 in, 1 out, 2 in/out
+inline constexpr ub4 ATTR_DESC_PUBLIC = 250;      // describe handle: ub1, look up public synonyms
 
 // Credentials.
 inline constexpr ub4 CRED_RDBMS = 1;
@@ -118,50 +118,44 @@ using EnvNlsCreateFn = sword (*)(Handle *envhpp, ub4 mode, void *ctxp, void *(*m
                                  size_t xtramemsz, void **usrmempp, ub2 charset, ub2 ncharset);
 using HandleAllocFn = sword (*)(const void *parenth, Handle *hndlpp, ub4 type, size_t xtramem_sz, void **usrmempp);
 using HandleFreeFn = sword (*)(void *hndlp, ub4 type);
-using DescriptorAllocFn = sword (*)(const void *parenth, Handle *descpp, ub4 type, size_t xtramem_sz,
-                                    void **usrmempp);
+using DescriptorAllocFn = sword (*)(const void *parenth, Handle *descpp, ub4 type, size_t xtramem_sz, void **usrmempp);
 using DescriptorFreeFn = sword (*)(void *descp, ub4 type);
-using AttrSetFn = sword (*)(void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 size, ub4 attrtype,
-                            Handle errhp);
+using AttrSetFn = sword (*)(void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 size, ub4 attrtype, Handle errhp);
 using AttrGetFn = sword (*)(const void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 *sizep, ub4 attrtype,
                             Handle errhp);
-using ErrorGetFn = sword (*)(void *hndlp, ub4 recordno, OraText *sqlstate, sb4 *errcodep, OraText *bufp,
-                             ub4 bufsiz, ub4 type);
+using ErrorGetFn = sword (*)(void *hndlp, ub4 recordno, OraText *sqlstate, sb4 *errcodep, OraText *bufp, ub4 bufsiz,
+                             ub4 type);
 using ServerAttachFn = sword (*)(Handle srvhp, Handle errhp, const OraText *dblink, sb4 dblink_len, ub4 mode);
 using ServerDetachFn = sword (*)(Handle srvhp, Handle errhp, ub4 mode);
 using SessionBeginFn = sword (*)(Handle svchp, Handle errhp, Handle usrhp, ub4 credt, ub4 mode);
 using SessionEndFn = sword (*)(Handle svchp, Handle errhp, Handle usrhp, ub4 mode);
-using ServerReleaseFn = sword (*)(void *hndlp, Handle errhp, OraText *bufp, ub4 bufsz, ub1 hndltype,
-                                  ub4 *version);
-using ServerRelease2Fn = sword (*)(void *hndlp, Handle errhp, OraText *bufp, ub4 bufsz, ub1 hndltype,
-                                   ub4 *version, ub4 mode);
-using StmtPrepare2Fn = sword (*)(Handle svchp, Handle *stmthp, Handle errhp, const OraText *stmttext,
-                                 ub4 stmt_len, const OraText *key, ub4 keylen, ub4 language, ub4 mode);
+using ServerReleaseFn = sword (*)(void *hndlp, Handle errhp, OraText *bufp, ub4 bufsz, ub1 hndltype, ub4 *version);
+using ServerRelease2Fn = sword (*)(void *hndlp, Handle errhp, OraText *bufp, ub4 bufsz, ub1 hndltype, ub4 *version,
+                                   ub4 mode);
+using StmtPrepare2Fn = sword (*)(Handle svchp, Handle *stmthp, Handle errhp, const OraText *stmttext, ub4 stmt_len,
+                                 const OraText *key, ub4 keylen, ub4 language, ub4 mode);
 using StmtReleaseFn = sword (*)(Handle stmthp, Handle errhp, const OraText *key, ub4 keylen, ub4 mode);
-using StmtExecuteFn = sword (*)(Handle svchp, Handle stmtp, Handle errhp, ub4 iters, ub4 rowoff,
-                                const void *snap_in, void *snap_out, ub4 mode);
-using StmtFetch2Fn = sword (*)(Handle stmthp, Handle errhp, ub4 nrows, ub2 orientation, sb4 fetchOffset,
-                               ub4 mode);
+using StmtExecuteFn = sword (*)(Handle svchp, Handle stmtp, Handle errhp, ub4 iters, ub4 rowoff, const void *snap_in,
+                                void *snap_out, ub4 mode);
+using StmtFetch2Fn = sword (*)(Handle stmthp, Handle errhp, ub4 nrows, ub2 orientation, sb4 fetchOffset, ub4 mode);
 using ParamGetFn = sword (*)(const void *hndlp, ub4 htype, Handle errhp, Handle *parmdpp, ub4 pos);
-using BindByNameFn = sword (*)(Handle stmtp, Handle *bindpp, Handle errhp, const OraText *placeholder,
-                               sb4 placeh_len, void *valuep, sb4 value_sz, ub2 dty, void *indp, ub2 *alenp,
-                               ub2 *rcodep, ub4 maxarr_len, ub4 *curelep, ub4 mode);
-using DefineByPosFn = sword (*)(Handle stmtp, Handle *defnpp, Handle errhp, ub4 position, void *valuep,
-                                sb4 value_sz, ub2 dty, void *indp, ub2 *rlenp, ub2 *rcodep, ub4 mode);
-using DescribeAnyFn = sword (*)(Handle svchp, Handle errhp, void *objptr, ub4 objnm_len, ub1 objptr_typ,
-                                ub1 info_level, ub1 objtyp, Handle dschp);
+using BindByNameFn = sword (*)(Handle stmtp, Handle *bindpp, Handle errhp, const OraText *placeholder, sb4 placeh_len,
+                               void *valuep, sb4 value_sz, ub2 dty, void *indp, ub2 *alenp, ub2 *rcodep, ub4 maxarr_len,
+                               ub4 *curelep, ub4 mode);
+using DefineByPosFn = sword (*)(Handle stmtp, Handle *defnpp, Handle errhp, ub4 position, void *valuep, sb4 value_sz,
+                                ub2 dty, void *indp, ub2 *rlenp, ub2 *rcodep, ub4 mode);
+using DescribeAnyFn = sword (*)(Handle svchp, Handle errhp, void *objptr, ub4 objnm_len, ub1 objptr_typ, ub1 info_level,
+                                ub1 objtyp, Handle dschp);
 using ClientVersionFn = void (*)(sword *major, sword *minor, sword *update, sword *patch, sword *port_update);
-using LobCreateTemporaryFn = sword (*)(Handle svchp, Handle errhp, Handle locp, ub2 csid, ub1 csfrm,
-                                       ub1 lobtype, boolean cache, ub2 duration);
+using LobCreateTemporaryFn = sword (*)(Handle svchp, Handle errhp, Handle locp, ub2 csid, ub1 csfrm, ub1 lobtype,
+                                       boolean cache, ub2 duration);
 using LobFreeTemporaryFn = sword (*)(Handle svchp, Handle errhp, Handle locp);
 using LobIsTemporaryFn = sword (*)(Handle envhp, Handle errhp, Handle locp, boolean *is_temporary);
 using LobGetLength2Fn = sword (*)(Handle svchp, Handle errhp, Handle locp, ub8 *lenp);
-using LobRead2Fn = sword (*)(Handle svchp, Handle errhp, Handle locp, ub8 *byte_amtp, ub8 *char_amtp,
-                             ub8 offset, void *bufp, ub8 bufl, ub1 piece, void *ctxp, void *cbfp, ub2 csid,
-                             ub1 csfrm);
-using LobWrite2Fn = sword (*)(Handle svchp, Handle errhp, Handle locp, ub8 *byte_amtp, ub8 *char_amtp,
-                              ub8 offset, void *bufp, ub8 buflen, ub1 piece, void *ctxp, void *cbfp, ub2 csid,
-                              ub1 csfrm);
+using LobRead2Fn = sword (*)(Handle svchp, Handle errhp, Handle locp, ub8 *byte_amtp, ub8 *char_amtp, ub8 offset,
+                             void *bufp, ub8 bufl, ub1 piece, void *ctxp, void *cbfp, ub2 csid, ub1 csfrm);
+using LobWrite2Fn = sword (*)(Handle svchp, Handle errhp, Handle locp, ub8 *byte_amtp, ub8 *char_amtp, ub8 offset,
+                              void *bufp, ub8 buflen, ub1 piece, void *ctxp, void *cbfp, ub2 csid, ub1 csfrm);
 }
 
 } // namespace oci

@@ -29,8 +29,7 @@ bool isNumeric(ub2 type)
     case 100: // BINARY_FLOAT
     case 101: // BINARY_DOUBLE
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -46,10 +45,8 @@ bool unknownName(int code)
     case 4042:
     case 4043:
     case 4044:
-    case 6564:
-        return true;
-    default:
-        return false;
+    case 6564: return true;
+    default: return false;
     }
 }
 
@@ -119,8 +116,7 @@ std::shared_ptr<OciConnection> OciConnection::open(const db::ConnectParams &para
     OciLibrary::attrSet(h->session, HTYPE_SESSION, user.data(), ub4(user.size()), ATTR_USERNAME, h->err);
     OciLibrary::attrSet(h->session, HTYPE_SESSION, password.data(), ub4(password.size()), ATTR_PASSWORD, h->err);
     password.fill('\0');
-    OciLibrary::sessionBegin(h->svc, h->err, h->session,
-                             params.mode == db::ConnectMode::SysDba ? SYSDBA : DEFAULT);
+    OciLibrary::sessionBegin(h->svc, h->err, h->session, params.mode == db::ConnectMode::SysDba ? SYSDBA : DEFAULT);
     h->sessionBegun = true;
     OciLibrary::attrSet(h->svc, HTYPE_SVCCTX, h->session, 0, ATTR_SESSION, h->err);
 
@@ -270,18 +266,10 @@ void OciConnection::execute(const QString &sql, db::ParamList &params)
             continue;
         }
         switch (p.type) {
-        case db::ParamType::Text:
-            p.setString(QString::fromUtf8(b.text.constData(), b.length));
-            break;
-        case db::ParamType::Float:
-            p.setFloat(b.number);
-            break;
-        case db::ParamType::Blob:
-            p.setBytes(b.lob->readAll(false));
-            break;
-        case db::ParamType::Clob:
-            p.setString(QString::fromUtf8(b.lob->readAll(true)));
-            break;
+        case db::ParamType::Text: p.setString(QString::fromUtf8(b.text.constData(), b.length)); break;
+        case db::ParamType::Float: p.setFloat(b.number); break;
+        case db::ParamType::Blob: p.setBytes(b.lob->readAll(false)); break;
+        case db::ParamType::Clob: p.setString(QString::fromUtf8(b.lob->readAll(true))); break;
         }
     }
 }
@@ -331,11 +319,13 @@ db::ParamList OciConnection::arguments(Handle procedure)
         OciLibrary::attrGet(arg, DTYPE_PARAM, &mode, nullptr, ATTR_IOMODE, h.err);
         ub2 type = 0;
         OciLibrary::attrGet(arg, DTYPE_PARAM, &type, nullptr, ATTR_DATA_TYPE, h.err);
-        p.direction = mode == 1 ? db::ParamDirection::Out : mode == 2 ? db::ParamDirection::InOut : db::ParamDirection::In;
-        p.type = type == SQLT_BLOB ? db::ParamType::Blob
-            : type == SQLT_CLOB    ? db::ParamType::Clob
-            : isNumeric(type)      ? db::ParamType::Float
-                                   : db::ParamType::Text;
+        p.direction = mode == 1   ? db::ParamDirection::Out
+                      : mode == 2 ? db::ParamDirection::InOut
+                                  : db::ParamDirection::In;
+        p.type = type == SQLT_BLOB   ? db::ParamType::Blob
+                 : type == SQLT_CLOB ? db::ParamType::Clob
+                 : isNumeric(type)   ? db::ParamType::Float
+                                     : db::ParamType::Text;
         out.push_back(p);
     }
     return out;

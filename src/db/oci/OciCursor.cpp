@@ -105,21 +105,11 @@ bool OciCursor::fetch(std::vector<QVariant> &row)
         if (c.indicator == -1)
             continue;
         switch (c.type) {
-        case SQLT_INT:
-            row[i] = QVariant(qint64(c.integer));
-            break;
-        case SQLT_FLT:
-            row[i] = QVariant(c.number);
-            break;
-        case SQLT_CLOB:
-            row[i] = QVariant(QString::fromUtf8(c.lob->readAll(true)));
-            break;
-        case SQLT_BLOB:
-            row[i] = QVariant(c.lob->readAll(false));
-            break;
-        default:
-            row[i] = QVariant(QString::fromUtf8(c.text.constData(), c.length));
-            break;
+        case SQLT_INT: row[i] = QVariant(qint64(c.integer)); break;
+        case SQLT_FLT: row[i] = QVariant(c.number); break;
+        case SQLT_CLOB: row[i] = QVariant(QString::fromUtf8(c.lob->readAll(true))); break;
+        case SQLT_BLOB: row[i] = QVariant(c.lob->readAll(false)); break;
+        default: row[i] = QVariant(QString::fromUtf8(c.text.constData(), c.length)); break;
         }
     }
     return true;

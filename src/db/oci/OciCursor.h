@@ -18,8 +18,7 @@ class OciCursor : public db::Cursor {
 public:
     // Takes a prepared and executed statement (its binds' buffers in bindBuffers) and defines its
     // columns. The caller holds the handles' mutex.
-    OciCursor(std::shared_ptr<OciHandles> handles, Handle stmt, std::vector<QByteArray> bindBuffers,
-              bool isQuery);
+    OciCursor(std::shared_ptr<OciHandles> handles, Handle stmt, std::vector<QByteArray> bindBuffers, bool isQuery);
     ~OciCursor() override;
 
     QStringList columns() const override { return m_names; }

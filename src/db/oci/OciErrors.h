@@ -14,7 +14,8 @@ inline constexpr const char *libraryMissing =
 inline constexpr const char *symbolMissing =
     "The Oracle client library %2 has no entry point %1: it is too old or not an Oracle client "
     "library. Install Oracle Instant Client 11.2 or later.";
-inline constexpr const char *invalidHandle = "The Oracle client library reported an invalid handle (OCI_INVALID_HANDLE)";
+inline constexpr const char *invalidHandle =
+    "The Oracle client library reported an invalid handle (OCI_INVALID_HANDLE)";
 // %1 status number.
 inline constexpr const char *unexpectedStatus = "The Oracle client library returned the unexpected status %1";
 // %1 the status; the error handle gave no text.

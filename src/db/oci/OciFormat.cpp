@@ -10,8 +10,7 @@ QString connectIdentifier(const QString &server, bool direct)
     const QString text = server.trimmed();
     if (!direct)
         return text;
-    static const QRegularExpression hostPortSid(
-        QStringLiteral("^([A-Za-z0-9._-]+):([0-9]{1,5}):([A-Za-z0-9_$#]+)$"));
+    static const QRegularExpression hostPortSid(QStringLiteral("^([A-Za-z0-9._-]+):([0-9]{1,5}):([A-Za-z0-9_$#]+)$"));
     const QRegularExpressionMatch m = hostPortSid.match(text);
     if (!m.hasMatch())
         return text;

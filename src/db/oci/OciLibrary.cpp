@@ -63,12 +63,12 @@ enum Entry {
 };
 
 const char *const entryNames[EntryCount] = {
-    "OCIEnvNlsCreate", "OCIHandleAlloc", "OCIHandleFree", "OCIDescriptorAlloc", "OCIDescriptorFree",
-    "OCIAttrSet", "OCIAttrGet", "OCIErrorGet", "OCIServerAttach", "OCIServerDetach", "OCISessionBegin",
-    "OCISessionEnd", "OCIServerRelease", "OCIServerRelease2", "OCIStmtPrepare2", "OCIStmtRelease",
-    "OCIStmtExecute", "OCIStmtFetch2", "OCIParamGet", "OCIBindByName", "OCIDefineByPos", "OCIDescribeAny",
-    "OCILobCreateTemporary", "OCILobFreeTemporary", "OCILobIsTemporary", "OCILobGetLength2", "OCILobRead2",
-    "OCILobWrite2", "OCIClientVersion",
+    "OCIEnvNlsCreate",  "OCIHandleAlloc", "OCIHandleFree",         "OCIDescriptorAlloc",  "OCIDescriptorFree",
+    "OCIAttrSet",       "OCIAttrGet",     "OCIErrorGet",           "OCIServerAttach",     "OCIServerDetach",
+    "OCISessionBegin",  "OCISessionEnd",  "OCIServerRelease",      "OCIServerRelease2",   "OCIStmtPrepare2",
+    "OCIStmtRelease",   "OCIStmtExecute", "OCIStmtFetch2",         "OCIParamGet",         "OCIBindByName",
+    "OCIDefineByPos",   "OCIDescribeAny", "OCILobCreateTemporary", "OCILobFreeTemporary", "OCILobIsTemporary",
+    "OCILobGetLength2", "OCILobRead2",    "OCILobWrite2",          "OCIClientVersion",
 };
 
 struct Library {
@@ -151,17 +151,18 @@ void *resolve(Entry entry, bool required = true)
         return p;
     p = findSymbol(lib.handle, entryNames[entry]);
     if (!p) {
-        db::trace::write(db::trace::Loading, QStringLiteral("%1: missing in %2").arg(QLatin1String(entryNames[entry]), lib.path));
+        db::trace::write(db::trace::Loading,
+                         QStringLiteral("%1: missing in %2").arg(QLatin1String(entryNames[entry]), lib.path));
         if (!required)
             return nullptr;
-        throw db::DbError(0, QString::fromLatin1(errors::symbolMissing).arg(QLatin1String(entryNames[entry]), lib.path));
+        throw db::DbError(0,
+                          QString::fromLatin1(errors::symbolMissing).arg(QLatin1String(entryNames[entry]), lib.path));
     }
     lib.entries[entry].store(p, std::memory_order_release);
     return p;
 }
 
-template <typename Fn>
-Fn fn(Entry entry)
+template <typename Fn> Fn fn(Entry entry)
 {
     void *p = library().entries[entry].load(std::memory_order_acquire);
     if (!p)
@@ -213,8 +214,8 @@ void OciLibrary::load()
     if (qEnvironmentVariable("ORACLE_HOME").isEmpty())
         tried << QStringLiteral("  ORACLE_HOME is not set, so no Oracle home was searched");
     throw LibraryMissingError(0, QString::fromLatin1(errors::libraryMissing)
-                             .arg(libraryName, QString::number(sizeof(void *) * 8), tried.join(QLatin1Char('\n')),
-                                  installTarget(), searchPathHint()));
+                                     .arg(libraryName, QString::number(sizeof(void *) * 8),
+                                          tried.join(QLatin1Char('\n')), installTarget(), searchPathHint()));
 }
 
 bool OciLibrary::isLoaded()
@@ -326,7 +327,8 @@ QString OciLibrary::attrText(const void *target, ub4 targetType, ub4 attr, Handl
 
 void OciLibrary::serverAttach(Handle server, Handle err, const QByteArray &connectIdentifier)
 {
-    check(fn<ServerAttachFn>(ServerAttach)(server, err, reinterpret_cast<const OraText *>(connectIdentifier.constData()),
+    check(fn<ServerAttachFn>(ServerAttach)(server, err,
+                                           reinterpret_cast<const OraText *>(connectIdentifier.constData()),
                                            sb4(connectIdentifier.size()), DEFAULT),
           err);
 }
@@ -354,8 +356,8 @@ ub4 OciLibrary::serverRelease(Handle svc, Handle err)
     if (!release2)
         release2 = resolve(ServerRelease2, false);
     if (release2)
-        check(reinterpret_cast<ServerRelease2Fn>(release2)(svc, err, banner, sizeof banner, ub1(HTYPE_SVCCTX),
-                                                           &version, DEFAULT),
+        check(reinterpret_cast<ServerRelease2Fn>(release2)(svc, err, banner, sizeof banner, ub1(HTYPE_SVCCTX), &version,
+                                                           DEFAULT),
               err);
     else
         check(fn<ServerReleaseFn>(ServerRelease)(svc, err, banner, sizeof banner, ub1(HTYPE_SVCCTX), &version), err);

@@ -67,10 +67,10 @@ public:
     // Fetches the next row into the defines; false at the end.
     static bool stmtFetch(Handle stmt, Handle err);
     static Handle paramGet(const void *handle, ub4 htype, Handle err, ub4 position);
-    static void bindByName(Handle stmt, Handle err, const QByteArray &placeholder, void *value, sb4 size,
-                           ub2 type, sb2 *indicator, ub2 *length);
-    static void defineByPos(Handle stmt, Handle err, ub4 position, void *value, sb4 size, ub2 type,
-                            sb2 *indicator, ub2 *length);
+    static void bindByName(Handle stmt, Handle err, const QByteArray &placeholder, void *value, sb4 size, ub2 type,
+                           sb2 *indicator, ub2 *length);
+    static void defineByPos(Handle stmt, Handle err, ub4 position, void *value, sb4 size, ub2 type, sb2 *indicator,
+                            ub2 *length);
     static void describeAny(Handle svc, Handle err, const QByteArray &name, ub1 type, Handle describe);
 
     static void lobCreateTemporary(Handle svc, Handle err, Handle lob, ub1 lobType);

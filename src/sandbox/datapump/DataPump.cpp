@@ -64,8 +64,14 @@ bool processAlive(qint64 pid)
 }
 
 // Job time runs by the sandbox clock, which tests may set; housekeeping and waits by the wall clock.
-qint64 nowMs() { return Clock::nowMs(); }
-qint64 wallMs() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 nowMs()
+{
+    return Clock::nowMs();
+}
+qint64 wallMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 // The rows of a cursor as text.
 std::vector<QStringList> textRows(std::unique_ptr<db::Cursor> cursor)
@@ -84,23 +90,23 @@ std::vector<QStringList> textRows(std::unique_ptr<db::Cursor> cursor)
 // ---- the job document ----
 
 struct JobFile {
-    QString name;      // as given, %U expanded for the first file of a set
+    QString name; // as given, %U expanded for the first file of a set
     QString directory;
     QString size;
-    int type = 1;      // 1 dump, 3 log, 4 SQL
+    int type = 1; // 1 dump, 3 log, 4 SQL
 };
 
 using JobSetting = datapump::Setting;
 
 struct PlanLine {
-    double at = 0;  // fraction of the run when it is written
+    double at = 0; // fraction of the run when it is written
     QString text;
-    int error = 0;  // ORA number of an error line
+    int error = 0; // ORA number of an error line
 };
 
 struct Message {
     qint64 seq = 0;
-    int error = 0;  // 0 for work-in-progress lines
+    int error = 0; // 0 for work-in-progress lines
     QString text;
 };
 
@@ -110,10 +116,10 @@ struct Job {
     int maxDegree = 1;
     std::vector<JobFile> files;
     std::vector<JobSetting> settings;
-    double runMs = 0;      // length of the whole run
-    double doneMs = 0;     // run time before the current start
-    qint64 runStart = 0;   // epoch ms of the current start, 0 when not running
-    qint64 stopAt = 0;     // epoch ms when a requested stop takes effect
+    double runMs = 0;    // length of the whole run
+    double doneMs = 0;   // run time before the current start
+    qint64 runStart = 0; // epoch ms of the current start, 0 when not running
+    qint64 stopAt = 0;   // epoch ms when a requested stop takes effect
     bool stopKeep = false;
     double totalBytes = 0;
     int restartCount = 0;
@@ -122,7 +128,7 @@ struct Job {
     int planDone = 0;
     std::vector<Message> messages;
     qint64 nextSeq = 1;
-    QStringList pendingLog;  // LOG_ENTRY lines given before the log file exists
+    QStringList pendingLog; // LOG_ENTRY lines given before the log file exists
     QString termReason;
 
     double fraction() const
@@ -171,15 +177,21 @@ QJsonObject toJson(const Job &j)
     o[QStringLiteral("maxDegree")] = j.maxDegree;
     QJsonArray files;
     for (const JobFile &f : j.files)
-        files.append(QJsonObject{{QStringLiteral("name"), f.name}, {QStringLiteral("dir"), f.directory},
-                                 {QStringLiteral("size"), f.size}, {QStringLiteral("type"), f.type}});
+        files.append(QJsonObject{{QStringLiteral("name"), f.name},
+                                 {QStringLiteral("dir"), f.directory},
+                                 {QStringLiteral("size"), f.size},
+                                 {QStringLiteral("type"), f.type}});
     o[QStringLiteral("files")] = files;
     QJsonArray settings;
     for (const JobSetting &s : j.settings)
-        settings.append(QJsonObject{{QStringLiteral("kind"), s.kind}, {QStringLiteral("name"), s.name},
-                                    {QStringLiteral("text"), s.text}, {QStringLiteral("number"), s.number},
-                                    {QStringLiteral("isNumber"), s.isNumber}, {QStringLiteral("path"), s.path},
-                                    {QStringLiteral("table"), s.table}, {QStringLiteral("schema"), s.schema},
+        settings.append(QJsonObject{{QStringLiteral("kind"), s.kind},
+                                    {QStringLiteral("name"), s.name},
+                                    {QStringLiteral("text"), s.text},
+                                    {QStringLiteral("number"), s.number},
+                                    {QStringLiteral("isNumber"), s.isNumber},
+                                    {QStringLiteral("path"), s.path},
+                                    {QStringLiteral("table"), s.table},
+                                    {QStringLiteral("schema"), s.schema},
                                     {QStringLiteral("old"), s.oldValue}});
     o[QStringLiteral("settings")] = settings;
     o[QStringLiteral("runMs")] = j.runMs;
@@ -278,8 +290,8 @@ std::optional<Job> loadJob(SqliteDb &db, const QString &owner, const QString &na
 // Running jobs have their master process and workers besides the attached clients.
 int serverSessions(const Job &j)
 {
-    if (j.state == QLatin1String("EXECUTING") || j.state == QLatin1String("COMPLETING") ||
-        j.state == QLatin1String("STOP PENDING") || j.state == QLatin1String("STOPPING"))
+    if (j.state == QLatin1String("EXECUTING") || j.state == QLatin1String("COMPLETING")
+        || j.state == QLatin1String("STOP PENDING") || j.state == QLatin1String("STOPPING"))
         return 1 + j.degree;
     return 0;
 }
@@ -310,9 +322,9 @@ QString serverPathOf(SqliteDb &db, const QString &directory, const QString &file
 {
     if (directory.isEmpty())
         return file;
-    QString path = db.scalar(QStringLiteral("SELECT directory_path FROM directories WHERE directory_name = ?"),
-                             {directory})
-                       .toString();
+    QString path =
+        db.scalar(QStringLiteral("SELECT directory_path FROM directories WHERE directory_name = ?"), {directory})
+            .toString();
     const QChar sep = windows ? QLatin1Char('\\') : QLatin1Char('/');
     if (!path.isEmpty() && !path.endsWith(sep))
         path += sep;
@@ -324,14 +336,18 @@ QString hostPathOf(SqliteDb &db, const QString &databaseName, bool windows, cons
 {
     if (directory.isEmpty())
         return SandboxPaths::hostPath(databaseName, file, windows);
-    const QString path = db.scalar(QStringLiteral("SELECT directory_path FROM directories WHERE directory_name = ?"),
-                                   {directory})
-                             .toString();
+    const QString path =
+        db.scalar(QStringLiteral("SELECT directory_path FROM directories WHERE directory_name = ?"), {directory})
+            .toString();
     const QString folder = SandboxPaths::hostPath(databaseName, path, windows);
     return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + file;
 }
 
-QString expandU(const QString &name, int n) { return QString(name).replace(QLatin1String("%U"), QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), Qt::CaseInsensitive); }
+QString expandU(const QString &name, int n)
+{
+    return QString(name).replace(QLatin1String("%U"), QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')),
+                                 Qt::CaseInsensitive);
+}
 
 void appendLog(SqliteDb &db, const QString &databaseName, bool windows, const Job &j, const QStringList &lines)
 {
@@ -363,14 +379,21 @@ void dropJob(SqliteDb &db, Job &j, const QString &finalState)
     db.scalar(QStringLiteral("DELETE FROM datapump_jobs WHERE owner_name = ? AND job_name = ?"), {j.owner, j.name});
     Catalog cat(db);
     if (db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {j.owner, j.name})
-            .toLongLong() > 0) {
+            .toLongLong()
+        > 0) {
         cat.dropTable(j.owner, j.name);
         cat.bumpVersion();
     }
 }
 
-QString clock() { return Clock::now().toString(QStringLiteral("HH:mm:ss")); }
-QString oracleDate(const QDateTime &t) { return t.toString(QStringLiteral("dd-MMM-yy")).toUpper(); }
+QString clock()
+{
+    return Clock::now().toString(QStringLiteral("HH:mm:ss"));
+}
+QString oracleDate(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("dd-MMM-yy")).toUpper();
+}
 
 // Brings one job up to now; returns true when anything changed.
 bool advance(SqliteDb &db, const QString &databaseName, bool windows, Job &j)
@@ -380,7 +403,8 @@ bool advance(SqliteDb &db, const QString &databaseName, bool windows, Job &j)
     if ((j.state == QLatin1String("STOP PENDING") || j.state == QLatin1String("STOPPING")) && now >= j.stopAt) {
         j.doneMs += j.runStart > 0 ? double(j.stopAt - j.runStart) : 0;
         j.runStart = 0;
-        const QString stopped = QStringLiteral("Job \"%1\".\"%2\" stopped by user request at %3").arg(j.owner, j.name, clock());
+        const QString stopped =
+            QStringLiteral("Job \"%1\".\"%2\" stopped by user request at %3").arg(j.owner, j.name, clock());
         appendLog(db, databaseName, windows, j, {stopped});
         j.message(stopped);
         j.termReason = QString::number(3);
@@ -482,7 +506,8 @@ void createSchema(SqliteDb &db)
         "CREATE TABLE IF NOT EXISTS datapump_attach(session_key TEXT, handle INTEGER, owner_name TEXT, job_name TEXT, "
         "seen INTEGER NOT NULL DEFAULT 0, api_error TEXT, finished TEXT, PRIMARY KEY(session_key, handle))"));
     if (db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('datapump_jobs') WHERE name = 'detail'"))
-            .toLongLong() == 0)
+            .toLongLong()
+        == 0)
         db.exec(QStringLiteral("ALTER TABLE datapump_jobs ADD COLUMN detail TEXT"));
 }
 
@@ -503,9 +528,10 @@ void advanceAll(SqliteDb &db, const QString &databaseName, bool windows)
         lastPrune.storeRelaxed(wallMs());
         pruneAttachments(db);
         // Jobs whose defining client went away.
-        for (const auto &row : db.rows(QStringLiteral("SELECT owner_name, job_name FROM datapump_jobs j WHERE state = "
-                                                      "'DEFINING' AND NOT EXISTS (SELECT 1 FROM datapump_attach a WHERE "
-                                                      "a.owner_name = j.owner_name AND a.job_name = j.job_name)"))) {
+        for (const auto &row :
+             db.rows(QStringLiteral("SELECT owner_name, job_name FROM datapump_jobs j WHERE state = "
+                                    "'DEFINING' AND NOT EXISTS (SELECT 1 FROM datapump_attach a WHERE "
+                                    "a.owner_name = j.owner_name AND a.job_name = j.job_name)"))) {
             if (std::optional<Job> j = loadJob(db, row[0].toString(), row[1].toString()))
                 dropJob(db, *j, QStringLiteral("UNDEFINED"));
         }
@@ -539,16 +565,18 @@ namespace {
 
 struct RoutineInfo {
     const char *name;
-    const char *formals;     // 10.2 and later
-    const char *formals101;  // 10.1, when different
-    int line;                // line of the package body shown in the error stack
+    const char *formals;    // 10.2 and later
+    const char *formals101; // 10.1, when different
+    int line;               // line of the package body shown in the error stack
 };
 
 const RoutineInfo routines[] = {
-    {"OPEN", "OPERATION,JOB_MODE,REMOTE_LINK,JOB_NAME,VERSION,COMPRESSION", "OPERATION,JOB_MODE,REMOTE_LINK,JOB_NAME,VERSION", 4494},
+    {"OPEN", "OPERATION,JOB_MODE,REMOTE_LINK,JOB_NAME,VERSION,COMPRESSION",
+     "OPERATION,JOB_MODE,REMOTE_LINK,JOB_NAME,VERSION", 4494},
     {"ATTACH", "JOB_NAME,JOB_OWNER", nullptr, 3326},
     {"DETACH", "HANDLE", nullptr, 3553},
-    {"ADD_FILE", "HANDLE,FILENAME,DIRECTORY,FILESIZE,FILETYPE,REUSEFILE", "HANDLE,FILENAME,DIRECTORY,FILESIZE,FILETYPE", 3444},
+    {"ADD_FILE", "HANDLE,FILENAME,DIRECTORY,FILESIZE,FILETYPE,REUSEFILE", "HANDLE,FILENAME,DIRECTORY,FILESIZE,FILETYPE",
+     3444},
     {"ADD_DEVICE", "HANDLE,DEVICENAME,VOLUMESIZE", nullptr, 3365},
     {"SET_PARAMETER", "HANDLE,NAME,VALUE", nullptr, 5296},
     {"SET_PARALLEL", "HANDLE,DEGREE", nullptr, 5122},
@@ -623,9 +651,15 @@ struct TransformRule {
 };
 
 const TransformRule transformRules[] = {
-    {"SEGMENT_ATTRIBUTES", true, 101}, {"STORAGE", true, 101},      {"OID", true, 101},
-    {"PCTSPACE", true, 101},           {"SEGMENT_CREATION", true, 112}, {"DISABLE_ARCHIVE_LOGGING", true, 121},
-    {"LOB_STORAGE", false, 121},       {"TABLE_COMPRESSION_CLAUSE", false, 121}, {"INMEMORY", true, 121},
+    {"SEGMENT_ATTRIBUTES", true, 101},
+    {"STORAGE", true, 101},
+    {"OID", true, 101},
+    {"PCTSPACE", true, 101},
+    {"SEGMENT_CREATION", true, 112},
+    {"DISABLE_ARCHIVE_LOGGING", true, 121},
+    {"LOB_STORAGE", false, 121},
+    {"TABLE_COMPRESSION_CLAUSE", false, 121},
+    {"INMEMORY", true, 121},
     {"INMEMORY_CLAUSE", false, 121},
 };
 
@@ -651,7 +685,10 @@ ApiFailure fail(int code, const QStringList &details = {}, const QStringList &ar
     return {code, ora::line(code, text), details};
 }
 
-QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+QString quoted(const QString &s)
+{
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
 
 } // namespace
 
@@ -661,8 +698,7 @@ public:
     DataPumpCall(DataPumpPackage &pkg, const QString &routine, std::vector<Value> &args, std::vector<bool> &changed)
         : m_pkg(pkg), m_ctx(pkg.m_ctx), m_db(*pkg.m_ctx.db), m_routine(routine.section(QLatin1Char('.'), 1)),
           m_args(args), m_changed(changed)
-    {
-    }
+    {}
 
     Value run();
 
@@ -672,10 +708,16 @@ private:
     bool isNull(int i) const { return i >= int(m_args.size()) || m_args[size_t(i)].isNull(); }
     double number(int i) const;
     QString arg(const char *formal) const;
-    int indexOf(const char *formal) const { return int(m_pkg.formals(QStringLiteral("DBMS_DATAPUMP.") + m_routine).indexOf(QLatin1String(formal))); }
+    int indexOf(const char *formal) const
+    {
+        return int(m_pkg.formals(QStringLiteral("DBMS_DATAPUMP.") + m_routine).indexOf(QLatin1String(formal)));
+    }
 
     int release() const { return releaseOf(m_ctx.profile.version); }
-    bool hasRole(const QString &role) const { return m_ctx.sysdba || m_ctx.user == QLatin1String("SYS") || m_ctx.hasRole(role); }
+    bool hasRole(const QString &role) const
+    {
+        return m_ctx.sysdba || m_ctx.user == QLatin1String("SYS") || m_ctx.hasRole(role);
+    }
     bool privileged(const QString &operation) const
     {
         return hasRole(operation == QLatin1String("EXPORT") ? QStringLiteral("EXP_FULL_DATABASE")
@@ -737,8 +779,9 @@ Job &DataPumpCall::attached(int handleArg)
     const auto it = m_pkg.m_handles.find(m_handle);
     if (isNull(handleArg) || h != std::floor(h) || it == m_pkg.m_handles.end())
         throw fail(31623);
-    const auto rows = m_db.rows(QStringLiteral("SELECT finished FROM datapump_attach WHERE session_key = ? AND handle = ?"),
-                                {m_pkg.m_sessionKey, m_handle});
+    const auto rows =
+        m_db.rows(QStringLiteral("SELECT finished FROM datapump_attach WHERE session_key = ? AND handle = ?"),
+                  {m_pkg.m_sessionKey, m_handle});
     if (rows.empty()) {
         // Detached by the server (a stop by another session).
         m_pkg.m_handles.erase(it);
@@ -747,20 +790,21 @@ Job &DataPumpCall::attached(int handleArg)
     m_job = loadJob(m_db, it->second.owner, it->second.job);
     if (m_job)
         advance(m_db, m_ctx.profile.name, m_ctx.profile.windows, *m_job);
-    if (m_job && m_job->state != QLatin1String("COMPLETED") && m_job->state != QLatin1String("STOPPED") &&
-        m_job->state != QLatin1String("UNDEFINED") && loadJob(m_db, m_job->owner, m_job->name)) {
+    if (m_job && m_job->state != QLatin1String("COMPLETED") && m_job->state != QLatin1String("STOPPED")
+        && m_job->state != QLatin1String("UNDEFINED") && loadJob(m_db, m_job->owner, m_job->name)) {
         return *m_job;
     }
-    const QString finished = m_db.scalar(QStringLiteral("SELECT finished FROM datapump_attach WHERE session_key = ? AND "
-                                                        "handle = ?"),
-                                         {m_pkg.m_sessionKey, m_handle})
-                                 .toString();
+    const QString finished =
+        m_db.scalar(QStringLiteral("SELECT finished FROM datapump_attach WHERE session_key = ? AND "
+                                   "handle = ?"),
+                    {m_pkg.m_sessionKey, m_handle})
+            .toString();
     // (A failed call changes nothing: the handle stays until it is detached.)
     if (finished.isEmpty())
         throw fail(31626);
     // The job has ended: only its last status and the detach are left to the handle.
-    if (m_routine != QLatin1String("GET_STATUS") && m_routine != QLatin1String("DETACH") &&
-        m_routine != QLatin1String("WAIT_FOR_JOB") && m_routine != QLatin1String("STOP_JOB"))
+    if (m_routine != QLatin1String("GET_STATUS") && m_routine != QLatin1String("DETACH")
+        && m_routine != QLatin1String("WAIT_FOR_JOB") && m_routine != QLatin1String("STOP_JOB"))
         throw fail(31623);
     m_finished = finished;
     m_job = fromJson(QJsonDocument::fromJson(finished.toUtf8()).object());
@@ -803,9 +847,9 @@ Value DataPumpCall::run()
         tx.commit();
     }
     const RoutineInfo *info = routine(QStringLiteral("DBMS_DATAPUMP.") + m_routine);
-    throw db::DbError(failure->code, failure->text + QLatin1Char('\n') + errors::frame(QStringLiteral("SYS.DBMS_SYS_ERROR"), 79) +
-                                         QLatin1Char('\n') +
-                                         errors::frame(QStringLiteral("SYS.DBMS_DATAPUMP"), info ? info->line : 1));
+    throw db::DbError(failure->code, failure->text + QLatin1Char('\n')
+                                         + errors::frame(QStringLiteral("SYS.DBMS_SYS_ERROR"), 79) + QLatin1Char('\n')
+                                         + errors::frame(QStringLiteral("SYS.DBMS_DATAPUMP"), info ? info->line : 1));
 }
 
 Value DataPumpCall::dispatch()
@@ -860,8 +904,8 @@ Value DataPumpCall::dispatch()
 Value DataPumpCall::openJob()
 {
     const QString operation = text(0).trimmed().toUpper();
-    if (operation != QLatin1String("EXPORT") && operation != QLatin1String("IMPORT") &&
-        operation != QLatin1String("SQL_FILE"))
+    if (operation != QLatin1String("EXPORT") && operation != QLatin1String("IMPORT")
+        && operation != QLatin1String("SQL_FILE"))
         throw fail(39001, {errors::line(39019, text(0))});
     QString mode = text(1).trimmed().toUpper();
     if (mode.isEmpty()) {
@@ -875,8 +919,9 @@ Value DataPumpCall::openJob()
         throw fail(39001, {errors::line(39020, text(1))});
     // A full export needs the export role; a full import of a dump that holds only the user's own
     // schema does not, so imports are checked when they run.
-    if (((mode == QLatin1String("FULL") && operation == QLatin1String("EXPORT")) || mode == QLatin1String("TRANSPORTABLE")) &&
-        !privileged(operation))
+    if (((mode == QLatin1String("FULL") && operation == QLatin1String("EXPORT"))
+         || mode == QLatin1String("TRANSPORTABLE"))
+        && !privileged(operation))
         throw fail(31631, {errors::line(39161)});
     const QString link = text(2).trimmed().toUpper();
     if (!link.isEmpty()) {
@@ -908,10 +953,13 @@ Value DataPumpCall::openJob()
     auto nameUsed = [&](const QString &n) {
         return m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ?"),
                            {m_ctx.user, n})
-                       .toLongLong() > 0 ||
-               m_db.scalar(QStringLiteral("SELECT count(*) FROM datapump_jobs WHERE owner_name = ? AND job_name = ?"),
-                           {m_ctx.user, n})
-                       .toLongLong() > 0;
+                       .toLongLong()
+                   > 0
+               || m_db.scalar(
+                          QStringLiteral("SELECT count(*) FROM datapump_jobs WHERE owner_name = ? AND job_name = ?"),
+                          {m_ctx.user, n})
+                          .toLongLong()
+                      > 0;
     };
     if (name.isEmpty()) {
         const QString op = operation == QLatin1String("SQL_FILE") ? QStringLiteral("SQL_FILE") : operation;
@@ -926,20 +974,20 @@ Value DataPumpCall::openJob()
         throw fail(31634);
     }
     // The master table goes into the caller's schema.
-    const bool canCreate = m_ctx.sysdba || m_ctx.user == QLatin1String("SYS") ||
-                           m_ctx.hasPrivilege(QStringLiteral("CREATE TABLE")) ||
-                           m_ctx.hasPrivilege(QStringLiteral("CREATE ANY TABLE"));
+    const bool canCreate = m_ctx.sysdba || m_ctx.user == QLatin1String("SYS")
+                           || m_ctx.hasPrivilege(QStringLiteral("CREATE TABLE"))
+                           || m_ctx.hasPrivilege(QStringLiteral("CREATE ANY TABLE"));
     const QString masterError = errors::line(31633, m_ctx.user, name);
     if (!canCreate)
         throw fail(31626, {masterError, errors::line(1031)});
-    const QString tablespace = m_db.scalar(QStringLiteral("SELECT default_tablespace FROM users WHERE username = ?"),
-                                           {m_ctx.user})
-                                   .toString();
-    const bool quota = m_ctx.sysdba || m_ctx.user == QLatin1String("SYS") ||
-                       m_ctx.hasPrivilege(QStringLiteral("UNLIMITED TABLESPACE")) ||
-                       m_db.scalar(QStringLiteral("SELECT count(*) FROM ts_quotas WHERE username = ? AND tablespace_name = ?"),
-                                   {m_ctx.user, tablespace})
-                               .toLongLong() > 0;
+    const QString tablespace =
+        m_db.scalar(QStringLiteral("SELECT default_tablespace FROM users WHERE username = ?"), {m_ctx.user}).toString();
+    const bool quota =
+        m_ctx.sysdba || m_ctx.user == QLatin1String("SYS") || m_ctx.hasPrivilege(QStringLiteral("UNLIMITED TABLESPACE"))
+        || m_db.scalar(QStringLiteral("SELECT count(*) FROM ts_quotas WHERE username = ? AND tablespace_name = ?"),
+                       {m_ctx.user, tablespace})
+                   .toLongLong()
+               > 0;
     if (!quota)
         throw fail(31626, {masterError, errors::line(1950, tablespace)});
 
@@ -952,7 +1000,7 @@ Value DataPumpCall::openJob()
     j.version = version;
     j.guid = QUuid::createUuid().toRfc4122().toHex().toUpper();
     j.privs = privileged(operation) ? (operation == QLatin1String("EXPORT") ? QStringLiteral("EXP_FULL_DATABASE")
-                                                                           : QStringLiteral("IMP_FULL_DATABASE"))
+                                                                            : QStringLiteral("IMP_FULL_DATABASE"))
                                     : QString();
     j.startTime = oracleDate(Clock::now());
     j.state = QStringLiteral("DEFINING");
@@ -985,13 +1033,17 @@ Value DataPumpCall::openJob()
     Catalog cat(m_db);
     cat.createTable(master);
     cat.insertRows(j.owner, j.name,
-                   {{-1, 0, QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("JOB_NAME"), j.name, QVariant(), QVariant(), QVariant()},
-                    {-1, 0, QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("OPERATION"), j.operation, QVariant(), QVariant(), QVariant()},
-                    {-1, 0, QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("JOB_MODE"), j.mode, QVariant(), QVariant(), QVariant()}});
+                   {{-1, 0, QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("JOB_NAME"), j.name,
+                     QVariant(), QVariant(), QVariant()},
+                    {-1, 0, QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("OPERATION"), j.operation,
+                     QVariant(), QVariant(), QVariant()},
+                    {-1, 0, QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("JOB_MODE"), j.mode,
+                     QVariant(), QVariant(), QVariant()}});
     cat.bumpVersion();
 
     const int handle = m_pkg.m_nextHandle++;
-    m_db.scalar(QStringLiteral("INSERT INTO datapump_attach(session_key, handle, owner_name, job_name, seen) VALUES (?,?,?,?,0)"),
+    m_db.scalar(QStringLiteral(
+                    "INSERT INTO datapump_attach(session_key, handle, owner_name, job_name, seen) VALUES (?,?,?,?,0)"),
                 {m_pkg.m_sessionKey, handle, j.owner, j.name});
     m_pkg.m_handles[handle] = {j.owner, j.name};
     saveJob(m_db, j);
@@ -1004,25 +1056,30 @@ Value DataPumpCall::attachJob()
     QString owner = text(1).trimmed();
     if (owner.isEmpty())
         owner = m_ctx.user;
-    if (owner != m_ctx.user && !hasRole(QStringLiteral("EXP_FULL_DATABASE")) && !hasRole(QStringLiteral("IMP_FULL_DATABASE")))
+    if (owner != m_ctx.user && !hasRole(QStringLiteral("EXP_FULL_DATABASE"))
+        && !hasRole(QStringLiteral("IMP_FULL_DATABASE")))
         throw fail(31631, {errors::line(39109)});
     QString name = text(0);
     if (name.isEmpty()) {
-        const auto rows = m_db.rows(QStringLiteral("SELECT job_name FROM datapump_jobs WHERE owner_name = ? AND state IN "
-                                                   "('DEFINING', 'EXECUTING', 'IDLING')"),
-                                    {owner});
+        const auto rows =
+            m_db.rows(QStringLiteral("SELECT job_name FROM datapump_jobs WHERE owner_name = ? AND state IN "
+                                     "('DEFINING', 'EXECUTING', 'IDLING')"),
+                      {owner});
         if (rows.size() != 1)
             throw fail(31630, {}, {owner});
         name = rows[0][0].toString();
     }
     std::optional<Job> j = loadJob(m_db, owner, name);
-    if (!j || m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, name})
-                      .toLongLong() == 0)
+    if (!j
+        || m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, name})
+                   .toLongLong()
+               == 0)
         throw fail(31626);
     if (m_db.scalar(QStringLiteral("SELECT count(*) FROM datapump_attach WHERE session_key = ? AND owner_name = ? AND "
                                    "job_name = ? AND finished IS NULL"),
                     {m_pkg.m_sessionKey, owner, name})
-            .toLongLong() > 0)
+            .toLongLong()
+        > 0)
         throw fail(31636, {}, {name, owner});
     m_job = j;
     advance(m_db, m_ctx.profile.name, m_ctx.profile.windows, *m_job);
@@ -1031,7 +1088,8 @@ Value DataPumpCall::attachJob()
     if (m_job->state == QLatin1String("NOT RUNNING"))
         m_job->state = QStringLiteral("IDLING");
     const int handle = m_pkg.m_nextHandle++;
-    m_db.scalar(QStringLiteral("INSERT INTO datapump_attach(session_key, handle, owner_name, job_name, seen) VALUES (?,?,?,?,?)"),
+    m_db.scalar(QStringLiteral(
+                    "INSERT INTO datapump_attach(session_key, handle, owner_name, job_name, seen) VALUES (?,?,?,?,?)"),
                 {m_pkg.m_sessionKey, handle, owner, name, m_job->nextSeq - 1});
     m_pkg.m_handles[handle] = {owner, name};
     save();
@@ -1063,8 +1121,9 @@ void DataPumpCall::detachJob()
 
 void DataPumpCall::checkDirectory(const QString &directory, const QString &privilege, const ApiFailure &failure)
 {
-    if (!m_ctx.directoryPath(directory) ||
-        (m_ctx.user != QLatin1String("SYS") && !m_ctx.hasObjectPrivilege(QStringLiteral("SYS"), directory, privilege)))
+    if (!m_ctx.directoryPath(directory)
+        || (m_ctx.user != QLatin1String("SYS")
+            && !m_ctx.hasObjectPrivilege(QStringLiteral("SYS"), directory, privilege)))
         throw failure;
 }
 
@@ -1075,7 +1134,8 @@ void DataPumpCall::addFile()
         throw fail(39001, {errors::line(39207, text(4), QStringLiteral("FILETYPE"))});
     const bool exporting = m_job->operation == QLatin1String("EXPORT");
     if (m_job->state != QLatin1String("DEFINING")) {
-        if (!(type == 1 && exporting && (m_job->state == QLatin1String("EXECUTING") || m_job->state == QLatin1String("IDLING"))))
+        if (!(type == 1 && exporting
+              && (m_job->state == QLatin1String("EXECUTING") || m_job->state == QLatin1String("IDLING"))))
             requireState({"DEFINING"});
     }
     const QString fileName = text(1);
@@ -1099,8 +1159,7 @@ void DataPumpCall::addFile()
         checkDirectory(directory, exporting ? QStringLiteral("WRITE") : QStringLiteral("READ"),
                        fail(39001, {errors::line(39000), invalidDir}));
     } else {
-        checkDirectory(directory, QStringLiteral("WRITE"),
-                       fail(39002, {errors::line(39070), invalidDir}));
+        checkDirectory(directory, QStringLiteral("WRITE"), fail(39002, {errors::line(39070), invalidDir}));
     }
     QString size;
     if (type == 1 && exporting && !isNull(3)) {
@@ -1129,17 +1188,14 @@ void DataPumpCall::addFile()
     const QString hostPath = hostPathOf(m_db, m_ctx.profile.name, m_ctx.profile.windows, directory, first);
     const QString serverPath = serverPathOf(m_db, directory, first, m_ctx.profile.windows);
     if (type == 1 && exporting && reuse != 1 && QFileInfo::exists(hostPath))
-        throw fail(39001, {errors::line(39000),
-                           errors::line(31641, serverPath),
-                           errors::line(27038),
+        throw fail(39001, {errors::line(39000), errors::line(31641, serverPath), errors::line(27038),
                            QStringLiteral("Additional information: 1")});
     if (type == 1 && !exporting && !QFileInfo::exists(hostPath)) {
-        const QString os = m_ctx.profile.windows
-                               ? QStringLiteral("OSD-04002: unable to open file\nO/S-Error: (OS 2) The system cannot find the file specified.")
-                               : QStringLiteral("Linux-x86_64 Error: 2: No such file or directory");
-        throw fail(39001, {errors::line(39000),
-                           errors::line(31640, serverPath),
-                           errors::line(27037), os,
+        const QString os =
+            m_ctx.profile.windows ? QStringLiteral(
+                "OSD-04002: unable to open file\nO/S-Error: (OS 2) The system cannot find the file specified.")
+                                  : QStringLiteral("Linux-x86_64 Error: 2: No such file or directory");
+        throw fail(39001, {errors::line(39000), errors::line(31640, serverPath), errors::line(27037), os,
                            QStringLiteral("Additional information: 3")});
     }
     if (type == 3 || type == 4) {
@@ -1148,10 +1204,10 @@ void DataPumpCall::addFile()
         m_db.exec(QStringLiteral("DELETE FROM %1 WHERE NAME IN ('%2DIRECTORY', '%2NAME')")
                       .arg(Catalog::storageName(m_job->owner, m_job->name), prefix));
         Catalog(m_db).insertRows(m_job->owner, m_job->name,
-                                 {{-1, 0, QVariant(), QVariant(), QVariant(), QVariant(), prefix + QStringLiteral("DIRECTORY"),
-                                   directory, QVariant(), QVariant(), QVariant()},
-                                  {-1, 0, QVariant(), QVariant(), QVariant(), QVariant(), prefix + QStringLiteral("NAME"),
-                                   fileName, QVariant(), QVariant(), QVariant()}});
+                                 {{-1, 0, QVariant(), QVariant(), QVariant(), QVariant(),
+                                   prefix + QStringLiteral("DIRECTORY"), directory, QVariant(), QVariant(), QVariant()},
+                                  {-1, 0, QVariant(), QVariant(), QVariant(), QVariant(),
+                                   prefix + QStringLiteral("NAME"), fileName, QVariant(), QVariant(), QVariant()}});
     } else if (m_job->state != QLatin1String("DEFINING")) {
         // A dump file added to a running export is created at once.
         QFile f(hostPath);
@@ -1170,13 +1226,14 @@ void DataPumpCall::addDevice()
     if (!privileged(m_job->operation))
         throw fail(31631);
     const QString device = text(1).trimmed();
-    const bool absolute = device.startsWith(QLatin1Char('/')) || QRegularExpression(QStringLiteral("^[A-Za-z]:\\\\")).match(device).hasMatch();
-    const QString host = absolute ? SandboxPaths::hostPath(m_ctx.profile.name, device, m_ctx.profile.windows) : QString();
+    const bool absolute = device.startsWith(QLatin1Char('/'))
+                          || QRegularExpression(QStringLiteral("^[A-Za-z]:\\\\")).match(device).hasMatch();
+    const QString host =
+        absolute ? SandboxPaths::hostPath(m_ctx.profile.name, device, m_ctx.profile.windows) : QString();
     if (host.isEmpty() || (!m_job->link.isEmpty() && m_job->operation != QLatin1String("EXPORT")))
         throw fail(39001, {errors::line(39207, text(1), QStringLiteral("DEVICENAME"))});
     if (m_job->operation != QLatin1String("EXPORT") && !QFileInfo::exists(host))
-        throw fail(39001, {errors::line(39000),
-                           errors::line(31640, device)});
+        throw fail(39001, {errors::line(39000), errors::line(31640, device)});
     QString size;
     if (!isNull(2)) {
         const double bytes = m_args[2].kind == Value::Kind::Number ? m_args[2].number : text(2).toDouble();
@@ -1203,14 +1260,14 @@ void DataPumpCall::setParameter()
     const Value &value = m_args.size() > 2 ? m_args[2] : Value();
     const bool isNumber = value.kind == Value::Kind::Number;
     const QString shown = value.toText();
-    const ApiFailure badValue =
-        fail(39001, {errors::line(39207, shown, name)});
+    const ApiFailure badValue = fail(39001, {errors::line(39207, shown, name)});
     if (value.isNull() || isNumber != rule->number)
         throw badValue;
     const QStringList ops = QString::fromLatin1(rule->operations).split(QLatin1Char(','));
     const bool network = !m_job->link.isEmpty();
-    const bool applies = ops.contains(m_job->operation) ||
-                         (m_job->operation == QLatin1String("IMPORT") && network && ops.contains(QStringLiteral("NETIMPORT")));
+    const bool applies =
+        ops.contains(m_job->operation)
+        || (m_job->operation == QLatin1String("IMPORT") && network && ops.contains(QStringLiteral("NETIMPORT")));
     if (!applies)
         throw fail(39005, {errors::line(39208, name, m_job->operation)});
     const bool transportable = m_job->mode == QLatin1String("TRANSPORTABLE");
@@ -1235,33 +1292,38 @@ void DataPumpCall::setParameter()
         if (v < 0 || v != std::floor(v) || (qint64(v) & ~qint64(allowedBits)) != 0)
             throw badValue;
     }
-    if (name == QLatin1String("COMPRESSION_ALGORITHM") && m_job->version != QLatin1String("LATEST") &&
-        m_job->version != QLatin1String("COMPATIBLE") && releaseOf(m_job->version) < 120)
+    if (name == QLatin1String("COMPRESSION_ALGORITHM") && m_job->version != QLatin1String("LATEST")
+        && m_job->version != QLatin1String("COMPATIBLE") && releaseOf(m_job->version) < 120)
         throw fail(39005, {errors::line(39055, name, m_job->version)});
-    if (name == QLatin1String("FLASHBACK_SCN") && m_job->setting(QStringLiteral("PARAM"), QStringLiteral("FLASHBACK_TIME")))
+    if (name == QLatin1String("FLASHBACK_SCN")
+        && m_job->setting(QStringLiteral("PARAM"), QStringLiteral("FLASHBACK_TIME")))
         throw fail(39001, {errors::line(39050, QStringLiteral("FLASHBACK_SCN"), QStringLiteral("FLASHBACK_TIME"))});
-    if (name == QLatin1String("FLASHBACK_TIME") && m_job->setting(QStringLiteral("PARAM"), QStringLiteral("FLASHBACK_SCN")))
+    if (name == QLatin1String("FLASHBACK_TIME")
+        && m_job->setting(QStringLiteral("PARAM"), QStringLiteral("FLASHBACK_SCN")))
         throw fail(39001, {errors::line(39050, QStringLiteral("FLASHBACK_TIME"), QStringLiteral("FLASHBACK_SCN"))});
     if (!rule->repeatable && name != QLatin1String("COMPRESSION") && m_job->setting(QStringLiteral("PARAM"), name))
         throw fail(39001, {errors::line(39051, name)});
     if (name == QLatin1String("COMPRESSION"))
-        std::erase_if(m_job->settings, [&](const JobSetting &s) { return s.kind == QLatin1String("PARAM") && s.name == name; });
+        std::erase_if(m_job->settings,
+                      [&](const JobSetting &s) { return s.kind == QLatin1String("PARAM") && s.name == name; });
     JobSetting s;
     s.kind = QStringLiteral("PARAM");
     s.name = name;
     s.isNumber = isNumber;
     s.number = isNumber ? value.number : 0;
-    s.text = isNumber ? QString() : (name.contains(QLatin1String("PASSWORD")) || name == QLatin1String("FLASHBACK_TIME") ||
-                                             name == QLatin1String("TABLESPACE_DATAFILE") || name == QLatin1String("CLIENT_COMMAND")
-                                         ? shown
-                                         : textValue);
+    s.text = isNumber
+                 ? QString()
+                 : (name.contains(QLatin1String("PASSWORD")) || name == QLatin1String("FLASHBACK_TIME")
+                            || name == QLatin1String("TABLESPACE_DATAFILE") || name == QLatin1String("CLIENT_COMMAND")
+                        ? shown
+                        : textValue);
     m_job->settings.push_back(s);
     // The master table keeps the parameters; a password is not written there.
     if (!name.contains(QLatin1String("PASSWORD")))
-        Catalog(m_db).insertRows(m_job->owner, m_job->name,
-                                 {{-1, 0, QVariant(), QVariant(), QVariant(), QVariant(), name,
-                                   isNumber ? QVariant() : QVariant(s.text), isNumber ? QVariant(s.number) : QVariant(),
-                                   QVariant(), QVariant()}});
+        Catalog(m_db).insertRows(
+            m_job->owner, m_job->name,
+            {{-1, 0, QVariant(), QVariant(), QVariant(), QVariant(), name, isNumber ? QVariant() : QVariant(s.text),
+              isNumber ? QVariant(s.number) : QVariant(), QVariant(), QVariant()}});
     save();
 }
 
@@ -1300,26 +1362,25 @@ void DataPumpCall::metadataFilter()
     if (path.isEmpty() && indexOf("OBJECT_TYPE") >= 0)
         path = text(indexOf("OBJECT_TYPE")).trimmed().toUpper();
     const QString &mode = m_job->mode;
-    auto invalidForMode = [&] {
-        return fail(39005, {errors::line(39208, name, mode)});
-    };
+    auto invalidForMode = [&] { return fail(39005, {errors::line(39208, name, mode)}); };
     if (name.startsWith(QLatin1String("SCHEMA_")) && mode != QLatin1String("SCHEMA") && mode != QLatin1String("TABLE"))
         throw invalidForMode();
-    if (name.startsWith(QLatin1String("TABLESPACE_")) && mode != QLatin1String("TABLESPACE") &&
-        mode != QLatin1String("TRANSPORTABLE"))
+    if (name.startsWith(QLatin1String("TABLESPACE_")) && mode != QLatin1String("TABLESPACE")
+        && mode != QLatin1String("TRANSPORTABLE"))
         throw invalidForMode();
     const bool pathFilter = name.contains(QLatin1String("_PATH_"));
     const bool nameFilter = name.contains(QLatin1String("NAME_"));
     if ((pathFilter && !path.isEmpty()) || (nameFilter && path.isEmpty() && mode != QLatin1String("TABLE")))
         throw fail(39001, {errors::line(39041, name)});
     if (!path.isEmpty()) {
-        const QString kind = mode == QLatin1String("FULL") ? QStringLiteral("DATABASE")
+        const QString kind = mode == QLatin1String("FULL")     ? QStringLiteral("DATABASE")
                              : mode == QLatin1String("SCHEMA") ? QStringLiteral("SCHEMA")
                                                                : QStringLiteral("TABLE");
         const bool knownPath = m_db.scalar(QStringLiteral("SELECT count(*) FROM export_objects WHERE kind = ? AND "
                                                           "(object_path = ? OR object_path LIKE ?)"),
                                            {kind, path, QStringLiteral("%/") + path})
-                                   .toLongLong() > 0;
+                                   .toLongLong()
+                               > 0;
         if (!knownPath && m_db.scalar(QStringLiteral("SELECT count(*) FROM export_objects")).toLongLong() > 0)
             throw fail(39001, {errors::line(39038, path, mode)});
     }
@@ -1349,11 +1410,13 @@ void DataPumpCall::metadataFilter()
     // Schema and tablespace expressions are SQL conditions; the server evaluates them.
     if (name.startsWith(QLatin1String("SCHEMA_")) || name.startsWith(QLatin1String("TABLESPACE_"))) {
         const bool schema = name.startsWith(QLatin1String("SCHEMA_"));
-        const QString cond = name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + value + QLatin1Char(')') : value;
+        const QString cond =
+            name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + value + QLatin1Char(')') : value;
         std::vector<QStringList> rows;
         try {
-            rows = textRows(m_pkg.m_query(schema ? QStringLiteral("SELECT username FROM all_users WHERE username ") + cond
-                                                 : QStringLiteral("SELECT tablespace_name FROM dba_tablespaces WHERE tablespace_name ") + cond));
+            rows = textRows(m_pkg.m_query(
+                schema ? QStringLiteral("SELECT username FROM all_users WHERE username ") + cond
+                       : QStringLiteral("SELECT tablespace_name FROM dba_tablespaces WHERE tablespace_name ") + cond));
         } catch (const db::DbError &) {
             throw fail(39001, {errors::line(39071, name)});
         }
@@ -1385,8 +1448,11 @@ void DataPumpCall::dataFilter()
         bool number;
         int since;
     };
-    static const Rule rules[] = {{"INCLUDE_ROWS", true, 101}, {"PARTITION_EXPR", false, 101}, {"PARTITION_LIST", false, 101},
-                                 {"SAMPLE", true, 102},       {"SUBQUERY", false, 101}};
+    static const Rule rules[] = {{"INCLUDE_ROWS", true, 101},
+                                 {"PARTITION_EXPR", false, 101},
+                                 {"PARTITION_LIST", false, 101},
+                                 {"SAMPLE", true, 102},
+                                 {"SUBQUERY", false, 101}};
     const Rule *rule = nullptr;
     for (const Rule &r : rules)
         if (name == QLatin1String(r.name) && release() >= r.since)
@@ -1395,8 +1461,7 @@ void DataPumpCall::dataFilter()
         throw fail(39001, {errors::line(39207, text(1), QStringLiteral("NAME"))});
     const Value &value = m_args.size() > 2 ? m_args[2] : Value();
     const bool isNumber = value.kind == Value::Kind::Number;
-    const ApiFailure badValue =
-        fail(39001, {errors::line(39207, value.toText(), name)});
+    const ApiFailure badValue = fail(39001, {errors::line(39207, value.toText(), name)});
     if (value.isNull() || isNumber != rule->number)
         throw badValue;
     if (name == QLatin1String("SAMPLE") && (value.number <= 0 || value.number > 100))
@@ -1414,8 +1479,9 @@ void DataPumpCall::dataFilter()
     if (!table.isEmpty() && m_job->operation == QLatin1String("EXPORT") && m_job->link.isEmpty()) {
         const QString owner = schema.isEmpty() ? m_ctx.user : schema;
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, table})
-                .toLongLong() == 0 &&
-            schema.isEmpty() == false)
+                    .toLongLong()
+                == 0
+            && schema.isEmpty() == false)
             throw fail(39001, {errors::line(39034, quoted(owner) + QLatin1Char('.') + quoted(table))});
     }
     for (const JobSetting &s : m_job->settings)
@@ -1439,7 +1505,8 @@ void DataPumpCall::remap()
         throw fail(39002, {errors::line(39208, text(1).toUpper(), QStringLiteral("EXPORT"))});
     requireState({"DEFINING"});
     const QString name = text(1).trimmed().toUpper();
-    QStringList known = {QStringLiteral("REMAP_SCHEMA"), QStringLiteral("REMAP_TABLESPACE"), QStringLiteral("REMAP_DATAFILE")};
+    QStringList known = {QStringLiteral("REMAP_SCHEMA"), QStringLiteral("REMAP_TABLESPACE"),
+                         QStringLiteral("REMAP_DATAFILE")};
     if (release() >= 111)
         known << QStringLiteral("REMAP_TABLE");
     if (!known.contains(name))
@@ -1448,8 +1515,8 @@ void DataPumpCall::remap()
     const QString value = text(3);
     if (oldValue.isEmpty() || value.isEmpty())
         throw fail(39001, {errors::line(39207, value, name)});
-    if ((name == QLatin1String("REMAP_DATAFILE") || (name == QLatin1String("REMAP_SCHEMA") && value != m_ctx.user)) &&
-        !privileged(m_job->operation))
+    if ((name == QLatin1String("REMAP_DATAFILE") || (name == QLatin1String("REMAP_SCHEMA") && value != m_ctx.user))
+        && !privileged(m_job->operation))
         throw fail(31631, {errors::line(39109)});
     const QString objectType = text(4).trimmed().toUpper();
     for (const JobSetting &s : m_job->settings)
@@ -1481,9 +1548,9 @@ void DataPumpCall::transform()
         throw fail(39001, {errors::line(39042, text(1))});
     const Value &value = m_args.size() > 2 ? m_args[2] : Value();
     const bool isNumber = value.kind == Value::Kind::Number;
-    if (value.isNull() || isNumber != rule->number ||
-        (isNumber && name != QLatin1String("PCTSPACE") && value.number != 0 && value.number != 1) ||
-        (isNumber && name == QLatin1String("PCTSPACE") && value.number <= 0))
+    if (value.isNull() || isNumber != rule->number
+        || (isNumber && name != QLatin1String("PCTSPACE") && value.number != 0 && value.number != 1)
+        || (isNumber && name == QLatin1String("PCTSPACE") && value.number <= 0))
         throw fail(39001, {errors::line(39207, value.toText(), name)});
     JobSetting s;
     s.kind = QStringLiteral("TRANSFORM");
@@ -1520,16 +1587,20 @@ void DataPumpCall::planRun(const datapump::WorkResult &work)
     line(0, QStringLiteral("Starting %1:  ").arg(who));
     if (exporting || !j.link.isEmpty()) {
         line(0.02, QStringLiteral("Estimate in progress using BLOCKS method..."));
-        line(0.05, QStringLiteral("Total estimation using BLOCKS method: %1").arg(QString::number(work.totalBytes / 1024, 'f', 0) + QStringLiteral(" KB")));
+        line(0.05, QStringLiteral("Total estimation using BLOCKS method: %1")
+                       .arg(QString::number(work.totalBytes / 1024, 'f', 0) + QStringLiteral(" KB")));
     }
     if (estimateOnly) {
         for (size_t i = 0; i < work.tables.size(); ++i)
             line(0.1 + 0.8 * double(i + 1) / double(work.tables.size()),
-                 QStringLiteral(".  estimated %1%2").arg((quoted(work.tables[i].owner) + QLatin1Char('.') + quoted(work.tables[i].name)).leftJustified(40),
-                                                         size(std::max(65536.0, work.tables[i].bytes)).rightJustified(12)));
+                 QStringLiteral(".  estimated %1%2")
+                     .arg((quoted(work.tables[i].owner) + QLatin1Char('.') + quoted(work.tables[i].name))
+                              .leftJustified(40),
+                          size(std::max(65536.0, work.tables[i].bytes)).rightJustified(12)));
     } else {
         for (int i = 0; i < work.objectTypes.size(); ++i)
-            line(0.1 + 0.25 * i / std::max<qsizetype>(1, work.objectTypes.size()), QStringLiteral("Processing object type %1").arg(work.objectTypes[i]));
+            line(0.1 + 0.25 * i / std::max<qsizetype>(1, work.objectTypes.size()),
+                 QStringLiteral("Processing object type %1").arg(work.objectTypes[i]));
     }
     const double errorsAt = 0.38;
     for (const auto &[code, text] : work.errors)
@@ -1547,7 +1618,8 @@ void DataPumpCall::planRun(const datapump::WorkResult &work)
     if (exporting) {
         line(0.95, QStringLiteral("Master table %1 successfully loaded/unloaded").arg(who));
         if (!estimateOnly && !work.files.isEmpty()) {
-            line(0.96, QStringLiteral("******************************************************************************"));
+            line(0.96,
+                 QStringLiteral("******************************************************************************"));
             line(0.97, QStringLiteral("Dump file set for %1.%2 is:").arg(j.owner, j.name));
             for (const QString &host : work.files)
                 for (const JobFile &f : j.files)
@@ -1611,18 +1683,18 @@ void DataPumpCall::startJob()
         const bool tablespaceFilter = std::any_of(j.settings.begin(), j.settings.end(), [](const JobSetting &s) {
             return s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("TABLESPACE_"));
         });
-        if (exporting && (j.mode == QLatin1String("TABLESPACE") || j.mode == QLatin1String("TRANSPORTABLE")) && !tablespaceFilter)
+        if (exporting && (j.mode == QLatin1String("TABLESPACE") || j.mode == QLatin1String("TRANSPORTABLE"))
+            && !tablespaceFilter)
             throw mustDefine(QStringLiteral("TABLESPACE_EXPR"), j.mode);
-        if (!exporting && j.mode == QLatin1String("TRANSPORTABLE") && !j.setting(QStringLiteral("PARAM"), QStringLiteral("TABLESPACE_DATAFILE")))
+        if (!exporting && j.mode == QLatin1String("TRANSPORTABLE")
+            && !j.setting(QStringLiteral("PARAM"), QStringLiteral("TABLESPACE_DATAFILE")))
             throw mustDefine(QStringLiteral("TABLESPACE_DATAFILE"), j.mode);
         // The log starts afresh; then the job does its work and plans what it logs over its run.
         if (const JobFile *log = j.file(3)) {
             QFile f(hostPathOf(m_db, m_ctx.profile.name, m_ctx.profile.windows, log->directory, log->name));
             if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw fail(39002, {errors::line(39070),
-                                   errors::line(29283),
-                                   errors::frame(QStringLiteral("SYS.UTL_FILE"), 536),
-                                   errors::line(29283)});
+                throw fail(39002, {errors::line(39070), errors::line(29283),
+                                   errors::frame(QStringLiteral("SYS.UTL_FILE"), 536), errors::line(29283)});
         }
         try {
             datapump::Work work(m_db, m_pkg.m_query, workOrder());
@@ -1644,7 +1716,8 @@ void DataPumpCall::startJob()
         if (number(1) != 0 && j.operation == QLatin1String("IMPORT"))
             j.message(QStringLiteral("Skipping the current object on restart"));
         appendLog(m_db, m_ctx.profile.name, m_ctx.profile.windows, j,
-                  {QStringLiteral("Job %1 restarted at %2").arg(quoted(j.owner) + QLatin1Char('.') + quoted(j.name), clock())});
+                  {QStringLiteral("Job %1 restarted at %2")
+                       .arg(quoted(j.owner) + QLatin1Char('.') + quoted(j.name), clock())});
     }
     j.state = QStringLiteral("EXECUTING");
     j.runStart = nowMs();
@@ -1652,7 +1725,8 @@ void DataPumpCall::startJob()
     advance(m_db, m_ctx.profile.name, m_ctx.profile.windows, j);
     // Before 11.1 a password encrypts only encrypted columns, which the sandbox has not: the job
     // runs, and the caller is told.
-    if (exporting && j.restartCount == 0 && release() < 111 && j.setting(QStringLiteral("PARAM"), QStringLiteral("ENCRYPTION_PASSWORD")))
+    if (exporting && j.restartCount == 0 && release() < 111
+        && j.setting(QStringLiteral("PARAM"), QStringLiteral("ENCRYPTION_PASSWORD")))
         throw fail(31627, {errors::line(39173)});
 }
 
@@ -1671,16 +1745,19 @@ void DataPumpCall::stopJob()
     m_pkg.m_handles.erase(m_handle);
     if (j.state == QLatin1String("DEFINING") || j.mode == QLatin1String("TRANSPORTABLE"))
         keep = keep && j.state != QLatin1String("DEFINING") && j.mode != QLatin1String("TRANSPORTABLE");
-    if (j.state == QLatin1String("DEFINING") || j.state == QLatin1String("IDLING") || j.state == QLatin1String("NOT RUNNING")) {
+    if (j.state == QLatin1String("DEFINING") || j.state == QLatin1String("IDLING")
+        || j.state == QLatin1String("NOT RUNNING")) {
         if (keep) {
             j.state = QStringLiteral("NOT RUNNING");
-            m_db.scalar(QStringLiteral("DELETE FROM datapump_attach WHERE owner_name = ? AND job_name = ?"), {j.owner, j.name});
+            m_db.scalar(QStringLiteral("DELETE FROM datapump_attach WHERE owner_name = ? AND job_name = ?"),
+                        {j.owner, j.name});
             save();
         } else {
             if (j.state != QLatin1String("DEFINING"))
                 removeDumpFiles(m_db, m_ctx.profile.name, m_ctx.profile.windows, j);
             dropJob(m_db, j, QStringLiteral("STOPPED"));
-            m_db.scalar(QStringLiteral("DELETE FROM datapump_attach WHERE owner_name = ? AND job_name = ? AND finished IS NULL"),
+            m_db.scalar(QStringLiteral(
+                            "DELETE FROM datapump_attach WHERE owner_name = ? AND job_name = ? AND finished IS NULL"),
                         {j.owner, j.name});
         }
         return;
@@ -1717,7 +1794,8 @@ void DataPumpCall::waitForJob()
         state = QStringLiteral("STOPPED");
     m_args[1] = Value::ofText(state);
     m_changed[1] = true;
-    m_db.scalar(QStringLiteral("DELETE FROM datapump_attach WHERE session_key = ? AND handle = ?"), {m_pkg.m_sessionKey, m_handle});
+    m_db.scalar(QStringLiteral("DELETE FROM datapump_attach WHERE session_key = ? AND handle = ?"),
+                {m_pkg.m_sessionKey, m_handle});
     m_pkg.m_handles.erase(m_handle);
 }
 
@@ -1771,12 +1849,15 @@ Value DataPumpCall::statusValue(int mask)
 {
     const Job &j = *m_job;
     const int r = release();
-    const QString typeSuffix = r >= 121 ? QStringLiteral("1210") : r >= 111 ? QStringLiteral("1120")
-                               : r >= 102 ? QStringLiteral("1020") : QStringLiteral("1010");
+    const QString typeSuffix = r >= 121   ? QStringLiteral("1210")
+                               : r >= 111 ? QStringLiteral("1120")
+                               : r >= 102 ? QStringLiteral("1020")
+                                          : QStringLiteral("1010");
     int filled = 0;
     Value wip, desc, status, error;
-    const auto attachRow = m_db.rows(QStringLiteral("SELECT seen, api_error FROM datapump_attach WHERE session_key = ? AND handle = ?"),
-                                     {m_pkg.m_sessionKey, m_handle});
+    const auto attachRow =
+        m_db.rows(QStringLiteral("SELECT seen, api_error FROM datapump_attach WHERE session_key = ? AND handle = ?"),
+                  {m_pkg.m_sessionKey, m_handle});
     const qint64 seen = attachRow.empty() ? 0 : attachRow[0][0].toLongLong();
     const QString apiError = attachRow.empty() ? QString() : attachRow[0][1].toString();
     if (mask & 1) {
@@ -1796,7 +1877,8 @@ Value DataPumpCall::statusValue(int mask)
                                         s.isNumber ? Value::ofNumber(s.number) : Value::null(),
                                         s.isNumber ? Value::null() : Value::ofText(s.text)}));
         }
-        const Value paramList = params.empty() ? Value::null() : collection(QStringLiteral("KU$_PARAMVALUES1010"), params);
+        const Value paramList =
+            params.empty() ? Value::null() : collection(QStringLiteral("KU$_PARAMVALUES1010"), params);
         auto fileText = [&](int type) {
             const JobFile *f = j.file(type);
             return f ? Value::ofText(serverPathOf(m_db, f->directory, f->name, m_ctx.profile.windows)) : Value::null();
@@ -1808,22 +1890,37 @@ Value DataPumpCall::statusValue(int mask)
             const QString platform = m_ctx.profile.windows ? QStringLiteral("Microsoft Windows x86 64-bit")
                                                            : QStringLiteral("Linux x86 64-bit");
             const bool importing = j.operation != QLatin1String("EXPORT");
-            desc = composite(QStringLiteral("KU$_JOBDESC") + (r >= 121 ? QStringLiteral("1210") : QStringLiteral("1020")),
-                             {Value::ofText(j.name), Value::ofBytes(QByteArray::fromHex(j.guid.toLatin1())),
-                              Value::ofText(j.operation), Value::ofText(j.mode), Value::ofText(j.link), Value::ofText(j.owner),
-                              Value::ofText(platform), importing ? Value::ofText(platform) : Value::null(),
-                              Value::ofText(global), importing ? Value::ofText(global) : Value::null(),
-                              Value::ofText(QStringLiteral("orcl")), version, importing ? version : Value::null(),
-                              Value::ofNumber(1000000 + double(j.restartCount)), creator, Value::ofText(j.startTime),
-                              importing ? Value::ofText(j.startTime) : Value::null(),
-                              j.termReason.isEmpty() ? Value::null() : Value::ofNumber(j.termReason.toDouble()),
-                              Value::ofNumber(j.maxDegree), fileText(3), fileText(4), paramList});
+            desc =
+                composite(QStringLiteral("KU$_JOBDESC") + (r >= 121 ? QStringLiteral("1210") : QStringLiteral("1020")),
+                          {Value::ofText(j.name),
+                           Value::ofBytes(QByteArray::fromHex(j.guid.toLatin1())),
+                           Value::ofText(j.operation),
+                           Value::ofText(j.mode),
+                           Value::ofText(j.link),
+                           Value::ofText(j.owner),
+                           Value::ofText(platform),
+                           importing ? Value::ofText(platform) : Value::null(),
+                           Value::ofText(global),
+                           importing ? Value::ofText(global) : Value::null(),
+                           Value::ofText(QStringLiteral("orcl")),
+                           version,
+                           importing ? version : Value::null(),
+                           Value::ofNumber(1000000 + double(j.restartCount)),
+                           creator,
+                           Value::ofText(j.startTime),
+                           importing ? Value::ofText(j.startTime) : Value::null(),
+                           j.termReason.isEmpty() ? Value::null() : Value::ofNumber(j.termReason.toDouble()),
+                           Value::ofNumber(j.maxDegree),
+                           fileText(3),
+                           fileText(4),
+                           paramList});
         } else {
             desc = composite(QStringLiteral("KU$_JOBDESC1010"),
                              {Value::ofText(j.name), Value::ofBytes(QByteArray::fromHex(j.guid.toLatin1())),
-                              Value::ofText(j.operation), Value::ofText(j.mode), Value::ofText(j.link), Value::ofText(j.owner),
-                              Value::ofText(QStringLiteral("orcl")), version, creator, Value::ofText(j.startTime),
-                              Value::ofNumber(j.maxDegree), fileText(3), fileText(4), paramList});
+                              Value::ofText(j.operation), Value::ofText(j.mode), Value::ofText(j.link),
+                              Value::ofText(j.owner), Value::ofText(QStringLiteral("orcl")), version, creator,
+                              Value::ofText(j.startTime), Value::ofNumber(j.maxDegree), fileText(3), fileText(4),
+                              paramList});
         }
     }
     if (mask & 4) {
@@ -1832,13 +1929,25 @@ Value DataPumpCall::statusValue(int mask)
         const bool running = serverSessions(j) > 0;
         std::vector<Value> workers;
         if (running) {
-            const QString wtype = QStringLiteral("KU$_WORKERSTATUS") + (r >= 121 ? QStringLiteral("1210") : r >= 111 ? QStringLiteral("1120")
-                                                                       : r >= 102 ? QStringLiteral("1020") : QStringLiteral("1010"));
+            const QString wtype = QStringLiteral("KU$_WORKERSTATUS")
+                                  + (r >= 121   ? QStringLiteral("1210")
+                                     : r >= 111 ? QStringLiteral("1120")
+                                     : r >= 102 ? QStringLiteral("1020")
+                                                : QStringLiteral("1010"));
             for (int w = 1; w <= j.degree; ++w) {
-                std::vector<Value> f = {Value::ofNumber(w), Value::ofText(QStringLiteral("DW%1").arg(w - 1, 2, 10, QLatin1Char('0'))),
-                                        Value::ofText(w == 1 ? QStringLiteral("EXECUTING") : QStringLiteral("WORK WAITING")),
-                                        Value::ofText(j.owner), Value::null(), Value::ofText(QStringLiteral("TABLE_DATA")), Value::null(),
-                                        Value::ofNumber(0), Value::ofNumber(0), Value::ofNumber(0), Value::ofNumber(0), Value::ofNumber(pct)};
+                std::vector<Value> f = {
+                    Value::ofNumber(w),
+                    Value::ofText(QStringLiteral("DW%1").arg(w - 1, 2, 10, QLatin1Char('0'))),
+                    Value::ofText(w == 1 ? QStringLiteral("EXECUTING") : QStringLiteral("WORK WAITING")),
+                    Value::ofText(j.owner),
+                    Value::null(),
+                    Value::ofText(QStringLiteral("TABLE_DATA")),
+                    Value::null(),
+                    Value::ofNumber(0),
+                    Value::ofNumber(0),
+                    Value::ofNumber(0),
+                    Value::ofNumber(0),
+                    Value::ofNumber(pct)};
                 if (r >= 102)
                     f.push_back(Value::ofNumber(j.degree));
                 if (r >= 111)
@@ -1861,14 +1970,15 @@ Value DataPumpCall::statusValue(int mask)
                                            Value::ofNumber(double(info.exists() ? info.size() : 0))}));
             }
         const QString stateShown = j.state;
-        status = composite(QStringLiteral("KU$_JOBSTATUS") + typeSuffix,
-                           {Value::ofText(j.name), Value::ofText(j.operation), Value::ofText(j.mode),
-                            Value::ofNumber(std::floor(j.totalBytes * pct / 100)), Value::ofNumber(j.totalBytes),
-                            Value::ofNumber(pct), Value::ofNumber(running ? j.degree : 0), Value::ofNumber(j.errorCount),
-                            Value::ofText(stateShown), Value::ofNumber(j.plan.empty() ? 0 : (j.fraction() >= 0.95 ? 2 : 1)),
-                            Value::ofNumber(j.restartCount),
-                            workers.empty() ? Value::null() : collection(QStringLiteral("KU$_WORKERSTATUSLIST") + typeSuffix.left(4), workers),
-                            files.empty() ? Value::null() : collection(QStringLiteral("KU$_DUMPFILESET1010"), files)});
+        status = composite(
+            QStringLiteral("KU$_JOBSTATUS") + typeSuffix,
+            {Value::ofText(j.name), Value::ofText(j.operation), Value::ofText(j.mode),
+             Value::ofNumber(std::floor(j.totalBytes * pct / 100)), Value::ofNumber(j.totalBytes), Value::ofNumber(pct),
+             Value::ofNumber(running ? j.degree : 0), Value::ofNumber(j.errorCount), Value::ofText(stateShown),
+             Value::ofNumber(j.plan.empty() ? 0 : (j.fraction() >= 0.95 ? 2 : 1)), Value::ofNumber(j.restartCount),
+             workers.empty() ? Value::null()
+                             : collection(QStringLiteral("KU$_WORKERSTATUSLIST") + typeSuffix.left(4), workers),
+             files.empty() ? Value::null() : collection(QStringLiteral("KU$_DUMPFILESET1010"), files)});
     }
     if (mask & 8) {
         std::vector<Message> errors;
@@ -1885,12 +1995,14 @@ Value DataPumpCall::statusValue(int mask)
         if (!error.isNull())
             filled |= 8;
         if (!apiError.isEmpty())
-            m_db.scalar(QStringLiteral("UPDATE datapump_attach SET api_error = NULL WHERE session_key = ? AND handle = ?"),
-                        {m_pkg.m_sessionKey, m_handle});
+            m_db.scalar(
+                QStringLiteral("UPDATE datapump_attach SET api_error = NULL WHERE session_key = ? AND handle = ?"),
+                {m_pkg.m_sessionKey, m_handle});
     }
     if (mask & 9)
-        m_db.scalar(QStringLiteral("UPDATE datapump_attach SET seen = ? WHERE session_key = ? AND handle = ? AND seen < ?"),
-                    {j.nextSeq - 1, m_pkg.m_sessionKey, m_handle, j.nextSeq - 1});
+        m_db.scalar(
+            QStringLiteral("UPDATE datapump_attach SET seen = ? WHERE session_key = ? AND handle = ? AND seen < ?"),
+            {j.nextSeq - 1, m_pkg.m_sessionKey, m_handle, j.nextSeq - 1});
     return composite(QStringLiteral("KU$_STATUS") + typeSuffix, {Value::ofNumber(filled), wip, desc, status, error});
 }
 
@@ -1909,10 +2021,13 @@ void DataPumpCall::getStatus(bool function, Value &result)
         m_pkg.m_lastOpenError.clear();
         const Value error = (mask & 8) ? logEntries(lines, true, 0) : Value::null();
         const int r = release();
-        const QString typeSuffix = r >= 121 ? QStringLiteral("1210") : r >= 111 ? QStringLiteral("1120")
-                                   : r >= 102 ? QStringLiteral("1020") : QStringLiteral("1010");
-        const Value status = composite(QStringLiteral("KU$_STATUS") + typeSuffix,
-                                       {Value::ofNumber(error.isNull() ? 0 : 8), Value::null(), Value::null(), Value::null(), error});
+        const QString typeSuffix = r >= 121   ? QStringLiteral("1210")
+                                   : r >= 111 ? QStringLiteral("1120")
+                                   : r >= 102 ? QStringLiteral("1020")
+                                              : QStringLiteral("1010");
+        const Value status =
+            composite(QStringLiteral("KU$_STATUS") + typeSuffix,
+                      {Value::ofNumber(error.isNull() ? 0 : 8), Value::null(), Value::null(), Value::null(), error});
         if (function) {
             result = status;
         } else {
@@ -1927,7 +2042,8 @@ void DataPumpCall::getStatus(bool function, Value &result)
     QString state = m_job->state;
     if (!m_finished.isEmpty()) {
         // An ended job answers once more with its final state; then the handle is gone.
-        m_db.scalar(QStringLiteral("DELETE FROM datapump_attach WHERE session_key = ? AND handle = ?"), {m_pkg.m_sessionKey, m_handle});
+        m_db.scalar(QStringLiteral("DELETE FROM datapump_attach WHERE session_key = ? AND handle = ?"),
+                    {m_pkg.m_sessionKey, m_handle});
         m_pkg.m_handles.erase(m_handle);
     }
     if (function) {
@@ -1961,7 +2077,8 @@ void DataPumpCall::dumpFileInfo()
     if (kind)
         for (const auto &[code, value] : kind->second)
             if (code <= (release() >= 111 ? 22 : 15))
-                items.push_back(composite(QStringLiteral("KU$_DUMPFILE_ITEM"), {Value::ofNumber(code), Value::ofText(value)}));
+                items.push_back(
+                    composite(QStringLiteral("KU$_DUMPFILE_ITEM"), {Value::ofNumber(code), Value::ofText(value)}));
     m_args[2] = items.empty() ? Value::null() : collection(QStringLiteral("KU$_DUMPFILE_INFO"), items);
     m_args[3] = Value::ofNumber(type);
     m_changed[2] = m_changed[3] = true;
@@ -1972,10 +2089,15 @@ void DataPumpCall::dumpFileInfo()
 DataPumpPackage::DataPumpPackage(const SessionContext &ctx, QueryRunner runQuery)
     : m_ctx(ctx), m_query(std::move(runQuery))
 {
-    m_sessionKey = QStringLiteral("%1:%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate64(), 0, 16);
+    m_sessionKey = QStringLiteral("%1:%2")
+                       .arg(QCoreApplication::applicationPid())
+                       .arg(QRandomGenerator::global()->generate64(), 0, 16);
 }
 
-DataPumpPackage::~DataPumpPackage() { detachAll(); }
+DataPumpPackage::~DataPumpPackage()
+{
+    detachAll();
+}
 
 void DataPumpPackage::detachAll()
 {
@@ -2003,17 +2125,28 @@ bool DataPumpPackage::provides(const QString &name)
 std::optional<double> DataPumpPackage::constant(const QString &name)
 {
     static const std::map<QString, double> constants = {
-        {QStringLiteral("KU$_STATUS_WIP"), 1},          {QStringLiteral("KU$_STATUS_JOB_DESC"), 2},
-        {QStringLiteral("KU$_STATUS_JOB_STATUS"), 4},   {QStringLiteral("KU$_STATUS_JOB_ERROR"), 8},
-        {QStringLiteral("KU$_FILE_TYPE_DUMP_FILE"), 1}, {QStringLiteral("KU$_FILE_TYPE_BAD_FILE"), 2},
-        {QStringLiteral("KU$_FILE_TYPE_LOG_FILE"), 3},  {QStringLiteral("KU$_FILE_TYPE_SQL_FILE"), 4},
-        {QStringLiteral("KU$_COMPRESS_NONE"), 1},       {QStringLiteral("KU$_COMPRESS_METADATA"), 2},
-        {QStringLiteral("KU$_DUMPFILE_TYPE_DISK"), 0},  {QStringLiteral("KU$_DUMPFILE_TYPE_PIPE"), 1},
-        {QStringLiteral("KU$_DUMPFILE_TYPE_TAPE"), 2},  {QStringLiteral("KU$_DUMPFILE_TYPE_TEMPLATE"), 3},
-        {QStringLiteral("KU$_DATAOPT_SKIP_CONST_ERR"), 1}, {QStringLiteral("KU$_DATAOPT_XMLTYPE_CLOB"), 2},
-        {QStringLiteral("KU$_DATAOPT_NOTYPE_EVOL"), 4}, {QStringLiteral("KU$_DATAOPT_DISABL_APPEND_HINT"), 8},
-        {QStringLiteral("KU$_JOB_COMPLETE"), 1},        {QStringLiteral("KU$_JOB_COMPLETE_ERRORS"), 2},
-        {QStringLiteral("KU$_JOB_STOPPED"), 3},         {QStringLiteral("KU$_JOB_ABORTED"), 4},
+        {QStringLiteral("KU$_STATUS_WIP"), 1},
+        {QStringLiteral("KU$_STATUS_JOB_DESC"), 2},
+        {QStringLiteral("KU$_STATUS_JOB_STATUS"), 4},
+        {QStringLiteral("KU$_STATUS_JOB_ERROR"), 8},
+        {QStringLiteral("KU$_FILE_TYPE_DUMP_FILE"), 1},
+        {QStringLiteral("KU$_FILE_TYPE_BAD_FILE"), 2},
+        {QStringLiteral("KU$_FILE_TYPE_LOG_FILE"), 3},
+        {QStringLiteral("KU$_FILE_TYPE_SQL_FILE"), 4},
+        {QStringLiteral("KU$_COMPRESS_NONE"), 1},
+        {QStringLiteral("KU$_COMPRESS_METADATA"), 2},
+        {QStringLiteral("KU$_DUMPFILE_TYPE_DISK"), 0},
+        {QStringLiteral("KU$_DUMPFILE_TYPE_PIPE"), 1},
+        {QStringLiteral("KU$_DUMPFILE_TYPE_TAPE"), 2},
+        {QStringLiteral("KU$_DUMPFILE_TYPE_TEMPLATE"), 3},
+        {QStringLiteral("KU$_DATAOPT_SKIP_CONST_ERR"), 1},
+        {QStringLiteral("KU$_DATAOPT_XMLTYPE_CLOB"), 2},
+        {QStringLiteral("KU$_DATAOPT_NOTYPE_EVOL"), 4},
+        {QStringLiteral("KU$_DATAOPT_DISABL_APPEND_HINT"), 8},
+        {QStringLiteral("KU$_JOB_COMPLETE"), 1},
+        {QStringLiteral("KU$_JOB_COMPLETE_ERRORS"), 2},
+        {QStringLiteral("KU$_JOB_STOPPED"), 3},
+        {QStringLiteral("KU$_JOB_ABORTED"), 4},
         {QStringLiteral("KU$_STATUS_VERSION"), 3},
     };
     if (!name.startsWith(QLatin1String("DBMS_DATAPUMP.")))
@@ -2053,18 +2186,20 @@ void DataPumpPackage::waitUntil(int handle, double timeoutSeconds, bool forMessa
     const auto it = m_handles.find(handle);
     if (it == m_handles.end())
         return;
-    const qint64 deadline = timeoutSeconds < 0 ? std::numeric_limits<qint64>::max() : wallMs() + qint64(timeoutSeconds * 1000);
+    const qint64 deadline =
+        timeoutSeconds < 0 ? std::numeric_limits<qint64>::max() : wallMs() + qint64(timeoutSeconds * 1000);
     for (;;) {
         DataPumpJobs::advanceAll(*m_ctx.db, m_ctx.profile.name, m_ctx.profile.windows);
-        const auto rows = m_ctx.db->rows(QStringLiteral("SELECT a.seen, a.finished, j.state, j.detail FROM datapump_attach a "
-                                                        "LEFT JOIN datapump_jobs j ON j.owner_name = a.owner_name AND "
-                                                        "j.job_name = a.job_name WHERE a.session_key = ? AND a.handle = ?"),
-                                         {m_sessionKey, handle});
+        const auto rows =
+            m_ctx.db->rows(QStringLiteral("SELECT a.seen, a.finished, j.state, j.detail FROM datapump_attach a "
+                                          "LEFT JOIN datapump_jobs j ON j.owner_name = a.owner_name AND "
+                                          "j.job_name = a.job_name WHERE a.session_key = ? AND a.handle = ?"),
+                           {m_sessionKey, handle});
         if (rows.empty() || !rows[0][1].isNull() || rows[0][2].isNull())
             return;
         const QString state = rows[0][2].toString();
-        if (state == QLatin1String("NOT RUNNING") || state == QLatin1String("DEFINING") ||
-            (forMessages && state == QLatin1String("COMPLETING")) || wallMs() >= deadline)
+        if (state == QLatin1String("NOT RUNNING") || state == QLatin1String("DEFINING")
+            || (forMessages && state == QLatin1String("COMPLETING")) || wallMs() >= deadline)
             return;
         if (forMessages) {
             const Job j = fromJson(QJsonDocument::fromJson(rows[0][3].toString().toUtf8()).object());
@@ -2083,8 +2218,8 @@ Value DataPumpPackage::call(const QString &name, std::vector<Value> &args, std::
     // GET_STATUS waits up to its timeout for work-in-progress or error messages (-1: until one
     // comes); WAIT_FOR_JOB until the job ends. Neither holds the database while it waits.
     const int handle = !args.empty() && args[0].kind == Value::Kind::Number ? int(args[0].number) : 0;
-    if (name.endsWith(QLatin1String(".GET_STATUS")) && !args[1].isNull() && (int(args[1].toNumber()) & 9) &&
-        !args[2].isNull() && args[2].toNumber() != 0)
+    if (name.endsWith(QLatin1String(".GET_STATUS")) && !args[1].isNull() && (int(args[1].toNumber()) & 9)
+        && !args[2].isNull() && args[2].toNumber() != 0)
         waitUntil(handle, args[2].toNumber(), true);
     else if (name.endsWith(QLatin1String(".WAIT_FOR_JOB")))
         waitUntil(handle, -1, false);

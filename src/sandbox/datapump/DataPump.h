@@ -75,10 +75,10 @@ private:
 
     const SessionContext &m_ctx;
     QueryRunner m_query;
-    QString m_sessionKey;          // this session among all sessions of all processes
+    QString m_sessionKey; // this session among all sessions of all processes
     std::map<int, Handle> m_handles;
     int m_nextHandle = 1;
-    QStringList m_lastOpenError;   // detail lines of the last failed OPEN or ATTACH (GET_STATUS with a NULL handle)
+    QStringList m_lastOpenError; // detail lines of the last failed OPEN or ATTACH (GET_STATUS with a NULL handle)
 
     friend class DataPumpCall;
 };

@@ -112,12 +112,17 @@ inline const char *pattern(int code)
     return "";
 }
 
-inline QString argText(const QString &s) { return s; }
-inline QString argText(int n) { return QString::number(n); }
+inline QString argText(const QString &s)
+{
+    return s;
+}
+inline QString argText(int n)
+{
+    return QString::number(n);
+}
 
 // "ORA-39207: Value X is invalid for parameter FILESIZE."
-template <typename... Args>
-QString line(int code, const Args &...args)
+template <typename... Args> QString line(int code, const Args &...args)
 {
     return ora::line(code, ora::fill(pattern(code), {argText(args)...}));
 }

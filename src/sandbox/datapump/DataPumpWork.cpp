@@ -24,8 +24,14 @@ namespace {
 
 constexpr int chunkRows = 2000;
 
-QString quoted(const QString &s) { return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
-QString qualified(const QString &owner, const QString &name) { return quoted(owner) + QLatin1Char('.') + quoted(name); }
+QString quoted(const QString &s)
+{
+    return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+QString qualified(const QString &owner, const QString &name)
+{
+    return quoted(owner) + QLatin1Char('.') + quoted(name);
+}
 
 QString modePrefix(const QString &mode)
 {
@@ -50,7 +56,8 @@ QString columnType(const QJsonObject &c)
     if (type == QLatin1String("RAW"))
         return QStringLiteral("RAW(%1)").arg(length);
     if (type == QLatin1String("NUMBER") && precision >= 0)
-        return scale >= 0 ? QStringLiteral("NUMBER(%1,%2)").arg(precision).arg(scale) : QStringLiteral("NUMBER(%1)").arg(precision);
+        return scale >= 0 ? QStringLiteral("NUMBER(%1,%2)").arg(precision).arg(scale)
+                          : QStringLiteral("NUMBER(%1)").arg(precision);
     return type;
 }
 
@@ -71,7 +78,9 @@ bool sampled(qint64 row, double percent)
 
 } // namespace
 
-Work::Work(SqliteDb &db, Runner runQuery, WorkOrder order) : m_db(db), m_query(std::move(runQuery)), m_order(std::move(order)) {}
+Work::Work(SqliteDb &db, Runner runQuery, WorkOrder order)
+    : m_db(db), m_query(std::move(runQuery)), m_order(std::move(order))
+{}
 
 const Setting *Work::param(const QString &name) const
 {
@@ -103,7 +112,8 @@ QString Work::quoteLiteral(const QString &s) const
 bool Work::matches(const QString &value, const QString &condition)
 {
     try {
-        std::unique_ptr<db::Cursor> c = m_query(QStringLiteral("SELECT 1 FROM dual WHERE %1 %2").arg(quoteLiteral(value), condition));
+        std::unique_ptr<db::Cursor> c =
+            m_query(QStringLiteral("SELECT 1 FROM dual WHERE %1 %2").arg(quoteLiteral(value), condition));
         std::vector<QVariant> row;
         return c->fetch(row);
     } catch (const db::DbError &) {
@@ -119,7 +129,8 @@ QStringList Work::selectedSchemas(const QStringList &available)
         for (const Setting &s : m_order.settings) {
             if (s.kind != QLatin1String("META") || !s.name.startsWith(QLatin1String("SCHEMA_")))
                 continue;
-            const QString cond = s.name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
+            const QString cond =
+                s.name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
             keep = keep && matches(schema, cond);
         }
         if (keep)
@@ -137,7 +148,8 @@ bool Work::pathIncluded(const QString &path)
     for (const Setting &s : m_order.settings) {
         if (s.kind != QLatin1String("META") || !s.name.contains(QLatin1String("_PATH_")))
             continue;
-        const QString cond = s.name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
+        const QString cond =
+            s.name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
         const bool hit = matches(path, cond) || matches(full, cond);
         const bool parentHit = !parent.isEmpty() && matches(parent, cond);
         if (s.name.startsWith(QLatin1String("EXCLUDE")) && (hit || parentHit))
@@ -156,14 +168,16 @@ bool Work::nameIncluded(const QString &owner, const QString &name, const QString
     for (const Setting &s : m_order.settings) {
         if (s.kind != QLatin1String("META"))
             continue;
-        const bool nameFilter = s.name == QLatin1String("NAME_EXPR") || s.name == QLatin1String("NAME_LIST") ||
-                                s.name == QLatin1String("INCLUDE_NAME_EXPR") || s.name == QLatin1String("EXCLUDE_NAME_EXPR");
+        const bool nameFilter = s.name == QLatin1String("NAME_EXPR") || s.name == QLatin1String("NAME_LIST")
+                                || s.name == QLatin1String("INCLUDE_NAME_EXPR")
+                                || s.name == QLatin1String("EXCLUDE_NAME_EXPR");
         if (!nameFilter)
             continue;
         const QString target = s.path.isEmpty() ? QStringLiteral("TABLE") : s.path;
         if (target != path && !target.endsWith(QLatin1Char('/') + path))
             continue;
-        const QString cond = s.name == QLatin1String("NAME_LIST") ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
+        const QString cond =
+            s.name == QLatin1String("NAME_LIST") ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
         const bool hit = matches(name, cond);
         if (s.name == QLatin1String("EXCLUDE_NAME_EXPR") ? hit : !hit)
             return false;
@@ -192,9 +206,11 @@ WorkResult Work::exportJob()
     const QString password = textParam(QStringLiteral("ENCRYPTION_PASSWORD"));
     QString encryption = textParam(QStringLiteral("ENCRYPTION"));
     if (encryption.isEmpty())
-        encryption = password.isEmpty() || m_order.profile.majorVersion() < 11 ? QStringLiteral("NONE") : QStringLiteral("ALL");
+        encryption =
+            password.isEmpty() || m_order.profile.majorVersion() < 11 ? QStringLiteral("NONE") : QStringLiteral("ALL");
     const QString encryptionMode = textParam(QStringLiteral("ENCRYPTION_MODE"), QStringLiteral("PASSWORD"));
-    if (encryption != QLatin1String("NONE") && encryption != QLatin1String("ENCRYPTED_COLUMNS_ONLY") && password.isEmpty()) {
+    if (encryption != QLatin1String("NONE") && encryption != QLatin1String("ENCRYPTED_COLUMNS_ONLY")
+        && password.isEmpty()) {
         if (encryptionMode == QLatin1String("TRANSPARENT") || encryptionMode == QLatin1String("DUAL"))
             throw WorkFailure{39002, {errors::line(28365)}};
         throw WorkFailure{39002, {errors::line(39174)}};
@@ -211,15 +227,16 @@ WorkResult Work::exportJob()
     if (mode == QLatin1String("FULL"))
         schemas = all;
     else if (mode == QLatin1String("SCHEMA") || mode == QLatin1String("TABLE"))
-        schemas = schemaFilter ? selectedSchemas(all + QStringList{QStringLiteral("SYSTEM")}) : QStringList{m_order.owner};
+        schemas =
+            schemaFilter ? selectedSchemas(all + QStringList{QStringLiteral("SYSTEM")}) : QStringList{m_order.owner};
     if (schemaFilter && schemas.isEmpty() && mode == QLatin1String("SCHEMA"))
-        result.errors.push_back({39165, errors::line(39165,
-                                            [&] {
-                                                for (const Setting &s : m_order.settings)
-                                                    if (s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("SCHEMA_")))
-                                                        return QString(s.text).remove(QLatin1Char('\'')).trimmed();
-                                                return QString();
-                                            }())});
+        result.errors.push_back({39165, errors::line(39165, [&] {
+                                     for (const Setting &s : m_order.settings)
+                                         if (s.kind == QLatin1String("META")
+                                             && s.name.startsWith(QLatin1String("SCHEMA_")))
+                                             return QString(s.text).remove(QLatin1Char('\'')).trimmed();
+                                     return QString();
+                                 }())});
 
     // Tablespace modes: the tables stored in the chosen tablespaces.
     QStringList tablespaces;
@@ -229,14 +246,17 @@ WorkResult Work::exportJob()
             bool keep = false;
             for (const Setting &s : m_order.settings)
                 if (s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("TABLESPACE_")))
-                    keep = matches(ts, s.name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text);
+                    keep = matches(ts, s.name.endsWith(QLatin1String("_LIST"))
+                                           ? QStringLiteral("IN (") + s.text + QLatin1Char(')')
+                                           : s.text);
             if (keep)
                 tablespaces << ts;
         }
         if (mode == QLatin1String("TRANSPORTABLE")) {
             for (const QString &ts : tablespaces)
-                if (m_db.scalar(QStringLiteral("SELECT status FROM tablespaces WHERE tablespace_name = ?"), {ts}).toString() !=
-                    QLatin1String("READ ONLY"))
+                if (m_db.scalar(QStringLiteral("SELECT status FROM tablespaces WHERE tablespace_name = ?"), {ts})
+                        .toString()
+                    != QLatin1String("READ ONLY"))
                     result.errors.push_back({29335, errors::line(29335, ts)});
             if (!result.errors.empty())
                 return result;
@@ -254,15 +274,17 @@ WorkResult Work::exportJob()
         std::vector<std::vector<QVariant>> rows;
         if (!tablespaces.isEmpty() || mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
             for (const QString &ts : tablespaces)
-                for (auto &r : m_db.rows(QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
-                                                        "AND tablespace_name = ? ORDER BY owner, table_name"),
-                                         {ts}))
+                for (auto &r : m_db.rows(
+                         QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
+                                        "AND tablespace_name = ? ORDER BY owner, table_name"),
+                         {ts}))
                     rows.push_back(r);
         } else {
             for (const QString &schema : schemas)
-                for (auto &r : m_db.rows(QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
-                                                        "AND owner = ? ORDER BY table_name"),
-                                         {schema}))
+                for (auto &r : m_db.rows(
+                         QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
+                                        "AND owner = ? ORDER BY table_name"),
+                         {schema}))
                     rows.push_back(r);
         }
         for (const auto &r : rows) {
@@ -279,17 +301,21 @@ WorkResult Work::exportJob()
     if (mode == QLatin1String("TRANSPORTABLE") && numberParam(QStringLiteral("TTS_FULL_CHECK"), 0) != 0) {
         bool contained = true;
         for (const Selected &t : tables) {
-            for (const auto &i : m_db.rows(QStringLiteral("SELECT tablespace_name FROM indexes WHERE table_owner = ? AND table_name = ?"),
-                                           {t.owner, t.name}))
+            for (const auto &i : m_db.rows(
+                     QStringLiteral("SELECT tablespace_name FROM indexes WHERE table_owner = ? AND table_name = ?"),
+                     {t.owner, t.name}))
                 contained = contained && tablespaces.contains(i[0].toString());
-            for (const auto &r : m_db.rows(QStringLiteral("SELECT p.table_name, p.owner FROM constraints c JOIN constraints p ON "
-                                                          "p.owner = c.r_owner AND p.constraint_name = c.r_constraint_name WHERE "
-                                                          "c.owner = ? AND c.table_name = ? AND c.constraint_type = 'R'"),
-                                           {t.owner, t.name}))
-                contained = contained &&
-                            tablespaces.contains(m_db.scalar(QStringLiteral("SELECT tablespace_name FROM tabs WHERE owner = ? AND table_name = ?"),
-                                                             {r[1], r[0]})
-                                                     .toString());
+            for (const auto &r :
+                 m_db.rows(QStringLiteral("SELECT p.table_name, p.owner FROM constraints c JOIN constraints p ON "
+                                          "p.owner = c.r_owner AND p.constraint_name = c.r_constraint_name WHERE "
+                                          "c.owner = ? AND c.table_name = ? AND c.constraint_type = 'R'"),
+                           {t.owner, t.name}))
+                contained = contained
+                            && tablespaces.contains(
+                                m_db.scalar(QStringLiteral(
+                                                "SELECT tablespace_name FROM tabs WHERE owner = ? AND table_name = ?"),
+                                            {r[1], r[0]})
+                                    .toString());
         }
         if (!contained) {
             result.errors.push_back({29341, errors::line(39123, errors::line(29341))});
@@ -313,8 +339,12 @@ WorkResult Work::exportJob()
     for (const QString &p : versionParts)
         dbVersion << QStringLiteral("%1").arg(p.toInt(), 2, 10, QLatin1Char('0'));
     const int major = m_order.profile.majorVersion();
-    const QString fileVersion = major >= 12 ? QStringLiteral("4.1") : major >= 11 ? (m_order.profile.version.startsWith(QLatin1String("11.1")) ? QStringLiteral("2.1") : QStringLiteral("3.1"))
-                                : m_order.profile.version.startsWith(QLatin1String("10.2")) ? QStringLiteral("1.1") : QStringLiteral("0.1");
+    const QString fileVersion =
+        major >= 12   ? QStringLiteral("4.1")
+        : major >= 11 ? (m_order.profile.version.startsWith(QLatin1String("11.1")) ? QStringLiteral("2.1")
+                                                                                   : QStringLiteral("3.1"))
+        : m_order.profile.version.startsWith(QLatin1String("10.2")) ? QStringLiteral("1.1")
+                                                                    : QStringLiteral("0.1");
     dump::HeaderItems items = {
         {1, fileVersion},
         {3, m_order.guid},
@@ -343,17 +373,21 @@ WorkResult Work::exportJob()
         writer.emplace(m_order.dumpFiles, m_order.maxFileBytes, items, options);
 
     // Schemas travel with their user definitions when a privileged user exports them.
-    if (writer && m_order.privileged && (mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL")) &&
-        pathIncluded(QStringLiteral("USER"))) {
+    if (writer && m_order.privileged && (mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL"))
+        && pathIncluded(QStringLiteral("USER"))) {
         for (const QString &schema : schemas) {
-            const auto u = m_db.rows(QStringLiteral("SELECT password, default_tablespace, temporary_tablespace FROM users WHERE username = ?"),
-                                     {schema});
+            const auto u = m_db.rows(
+                QStringLiteral(
+                    "SELECT password, default_tablespace, temporary_tablespace FROM users WHERE username = ?"),
+                {schema});
             if (u.empty())
                 continue;
             QJsonArray privileges, quotas;
-            for (const auto &p : m_db.rows(QStringLiteral("SELECT privilege FROM sys_privs WHERE grantee = ?"), {schema}))
+            for (const auto &p :
+                 m_db.rows(QStringLiteral("SELECT privilege FROM sys_privs WHERE grantee = ?"), {schema}))
                 privileges.append(p[0].toString());
-            for (const auto &q : m_db.rows(QStringLiteral("SELECT tablespace_name FROM ts_quotas WHERE username = ?"), {schema}))
+            for (const auto &q :
+                 m_db.rows(QStringLiteral("SELECT tablespace_name FROM ts_quotas WHERE username = ?"), {schema}))
                 quotas.append(q[0].toString());
             writer->schema(QJsonObject{{QStringLiteral("name"), schema},
                                        {QStringLiteral("password"), u[0][0].toString()},
@@ -366,23 +400,31 @@ WorkResult Work::exportJob()
             result.objectTypes << prefix + QStringLiteral("/USER") << prefix + QStringLiteral("/SYSTEM_GRANT");
     }
     // Tablespaces: a full export carries the user tablespaces, a transportable one those it moves.
-    if (writer && (mode == QLatin1String("FULL") || mode == QLatin1String("TRANSPORTABLE")) && pathIncluded(QStringLiteral("TABLESPACE"))) {
-        const QStringList builtIn = {QStringLiteral("SYSTEM"), QStringLiteral("SYSAUX"), QStringLiteral("UNDOTBS1"), QStringLiteral("TEMP")};
-        for (const auto &r : m_db.rows(QStringLiteral("SELECT tablespace_name, status, contents, file_name, block_size FROM tablespaces "
-                                                      "ORDER BY tablespace_name"))) {
+    if (writer && (mode == QLatin1String("FULL") || mode == QLatin1String("TRANSPORTABLE"))
+        && pathIncluded(QStringLiteral("TABLESPACE"))) {
+        const QStringList builtIn = {QStringLiteral("SYSTEM"), QStringLiteral("SYSAUX"), QStringLiteral("UNDOTBS1"),
+                                     QStringLiteral("TEMP")};
+        for (const auto &r : m_db.rows(
+                 QStringLiteral("SELECT tablespace_name, status, contents, file_name, block_size FROM tablespaces "
+                                "ORDER BY tablespace_name"))) {
             const QString name = r[0].toString();
             if (mode == QLatin1String("FULL") ? builtIn.contains(name) : !tablespaces.contains(name))
                 continue;
-            writer->tablespace(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("status"), r[1].toString()},
-                                           {QStringLiteral("contents"), r[2].toString()}, {QStringLiteral("file"), r[3].toString()},
+            writer->tablespace(QJsonObject{{QStringLiteral("name"), name},
+                                           {QStringLiteral("status"), r[1].toString()},
+                                           {QStringLiteral("contents"), r[2].toString()},
+                                           {QStringLiteral("file"), r[3].toString()},
                                            {QStringLiteral("blockSize"), r[4].toInt()}});
         }
-        result.objectTypes << prefix + (mode == QLatin1String("FULL") ? QStringLiteral("/TABLESPACE") : QStringLiteral("/PLUGTS_BLK"));
+        result.objectTypes << prefix
+                                  + (mode == QLatin1String("FULL") ? QStringLiteral("/TABLESPACE")
+                                                                   : QStringLiteral("/PLUGTS_BLK"));
     }
     if (!tables.empty()) {
         result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE_DATA");
         if (withMetadata)
-            result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE") << prefix + QStringLiteral("/TABLE/INDEX/INDEX")
+            result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE")
+                               << prefix + QStringLiteral("/TABLE/INDEX/INDEX")
                                << prefix + QStringLiteral("/TABLE/CONSTRAINT/CONSTRAINT");
     }
 
@@ -409,14 +451,16 @@ WorkResult Work::exportJob()
         const Setting *sample = dataFilter("SAMPLE");
         const Setting *partitionList = dataFilter("PARTITION_LIST");
         const Setting *partitionExpr = dataFilter("PARTITION_EXPR");
-        const QString partitionKey = m_db.scalar(QStringLiteral("SELECT partition_key FROM tabs WHERE owner = ? AND table_name = ?"),
-                                                 {t.owner, t.name})
-                                         .toString();
+        const QString partitionKey =
+            m_db.scalar(QStringLiteral("SELECT partition_key FROM tabs WHERE owner = ? AND table_name = ?"),
+                        {t.owner, t.name})
+                .toString();
 
         QJsonArray columns;
-        for (const auto &c : m_db.rows(QStringLiteral("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable "
-                                                      "FROM tab_columns WHERE owner = ? AND table_name = ? ORDER BY column_id"),
-                                       {t.owner, t.name}))
+        for (const auto &c : m_db.rows(
+                 QStringLiteral("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable "
+                                "FROM tab_columns WHERE owner = ? AND table_name = ? ORDER BY column_id"),
+                 {t.owner, t.name}))
             columns.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
                                        {QStringLiteral("type"), c[1].toString()},
                                        {QStringLiteral("length"), c[2].toInt()},
@@ -424,28 +468,36 @@ WorkResult Work::exportJob()
                                        {QStringLiteral("scale"), c[4].isNull() ? -1 : c[4].toInt()},
                                        {QStringLiteral("nullable"), c[5].toString() != QLatin1String("N")}});
         QJsonArray partitions;
-        for (const auto &p : m_db.rows(QStringLiteral("SELECT partition_name, high_value, tablespace_name FROM tab_partitions WHERE "
-                                                      "table_owner = ? AND table_name = ? ORDER BY partition_position"),
-                                       {t.owner, t.name}))
+        for (const auto &p :
+             m_db.rows(QStringLiteral("SELECT partition_name, high_value, tablespace_name FROM tab_partitions WHERE "
+                                      "table_owner = ? AND table_name = ? ORDER BY partition_position"),
+                       {t.owner, t.name}))
             partitions.append(QJsonObject{{QStringLiteral("name"), p[0].toString()},
                                           {QStringLiteral("highValue"), p[1].toString()},
                                           {QStringLiteral("tablespace"), p[2].toString()}});
         // The table's indexes and constraints travel with it (unless their paths are excluded).
         QJsonArray indexes, constraints;
         if (withMetadata && pathIncluded(QStringLiteral("INDEX")))
-            for (const auto &i : m_db.rows(QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM indexes "
-                                                          "WHERE table_owner = ? AND table_name = ? ORDER BY index_name"),
-                                           {t.owner, t.name}))
-                indexes.append(QJsonObject{{QStringLiteral("name"), i[0].toString()}, {QStringLiteral("type"), i[1].toString()},
-                                           {QStringLiteral("uniqueness"), i[2].toString()}, {QStringLiteral("tablespace"), i[3].toString()}});
+            for (const auto &i :
+                 m_db.rows(QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM indexes "
+                                          "WHERE table_owner = ? AND table_name = ? ORDER BY index_name"),
+                           {t.owner, t.name}))
+                indexes.append(QJsonObject{{QStringLiteral("name"), i[0].toString()},
+                                           {QStringLiteral("type"), i[1].toString()},
+                                           {QStringLiteral("uniqueness"), i[2].toString()},
+                                           {QStringLiteral("tablespace"), i[3].toString()}});
         if (withMetadata && pathIncluded(QStringLiteral("CONSTRAINT")))
-            for (const auto &c : m_db.rows(QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
-                                                          "r_constraint_name, status FROM constraints WHERE owner = ? AND table_name = ? "
-                                                          "ORDER BY constraint_name"),
-                                           {t.owner, t.name}))
-                constraints.append(QJsonObject{{QStringLiteral("name"), c[0].toString()}, {QStringLiteral("type"), c[1].toString()},
-                                               {QStringLiteral("condition"), c[2].toString()}, {QStringLiteral("rOwner"), c[3].toString()},
-                                               {QStringLiteral("rName"), c[4].toString()}, {QStringLiteral("status"), c[5].toString()}});
+            for (const auto &c : m_db.rows(
+                     QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
+                                    "r_constraint_name, status FROM constraints WHERE owner = ? AND table_name = ? "
+                                    "ORDER BY constraint_name"),
+                     {t.owner, t.name}))
+                constraints.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
+                                               {QStringLiteral("type"), c[1].toString()},
+                                               {QStringLiteral("condition"), c[2].toString()},
+                                               {QStringLiteral("rOwner"), c[3].toString()},
+                                               {QStringLiteral("rName"), c[4].toString()},
+                                               {QStringLiteral("status"), c[5].toString()}});
         const QString tablespace = t.tablespace.isEmpty() && !partitions.isEmpty()
                                        ? partitions.first().toObject()[QStringLiteral("tablespace")].toString()
                                        : t.tablespace;
@@ -484,8 +536,11 @@ WorkResult Work::exportJob()
                     const QString high = p[QStringLiteral("highValue")].toString();
                     const QRegularExpressionMatch m = literal.match(high);
                     bounds.push_back({p[QStringLiteral("name")].toString(),
-                                      high.trimmed().toUpper() == QLatin1String("MAXVALUE") ? QString() : m.hasMatch() ? m.captured(1).trimmed() : high.trimmed()});
-                    const QString cond = partitionList ? QStringLiteral("IN (") + partitionList->text + QLatin1Char(')') : partitionExpr->text;
+                                      high.trimmed().toUpper() == QLatin1String("MAXVALUE") ? QString()
+                                      : m.hasMatch()                                        ? m.captured(1).trimmed()
+                                                                                            : high.trimmed()});
+                    const QString cond = partitionList ? QStringLiteral("IN (") + partitionList->text + QLatin1Char(')')
+                                                       : partitionExpr->text;
                     partitionWanted[bounds.back().first] = matches(bounds.back().first, cond);
                 }
             }
@@ -498,8 +553,9 @@ WorkResult Work::exportJob()
                     if (!below) {
                         bool numeric = false;
                         const double b = bound.toDouble(&numeric);
-                        below = numeric && key.canConvert<double>() && key.typeId() != QMetaType::QString ? key.toDouble() < b
-                                                                                                          : key.toString() < bound;
+                        below = numeric && key.canConvert<double>() && key.typeId() != QMetaType::QString
+                                    ? key.toDouble() < b
+                                    : key.toString() < bound;
                     }
                     if (below)
                         return partitionWanted.value(name);
@@ -549,7 +605,8 @@ WorkResult Work::importJob()
     const bool sqlFile = m_order.operation == QLatin1String("SQL_FILE");
     const QString prefix = modePrefix(m_order.mode);
     const bool withMetadata = numberParam(QStringLiteral("INCLUDE_METADATA"), 1) != 0;
-    QString action = textParam(QStringLiteral("TABLE_EXISTS_ACTION"), withMetadata ? QStringLiteral("SKIP") : QStringLiteral("APPEND"));
+    QString action = textParam(QStringLiteral("TABLE_EXISTS_ACTION"),
+                               withMetadata ? QStringLiteral("SKIP") : QStringLiteral("APPEND"));
     const bool segmentAttributes = [&] {
         for (const Setting &s : m_order.settings)
             if (s.kind == QLatin1String("TRANSFORM") && s.name == QLatin1String("SEGMENT_ATTRIBUTES") && s.number == 0)
@@ -558,7 +615,8 @@ WorkResult Work::importJob()
     }();
     auto remap = [&](const char *name, const QString &value) {
         for (const Setting &s : m_order.settings)
-            if (s.kind == QLatin1String("REMAP") && s.name == QLatin1String(name) && s.oldValue.compare(value, Qt::CaseInsensitive) == 0)
+            if (s.kind == QLatin1String("REMAP") && s.name == QLatin1String(name)
+                && s.oldValue.compare(value, Qt::CaseInsensitive) == 0)
                 return s.text.toUpper();
         return value;
     };
@@ -581,9 +639,9 @@ WorkResult Work::importJob()
     auto writeSql = [&](const QString &text) { sql.write(text.toUtf8()); };
 
     // The records, from the dump file set or over the link.
-    std::vector<QJsonObject> tables;           // by index
-    std::vector<int> state;                    // per table: 0 skip, 1 load rows
-    std::vector<QStringList> targetColumns;    // per table: the columns rows go into
+    std::vector<QJsonObject> tables;        // by index
+    std::vector<int> state;                 // per table: 0 skip, 1 load rows
+    std::vector<QStringList> targetColumns; // per table: the columns rows go into
     std::vector<std::unique_ptr<SqliteStmt>> inserts;
     QSet<QString> createdUsers;
     QSet<QString> announced;
@@ -613,8 +671,9 @@ WorkResult Work::importJob()
         announce(QStringLiteral("USER"));
         const QString ts = remap("REMAP_TABLESPACE", u[QStringLiteral("defaultTablespace")].toString());
         if (sqlFile) {
-            writeSql(QStringLiteral("-- new object type path: %1/USER\n CREATE USER %2 IDENTIFIED BY VALUES '%3'\n      DEFAULT "
-                                    "TABLESPACE %4\n      TEMPORARY TABLESPACE %5;\n")
+            writeSql(QStringLiteral(
+                         "-- new object type path: %1/USER\n CREATE USER %2 IDENTIFIED BY VALUES '%3'\n      DEFAULT "
+                         "TABLESPACE %4\n      TEMPORARY TABLESPACE %5;\n")
                          .arg(prefix, quoted(target), u[QStringLiteral("password")].toString(), quoted(ts),
                               quoted(u[QStringLiteral("temporaryTablespace")].toString())));
             return;
@@ -633,10 +692,12 @@ WorkResult Work::importJob()
                     {id, target, u[QStringLiteral("password")].toString(), ts,
                      u[QStringLiteral("temporaryTablespace")].toString(), Catalog::now()});
         for (const QJsonValue &p : u[QStringLiteral("privileges")].toArray())
-            m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO sys_privs(grantee, privilege) VALUES (?,?)"), {target, p.toString()});
+            m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO sys_privs(grantee, privilege) VALUES (?,?)"),
+                        {target, p.toString()});
         for (const QJsonValue &q : u[QStringLiteral("quotas")].toArray())
-            m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO ts_quotas(username, tablespace_name, max_bytes) VALUES (?,?,-1)"),
-                        {target, remap("REMAP_TABLESPACE", q.toString())});
+            m_db.scalar(
+                QStringLiteral("INSERT OR IGNORE INTO ts_quotas(username, tablespace_name, max_bytes) VALUES (?,?,-1)"),
+                {target, remap("REMAP_TABLESPACE", q.toString())});
         createdUsers.insert(target);
         Catalog(m_db).bumpVersion();
     };
@@ -647,14 +708,16 @@ WorkResult Work::importJob()
         if (st.kind == QLatin1String("PARAM") && st.name == QLatin1String("TABLESPACE_DATAFILE"))
             datafiles << st.text;
     const bool transportable = m_order.mode == QLatin1String("TRANSPORTABLE");
-    auto baseName = [](const QString &path) { return path.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1).toUpper(); };
+    auto baseName = [](const QString &path) {
+        return path.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1).toUpper();
+    };
     auto onTablespace = [&](const QJsonObject &ts) {
         const QString name = remap("REMAP_TABLESPACE", ts[QStringLiteral("name")].toString());
         const QString sourceFile = ts[QStringLiteral("file")].toString();
         QString file = sourceFile;
         for (const Setting &st : m_order.settings)
-            if (st.kind == QLatin1String("REMAP") && st.name == QLatin1String("REMAP_DATAFILE") &&
-                st.oldValue.compare(sourceFile, Qt::CaseInsensitive) == 0)
+            if (st.kind == QLatin1String("REMAP") && st.name == QLatin1String("REMAP_DATAFILE")
+                && st.oldValue.compare(sourceFile, Qt::CaseInsensitive) == 0)
                 file = st.text;
         if (transportable) {
             const auto found = std::find_if(datafiles.begin(), datafiles.end(),
@@ -669,30 +732,42 @@ WorkResult Work::importJob()
             return;
         announce(transportable ? QStringLiteral("PLUGTS_BLK") : QStringLiteral("TABLESPACE"));
         if (sqlFile) {
-            writeSql(QStringLiteral("-- new object type path: %1/TABLESPACE\n CREATE TABLESPACE %2 DATAFILE\n  '%3' SIZE 104857600\n"
-                                    "  BLOCKSIZE %4;\n")
-                         .arg(prefix, quoted(name), file).arg(ts[QStringLiteral("blockSize")].toInt(8192)));
+            writeSql(
+                QStringLiteral(
+                    "-- new object type path: %1/TABLESPACE\n CREATE TABLESPACE %2 DATAFILE\n  '%3' SIZE 104857600\n"
+                    "  BLOCKSIZE %4;\n")
+                    .arg(prefix, quoted(name), file)
+                    .arg(ts[QStringLiteral("blockSize")].toInt(8192)));
             return;
         }
-        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {name}).toLongLong() > 0) {
-            result.errors.push_back(transportable
-                                        ? std::make_pair(29349, errors::line(39123, errors::line(29349, name)))
-                                        : std::make_pair(31684, errors::line(31684, QStringLiteral("TABLESPACE:") + quoted(name))));
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {name})
+                .toLongLong()
+            > 0) {
+            result.errors.push_back(
+                transportable
+                    ? std::make_pair(29349, errors::line(39123, errors::line(29349, name)))
+                    : std::make_pair(31684, errors::line(31684, QStringLiteral("TABLESPACE:") + quoted(name))));
             return;
         }
-        if (!transportable && numberParam(QStringLiteral("REUSE_DATAFILES"), 0) == 0 &&
-            m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE upper(file_name) = upper(?)"), {file}).toLongLong() > 0) {
-            result.errors.push_back({1119, errors::line(39083, QStringLiteral("TABLESPACE:") + quoted(name),
-                                                          errors::line(1119, file) + QLatin1Char('\n') + errors::line(27038))});
+        if (!transportable && numberParam(QStringLiteral("REUSE_DATAFILES"), 0) == 0
+            && m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE upper(file_name) = upper(?)"), {file})
+                       .toLongLong()
+                   > 0) {
+            result.errors.push_back(
+                {1119, errors::line(39083, QStringLiteral("TABLESPACE:") + quoted(name),
+                                    errors::line(1119, file) + QLatin1Char('\n') + errors::line(27038))});
             return;
         }
         if (!m_order.privileged) {
-            result.errors.push_back({31631, errors::line(39083, QStringLiteral("TABLESPACE:") + quoted(name), errors::line(1031))});
+            result.errors.push_back(
+                {31631, errors::line(39083, QStringLiteral("TABLESPACE:") + quoted(name), errors::line(1031))});
             return;
         }
-        m_db.scalar(QStringLiteral("INSERT INTO tablespaces(tablespace_name, status, contents, file_name, block_size) VALUES (?,?,?,?,?)"),
-                    {name, transportable ? QStringLiteral("READ ONLY") : ts[QStringLiteral("status")].toString(),
-                     ts[QStringLiteral("contents")].toString(), file, ts[QStringLiteral("blockSize")].toInt(8192)});
+        m_db.scalar(
+            QStringLiteral(
+                "INSERT INTO tablespaces(tablespace_name, status, contents, file_name, block_size) VALUES (?,?,?,?,?)"),
+            {name, transportable ? QStringLiteral("READ ONLY") : ts[QStringLiteral("status")].toString(),
+             ts[QStringLiteral("contents")].toString(), file, ts[QStringLiteral("blockSize")].toInt(8192)});
         Catalog(m_db).bumpVersion();
     };
 
@@ -704,8 +779,8 @@ WorkResult Work::importJob()
         const size_t index = tables.size() - 1;
         const QString sourceOwner = t[QStringLiteral("owner")].toString();
         const QString sourceName = t[QStringLiteral("name")].toString();
-        if (!schemaWanted(sourceOwner) || !pathIncluded(QStringLiteral("TABLE")) ||
-            !nameIncluded(sourceOwner, sourceName, QStringLiteral("TABLE")))
+        if (!schemaWanted(sourceOwner) || !pathIncluded(QStringLiteral("TABLE"))
+            || !nameIncluded(sourceOwner, sourceName, QStringLiteral("TABLE")))
             return;
         const QString owner = remap("REMAP_SCHEMA", sourceOwner);
         const QString name = remapTable(sourceOwner, sourceName);
@@ -719,16 +794,17 @@ WorkResult Work::importJob()
             QStringList cols;
             for (const QJsonValue &v : columns) {
                 const QJsonObject c = v.toObject();
-                cols << QStringLiteral("%1 %2%3").arg(quoted(c[QStringLiteral("name")].toString()), columnType(c),
-                                                      c[QStringLiteral("nullable")].toBool(true) ? QString() : QStringLiteral(" NOT NULL"));
+                cols << QStringLiteral("%1 %2%3").arg(
+                    quoted(c[QStringLiteral("name")].toString()), columnType(c),
+                    c[QStringLiteral("nullable")].toBool(true) ? QString() : QStringLiteral(" NOT NULL"));
             }
             // The table's clauses as Oracle writes them, as the transforms leave them: segment
             // attributes (physical attributes, storage, tablespace), storage alone, the initial
             // extent scaled by PCTSPACE, segment creation, table compression.
             auto transform = [&](const char *n) -> const Setting * {
                 for (const Setting &st : m_order.settings)
-                    if (st.kind == QLatin1String("TRANSFORM") && st.name == QLatin1String(n) &&
-                        (st.path.isEmpty() || st.path == QLatin1String("TABLE")))
+                    if (st.kind == QLatin1String("TRANSFORM") && st.name == QLatin1String(n)
+                        && (st.path.isEmpty() || st.path == QLatin1String("TABLE")))
                         return &st;
                 return nullptr;
             };
@@ -739,15 +815,17 @@ WorkResult Work::importJob()
             if (segmentAttributes) {
                 clauses += QStringLiteral(" \n  PCTFREE 10 PCTUSED 40 INITRANS 1 MAXTRANS 255");
                 const Setting *compression = transform("TABLE_COMPRESSION_CLAUSE");
-                clauses += QStringLiteral(" \n ") + (compression && compression->text.toUpper() != QLatin1String("NONE")
-                                                         ? compression->text
-                                                         : QStringLiteral("NOCOMPRESS")) +
-                           QStringLiteral(" LOGGING");
+                clauses += QStringLiteral(" \n ")
+                           + (compression && compression->text.toUpper() != QLatin1String("NONE")
+                                  ? compression->text
+                                  : QStringLiteral("NOCOMPRESS"))
+                           + QStringLiteral(" LOGGING");
                 const Setting *storage = transform("STORAGE");
                 if (!(storage && storage->number == 0)) {
                     const Setting *pct = transform("PCTSPACE");
                     const qint64 initial = qint64(65536 * (pct ? pct->number : 100) / 100);
-                    clauses += QStringLiteral("\n  STORAGE(INITIAL %1 NEXT 1048576 MINEXTENTS 1 MAXEXTENTS 2147483645)").arg(initial);
+                    clauses += QStringLiteral("\n  STORAGE(INITIAL %1 NEXT 1048576 MINEXTENTS 1 MAXEXTENTS 2147483645)")
+                                   .arg(initial);
                 }
                 if (!tablespace.isEmpty())
                     clauses += QStringLiteral("\n  TABLESPACE ") + quoted(tablespace);
@@ -757,15 +835,19 @@ WorkResult Work::importJob()
             return;
         }
         if (owner != m_order.owner && !m_order.privileged) {
-            result.errors.push_back({31631, errors::line(39083, QStringLiteral("TABLE:") + qualified(owner, name), errors::line(1031))});
+            result.errors.push_back(
+                {31631, errors::line(39083, QStringLiteral("TABLE:") + qualified(owner, name), errors::line(1031))});
             return;
         }
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM users WHERE username = ?"), {owner}).toLongLong() == 0) {
-            result.errors.push_back({1918, errors::line(39083, QStringLiteral("TABLE:") + qualified(owner, name), errors::line(1918, owner))});
+            result.errors.push_back({1918, errors::line(39083, QStringLiteral("TABLE:") + qualified(owner, name),
+                                                        errors::line(1918, owner))});
             return;
         }
-        const bool exists = m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, name})
-                                .toLongLong() > 0;
+        const bool exists =
+            m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, name})
+                .toLongLong()
+            > 0;
         Catalog cat(m_db);
         if (exists) {
             if (action == QLatin1String("SKIP")) {
@@ -781,20 +863,30 @@ WorkResult Work::importJob()
                 result.errors.push_back({39152, errors::line(39152, qualified(owner, name))});
             }
         }
-        const bool nowExists = m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, name})
-                                   .toLongLong() > 0;
+        const bool nowExists =
+            m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, name})
+                .toLongLong()
+            > 0;
         if (!nowExists) {
             if (!metadata) {
                 result.errors.push_back({942, errors::line(31693, qualified(owner, name), errors::line(942))});
                 return;
             }
-            const QString userDefault = m_db.scalar(QStringLiteral("SELECT default_tablespace FROM users WHERE username = ?"), {owner}).toString();
+            const QString userDefault =
+                m_db.scalar(QStringLiteral("SELECT default_tablespace FROM users WHERE username = ?"), {owner})
+                    .toString();
             // A transportable table lives in its plugged tablespace or not at all.
-            if (transportable &&
-                m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {tablespace}).toLongLong() == 0)
+            if (transportable
+                && m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"),
+                               {tablespace})
+                           .toLongLong()
+                       == 0)
                 return;
-            if (!segmentAttributes || tablespace.isEmpty() ||
-                m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {tablespace}).toLongLong() == 0)
+            if (!segmentAttributes || tablespace.isEmpty()
+                || m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"),
+                               {tablespace})
+                           .toLongLong()
+                       == 0)
                 tablespace = userDefault;
             TableDef def;
             def.owner = owner;
@@ -804,7 +896,8 @@ WorkResult Work::importJob()
                 const QJsonObject c = v.toObject();
                 def.columns.push_back({c[QStringLiteral("name")].toString(), c[QStringLiteral("type")].toString(),
                                        c[QStringLiteral("length")].toInt(), c[QStringLiteral("precision")].toInt(-1),
-                                       c[QStringLiteral("scale")].toInt(-1), c[QStringLiteral("nullable")].toBool(true)});
+                                       c[QStringLiteral("scale")].toInt(-1),
+                                       c[QStringLiteral("nullable")].toBool(true)});
             }
             const QString partitionOptions = textParam(QStringLiteral("PARTITION_OPTIONS"), QStringLiteral("NONE"));
             if (partitionOptions != QLatin1String("MERGE") && partitionOptions != QLatin1String("DEPARTITION"))
@@ -812,7 +905,8 @@ WorkResult Work::importJob()
             if (partitionOptions != QLatin1String("MERGE") && partitionOptions != QLatin1String("DEPARTITION"))
                 for (const QJsonValue &v : t[QStringLiteral("partitions")].toArray()) {
                     const QJsonObject p = v.toObject();
-                    def.partitions.push_back({p[QStringLiteral("name")].toString(), p[QStringLiteral("highValue")].toString(),
+                    def.partitions.push_back({p[QStringLiteral("name")].toString(),
+                                              p[QStringLiteral("highValue")].toString(),
                                               remap("REMAP_TABLESPACE", p[QStringLiteral("tablespace")].toString())});
                 }
             cat.createTable(def);
@@ -820,38 +914,53 @@ WorkResult Work::importJob()
             for (const QJsonValue &v : t[QStringLiteral("indexes")].toArray()) {
                 const QJsonObject i = v.toObject();
                 const QString index = i[QStringLiteral("name")].toString();
-                if (!pathIncluded(QStringLiteral("INDEX")) ||
-                    m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ?"), {owner, index})
-                            .toLongLong() > 0)
+                if (!pathIncluded(QStringLiteral("INDEX"))
+                    || m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ?"),
+                                   {owner, index})
+                               .toLongLong()
+                           > 0)
                     continue;
                 announce(QStringLiteral("TABLE/INDEX/INDEX"));
                 m_db.scalar(QStringLiteral("INSERT INTO indexes VALUES (?,?,?,?,?,?,?)"),
-                            {owner, index, i[QStringLiteral("type")].toString(), owner, name, i[QStringLiteral("uniqueness")].toString(),
-                             segmentAttributes ? remap("REMAP_TABLESPACE", i[QStringLiteral("tablespace")].toString()) : tablespace});
+                            {owner, index, i[QStringLiteral("type")].toString(), owner, name,
+                             i[QStringLiteral("uniqueness")].toString(),
+                             segmentAttributes ? remap("REMAP_TABLESPACE", i[QStringLiteral("tablespace")].toString())
+                                               : tablespace});
                 cat.addObject(owner, index, QStringLiteral("INDEX"));
             }
             for (const QJsonValue &v : t[QStringLiteral("constraints")].toArray()) {
                 const QJsonObject c = v.toObject();
                 const QString constraint = c[QStringLiteral("name")].toString();
-                if (!pathIncluded(QStringLiteral("CONSTRAINT")) ||
-                    m_db.scalar(QStringLiteral("SELECT count(*) FROM constraints WHERE owner = ? AND constraint_name = ?"), {owner, constraint})
-                            .toLongLong() > 0)
+                if (!pathIncluded(QStringLiteral("CONSTRAINT"))
+                    || m_db.scalar(QStringLiteral(
+                                       "SELECT count(*) FROM constraints WHERE owner = ? AND constraint_name = ?"),
+                                   {owner, constraint})
+                               .toLongLong()
+                           > 0)
                     continue;
                 announce(QStringLiteral("TABLE/CONSTRAINT/CONSTRAINT"));
                 const QString rOwner = c[QStringLiteral("rOwner")].toString();
-                m_db.scalar(QStringLiteral("INSERT INTO constraints(owner, constraint_name, constraint_type, table_name, search_condition, "
-                                           "r_owner, r_constraint_name, status) VALUES (?,?,?,?,?,?,?,?)"),
-                            {owner, constraint, c[QStringLiteral("type")].toString(), name,
-                             c[QStringLiteral("condition")].toString().isEmpty() ? QVariant() : QVariant(c[QStringLiteral("condition")].toString()),
-                             rOwner.isEmpty() ? QVariant() : QVariant(remap("REMAP_SCHEMA", rOwner)),
-                             c[QStringLiteral("rName")].toString().isEmpty() ? QVariant() : QVariant(c[QStringLiteral("rName")].toString()),
-                             c[QStringLiteral("status")].toString().isEmpty() ? QStringLiteral("ENABLED") : c[QStringLiteral("status")].toString()});
+                m_db.scalar(
+                    QStringLiteral("INSERT INTO constraints(owner, constraint_name, constraint_type, table_name, "
+                                   "search_condition, "
+                                   "r_owner, r_constraint_name, status) VALUES (?,?,?,?,?,?,?,?)"),
+                    {owner, constraint, c[QStringLiteral("type")].toString(), name,
+                     c[QStringLiteral("condition")].toString().isEmpty()
+                         ? QVariant()
+                         : QVariant(c[QStringLiteral("condition")].toString()),
+                     rOwner.isEmpty() ? QVariant() : QVariant(remap("REMAP_SCHEMA", rOwner)),
+                     c[QStringLiteral("rName")].toString().isEmpty() ? QVariant()
+                                                                     : QVariant(c[QStringLiteral("rName")].toString()),
+                     c[QStringLiteral("status")].toString().isEmpty() ? QStringLiteral("ENABLED")
+                                                                      : c[QStringLiteral("status")].toString()});
             }
             cat.bumpVersion();
         }
         // Rows go into the columns both sides have, by name.
         QSet<QString> present;
-        for (const auto &r : m_db.rows(QStringLiteral("SELECT column_name FROM tab_columns WHERE owner = ? AND table_name = ?"), {owner, name}))
+        for (const auto &r :
+             m_db.rows(QStringLiteral("SELECT column_name FROM tab_columns WHERE owner = ? AND table_name = ?"),
+                       {owner, name}))
             present.insert(r[0].toString());
         QStringList names, marks;
         for (const QJsonValue &v : columns) {
@@ -862,8 +971,9 @@ WorkResult Work::importJob()
                 marks << QStringLiteral("?");
             }
         }
-        inserts[index] = m_db.prepare(QStringLiteral("INSERT INTO main.%1(%2) VALUES (%3)")
-                                          .arg(Catalog::storageName(owner, name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        inserts[index] = m_db.prepare(
+            QStringLiteral("INSERT INTO main.%1(%2) VALUES (%3)")
+                .arg(Catalog::storageName(owner, name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
         state[index] = 1;
         result.tables.push_back({owner, name, 0, 4096});
         tables[index][QStringLiteral("resultIndex")] = int(result.tables.size() - 1);
@@ -923,49 +1033,63 @@ WorkResult Work::importJob()
                     if (schemaWanted(r.value(0)))
                         owners << r.value(0);
         } else {
-            for (const auto &r : text(QStringLiteral("SELECT username FROM all_users") + at + QStringLiteral(" WHERE user_id >= 84")))
+            for (const auto &r :
+                 text(QStringLiteral("SELECT username FROM all_users") + at + QStringLiteral(" WHERE user_id >= 84")))
                 if (schemaWanted(r.value(0)))
                     owners << r.value(0);
         }
         int index = 0;
         for (const QString &owner : owners) {
             // A privileged network import of whole schemas brings their users along.
-            if (m_order.privileged && (m_order.mode == QLatin1String("SCHEMA") || m_order.mode == QLatin1String("FULL"))) {
+            if (m_order.privileged
+                && (m_order.mode == QLatin1String("SCHEMA") || m_order.mode == QLatin1String("FULL"))) {
                 try {
-                    const auto u = text(QStringLiteral("SELECT default_tablespace, temporary_tablespace FROM dba_users") + at +
-                                        QStringLiteral(" WHERE username = ") + quoteLiteral(owner));
+                    const auto u = text(QStringLiteral("SELECT default_tablespace, temporary_tablespace FROM dba_users")
+                                        + at + QStringLiteral(" WHERE username = ") + quoteLiteral(owner));
                     QJsonArray privileges, quotas;
-                    for (const auto &p : text(QStringLiteral("SELECT privilege FROM dba_sys_privs") + at +
-                                              QStringLiteral(" WHERE grantee = ") + quoteLiteral(owner)))
+                    for (const auto &p : text(QStringLiteral("SELECT privilege FROM dba_sys_privs") + at
+                                              + QStringLiteral(" WHERE grantee = ") + quoteLiteral(owner)))
                         privileges.append(p.value(0));
-                    for (const auto &q : text(QStringLiteral("SELECT tablespace_name FROM dba_ts_quotas") + at +
-                                              QStringLiteral(" WHERE username = ") + quoteLiteral(owner)))
+                    for (const auto &q : text(QStringLiteral("SELECT tablespace_name FROM dba_ts_quotas") + at
+                                              + QStringLiteral(" WHERE username = ") + quoteLiteral(owner)))
                         quotas.append(q.value(0));
                     if (!u.empty())
-                        onUser(QJsonObject{{QStringLiteral("name"), owner}, {QStringLiteral("password"), QString()},
+                        onUser(QJsonObject{{QStringLiteral("name"), owner},
+                                           {QStringLiteral("password"), QString()},
                                            {QStringLiteral("defaultTablespace"), u[0].value(0)},
                                            {QStringLiteral("temporaryTablespace"), u[0].value(1)},
-                                           {QStringLiteral("privileges"), privileges}, {QStringLiteral("quotas"), quotas}});
+                                           {QStringLiteral("privileges"), privileges},
+                                           {QStringLiteral("quotas"), quotas}});
                 } catch (const db::DbError &) {
                     // The link's user may not read the source's users: the tables come without them.
                 }
             }
-            for (const auto &t : text(QStringLiteral("SELECT table_name, tablespace_name FROM all_tables") + at +
-                                      QStringLiteral(" WHERE owner = ") + quoteLiteral(owner) + QStringLiteral(" ORDER BY table_name"))) {
+            for (const auto &t : text(QStringLiteral("SELECT table_name, tablespace_name FROM all_tables") + at
+                                      + QStringLiteral(" WHERE owner = ") + quoteLiteral(owner)
+                                      + QStringLiteral(" ORDER BY table_name"))) {
                 QJsonArray columns;
-                for (const auto &c : text(QStringLiteral("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable "
-                                                         "FROM all_tab_columns") + at + QStringLiteral(" WHERE owner = ") + quoteLiteral(owner) +
-                                          QStringLiteral(" AND table_name = ") + quoteLiteral(t.value(0)) + QStringLiteral(" ORDER BY column_id")))
-                    columns.append(QJsonObject{{QStringLiteral("name"), c.value(0)}, {QStringLiteral("type"), c.value(1)},
-                                               {QStringLiteral("length"), c.value(2).toInt()},
-                                               {QStringLiteral("precision"), c.value(3).isEmpty() ? -1 : c.value(3).toInt()},
-                                               {QStringLiteral("scale"), c.value(4).isEmpty() ? -1 : c.value(4).toInt()},
-                                               {QStringLiteral("nullable"), c.value(5) != QLatin1String("N")}});
-                onTable(QJsonObject{{QStringLiteral("owner"), owner}, {QStringLiteral("name"), t.value(0)},
-                                    {QStringLiteral("tablespace"), t.value(1)}, {QStringLiteral("columns"), columns},
+                for (const auto &c :
+                     text(QStringLiteral(
+                              "SELECT column_name, data_type, data_length, data_precision, data_scale, nullable "
+                              "FROM all_tab_columns")
+                          + at + QStringLiteral(" WHERE owner = ") + quoteLiteral(owner)
+                          + QStringLiteral(" AND table_name = ") + quoteLiteral(t.value(0))
+                          + QStringLiteral(" ORDER BY column_id")))
+                    columns.append(
+                        QJsonObject{{QStringLiteral("name"), c.value(0)},
+                                    {QStringLiteral("type"), c.value(1)},
+                                    {QStringLiteral("length"), c.value(2).toInt()},
+                                    {QStringLiteral("precision"), c.value(3).isEmpty() ? -1 : c.value(3).toInt()},
+                                    {QStringLiteral("scale"), c.value(4).isEmpty() ? -1 : c.value(4).toInt()},
+                                    {QStringLiteral("nullable"), c.value(5) != QLatin1String("N")}});
+                onTable(QJsonObject{{QStringLiteral("owner"), owner},
+                                    {QStringLiteral("name"), t.value(0)},
+                                    {QStringLiteral("tablespace"), t.value(1)},
+                                    {QStringLiteral("columns"), columns},
                                     {QStringLiteral("metadata"), true}});
                 if (state[size_t(index)] == 1) {
-                    std::unique_ptr<db::Cursor> c = m_query(QStringLiteral("SELECT * FROM ") + qualified(owner, t.value(0)) + at);
+                    std::unique_ptr<db::Cursor> c =
+                        m_query(QStringLiteral("SELECT * FROM ") + qualified(owner, t.value(0)) + at);
                     std::vector<std::vector<QVariant>> chunk;
                     std::vector<QVariant> row;
                     while (c->fetch(row)) {
@@ -983,12 +1107,9 @@ WorkResult Work::importJob()
     } else {
         dump::Reader reader(m_order.dumpFiles, textParam(QStringLiteral("ENCRYPTION_PASSWORD")));
         switch (reader.open()) {
-        case dump::Reader::Failure::None:
-            break;
-        case dump::Reader::Failure::PasswordNeeded:
-            throw WorkFailure{39002, {errors::line(39174)}};
-        case dump::Reader::Failure::WrongPassword:
-            throw WorkFailure{39002, {errors::line(39176)}};
+        case dump::Reader::Failure::None: break;
+        case dump::Reader::Failure::PasswordNeeded: throw WorkFailure{39002, {errors::line(39174)}};
+        case dump::Reader::Failure::WrongPassword: throw WorkFailure{39002, {errors::line(39176)}};
         case dump::Reader::Failure::NotDumpFile: {
             const auto kind = dump::inspect(reader.failedFile());
             const QString name = QFileInfo(reader.failedFile()).fileName();
@@ -997,7 +1118,8 @@ WorkResult Work::importJob()
             throw WorkFailure{39001, {errors::line(39000), errors::line(31619, name)}};
         }
         default:
-            throw WorkFailure{39001, {errors::line(39000), errors::line(31640, QFileInfo(reader.failedFile()).fileName())}};
+            throw WorkFailure{39001,
+                              {errors::line(39000), errors::line(31640, QFileInfo(reader.failedFile()).fileName())}};
         }
         while (std::optional<dump::Record> r = reader.next()) {
             if (r->kind == 'U')

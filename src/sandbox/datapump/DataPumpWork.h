@@ -22,29 +22,29 @@ class SqliteDb;
 namespace datapump {
 
 struct Setting {
-    QString kind;   // PARAM, META, DATA, REMAP, TRANSFORM
+    QString kind; // PARAM, META, DATA, REMAP, TRANSFORM
     QString name;
     QString text;
     double number = 0;
     bool isNumber = false;
-    QString path;   // object path or object type
+    QString path; // object path or object type
     QString table;
     QString schema;
     QString oldValue;
 };
 
 struct WorkOrder {
-    QString operation;  // EXPORT, IMPORT, SQL_FILE
-    QString mode;       // FULL, SCHEMA, TABLE, TABLESPACE, TRANSPORTABLE
-    QString owner;      // the job's owner (the user who runs it)
+    QString operation; // EXPORT, IMPORT, SQL_FILE
+    QString mode;      // FULL, SCHEMA, TABLE, TABLESPACE, TRANSPORTABLE
+    QString owner;     // the job's owner (the user who runs it)
     QString jobName;
-    QString link;       // the source database of a network job
+    QString link; // the source database of a network job
     QString guid;
     bool privileged = false; // the owner holds the full-database role for the operation
     std::vector<Setting> settings;
-    QStringList dumpFiles;   // host paths of the dump files (%U templates kept)
+    QStringList dumpFiles; // host paths of the dump files (%U templates kept)
     qint64 maxFileBytes = 0;
-    QString sqlFile;         // host path of the SQL file
+    QString sqlFile; // host path of the SQL file
     DatabaseProfile profile;
 };
 
@@ -56,10 +56,10 @@ struct TableResult {
 };
 
 struct WorkResult {
-    QStringList objectTypes;                    // "SCHEMA_EXPORT/TABLE/TABLE", ... in order
-    std::vector<TableResult> tables;            // exported or imported, in order
+    QStringList objectTypes;                     // "SCHEMA_EXPORT/TABLE/TABLE", ... in order
+    std::vector<TableResult> tables;             // exported or imported, in order
     std::vector<std::pair<int, QString>> errors; // ORA number and text of failed objects
-    QStringList files;                          // dump files written (host paths)
+    QStringList files;                           // dump files written (host paths)
     double totalBytes = 0;
 };
 

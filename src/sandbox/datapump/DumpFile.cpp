@@ -53,8 +53,9 @@ QByteArray crypt(const QByteArray &key, quint64 chunk, const QByteArray &data)
     for (int i = 0; i < 8; ++i)
         counter[i] = uint8_t(chunk >> (8 * (7 - i)));
     QByteArray out(data.size(), '\0');
-    ctr_crypt(&ctx, reinterpret_cast<nettle_cipher_func *>(aes256_encrypt), AES_BLOCK_SIZE, counter, size_t(data.size()),
-              reinterpret_cast<uint8_t *>(out.data()), reinterpret_cast<const uint8_t *>(data.constData()));
+    ctr_crypt(&ctx, reinterpret_cast<nettle_cipher_func *>(aes256_encrypt), AES_BLOCK_SIZE, counter,
+              size_t(data.size()), reinterpret_cast<uint8_t *>(out.data()),
+              reinterpret_cast<const uint8_t *>(data.constData()));
     return out;
 }
 
@@ -65,7 +66,8 @@ bool hasTemplate(const QString &path)
 
 QString expand(const QString &path, int n)
 {
-    return QString(path).replace(QLatin1String("%U"), QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), Qt::CaseInsensitive);
+    return QString(path).replace(QLatin1String("%U"), QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')),
+                                 Qt::CaseInsensitive);
 }
 
 void put32(QByteArray &out, quint32 v)
@@ -171,7 +173,8 @@ bool Writer::openNext()
         header[QStringLiteral("salt")] = QString::fromLatin1(m_salt.toHex());
         header[QStringLiteral("check")] = QString::fromLatin1(checkValue(m_key).toHex());
     }
-    QByteArray head = QByteArray(magic) + '\n' + items[8].toUtf8() + '\n' + QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n';
+    QByteArray head = QByteArray(magic) + '\n' + items[8].toUtf8() + '\n'
+                      + QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n';
     return m_file->write(head) == head.size();
 }
 
@@ -260,7 +263,8 @@ bool Writer::finish()
 
 // ---- Reader ----
 
-Reader::Reader(QStringList files, QString password) : m_templates(std::move(files)), m_password(std::move(password)) {}
+Reader::Reader(QStringList files, QString password) : m_templates(std::move(files)), m_password(std::move(password))
+{}
 
 Reader::~Reader() = default;
 

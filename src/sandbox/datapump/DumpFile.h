@@ -79,9 +79,9 @@ private:
 // One record as read back.
 struct Record {
     char kind = 0;
-    int table = -1;                              // 'R'
-    QJsonObject definition;                      // 'U', 'S', 'T'
-    std::vector<std::vector<QVariant>> rows;     // 'R'
+    int table = -1;                          // 'R'
+    QJsonObject definition;                  // 'U', 'S', 'T'
+    std::vector<std::vector<QVariant>> rows; // 'R'
 };
 
 class Reader {

@@ -46,19 +46,17 @@ const Routine routines[] = {
 };
 
 // A UTL_FILE error raised at a line of the package.
-template <typename... Args>
-db::DbError utlError(int code, int packageLine, const Args &...args)
+template <typename... Args> db::DbError utlError(int code, int packageLine, const Args &...args)
 {
-    return db::DbError(code, errors::line(code, args...) + QLatin1Char('\n') +
-                                 errors::frame(QStringLiteral("SYS.UTL_FILE"), packageLine));
+    return db::DbError(code, errors::line(code, args...) + QLatin1Char('\n')
+                                 + errors::frame(QStringLiteral("SYS.UTL_FILE"), packageLine));
 }
 
 // A DBMS_LOB error raised at a line of the package.
-template <typename... Args>
-db::DbError lobError(int code, int packageLine, const Args &...args)
+template <typename... Args> db::DbError lobError(int code, int packageLine, const Args &...args)
 {
-    return db::DbError(code, errors::line(code, args...) + QLatin1Char('\n') +
-                                 errors::frame(QStringLiteral("SYS.DBMS_LOB"), packageLine));
+    return db::DbError(code, errors::line(code, args...) + QLatin1Char('\n')
+                                 + errors::frame(QStringLiteral("SYS.DBMS_LOB"), packageLine));
 }
 
 db::DbError invalidArgument(int position, int packageLine)
@@ -68,12 +66,14 @@ db::DbError invalidArgument(int position, int packageLine)
 
 db::DbError noDataFound(const QString &package, int packageLine)
 {
-    return db::DbError(1403, errors::line(1403) + QLatin1Char('\n') + errors::frame(QStringLiteral("SYS.") + package, packageLine));
+    return db::DbError(1403, errors::line(1403) + QLatin1Char('\n')
+                                 + errors::frame(QStringLiteral("SYS.") + package, packageLine));
 }
 
 } // namespace
 
-FilePackages::FilePackages(const SessionContext &ctx) : m_ctx(ctx) {}
+FilePackages::FilePackages(const SessionContext &ctx) : m_ctx(ctx)
+{}
 
 FilePackages::~FilePackages() = default;
 
@@ -87,10 +87,10 @@ bool FilePackages::provides(const QString &routine)
 
 bool FilePackages::isFunction(const QString &routine)
 {
-    static const QStringList functions = {
-        QStringLiteral("UTL_FILE.FOPEN"), QStringLiteral("UTL_FILE.FGETPOS"), QStringLiteral("UTL_FILE.IS_OPEN"),
-        QStringLiteral("DBMS_LOB.GETLENGTH"), QStringLiteral("DBMS_LOB.FILEEXISTS"),
-        QStringLiteral("DBMS_LOB.FILEISOPEN"), QStringLiteral("DBMS_LOB.SUBSTR")};
+    static const QStringList functions = {QStringLiteral("UTL_FILE.FOPEN"),      QStringLiteral("UTL_FILE.FGETPOS"),
+                                          QStringLiteral("UTL_FILE.IS_OPEN"),    QStringLiteral("DBMS_LOB.GETLENGTH"),
+                                          QStringLiteral("DBMS_LOB.FILEEXISTS"), QStringLiteral("DBMS_LOB.FILEISOPEN"),
+                                          QStringLiteral("DBMS_LOB.SUBSTR")};
     return functions.contains(routine);
 }
 
@@ -141,11 +141,11 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
         const QString location = args[0].toText();
         const QString mode = args[2].toText().toLower();
         const int maxLine = args[3].isNull() ? 1024 : int(args[3].toNumber());
-        static const QStringList modes = {QStringLiteral("r"), QStringLiteral("w"), QStringLiteral("a"),
+        static const QStringList modes = {QStringLiteral("r"),  QStringLiteral("w"),  QStringLiteral("a"),
                                           QStringLiteral("rb"), QStringLiteral("wb"), QStringLiteral("ab")};
         auto fopenError = [](int code) {
-            return db::DbError(code, utlError(code, 41).message() + QLatin1Char('\n') +
-                                         errors::frame(QStringLiteral("SYS.UTL_FILE"), 478));
+            return db::DbError(code, utlError(code, 41).message() + QLatin1Char('\n')
+                                         + errors::frame(QStringLiteral("SYS.UTL_FILE"), 478));
         };
         if (!modes.contains(mode))
             throw fopenError(29281);
@@ -153,8 +153,7 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
             throw fopenError(29287);
         const bool reading = mode.startsWith(QLatin1Char('r'));
         const QString folder = folderOf(location, reading ? QStringLiteral("READ") : QStringLiteral("WRITE"),
-                                        fopenError(29280),
-                                        fopenError(29289));
+                                        fopenError(29280), fopenError(29289));
         // A path inside the file name is not followed.
         const QString fileName = QFileInfo(args[1].toText()).fileName();
         if (fileName.isEmpty())
@@ -163,7 +162,7 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
         open.file = std::make_unique<QFile>(folder + QLatin1Char('/') + fileName);
         open.mode = mode;
         open.maxLineSize = maxLine;
-        QIODevice::OpenMode how = reading                               ? QIODevice::ReadOnly
+        QIODevice::OpenMode how = reading                             ? QIODevice::ReadOnly
                                   : mode.startsWith(QLatin1Char('w')) ? QIODevice::WriteOnly | QIODevice::Truncate
                                                                       : QIODevice::WriteOnly | QIODevice::Append;
         if (!open.file->open(how))
@@ -182,9 +181,8 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
     if (name == QLatin1String("IS_OPEN"))
         return Value::ofBoolean(args[0].kind == Value::Kind::File && m_files.count(int(args[0].number)) > 0);
     if (name == QLatin1String("FREMOVE")) {
-        const QString folder = folderOf(args[0].toText(), QStringLiteral("WRITE"),
-                                        utlError(29280, 230),
-                                        utlError(29289, 230));
+        const QString folder =
+            folderOf(args[0].toText(), QStringLiteral("WRITE"), utlError(29280, 230), utlError(29289, 230));
         if (!QFile::remove(folder + QLatin1Char('/') + QFileInfo(args[1].toText()).fileName()))
             throw utlError(29291, 230);
         return {};
@@ -273,9 +271,7 @@ QString FilePackages::bfilePath(const Value &locator, const QString &operation) 
 Value FilePackages::dbmsLob(const QString &name, std::vector<Value> &args, std::vector<bool> &changed)
 {
     const Value &lob = args[0];
-    auto failed = [](const QString &operation) {
-        return lobError(22288, 805, operation);
-    };
+    auto failed = [](const QString &operation) { return lobError(22288, 805, operation); };
     const QString key = lob.directory + QLatin1Char('/') + lob.text;
     if (name == QLatin1String("FILECLOSEALL")) {
         m_openBfiles.clear();

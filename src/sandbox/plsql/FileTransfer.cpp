@@ -40,8 +40,8 @@ QString FileTransfer::directoryName(const QString &argument)
 db::DbError FileTransfer::withFrames(const db::DbError &e)
 {
     const QString unit = QStringLiteral("SYS.DBMS_FILE_TRANSFER");
-    return db::DbError(e.oraCode(), e.message() + QLatin1Char('\n') + errors::frame(unit, 37) + QLatin1Char('\n') +
-                                        errors::frame(unit, 102));
+    return db::DbError(e.oraCode(), e.message() + QLatin1Char('\n') + errors::frame(unit, 37) + QLatin1Char('\n')
+                                        + errors::frame(unit, 102));
 }
 
 QString FileTransfer::folderOf(const QString &directory, const QString &privilege) const
@@ -77,11 +77,11 @@ QByteArray FileTransfer::readSource(const QString &directory, const QString &fil
     const QString shown = serverFilePath(directory, file);
     QFile f(folder + QLatin1Char('/') + QFileInfo(file).fileName());
     if (file.isEmpty() || !f.open(QIODevice::ReadOnly))
-        throw db::DbError(19505, errors::line(19505, shown) + QLatin1Char('\n') + errors::line(27037) + QLatin1Char('\n') +
-                                     osLines());
+        throw db::DbError(19505, errors::line(19505, shown) + QLatin1Char('\n') + errors::line(27037)
+                                     + QLatin1Char('\n') + osLines());
     if (f.size() % 512 != 0)
-        throw db::DbError(19505, errors::line(19505, shown) + QLatin1Char('\n') + errors::line(27046) +
-                                     QStringLiteral("\nAdditional information: 1"));
+        throw db::DbError(19505, errors::line(19505, shown) + QLatin1Char('\n') + errors::line(27046)
+                                     + QStringLiteral("\nAdditional information: 1"));
     return f.readAll();
 }
 
@@ -91,8 +91,8 @@ void FileTransfer::writeDestination(const QString &directory, const QString &fil
     const QString shown = serverFilePath(directory, file);
     QFile f(folder + QLatin1Char('/') + QFileInfo(file).fileName());
     if (f.exists())
-        throw db::DbError(19504, errors::line(19504, shown) + QLatin1Char('\n') + errors::line(27038) +
-                                     QStringLiteral("\nAdditional information: 1"));
+        throw db::DbError(19504, errors::line(19504, shown) + QLatin1Char('\n') + errors::line(27038)
+                                     + QStringLiteral("\nAdditional information: 1"));
     if (file.isEmpty() || !f.open(QIODevice::NewOnly | QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         throw errors::error(19504, shown);
 }

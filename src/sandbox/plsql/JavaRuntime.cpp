@@ -15,32 +15,31 @@ namespace sandbox {
 namespace {
 
 // The directory listing class as the client installs it; compared with white space collapsed.
-const char *const dirListSource =
-    "import java.io.*;\n"
-    "import java.sql.*;\n"
-    "public class DirList {\n"
-    "public static void getList(String directory)\n"
-    "throws SQLException\n"
-    "{\n"
-    "File path = new File( directory );\n"
-    "String[] list = path.list();\n"
-    "String element;\n"
-    "String filePath;\n"
-    "#sql { DELETE FROM DIRLIST_TESSARO$$ };\n"
-    "if (list != null)\n"
-    "{\n"
-    "for(int i = 0; i < list.length; i++)\n"
-    "{\n"
-    "filePath = directory + path.separator + list[i];\n"
-    "File fl = new File( filePath );\n"
-    "if (fl.length() <= 0)\n"
-    "{ element = list[i] + \"(File size > 1GB)\"; }\n"
-    "else\n"
-    "{ element = list[i] + \"(\" + fl.length() +\" bytes) \"; }\n"
-    "#sql { INSERT INTO DIRLIST_TESSARO$$ (FILENAME) VALUES (:element) };\n"
-    "}}\n"
-    "}\n"
-    "}\n";
+const char *const dirListSource = "import java.io.*;\n"
+                                  "import java.sql.*;\n"
+                                  "public class DirList {\n"
+                                  "public static void getList(String directory)\n"
+                                  "throws SQLException\n"
+                                  "{\n"
+                                  "File path = new File( directory );\n"
+                                  "String[] list = path.list();\n"
+                                  "String element;\n"
+                                  "String filePath;\n"
+                                  "#sql { DELETE FROM DIRLIST_TESSARO$$ };\n"
+                                  "if (list != null)\n"
+                                  "{\n"
+                                  "for(int i = 0; i < list.length; i++)\n"
+                                  "{\n"
+                                  "filePath = directory + path.separator + list[i];\n"
+                                  "File fl = new File( filePath );\n"
+                                  "if (fl.length() <= 0)\n"
+                                  "{ element = list[i] + \"(File size > 1GB)\"; }\n"
+                                  "else\n"
+                                  "{ element = list[i] + \"(\" + fl.length() +\" bytes) \"; }\n"
+                                  "#sql { INSERT INTO DIRLIST_TESSARO$$ (FILENAME) VALUES (:element) };\n"
+                                  "}}\n"
+                                  "}\n"
+                                  "}\n";
 
 QString collapsed(const QString &text)
 {
@@ -57,14 +56,16 @@ db::DbError uncaught(const QString &exception)
 
 } // namespace
 
-JavaRuntime::JavaRuntime(const SessionContext &ctx, SqlRunner sql) : m_ctx(ctx), m_sql(std::move(sql)) {}
+JavaRuntime::JavaRuntime(const SessionContext &ctx, SqlRunner sql) : m_ctx(ctx), m_sql(std::move(sql))
+{}
 
 QString JavaRuntime::classSource(const QString &owner, const QString &className) const
 {
     const auto names = m_ctx.db->rows(QStringLiteral("SELECT DISTINCT name FROM source WHERE owner = ? AND "
                                                      "type = 'JAVA SOURCE'"),
                                       {owner});
-    const QRegularExpression publicClass(QStringLiteral("public\\s+class\\s+%1\\b").arg(QRegularExpression::escape(className)));
+    const QRegularExpression publicClass(
+        QStringLiteral("public\\s+class\\s+%1\\b").arg(QRegularExpression::escape(className)));
     for (const auto &n : names) {
         const auto lines = m_ctx.db->rows(QStringLiteral("SELECT text FROM source WHERE owner = ? AND name = ? AND "
                                                          "type = 'JAVA SOURCE' ORDER BY line"),
@@ -80,7 +81,8 @@ QString JavaRuntime::classSource(const QString &owner, const QString &className)
 
 void JavaRuntime::call(const QString &owner, const QString &externalName, const std::vector<plsql::Value> &args)
 {
-    static const QRegularExpression spec(QStringLiteral("^\\s*([A-Za-z_$][\\w$.]*)\\.([A-Za-z_$][\\w$]*)\\s*\\((.*)\\)"));
+    static const QRegularExpression spec(
+        QStringLiteral("^\\s*([A-Za-z_$][\\w$.]*)\\.([A-Za-z_$][\\w$]*)\\s*\\((.*)\\)"));
     const QRegularExpressionMatch m = spec.match(externalName);
     const QString className = m.captured(1);
     const QString method = m.captured(2);
@@ -88,17 +90,19 @@ void JavaRuntime::call(const QString &owner, const QString &externalName, const 
     for (const QString &t : m.captured(3).split(QLatin1Char(','), Qt::SkipEmptyParts))
         argTypes << t.trimmed();
     const bool classExists =
-        m.hasMatch() && m_ctx.db->scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? "
-                                                        "AND object_type = 'JAVA CLASS'"),
-                                         {owner, className})
-                                .toLongLong() > 0;
+        m.hasMatch()
+        && m_ctx.db->scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? "
+                                           "AND object_type = 'JAVA CLASS'"),
+                            {owner, className})
+                   .toLongLong()
+               > 0;
     if (!classExists)
         throw plsql::errors::error(29540, className);
     const QString source = classSource(owner, className);
     if (collapsed(source) != collapsed(QString::fromLatin1(dirListSource))) {
         // Only the listing class can run without a virtual machine.
-        throw uncaught(QStringLiteral("java.lang.UnsatisfiedLinkError: %1.%2 cannot run on this server")
-                           .arg(className, method));
+        throw uncaught(
+            QStringLiteral("java.lang.UnsatisfiedLinkError: %1.%2 cannot run on this server").arg(className, method));
     }
     if (method != QLatin1String("getList") || argTypes != QStringList{QStringLiteral("java.lang.String")})
         throw plsql::errors::error(29531, method, className);
@@ -107,8 +111,8 @@ void JavaRuntime::call(const QString &owner, const QString &externalName, const 
 
 void JavaRuntime::listDirectory(const QString &directory)
 {
-    const bool mayRead = m_ctx.sysdba || m_ctx.hasRole(QStringLiteral("JAVAUSERPRIV")) ||
-                         m_ctx.hasRole(QStringLiteral("DBA"));
+    const bool mayRead =
+        m_ctx.sysdba || m_ctx.hasRole(QStringLiteral("JAVAUSERPRIV")) || m_ctx.hasRole(QStringLiteral("DBA"));
     if (directory.isEmpty())
         throw uncaught(QStringLiteral("java.lang.NullPointerException"));
     if (!mayRead)
@@ -133,8 +137,9 @@ void JavaRuntime::listDirectory(const QString &directory)
         QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : entries) {
         const qint64 length = QFileInfo(real + QLatin1Char('/') + name).size();
-        const QString element = length <= 0 ? name + QStringLiteral("(File size > 1GB)")
-                                            : name + QStringLiteral("(") + QString::number(length) + QStringLiteral(" bytes) ");
+        const QString element = length <= 0
+                                    ? name + QStringLiteral("(File size > 1GB)")
+                                    : name + QStringLiteral("(") + QString::number(length) + QStringLiteral(" bytes) ");
         sql(QStringLiteral("INSERT INTO DIRLIST_TESSARO$$ (FILENAME) VALUES (:element)"),
             {db::Bind{QStringLiteral("element"), element}});
     }

@@ -17,38 +17,59 @@ struct Signature {
 
 // Oracle's declarations (PL/SQL Packages and Types Reference); overloads share one entry.
 const Signature signatures[] = {
-    {"DBMS_DATAPUMP", "OPEN", "OPERATION VARCHAR2, JOB_MODE VARCHAR2, REMOTE_LINK VARCHAR2, JOB_NAME VARCHAR2, "
-                              "VERSION VARCHAR2, COMPRESSION NUMBER", 10, 99},
+    {"DBMS_DATAPUMP", "OPEN",
+     "OPERATION VARCHAR2, JOB_MODE VARCHAR2, REMOTE_LINK VARCHAR2, JOB_NAME VARCHAR2, "
+     "VERSION VARCHAR2, COMPRESSION NUMBER",
+     10, 99},
     {"DBMS_DATAPUMP", "ATTACH", "JOB_NAME VARCHAR2, JOB_OWNER VARCHAR2", 10, 99},
     {"DBMS_DATAPUMP", "DETACH", "HANDLE NUMBER", 10, 99},
-    {"DBMS_DATAPUMP", "ADD_FILE", "HANDLE NUMBER, FILENAME VARCHAR2, DIRECTORY VARCHAR2, FILESIZE VARCHAR2, "
-                                  "FILETYPE NUMBER, REUSEFILE NUMBER", 10, 99},
+    {"DBMS_DATAPUMP", "ADD_FILE",
+     "HANDLE NUMBER, FILENAME VARCHAR2, DIRECTORY VARCHAR2, FILESIZE VARCHAR2, "
+     "FILETYPE NUMBER, REUSEFILE NUMBER",
+     10, 99},
     {"DBMS_DATAPUMP", "SET_PARAMETER", "HANDLE NUMBER, NAME VARCHAR2, VALUE VARCHAR2", 10, 99},
     {"DBMS_DATAPUMP", "SET_PARALLEL", "HANDLE NUMBER, DEGREE NUMBER", 10, 99},
     {"DBMS_DATAPUMP", "METADATA_FILTER", "HANDLE NUMBER, NAME VARCHAR2, VALUE VARCHAR2, OBJECT_PATH VARCHAR2", 10, 99},
-    {"DBMS_DATAPUMP", "DATA_FILTER", "HANDLE NUMBER, NAME VARCHAR2, VALUE VARCHAR2, TABLE_NAME VARCHAR2, "
-                                     "SCHEMA_NAME VARCHAR2", 10, 99},
-    {"DBMS_DATAPUMP", "METADATA_REMAP", "HANDLE NUMBER, NAME VARCHAR2, OLD_VALUE VARCHAR2, VALUE VARCHAR2, "
-                                        "OBJECT_TYPE VARCHAR2", 10, 99},
-    {"DBMS_DATAPUMP", "METADATA_TRANSFORM", "HANDLE NUMBER, NAME VARCHAR2, VALUE VARCHAR2, OBJECT_TYPE VARCHAR2", 10, 99},
+    {"DBMS_DATAPUMP", "DATA_FILTER",
+     "HANDLE NUMBER, NAME VARCHAR2, VALUE VARCHAR2, TABLE_NAME VARCHAR2, "
+     "SCHEMA_NAME VARCHAR2",
+     10, 99},
+    {"DBMS_DATAPUMP", "METADATA_REMAP",
+     "HANDLE NUMBER, NAME VARCHAR2, OLD_VALUE VARCHAR2, VALUE VARCHAR2, "
+     "OBJECT_TYPE VARCHAR2",
+     10, 99},
+    {"DBMS_DATAPUMP", "METADATA_TRANSFORM", "HANDLE NUMBER, NAME VARCHAR2, VALUE VARCHAR2, OBJECT_TYPE VARCHAR2", 10,
+     99},
     {"DBMS_DATAPUMP", "START_JOB", "HANDLE NUMBER, SKIP_CURRENT NUMBER", 10, 10},
-    {"DBMS_DATAPUMP", "START_JOB", "HANDLE NUMBER, SKIP_CURRENT NUMBER, ABORT_STEP NUMBER, CLUSTER_OK NUMBER, "
-                                   "SERVICE_NAME VARCHAR2", 11, 99},
+    {"DBMS_DATAPUMP", "START_JOB",
+     "HANDLE NUMBER, SKIP_CURRENT NUMBER, ABORT_STEP NUMBER, CLUSTER_OK NUMBER, "
+     "SERVICE_NAME VARCHAR2",
+     11, 99},
     {"DBMS_DATAPUMP", "STOP_JOB", "HANDLE NUMBER, IMMEDIATE NUMBER, KEEP_MASTER NUMBER, DELAY NUMBER", 10, 99},
     {"DBMS_DATAPUMP", "LOG_ENTRY", "HANDLE NUMBER, MESSAGE VARCHAR2, LOG_FILE_ONLY NUMBER", 10, 99},
-    {"DBMS_DATAPUMP", "GET_STATUS", "HANDLE NUMBER, MASK NUMBER, TIMEOUT NUMBER, JOB_STATE VARCHAR2 OUT, "
-                                    "STATUS OBJECT OUT", 10, 99},
+    {"DBMS_DATAPUMP", "GET_STATUS",
+     "HANDLE NUMBER, MASK NUMBER, TIMEOUT NUMBER, JOB_STATE VARCHAR2 OUT, "
+     "STATUS OBJECT OUT",
+     10, 99},
     {"DBMS_DATAPUMP", "WAIT_FOR_JOB", "HANDLE NUMBER, JOB_STATE VARCHAR2 OUT", 10, 99},
-    {"DBMS_DATAPUMP", "GET_DUMPFILE_INFO", "FILENAME VARCHAR2, DIRECTORY VARCHAR2, INFO_TABLE OBJECT OUT, "
-                                           "FILETYPE NUMBER OUT", 10, 99},
-    {"DBMS_FILE_TRANSFER", "COPY_FILE", "SOURCE_DIRECTORY_OBJECT VARCHAR2, SOURCE_FILE_NAME VARCHAR2, "
-                                        "DESTINATION_DIRECTORY_OBJECT VARCHAR2, DESTINATION_FILE_NAME VARCHAR2", 10, 99},
-    {"DBMS_FILE_TRANSFER", "GET_FILE", "SOURCE_DIRECTORY_OBJECT VARCHAR2, SOURCE_FILE_NAME VARCHAR2, "
-                                       "SOURCE_DATABASE VARCHAR2, DESTINATION_DIRECTORY_OBJECT VARCHAR2, "
-                                       "DESTINATION_FILE_NAME VARCHAR2", 10, 99},
-    {"DBMS_FILE_TRANSFER", "PUT_FILE", "SOURCE_DIRECTORY_OBJECT VARCHAR2, SOURCE_FILE_NAME VARCHAR2, "
-                                       "DESTINATION_DIRECTORY_OBJECT VARCHAR2, DESTINATION_FILE_NAME VARCHAR2, "
-                                       "DESTINATION_DATABASE VARCHAR2", 10, 99},
+    {"DBMS_DATAPUMP", "GET_DUMPFILE_INFO",
+     "FILENAME VARCHAR2, DIRECTORY VARCHAR2, INFO_TABLE OBJECT OUT, "
+     "FILETYPE NUMBER OUT",
+     10, 99},
+    {"DBMS_FILE_TRANSFER", "COPY_FILE",
+     "SOURCE_DIRECTORY_OBJECT VARCHAR2, SOURCE_FILE_NAME VARCHAR2, "
+     "DESTINATION_DIRECTORY_OBJECT VARCHAR2, DESTINATION_FILE_NAME VARCHAR2",
+     10, 99},
+    {"DBMS_FILE_TRANSFER", "GET_FILE",
+     "SOURCE_DIRECTORY_OBJECT VARCHAR2, SOURCE_FILE_NAME VARCHAR2, "
+     "SOURCE_DATABASE VARCHAR2, DESTINATION_DIRECTORY_OBJECT VARCHAR2, "
+     "DESTINATION_FILE_NAME VARCHAR2",
+     10, 99},
+    {"DBMS_FILE_TRANSFER", "PUT_FILE",
+     "SOURCE_DIRECTORY_OBJECT VARCHAR2, SOURCE_FILE_NAME VARCHAR2, "
+     "DESTINATION_DIRECTORY_OBJECT VARCHAR2, DESTINATION_FILE_NAME VARCHAR2, "
+     "DESTINATION_DATABASE VARCHAR2",
+     10, 99},
     {"UTL_FILE", "FOPEN", "LOCATION VARCHAR2, FILENAME VARCHAR2, OPEN_MODE VARCHAR2, MAX_LINESIZE NUMBER", 0, 99},
     {"UTL_FILE", "FCLOSE", "FILE OBJECT IN OUT", 0, 99},
     {"UTL_FILE", "FCLOSE_ALL", "", 0, 99},
@@ -89,8 +110,8 @@ std::optional<db::ParamList> find(const QString &package, const QString &procedu
 {
     const int major = profile.majorVersion();
     for (const Signature &s : signatures) {
-        if (package != QLatin1String(s.package) || procedure != QLatin1String(s.procedure) || major < s.sinceMajor ||
-            major > s.untilMajor)
+        if (package != QLatin1String(s.package) || procedure != QLatin1String(s.procedure) || major < s.sinceMajor
+            || major > s.untilMajor)
             continue;
         db::ParamList params;
         for (const QString &part : QString::fromLatin1(s.parameters).split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -109,8 +130,8 @@ QStringList procedures(const QString &package, const DatabaseProfile &profile)
     const int major = profile.majorVersion();
     QStringList out;
     for (const Signature &s : signatures)
-        if (package == QLatin1String(s.package) && major >= s.sinceMajor && major <= s.untilMajor &&
-            !out.contains(QLatin1String(s.procedure)))
+        if (package == QLatin1String(s.package) && major >= s.sinceMajor && major <= s.untilMajor
+            && !out.contains(QLatin1String(s.procedure)))
             out << QString::fromLatin1(s.procedure);
     return out;
 }

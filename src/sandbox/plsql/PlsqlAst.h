@@ -24,16 +24,33 @@ struct Position {
 
 struct Expr {
     enum class Kind {
-        String, Number, Null, Boolean, Bind, Name, Call, Negate, Not, Arith, Concat, And, Or, Compare, IsNull,
-        Like, Between, InList, Field
+        String,
+        Number,
+        Null,
+        Boolean,
+        Bind,
+        Name,
+        Call,
+        Negate,
+        Not,
+        Arith,
+        Concat,
+        And,
+        Or,
+        Compare,
+        IsNull,
+        Like,
+        Between,
+        InList,
+        Field
     };
     Kind kind = Kind::Null;
-    QString text;             // literal, bind name, operator; Name/Call: the dotted name, upper case;
-                              // Field: the field read from args[0]
-    QStringList argNames;     // Call: the formal name of each argument ("" when positional)
+    QString text;         // literal, bind name, operator; Name/Call: the dotted name, upper case;
+                          // Field: the field read from args[0]
+    QStringList argNames; // Call: the formal name of each argument ("" when positional)
     std::vector<ExprPtr> args;
-    bool negated = false;     // IS NOT NULL, NOT LIKE, NOT BETWEEN, NOT IN
-    bool boolValue = false;   // Boolean
+    bool negated = false;   // IS NOT NULL, NOT LIKE, NOT BETWEEN, NOT IN
+    bool boolValue = false; // Boolean
     Position pos;
 };
 
@@ -45,7 +62,7 @@ struct TypeSpec {
 };
 
 struct Decl {
-    QString name;    // upper case
+    QString name; // upper case
     TypeSpec type;
     ExprPtr init;
     bool constant = false;
@@ -58,7 +75,7 @@ struct Decl {
 struct SqlText {
     std::vector<Token> tokens;
     std::vector<ExprPtr> into;
-    QString source;  // the block text, which the token offsets index
+    QString source; // the block text, which the token offsets index
 };
 
 struct Handler {
@@ -75,24 +92,36 @@ struct Block {
 
 struct Stmt {
     enum class Kind {
-        Assign, Call, If, ForLoop, WhileLoop, Loop, Exit, Null, Raise, ExecuteImmediate, Sql, Block, Return
+        Assign,
+        Call,
+        If,
+        ForLoop,
+        WhileLoop,
+        Loop,
+        Exit,
+        Null,
+        Raise,
+        ExecuteImmediate,
+        Sql,
+        Block,
+        Return
     };
     Kind kind = Kind::Null;
     Position pos;
-    ExprPtr target;                    // Assign: the Name or Bind assigned
-    ExprPtr expr;                      // Assign value; Call (a Call or Name expression); While/Exit condition;
-                                       // ExecuteImmediate text
-    std::vector<ExprPtr> conditions;   // If: one per IF/ELSIF branch
+    ExprPtr target;                             // Assign: the Name or Bind assigned
+    ExprPtr expr;                               // Assign value; Call (a Call or Name expression); While/Exit condition;
+                                                // ExecuteImmediate text
+    std::vector<ExprPtr> conditions;            // If: one per IF/ELSIF branch
     std::vector<std::vector<StmtPtr>> branches; // If: one per condition, then ELSE when present
-    QString loopVar;                   // ForLoop
+    QString loopVar;                            // ForLoop
     bool reverse = false;
-    ExprPtr low, high;                 // ForLoop bounds
-    std::vector<StmtPtr> body;         // loops
-    QString exceptionName;             // Raise (empty: re-raise)
-    std::vector<ExprPtr> into;         // ExecuteImmediate INTO targets
-    std::vector<ExprPtr> usingArgs;    // ExecuteImmediate USING (in binds)
-    std::unique_ptr<SqlText> sql;      // Sql
-    std::unique_ptr<Block> block;      // Block
+    ExprPtr low, high;              // ForLoop bounds
+    std::vector<StmtPtr> body;      // loops
+    QString exceptionName;          // Raise (empty: re-raise)
+    std::vector<ExprPtr> into;      // ExecuteImmediate INTO targets
+    std::vector<ExprPtr> usingArgs; // ExecuteImmediate USING (in binds)
+    std::unique_ptr<SqlText> sql;   // Sql
+    std::unique_ptr<Block> block;   // Block
 };
 
 } // namespace sandbox::plsql

@@ -12,11 +12,13 @@ namespace {
 
 using ast::node;
 
-const char *const exprKinds[] = {"String", "Number", "Null", "Boolean", "Bind", "Name", "Call", "Negate", "Not", "Arith",
-                                 "Concat", "And", "Or", "Compare", "IsNull", "Like", "Between", "InList", "Field"};
+const char *const exprKinds[] = {"String", "Number", "Null",    "Boolean", "Bind", "Name", "Call",
+                                 "Negate", "Not",    "Arith",   "Concat",  "And",  "Or",   "Compare",
+                                 "IsNull", "Like",   "Between", "InList",  "Field"};
 
-const char *const stmtKinds[] = {"assign", "call", "if", "for", "while", "loop", "exit", "null", "raise",
-                                 "execute-immediate", "sql", "block", "return"};
+const char *const stmtKinds[] = {"assign", "call",  "if",    "for",   "while",
+                                 "loop",   "exit",  "null",  "raise", "execute-immediate",
+                                 "sql",    "block", "return"};
 
 QString exprs(const QString &head, const std::vector<ExprPtr> &list)
 {
@@ -50,16 +52,14 @@ QString dump(const Stmt &st)
 {
     QStringList parts;
     switch (st.kind) {
-    case Stmt::Kind::Assign:
-        parts << dump(*st.target) << dump(*st.expr);
-        break;
-    case Stmt::Kind::Call:
-        parts << dump(*st.expr);
-        break;
+    case Stmt::Kind::Assign: parts << dump(*st.target) << dump(*st.expr); break;
+    case Stmt::Kind::Call: parts << dump(*st.expr); break;
     case Stmt::Kind::If:
         for (size_t i = 0; i < st.branches.size(); ++i)
-            parts << (i < st.conditions.size() ? node(QStringLiteral("when"), {dump(*st.conditions[i]), statements(QStringLiteral("then"), st.branches[i])})
-                                               : statements(QStringLiteral("else"), st.branches[i]));
+            parts << (i < st.conditions.size()
+                          ? node(QStringLiteral("when"),
+                                 {dump(*st.conditions[i]), statements(QStringLiteral("then"), st.branches[i])})
+                          : statements(QStringLiteral("else"), st.branches[i]));
         break;
     case Stmt::Kind::ForLoop:
         parts << st.loopVar << (st.reverse ? QStringLiteral("reverse") : QString()) << dump(*st.low) << dump(*st.high);
@@ -74,31 +74,29 @@ QString dump(const Stmt &st)
         if (st.expr)
             parts << dump(*st.expr);
         break;
-    case Stmt::Kind::Raise:
-        parts << st.exceptionName;
-        break;
+    case Stmt::Kind::Raise: parts << st.exceptionName; break;
     case Stmt::Kind::ExecuteImmediate:
-        parts << dump(*st.expr) << exprs(QStringLiteral("into"), st.into) << exprs(QStringLiteral("using"), st.usingArgs);
+        parts << dump(*st.expr) << exprs(QStringLiteral("into"), st.into)
+              << exprs(QStringLiteral("using"), st.usingArgs);
         break;
-    case Stmt::Kind::Sql:
-        parts << sqlText(*st.sql) << exprs(QStringLiteral("into"), st.sql->into);
-        break;
-    case Stmt::Kind::Block:
-        parts << dump(*st.block);
-        break;
+    case Stmt::Kind::Sql: parts << sqlText(*st.sql) << exprs(QStringLiteral("into"), st.sql->into); break;
+    case Stmt::Kind::Block: parts << dump(*st.block); break;
     case Stmt::Kind::Null:
-    case Stmt::Kind::Return:
-        break;
+    case Stmt::Kind::Return: break;
     }
-    return node(QStringLiteral("%1@%2:%3").arg(QLatin1String(stmtKinds[int(st.kind)])).arg(st.pos.line).arg(st.pos.column), parts);
+    return node(
+        QStringLiteral("%1@%2:%3").arg(QLatin1String(stmtKinds[int(st.kind)])).arg(st.pos.line).arg(st.pos.column),
+        parts);
 }
 
 QString dumpDecl(const Decl &d)
 {
     if (d.isException)
         return node(QStringLiteral("exception"), {d.name});
-    return node(QStringLiteral("decl"), {d.name, d.constant ? QStringLiteral("constant") : QString(), d.type.name + (d.type.length >= 0 ? QStringLiteral("(%1)").arg(d.type.length) : QString()),
-                                         d.init ? dump(*d.init) : QString()});
+    return node(QStringLiteral("decl"),
+                {d.name, d.constant ? QStringLiteral("constant") : QString(),
+                 d.type.name + (d.type.length >= 0 ? QStringLiteral("(%1)").arg(d.type.length) : QString()),
+                 d.init ? dump(*d.init) : QString()});
 }
 
 } // namespace
@@ -106,19 +104,13 @@ QString dumpDecl(const Decl &d)
 QString dump(const Expr &e)
 {
     switch (e.kind) {
-    case Expr::Kind::String:
-        return QLatin1Char('\'') + e.text + QLatin1Char('\'');
+    case Expr::Kind::String: return QLatin1Char('\'') + e.text + QLatin1Char('\'');
     case Expr::Kind::Number:
-    case Expr::Kind::Name:
-        return e.text;
-    case Expr::Kind::Null:
-        return QStringLiteral("NULL");
-    case Expr::Kind::Boolean:
-        return QLatin1String(e.boolValue ? "TRUE" : "FALSE");
-    case Expr::Kind::Bind:
-        return QLatin1Char(':') + e.text;
-    default:
-        break;
+    case Expr::Kind::Name: return e.text;
+    case Expr::Kind::Null: return QStringLiteral("NULL");
+    case Expr::Kind::Boolean: return QLatin1String(e.boolValue ? "TRUE" : "FALSE");
+    case Expr::Kind::Bind: return QLatin1Char(':') + e.text;
+    default: break;
     }
     // AND, OR and || carry their own operator as text; the kind says it already.
     const bool textIsKind = e.kind == Expr::Kind::And || e.kind == Expr::Kind::Or || e.kind == Expr::Kind::Concat;
@@ -137,7 +129,8 @@ QString dump(const Block &b)
         parts << dumpDecl(d);
     parts << statements(QStringLiteral("body"), b.body);
     for (const Handler &h : b.handlers)
-        parts << node(QStringLiteral("when"), {h.names.join(QLatin1Char(',')), statements(QStringLiteral("then"), h.body)});
+        parts << node(QStringLiteral("when"),
+                      {h.names.join(QLatin1Char(',')), statements(QStringLiteral("then"), h.body)});
     return node(QStringLiteral("block"), parts);
 }
 

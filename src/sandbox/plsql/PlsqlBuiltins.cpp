@@ -12,9 +12,15 @@ namespace {
 
 using Args = std::vector<Value>;
 
-Value nvl(const Args &a, const QString &) { return a[0].isNull() ? a[1] : a[0]; }
+Value nvl(const Args &a, const QString &)
+{
+    return a[0].isNull() ? a[1] : a[0];
+}
 
-Value nvl2(const Args &a, const QString &) { return a[0].isNull() ? a[2] : a[1]; }
+Value nvl2(const Args &a, const QString &)
+{
+    return a[0].isNull() ? a[2] : a[1];
+}
 
 Value emptyBlob(const Args &, const QString &)
 {
@@ -56,7 +62,10 @@ Value extreme(const Args &a, const QString &f)
     return best;
 }
 
-Value concat(const Args &a, const QString &) { return Value::ofText(a[0].toText() + a[1].toText()); }
+Value concat(const Args &a, const QString &)
+{
+    return Value::ofText(a[0].toText() + a[1].toText());
+}
 
 Value replace(const Args &a, const QString &)
 {
@@ -68,7 +77,10 @@ Value replace(const Args &a, const QString &)
     return Value::ofText(s);
 }
 
-Value toChar(const Args &a, const QString &) { return a[0].isNull() ? Value::null() : Value::ofText(a[0].toText()); }
+Value toChar(const Args &a, const QString &)
+{
+    return a[0].isNull() ? Value::null() : Value::ofText(a[0].toText());
+}
 
 Value toNumber(const Args &a, const QString &)
 {
@@ -77,9 +89,15 @@ Value toNumber(const Args &a, const QString &)
     return Value::ofNumber(a[0].toNumber());
 }
 
-Value rawToHex(const Args &a, const QString &) { return Value::ofText(a[0].toText()); }
+Value rawToHex(const Args &a, const QString &)
+{
+    return Value::ofText(a[0].toText());
+}
 
-Value hexToRaw(const Args &a, const QString &) { return Value::ofBytes(a[0].toBytes()); }
+Value hexToRaw(const Args &a, const QString &)
+{
+    return Value::ofBytes(a[0].toBytes());
+}
 
 Value chr(const Args &a, const QString &)
 {
@@ -122,11 +140,20 @@ Value length(const Args &a, const QString &)
     return Value::ofNumber(a[0].toText().size());
 }
 
-Value lengthb(const Args &a, const QString &) { return Value::ofNumber(a[0].toText().toUtf8().size()); }
+Value lengthb(const Args &a, const QString &)
+{
+    return Value::ofNumber(a[0].toText().toUtf8().size());
+}
 
-Value upper(const Args &a, const QString &) { return Value::ofText(a[0].toText().toUpper()); }
+Value upper(const Args &a, const QString &)
+{
+    return Value::ofText(a[0].toText().toUpper());
+}
 
-Value lower(const Args &a, const QString &) { return Value::ofText(a[0].toText().toLower()); }
+Value lower(const Args &a, const QString &)
+{
+    return Value::ofText(a[0].toText().toLower());
+}
 
 // TRIM, LTRIM and RTRIM: the characters of the set (a blank by default) leave the chosen ends.
 Value trim(const Args &a, const QString &f)
@@ -187,7 +214,10 @@ Value mod(const Args &a, const QString &)
     return Value::ofNumber(y == 0 ? x : x - y * std::trunc(x / y));
 }
 
-Value abs_(const Args &a, const QString &) { return Value::ofNumber(std::fabs(a[0].toNumber())); }
+Value abs_(const Args &a, const QString &)
+{
+    return Value::ofNumber(std::fabs(a[0].toNumber()));
+}
 
 Value floorCeil(const Args &a, const QString &f)
 {

@@ -78,9 +78,7 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
         checkTarget(*st.target, st, scopes);
         checkExpr(*st.expr, st, scopes);
         break;
-    case Stmt::Kind::Call:
-        checkCall(st, scopes);
-        break;
+    case Stmt::Kind::Call: checkCall(st, scopes); break;
     case Stmt::Kind::If:
         for (const ExprPtr &c : st.conditions)
             checkExpr(*c, st, scopes);
@@ -108,7 +106,8 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
         break;
     case Stmt::Kind::Exit:
         if (m_loopDepth == 0)
-            throw errors::statementIgnored(st.pos.line, st.pos.column, errors::plsLine(376), st.pos.line, st.pos.column);
+            throw errors::statementIgnored(st.pos.line, st.pos.column, errors::plsLine(376), st.pos.line,
+                                           st.pos.column);
         if (st.expr)
             checkExpr(*st.expr, st, scopes);
         break;
@@ -123,15 +122,10 @@ void PlsqlExecutor::checkStatement(const Stmt &st, std::vector<QSet<QString>> &s
         for (const ExprPtr &a : st.usingArgs)
             checkExpr(*a, st, scopes);
         break;
-    case Stmt::Kind::Sql:
-        checkStaticSql(st, scopes);
-        break;
-    case Stmt::Kind::Block:
-        checkBlock(*st.block, scopes);
-        break;
+    case Stmt::Kind::Sql: checkStaticSql(st, scopes); break;
+    case Stmt::Kind::Block: checkBlock(*st.block, scopes); break;
     case Stmt::Kind::Null:
-    case Stmt::Kind::Return:
-        break;
+    case Stmt::Kind::Return: break;
     }
 }
 
@@ -146,10 +140,10 @@ void PlsqlExecutor::checkCall(const Stmt &st, const std::vector<QSet<QString>> &
     // DBMS_DATAPUMP needs its grant, unlike the packages granted to PUBLIC.
     if (parts.size() == 2 && parts[0] == QLatin1String("DBMS_DATAPUMP") && !m_host.packageGranted(parts[0]))
         notDeclared(parts[0], call.pos, st);
-    if ((FilePackages::provides(call.text) && FilePackages::isFunction(call.text)) ||
-        (DataPumpPackage::provides(call.text) && !DataPumpPackage::isProcedure(call.text)))
-        throw errors::statementIgnored(call.pos.line, call.pos.column, errors::plsLine(221, parts.last()), call.pos.line,
-                                       call.pos.column);
+    if ((FilePackages::provides(call.text) && FilePackages::isFunction(call.text))
+        || (DataPumpPackage::provides(call.text) && !DataPumpPackage::isProcedure(call.text)))
+        throw errors::statementIgnored(call.pos.line, call.pos.column, errors::plsLine(221, parts.last()),
+                                       call.pos.line, call.pos.column);
     if (parts.size() == 2 && knownPackages().contains(parts[0]))
         return;
     if (!m_host.procedureExists(call.text))
@@ -178,22 +172,26 @@ void PlsqlExecutor::checkStaticSql(const Stmt &st, const std::vector<QSet<QStrin
         if (t.kind == Token::Bind && !bind(t.text))
             throw ora::notAllVariablesBound();
     db::BindList binds;
-    const QString plain =
-        sqlWithBinds(*st.sql, [](const Token &) -> std::optional<Value> { return std::nullopt; }, binds);
+    const QString plain = sqlWithBinds(
+        *st.sql, [](const Token &) -> std::optional<Value> { return std::nullopt; }, binds);
     const QStringList columnList = m_host.sqlColumns(plain);
     const QSet<QString> columns(columnList.begin(), columnList.end());
     m_sqlColumns.insert(st.sql.get(), columns);
-    const QString text = sqlWithBinds(*st.sql, [&](const Token &t) -> std::optional<Value> {
-        if (t.kind == Token::Bind || (declared(scopes, t.text) && !columns.contains(t.text)))
-            return Value();
-        return std::nullopt;
-    }, binds);
+    const QString text = sqlWithBinds(
+        *st.sql,
+        [&](const Token &t) -> std::optional<Value> {
+            if (t.kind == Token::Bind || (declared(scopes, t.text) && !columns.contains(t.text)))
+                return Value();
+            return std::nullopt;
+        },
+        binds);
     try {
         m_host.checkSql(text);
     } catch (const db::DbError &e) {
         const QString first = e.message().section(QLatin1Char('\n'), 0, 0);
-        throw db::DbError(6550, errors::at(st.pos.line, st.pos.column, QStringLiteral("PL/SQL: ") + first) + QLatin1Char('\n') +
-                                    errors::at(st.pos.line, st.pos.column, QStringLiteral("PL/SQL: SQL Statement ignored")));
+        throw db::DbError(
+            6550, errors::at(st.pos.line, st.pos.column, QStringLiteral("PL/SQL: ") + first) + QLatin1Char('\n')
+                      + errors::at(st.pos.line, st.pos.column, QStringLiteral("PL/SQL: SQL Statement ignored")));
     }
 }
 
@@ -207,7 +205,8 @@ void PlsqlExecutor::checkTarget(const Expr &e, const Stmt &st, const std::vector
     if (!declared(scopes, e.text))
         notDeclared(e.text, e.pos, st);
     if (declared(scopes, QLatin1Char('=') + e.text))
-        throw errors::statementIgnored(e.pos.line, e.pos.column, errors::plsLine(363, e.text), st.pos.line, st.pos.column);
+        throw errors::statementIgnored(e.pos.line, e.pos.column, errors::plsLine(363, e.text), st.pos.line,
+                                       st.pos.column);
 }
 
 void PlsqlExecutor::checkExpr(const Expr &e, const Stmt &st, const std::vector<QSet<QString>> &scopes)
@@ -228,8 +227,8 @@ void PlsqlExecutor::checkExpr(const Expr &e, const Stmt &st, const std::vector<Q
                 notDeclared(e.text, e.pos, st);
         } else if (!knownPackages().contains(parts[0]) && !declared(scopes, parts[0])) {
             notDeclared(parts[0], e.pos, st);
-        } else if (parts[0] == QLatin1String("DBMS_DATAPUMP") && !declared(scopes, parts[0]) &&
-                   !m_host.packageGranted(parts[0])) {
+        } else if (parts[0] == QLatin1String("DBMS_DATAPUMP") && !declared(scopes, parts[0])
+                   && !m_host.packageGranted(parts[0])) {
             notDeclared(parts[0], e.pos, st);
         }
         break;
@@ -242,16 +241,15 @@ void PlsqlExecutor::checkExpr(const Expr &e, const Stmt &st, const std::vector<Q
             break;
         if (parts.size() == 2 && parts[0] == QLatin1String("DBMS_DATAPUMP") && !m_host.packageGranted(parts[0]))
             notDeclared(parts[0], e.pos, st);
-        if ((FilePackages::provides(e.text) && !FilePackages::isFunction(e.text)) ||
-            (DataPumpPackage::provides(e.text) && !DataPumpPackage::isFunction(e.text)))
+        if ((FilePackages::provides(e.text) && !FilePackages::isFunction(e.text))
+            || (DataPumpPackage::provides(e.text) && !DataPumpPackage::isFunction(e.text)))
             throw errors::statementIgnored(e.pos.line, e.pos.column, errors::plsLine(222, parts.last()), st.pos.line,
                                            st.pos.column);
         if (parts.size() == 2 && knownPackages().contains(parts[0]))
             break;
         notDeclared(e.text, e.pos, st);
     }
-    default:
-        break;
+    default: break;
     }
 }
 

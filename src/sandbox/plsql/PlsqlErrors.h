@@ -73,25 +73,28 @@ inline const char *pattern(const char *prefix, int code)
     return "";
 }
 
-inline QString argText(const QString &s) { return s; }
-inline QString argText(int n) { return QString::number(n); }
+inline QString argText(const QString &s)
+{
+    return s;
+}
+inline QString argText(int n)
+{
+    return QString::number(n);
+}
 
 // "ORA-01403: no data found"
-template <typename... Args>
-QString line(int code, const Args &...args)
+template <typename... Args> QString line(int code, const Args &...args)
 {
     return ora::line(code, ora::fill(pattern("ORA", code), {argText(args)...}));
 }
 
 // "PLS-00201: identifier 'X' must be declared"
-template <typename... Args>
-QString plsLine(int code, const Args &...args)
+template <typename... Args> QString plsLine(int code, const Args &...args)
 {
     return ora::line(code, ora::fill(pattern("PLS", code), {argText(args)...}), "PLS");
 }
 
-template <typename... Args>
-db::DbError error(int code, const Args &...args)
+template <typename... Args> db::DbError error(int code, const Args &...args)
 {
     return db::DbError(code, line(code, args...));
 }
@@ -102,10 +105,16 @@ inline QString frame(const QString &unit, int packageLine)
     return line(6512, QStringLiteral("\"%1\", line %2").arg(unit).arg(packageLine));
 }
 // The frame of the anonymous block itself: ORA-06512: at line 3
-inline QString blockFrame(int blockLine) { return line(6512, QStringLiteral("line %1").arg(blockLine)); }
+inline QString blockFrame(int blockLine)
+{
+    return line(6512, QStringLiteral("line %1").arg(blockLine));
+}
 
 // ORA-06550 at a position of the block, followed by what the compiler says there.
-inline QString at(int lineNo, int column, const QString &message) { return line(6550, lineNo, column, message); }
+inline QString at(int lineNo, int column, const QString &message)
+{
+    return line(6550, lineNo, column, message);
+}
 inline db::DbError compileError(int lineNo, int column, const QString &message)
 {
     return db::DbError(6550, at(lineNo, column, message));
@@ -115,8 +124,8 @@ inline db::DbError compileError(int lineNo, int column, const QString &message)
 // statement starts.
 inline db::DbError statementIgnored(int lineNo, int column, const QString &message, int stmtLine, int stmtColumn)
 {
-    return db::DbError(6550, at(lineNo, column, message) + QLatin1Char('\n') +
-                                 at(stmtLine, stmtColumn, QStringLiteral("PL/SQL: Statement ignored")));
+    return db::DbError(6550, at(lineNo, column, message) + QLatin1Char('\n')
+                                 + at(stmtLine, stmtColumn, QStringLiteral("PL/SQL: Statement ignored")));
 }
 
 // SQLERRM(0): Oracle's text keeps its historical four digits.

@@ -71,7 +71,8 @@ int compareValues(const Value &a, const Value &b)
 
 } // namespace
 
-PlsqlExecutor::PlsqlExecutor(PlsqlHost &host, db::ParamList &params) : m_host(host), m_params(params) {}
+PlsqlExecutor::PlsqlExecutor(PlsqlHost &host, db::ParamList &params) : m_host(host), m_params(params)
+{}
 
 void PlsqlExecutor::run(const Block &block)
 {
@@ -104,12 +105,9 @@ Value PlsqlExecutor::bindValue(const QString &name)
     if (!p || p->isNull())
         return Value::null();
     switch (p->type) {
-    case db::ParamType::Float:
-        return Value::ofNumber(p->asFloat());
-    case db::ParamType::Blob:
-        return Value::ofBytes(p->asBytes());
-    default:
-        return Value::ofText(p->asString());
+    case db::ParamType::Float: return Value::ofNumber(p->asFloat());
+    case db::ParamType::Blob: return Value::ofBytes(p->asBytes());
+    default: return Value::ofText(p->asString());
     }
 }
 
@@ -206,12 +204,8 @@ void PlsqlExecutor::runStatement(const Stmt &st)
     m_line = st.pos.line;
     try {
         switch (st.kind) {
-        case Stmt::Kind::Assign:
-            assign(*st.target, eval(*st.expr));
-            break;
-        case Stmt::Kind::Call:
-            runCall(st, *st.expr);
-            break;
+        case Stmt::Kind::Assign: assign(*st.target, eval(*st.expr)); break;
+        case Stmt::Kind::Call: runCall(st, *st.expr); break;
         case Stmt::Kind::If: {
             size_t i = 0;
             for (; i < st.conditions.size(); ++i) {
@@ -224,9 +218,7 @@ void PlsqlExecutor::runStatement(const Stmt &st)
                 runStatements(st.branches.back());
             break;
         }
-        case Stmt::Kind::ForLoop:
-            runForLoop(st);
-            break;
+        case Stmt::Kind::ForLoop: runForLoop(st); break;
         case Stmt::Kind::WhileLoop:
         case Stmt::Kind::Loop:
             try {
@@ -241,21 +233,12 @@ void PlsqlExecutor::runStatement(const Stmt &st)
             if (!st.expr || truth(*st.expr))
                 throw ExitLoop();
             break;
-        case Stmt::Kind::Null:
-            break;
-        case Stmt::Kind::Return:
-            throw ReturnFromBlock();
-        case Stmt::Kind::Raise:
-            runRaise(st);
-        case Stmt::Kind::ExecuteImmediate:
-            runExecuteImmediate(st);
-            break;
-        case Stmt::Kind::Sql:
-            runSql(st);
-            break;
-        case Stmt::Kind::Block:
-            runBlock(*st.block);
-            break;
+        case Stmt::Kind::Null: break;
+        case Stmt::Kind::Return: throw ReturnFromBlock();
+        case Stmt::Kind::Raise: runRaise(st);
+        case Stmt::Kind::ExecuteImmediate: runExecuteImmediate(st); break;
+        case Stmt::Kind::Sql: runSql(st); break;
+        case Stmt::Kind::Block: runBlock(*st.block); break;
         }
     } catch (const db::DbError &e) {
         if (e.oraCode() == 6550)
@@ -317,7 +300,8 @@ void PlsqlExecutor::runCall(const Stmt &st, const Expr &call)
     const QString &name = call.text;
     if (name == QLatin1String("RAISE_APPLICATION_ERROR")) {
         if (call.args.size() < 2)
-            throw errors::compileError(call.pos.line, call.pos.column, errors::plsLine(306, QStringLiteral("RAISE_APPLICATION_ERROR")));
+            throw errors::compileError(call.pos.line, call.pos.column,
+                                       errors::plsLine(306, QStringLiteral("RAISE_APPLICATION_ERROR")));
         const double number = eval(*call.args[0]).toNumber();
         const QString text = eval(*call.args[1]).toText();
         const int code = int(-number);
@@ -370,8 +354,9 @@ void PlsqlExecutor::runCall(const Stmt &st, const Expr &call)
     } catch (const db::DbError &e) {
         if (!e.message().startsWith(QLatin1String("PLS-")))
             throw;
-        throw db::DbError(6550, PlsqlParser::compileError(call.pos, e.message()).message() + QLatin1Char('\n') +
-                                    errors::at(st.pos.line, st.pos.column, QStringLiteral("PL/SQL: Statement ignored")));
+        throw db::DbError(6550,
+                          PlsqlParser::compileError(call.pos, e.message()).message() + QLatin1Char('\n')
+                              + errors::at(st.pos.line, st.pos.column, QStringLiteral("PL/SQL: Statement ignored")));
     }
 }
 
@@ -379,15 +364,18 @@ void PlsqlExecutor::runSql(const Stmt &st)
 {
     db::BindList binds;
     const QSet<QString> columns = m_sqlColumns.value(st.sql.get());
-    const QString text = sqlWithBinds(*st.sql, [&](const Token &t) -> std::optional<Value> {
-        if (t.kind == Token::Bind)
-            return bindValue(t.text);
-        if (columns.contains(t.text))
+    const QString text = sqlWithBinds(
+        *st.sql,
+        [&](const Token &t) -> std::optional<Value> {
+            if (t.kind == Token::Bind)
+                return bindValue(t.text);
+            if (columns.contains(t.text))
+                return std::nullopt;
+            if (Variable *v = lookup(t.text))
+                return v->value;
             return std::nullopt;
-        if (Variable *v = lookup(t.text))
-            return v->value;
-        return std::nullopt;
-    }, binds);
+        },
+        binds);
     if (!st.sql->into.empty())
         fetchInto(m_host.hostQuery(text, binds), st.sql->into);
     else
@@ -438,15 +426,9 @@ void PlsqlExecutor::assign(const Expr &target, const Value &v)
             return;
         }
         switch (p->type) {
-        case db::ParamType::Float:
-            p->setFloat(v.toNumber());
-            break;
-        case db::ParamType::Blob:
-            p->setBytes(v.toBytes());
-            break;
-        default:
-            p->setString(v.toText());
-            break;
+        case db::ParamType::Float: p->setFloat(v.toNumber()); break;
+        case db::ParamType::Blob: p->setBytes(v.toBytes()); break;
+        default: p->setString(v.toText()); break;
         }
         return;
     }
@@ -472,15 +454,9 @@ void PlsqlExecutor::store(Variable &var, const Value &v)
         break;
     }
     case B::Clob:
-    case B::Date:
-        var.value = v.kind == Value::Kind::Text ? v : Value::ofText(v.toText());
-        break;
-    case B::Number:
-        var.value = Value::ofNumber(v.toNumber());
-        break;
-    case B::Integer:
-        var.value = Value::ofNumber(std::round(v.toNumber()));
-        break;
+    case B::Date: var.value = v.kind == Value::Kind::Text ? v : Value::ofText(v.toText()); break;
+    case B::Number: var.value = Value::ofNumber(v.toNumber()); break;
+    case B::Integer: var.value = Value::ofNumber(std::round(v.toNumber())); break;
     case B::Boolean:
         if (v.kind != Value::Kind::Boolean)
             throw errors::valueError(QString());
@@ -529,22 +505,14 @@ bool PlsqlExecutor::truth(const Expr &e)
 Value PlsqlExecutor::eval(const Expr &e)
 {
     switch (e.kind) {
-    case Expr::Kind::String:
-        return Value::ofText(e.text);
-    case Expr::Kind::Number:
-        return Value::ofNumber(e.text.toDouble());
-    case Expr::Kind::Null:
-        return Value::null();
-    case Expr::Kind::Boolean:
-        return Value::ofBoolean(e.boolValue);
-    case Expr::Kind::Bind:
-        return bindValue(e.text);
-    case Expr::Kind::Name:
-        return evalName(e);
-    case Expr::Kind::Field:
-        return attribute(eval(*e.args[0]), e.text);
-    case Expr::Kind::Call:
-        return callFunction(e);
+    case Expr::Kind::String: return Value::ofText(e.text);
+    case Expr::Kind::Number: return Value::ofNumber(e.text.toDouble());
+    case Expr::Kind::Null: return Value::null();
+    case Expr::Kind::Boolean: return Value::ofBoolean(e.boolValue);
+    case Expr::Kind::Bind: return bindValue(e.text);
+    case Expr::Kind::Name: return evalName(e);
+    case Expr::Kind::Field: return attribute(eval(*e.args[0]), e.text);
+    case Expr::Kind::Call: return callFunction(e);
     case Expr::Kind::Negate: {
         const Value v = eval(*e.args[0]);
         return v.isNull() ? v : Value::ofNumber(-v.toNumber());
@@ -557,22 +525,18 @@ Value PlsqlExecutor::eval(const Expr &e)
             throw errors::valueError(QString());
         return Value::ofBoolean(!v.boolean);
     }
-    case Expr::Kind::Arith:
-        return evalArith(e);
+    case Expr::Kind::Arith: return evalArith(e);
     case Expr::Kind::Concat: {
         const Value a = eval(*e.args[0]);
         const Value b = eval(*e.args[1]);
         return Value::ofText(a.toText() + b.toText());
     }
     case Expr::Kind::And:
-    case Expr::Kind::Or:
-        return evalLogic(e);
+    case Expr::Kind::Or: return evalLogic(e);
     case Expr::Kind::Compare:
     case Expr::Kind::Between:
-    case Expr::Kind::InList:
-        return evalComparison(e);
-    case Expr::Kind::IsNull:
-        return Value::ofBoolean(eval(*e.args[0]).isNull() != e.negated);
+    case Expr::Kind::InList: return evalComparison(e);
+    case Expr::Kind::IsNull: return Value::ofBoolean(eval(*e.args[0]).isNull() != e.negated);
     case Expr::Kind::Like: {
         const Value a = eval(*e.args[0]);
         const Value p = eval(*e.args[1]);
@@ -695,7 +659,8 @@ Value PlsqlExecutor::callPackage(const Expr &call)
     std::vector<Value> args(size_t(formals.size()));
     std::vector<const Expr *> argExprs(size_t(formals.size()), nullptr);
     auto wrongArguments = [&] {
-        return errors::compileError(call.pos.line, call.pos.column, errors::plsLine(306, call.text.section(QLatin1Char('.'), 1)));
+        return errors::compileError(call.pos.line, call.pos.column,
+                                    errors::plsLine(306, call.text.section(QLatin1Char('.'), 1)));
     };
     for (size_t i = 0; i < call.args.size(); ++i) {
         QString formal = i < size_t(call.argNames.size()) ? call.argNames[int(i)] : QString();
@@ -710,9 +675,9 @@ Value PlsqlExecutor::callPackage(const Expr &call)
         argExprs[size_t(at)] = call.args[i].get();
     }
     // The function form of GET_STATUS has only the first three parameters.
-    if (dataPump && call.text.endsWith(QLatin1String(".GET_STATUS")) && call.args.size() <= 3 &&
-        std::all_of(argExprs.begin() + std::min<size_t>(3, argExprs.size()), argExprs.end(),
-                    [](const Expr *e) { return e == nullptr; }))
+    if (dataPump && call.text.endsWith(QLatin1String(".GET_STATUS")) && call.args.size() <= 3
+        && std::all_of(argExprs.begin() + std::min<size_t>(3, argExprs.size()), argExprs.end(),
+                       [](const Expr *e) { return e == nullptr; }))
         args.resize(3);
     std::vector<bool> changed;
     const Value result = dataPump ? m_host.dataPump().call(call.text, args, changed)

@@ -68,9 +68,9 @@ private:
     };
     // An error raised while running, with the line of the statement that raised it.
     struct Raised {
-        int code = 0;      // ORA number; 6510 for a user-defined exception
-        QString message;   // the full text, which may already hold ORA-06512 lines
-        QString name;      // user-defined exception name
+        int code = 0;    // ORA number; 6510 for a user-defined exception
+        QString message; // the full text, which may already hold ORA-06512 lines
+        QString name;    // user-defined exception name
         int line = 0;
     };
     struct ExitLoop {};
@@ -100,7 +100,7 @@ private:
     Value eval(const Expr &e);
     Value evalName(const Expr &e);
     Value evalArith(const Expr &e);
-    Value evalLogic(const Expr &e); // AND, OR
+    Value evalLogic(const Expr &e);      // AND, OR
     Value evalComparison(const Expr &e); // comparisons, BETWEEN, IN
     Value callFunction(const Expr &e);
     // A field of an object, or FIRST, LAST or COUNT of a collection.

@@ -48,10 +48,10 @@ const Predefined *findPredefined(const QString &name)
 
 const QSet<QString> &knownPackages()
 {
-    static const QSet<QString> packages = {QStringLiteral("DBMS_OUTPUT"), QStringLiteral("DBMS_LOB"),
-                                           QStringLiteral("UTL_FILE"), QStringLiteral("DBMS_DATAPUMP"),
-                                           QStringLiteral("DBMS_FILE_TRANSFER"), QStringLiteral("DBMS_JAVA"),
-                                           QStringLiteral("UTL_RAW")};
+    static const QSet<QString> packages = {
+        QStringLiteral("DBMS_OUTPUT"),   QStringLiteral("DBMS_LOB"),           QStringLiteral("UTL_FILE"),
+        QStringLiteral("DBMS_DATAPUMP"), QStringLiteral("DBMS_FILE_TRANSFER"), QStringLiteral("DBMS_JAVA"),
+        QStringLiteral("UTL_RAW")};
     return packages;
 }
 
@@ -83,8 +83,8 @@ QString sqlWithBinds(const SqlText &sql, const std::function<std::optional<Value
         const bool beforeDotOrCall =
             i + 1 < sql.tokens.size() && (sql.tokens[i + 1].isSymbol(".") || sql.tokens[i + 1].isSymbol("("));
         std::optional<Value> value;
-        if (t.kind == Token::Bind ||
-            ((t.kind == Token::Word || t.kind == Token::QuotedName) && !afterDot && !beforeDotOrCall))
+        if (t.kind == Token::Bind
+            || ((t.kind == Token::Word || t.kind == Token::QuotedName) && !afterDot && !beforeDotOrCall))
             value = valueOf(t);
         if (value) {
             const QString name = QStringLiteral("PLSQL$%1").arg(binds.size() + 1);

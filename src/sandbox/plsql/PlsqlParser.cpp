@@ -14,34 +14,29 @@ namespace sandbox::plsql {
 
 namespace {
 
-const QString statementStart = QStringLiteral(
-    "   ( begin case declare exit for goto if loop mod null pragma\n"
-    "   raise return select update while with <an identifier>\n"
-    "   <a double-quoted delimited-identifier> <a bind variable> <<\n"
-    "   continue close current delete fetch lock insert open rollback\n"
-    "   savepoint set sql execute commit forall merge pipe purge");
+const QString statementStart = QStringLiteral("   ( begin case declare exit for goto if loop mod null pragma\n"
+                                              "   raise return select update while with <an identifier>\n"
+                                              "   <a double-quoted delimited-identifier> <a bind variable> <<\n"
+                                              "   continue close current delete fetch lock insert open rollback\n"
+                                              "   savepoint set sql execute commit forall merge pipe purge");
 
-const QString expressionStart = QStringLiteral(
-    "   ( - + case mod new not null <an identifier>\n"
-    "   <a double-quoted delimited-identifier> <a bind variable>\n"
-    "   continue avg count current exists max min prior sql stddev\n"
-    "   sum variance execute forall merge time timestamp interval\n"
-    "   date <a string literal with character set specification>\n"
-    "   <a number> <a single-quoted SQL string> pipe\n"
-    "   <an alternatively-quoted string literal with character set specification>\n"
-    "   <an alternatively-quoted SQL string>");
+const QString expressionStart =
+    QStringLiteral("   ( - + case mod new not null <an identifier>\n"
+                   "   <a double-quoted delimited-identifier> <a bind variable>\n"
+                   "   continue avg count current exists max min prior sql stddev\n"
+                   "   sum variance execute forall merge time timestamp interval\n"
+                   "   date <a string literal with character set specification>\n"
+                   "   <a number> <a single-quoted SQL string> pipe\n"
+                   "   <an alternatively-quoted string literal with character set specification>\n"
+                   "   <an alternatively-quoted SQL string>");
 
 QString symbolOf(const Token &t)
 {
     switch (t.kind) {
-    case Token::End:
-        return QStringLiteral("end-of-file");
-    case Token::String:
-        return QStringLiteral("'%1'").arg(t.text);
-    case Token::Bind:
-        return QLatin1Char(':') + t.text;
-    default:
-        return t.text;
+    case Token::End: return QStringLiteral("end-of-file");
+    case Token::String: return QStringLiteral("'%1'").arg(t.text);
+    case Token::Bind: return QLatin1Char(':') + t.text;
+    default: return t.text;
     }
 }
 
@@ -285,17 +280,17 @@ TypeSpec PlsqlParser::parseType()
         expectSymbol(")");
     };
     using B = TypeSpec::Base;
-    if (name == QLatin1String("NUMBER") || name == QLatin1String("FLOAT") || name == QLatin1String("DECIMAL") ||
-        name == QLatin1String("BINARY_DOUBLE")) {
+    if (name == QLatin1String("NUMBER") || name == QLatin1String("FLOAT") || name == QLatin1String("DECIMAL")
+        || name == QLatin1String("BINARY_DOUBLE")) {
         t.base = B::Number;
         bounded(false);
         t.length = -1;
-    } else if (name == QLatin1String("INTEGER") || name == QLatin1String("PLS_INTEGER") ||
-               name == QLatin1String("BINARY_INTEGER") || name == QLatin1String("NATURAL") ||
-               name == QLatin1String("POSITIVE") || name == QLatin1String("INT")) {
+    } else if (name == QLatin1String("INTEGER") || name == QLatin1String("PLS_INTEGER")
+               || name == QLatin1String("BINARY_INTEGER") || name == QLatin1String("NATURAL")
+               || name == QLatin1String("POSITIVE") || name == QLatin1String("INT")) {
         t.base = B::Integer;
-    } else if (name == QLatin1String("VARCHAR2") || name == QLatin1String("VARCHAR") ||
-               name == QLatin1String("CHAR") || name == QLatin1String("NVARCHAR2")) {
+    } else if (name == QLatin1String("VARCHAR2") || name == QLatin1String("VARCHAR") || name == QLatin1String("CHAR")
+               || name == QLatin1String("NVARCHAR2")) {
         t.base = B::Varchar2;
         bounded(name != QLatin1String("CHAR"));
         if (name == QLatin1String("CHAR") && t.length < 0)
@@ -444,9 +439,10 @@ StmtPtr PlsqlParser::parseStatement()
         expectSymbol(";");
         return st;
     }
-    static const QSet<QString> sqlVerbs = {QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
-                                           QStringLiteral("DELETE"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
-                                           QStringLiteral("WITH"), QStringLiteral("SAVEPOINT"), QStringLiteral("LOCK")};
+    static const QSet<QString> sqlVerbs = {
+        QStringLiteral("SELECT"), QStringLiteral("INSERT"),    QStringLiteral("UPDATE"),
+        QStringLiteral("DELETE"), QStringLiteral("COMMIT"),    QStringLiteral("ROLLBACK"),
+        QStringLiteral("WITH"),   QStringLiteral("SAVEPOINT"), QStringLiteral("LOCK")};
     if (first.kind == Token::Word && sqlVerbs.contains(first.text))
         return parseSql();
     if (first.kind == Token::Word || first.kind == Token::QuotedName || first.kind == Token::Bind) {
@@ -738,15 +734,9 @@ ExprPtr PlsqlParser::parsePrimary()
 {
     const Token t = peek();
     switch (t.kind) {
-    case Token::Number:
-        take();
-        return make(Expr::Kind::Number, t, t.text);
-    case Token::String:
-        take();
-        return make(Expr::Kind::String, t, t.text);
-    case Token::Bind:
-        take();
-        return make(Expr::Kind::Bind, t, t.text);
+    case Token::Number: take(); return make(Expr::Kind::Number, t, t.text);
+    case Token::String: take(); return make(Expr::Kind::String, t, t.text);
+    case Token::Bind: take(); return make(Expr::Kind::Bind, t, t.text);
     case Token::Symbol:
         if (t.isSymbol("(")) {
             take();
@@ -770,9 +760,9 @@ ExprPtr PlsqlParser::parsePrimary()
         }
         {
             static const QSet<QString> notStart = {
-                QStringLiteral("THEN"), QStringLiteral("LOOP"), QStringLiteral("END"), QStringLiteral("BEGIN"),
-                QStringLiteral("ELSE"), QStringLiteral("ELSIF"), QStringLiteral("AND"), QStringLiteral("OR"),
-                QStringLiteral("IS"), QStringLiteral("IN"), QStringLiteral("FROM"), QStringLiteral("WHEN"),
+                QStringLiteral("THEN"),      QStringLiteral("LOOP"),    QStringLiteral("END"),  QStringLiteral("BEGIN"),
+                QStringLiteral("ELSE"),      QStringLiteral("ELSIF"),   QStringLiteral("AND"),  QStringLiteral("OR"),
+                QStringLiteral("IS"),        QStringLiteral("IN"),      QStringLiteral("FROM"), QStringLiteral("WHEN"),
                 QStringLiteral("EXCEPTION"), QStringLiteral("DECLARE"), QStringLiteral("IF")};
             if (notStart.contains(t.text))
                 break;
@@ -806,8 +796,7 @@ ExprPtr PlsqlParser::parsePrimary()
         }
         return make(Expr::Kind::Name, t, name);
     }
-    case Token::End:
-        break;
+    case Token::End: break;
     }
     unexpected(expressionStart);
 }

@@ -60,7 +60,7 @@ private:
 
     QString m_text;
     SqlLexer m_lex;
-    int m_nesting = 0; // levels of the tree above the rule being parsed
+    int m_nesting = 0;             // levels of the tree above the rule being parsed
     std::vector<int> m_lineStarts; // offset of the first character of each line
 };
 

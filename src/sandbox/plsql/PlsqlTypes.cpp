@@ -8,9 +8,9 @@ namespace sandbox::plsql::PlsqlTypes {
 namespace {
 
 const QString logLine = QStringLiteral("LOGLINENUMBER,ERRORNUMBER,LOGTEXT");
-const QString workerStatus = QStringLiteral(
-    "WORKER_NUMBER,PROCESS_NAME,STATE,SCHEMA,NAME,OBJECT_TYPE,PARTITION,COMPLETED_OBJECTS,TOTAL_OBJECTS,"
-    "COMPLETED_ROWS,COMPLETED_BYTES,PERCENT_DONE");
+const QString workerStatus =
+    QStringLiteral("WORKER_NUMBER,PROCESS_NAME,STATE,SCHEMA,NAME,OBJECT_TYPE,PARTITION,COMPLETED_OBJECTS,TOTAL_OBJECTS,"
+                   "COMPLETED_ROWS,COMPLETED_BYTES,PERCENT_DONE");
 const QString jobStatus = QStringLiteral(
     "JOB_NAME,OPERATION,JOB_MODE,BYTES_PROCESSED,TOTAL_BYTES,PERCENT_DONE,DEGREE,ERROR_COUNT,STATE,PHASE,"
     "RESTART_COUNT,WORKER_STATUS_LIST,FILES");
@@ -50,8 +50,8 @@ std::vector<TypeInfo> makeTypes()
     object("KU$_PARAMVALUE1010", QStringLiteral("PARAM_NAME,PARAM_OP,PARAM_TYPE,PARAM_LENGTH,PARAM_VALUE_N,"
                                                 "PARAM_VALUE_T"));
     table("KU$_PARAMVALUES1010", "KU$_PARAMVALUE1010");
-    for (const char *name : {"KU$_JOBSTATUS1010", "KU$_JOBSTATUS1020", "KU$_JOBSTATUS1120", "KU$_JOBSTATUS1210",
-                             "KU$_JOBSTATUS"})
+    for (const char *name :
+         {"KU$_JOBSTATUS1010", "KU$_JOBSTATUS1020", "KU$_JOBSTATUS1120", "KU$_JOBSTATUS1210", "KU$_JOBSTATUS"})
         object(name, jobStatus);
     object("KU$_JOBDESC1010", jobDesc1010);
     for (const char *name : {"KU$_JOBDESC1020", "KU$_JOBDESC1210", "KU$_JOBDESC"})

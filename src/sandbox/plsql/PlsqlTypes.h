@@ -10,7 +10,7 @@
 namespace sandbox::plsql::PlsqlTypes {
 
 struct TypeInfo {
-    QString name;        // upper case, as declared
+    QString name; // upper case, as declared
     bool collection = false;
     QStringList fields;  // object types: field names, upper case, in order
     QString elementType; // collections: the element type's name

@@ -97,34 +97,24 @@ Value Value::fromVariant(const QVariant &v)
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::ULongLong:
-    case QMetaType::UInt:
-        return ofNumber(v.toDouble());
-    case QMetaType::QByteArray:
-        return ofBytes(v.toByteArray());
-    case QMetaType::Bool:
-        return ofBoolean(v.toBool());
-    default:
-        return ofText(v.toString());
+    case QMetaType::UInt: return ofNumber(v.toDouble());
+    case QMetaType::QByteArray: return ofBytes(v.toByteArray());
+    case QMetaType::Bool: return ofBoolean(v.toBool());
+    default: return ofText(v.toString());
     }
 }
 
 QString Value::toText() const
 {
     switch (kind) {
-    case Kind::Null:
-        return QString();
-    case Kind::Text:
-        return text;
-    case Kind::Number:
-        return numberText(number);
-    case Kind::Boolean:
-        throw errors::valueError(QString());
-    case Kind::Bytes:
-        return QString::fromLatin1(bytes.toHex().toUpper());
+    case Kind::Null: return QString();
+    case Kind::Text: return text;
+    case Kind::Number: return numberText(number);
+    case Kind::Boolean: throw errors::valueError(QString());
+    case Kind::Bytes: return QString::fromLatin1(bytes.toHex().toUpper());
     case Kind::Bfile:
     case Kind::File:
-    case Kind::Composite:
-        throw errors::valueError(QString());
+    case Kind::Composite: throw errors::valueError(QString());
     }
     return QString();
 }
@@ -132,8 +122,7 @@ QString Value::toText() const
 double Value::toNumber() const
 {
     switch (kind) {
-    case Kind::Number:
-        return number;
+    case Kind::Number: return number;
     case Kind::Text: {
         bool ok = false;
         const double d = text.trimmed().toDouble(&ok);
@@ -141,46 +130,35 @@ double Value::toNumber() const
             throw errors::valueError(QStringLiteral("character to number conversion error"));
         return d;
     }
-    case Kind::Null:
-        return 0;
-    default:
-        throw errors::valueError(QString());
+    case Kind::Null: return 0;
+    default: throw errors::valueError(QString());
     }
 }
 
 QByteArray Value::toBytes() const
 {
     switch (kind) {
-    case Kind::Bytes:
-        return bytes;
-    case Kind::Null:
-        return QByteArray();
+    case Kind::Bytes: return bytes;
+    case Kind::Null: return QByteArray();
     case Kind::Text: {
         static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]*$"));
         if (!hex.match(text).hasMatch())
             throw errors::valueError(QStringLiteral("hex to raw conversion error"));
         return QByteArray::fromHex(text.toLatin1());
     }
-    case Kind::Number:
-        return Value::ofText(numberText(number)).toBytes();
-    default:
-        throw errors::valueError(QString());
+    case Kind::Number: return Value::ofText(numberText(number)).toBytes();
+    default: throw errors::valueError(QString());
     }
 }
 
 QVariant Value::toVariant() const
 {
     switch (kind) {
-    case Kind::Null:
-        return QVariant();
-    case Kind::Text:
-        return text;
-    case Kind::Number:
-        return number;
-    case Kind::Bytes:
-        return bytes;
-    default:
-        throw errors::compileError(1, 1, errors::plsLine(382));
+    case Kind::Null: return QVariant();
+    case Kind::Text: return text;
+    case Kind::Number: return number;
+    case Kind::Bytes: return bytes;
+    default: throw errors::compileError(1, 1, errors::plsLine(382));
     }
 }
 

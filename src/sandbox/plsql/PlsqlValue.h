@@ -20,20 +20,20 @@ struct Composite;
 struct Value {
     enum class Kind { Null, Text, Number, Boolean, Bytes, Bfile, File, Composite };
     Kind kind = Kind::Null;
-    QString text;       // Text; Bfile: the file name
-    double number = 0;  // Number; File: the handle number
+    QString text;      // Text; Bfile: the file name
+    double number = 0; // Number; File: the handle number
     bool boolean = false;
-    QByteArray bytes;   // Bytes
-    QString directory;  // Bfile: the directory object name
+    QByteArray bytes;                     // Bytes
+    QString directory;                    // Bfile: the directory object name
     std::shared_ptr<Composite> composite; // Composite: an object or a collection
 
     bool isNull() const { return kind == Kind::Null; }
 
     static Value null() { return {}; }
-    static Value ofText(const QString &t);       // empty text is NULL
+    static Value ofText(const QString &t); // empty text is NULL
     static Value ofNumber(double d);
     static Value ofBoolean(bool b);
-    static Value ofBytes(const QByteArray &b);   // empty bytes are NULL
+    static Value ofBytes(const QByteArray &b); // empty bytes are NULL
     // A value read from a query column or a bind: QString, double, qint64, QByteArray or invalid.
     static Value fromVariant(const QVariant &v);
 

@@ -14,13 +14,14 @@ using namespace ast;
 
 namespace {
 
-const QStringList tablePrivileges = {QStringLiteral("ALTER"), QStringLiteral("DELETE"), QStringLiteral("INDEX"),
+const QStringList tablePrivileges = {QStringLiteral("ALTER"),  QStringLiteral("DELETE"),     QStringLiteral("INDEX"),
                                      QStringLiteral("INSERT"), QStringLiteral("REFERENCES"), QStringLiteral("SELECT"),
                                      QStringLiteral("UPDATE")};
 
 } // namespace
 
-DdlExecutor::DdlExecutor(SessionContext &ctx) : m_ctx(ctx), m_db(*ctx.db), m_cat(*ctx.db) {}
+DdlExecutor::DdlExecutor(SessionContext &ctx) : m_ctx(ctx), m_db(*ctx.db), m_cat(*ctx.db)
+{}
 
 void DdlExecutor::requirePrivilege(const QString &privilege)
 {
@@ -47,7 +48,8 @@ bool DdlExecutor::nameUsed(const QString &owner, const QString &name, const QStr
                                       "'PROCEDURE','FUNCTION','PACKAGE','TYPE','JAVA SOURCE','JAVA CLASS') AND "
                                       "object_type <> ifnull(?, '')"),
                        {owner, name, exceptType.isEmpty() ? QVariant() : QVariant(exceptType)})
-               .toLongLong() > 0;
+               .toLongLong()
+           > 0;
 }
 
 void DdlExecutor::storeSource(const QString &owner, const QString &name, const QString &type, const QString &text)
@@ -58,7 +60,8 @@ void DdlExecutor::storeSource(const QString &owner, const QString &name, const Q
     const QStringList lines = t.split(QLatin1Char('\n'));
     int line = 0;
     for (const QString &l : lines)
-        m_db.scalar(QStringLiteral("INSERT INTO source VALUES (?,?,?,?,?)"), {owner, name, type, ++line, l + QLatin1Char('\n')});
+        m_db.scalar(QStringLiteral("INSERT INTO source VALUES (?,?,?,?,?)"),
+                    {owner, name, type, ++line, l + QLatin1Char('\n')});
 }
 
 void DdlExecutor::dropObject(const QString &owner, const QString &name, const QString &type)
@@ -72,41 +75,22 @@ void DdlExecutor::run(Statement &st)
 {
     SqliteTransaction tx(m_db);
     switch (st.kind) {
-    case Statement::Kind::CreateDirectory:
-        createDirectory(st.directory);
-        break;
-    case Statement::Kind::CreateDbLink:
-        createDbLink(st.link);
-        break;
-    case Statement::Kind::CreateTable:
-        createTable(st.table);
-        break;
-    case Statement::Kind::CreateJava:
-        createJava(st.java);
-        break;
-    case Statement::Kind::CreateProcedure:
-        createProcedure(st.procedure);
-        break;
+    case Statement::Kind::CreateDirectory: createDirectory(st.directory); break;
+    case Statement::Kind::CreateDbLink: createDbLink(st.link); break;
+    case Statement::Kind::CreateTable: createTable(st.table); break;
+    case Statement::Kind::CreateJava: createJava(st.java); break;
+    case Statement::Kind::CreateProcedure: createProcedure(st.procedure); break;
     case Statement::Kind::Grant:
         if (st.grant.objectName.isEmpty())
             grantSystem(st.grant);
         else
             grantObject(st.grant);
         break;
-    case Statement::Kind::Drop:
-        drop(st.drop);
-        break;
-    case Statement::Kind::User:
-        user(st.user);
-        break;
-    case Statement::Kind::CreateSequence:
-        createSequence(st.sequence);
-        break;
-    case Statement::Kind::CreateView:
-        createView(st.view);
-        break;
-    default:
-        throw ora::invalidSqlStatement();
+    case Statement::Kind::Drop: drop(st.drop); break;
+    case Statement::Kind::User: user(st.user); break;
+    case Statement::Kind::CreateSequence: createSequence(st.sequence); break;
+    case Statement::Kind::CreateView: createView(st.view); break;
+    default: throw ora::invalidSqlStatement();
     }
     m_cat.bumpVersion();
     tx.commit();
@@ -116,11 +100,13 @@ void DdlExecutor::createDirectory(const CreateDirectory &d)
 {
     requirePrivilege(QStringLiteral("CREATE ANY DIRECTORY"));
     const bool exists =
-        m_db.scalar(QStringLiteral("SELECT count(*) FROM directories WHERE directory_name = ?"), {d.name}).toLongLong() > 0;
+        m_db.scalar(QStringLiteral("SELECT count(*) FROM directories WHERE directory_name = ?"), {d.name}).toLongLong()
+        > 0;
     if (exists) {
         if (!d.orReplace)
             throw ora::nameInUse();
-        m_db.scalar(QStringLiteral("UPDATE directories SET directory_path = ? WHERE directory_name = ?"), {d.path, d.name});
+        m_db.scalar(QStringLiteral("UPDATE directories SET directory_path = ? WHERE directory_name = ?"),
+                    {d.path, d.name});
         m_db.scalar(QStringLiteral("UPDATE objects SET last_ddl_time = ? WHERE owner = 'SYS' AND object_name = ? AND "
                                    "object_type = 'DIRECTORY'"),
                     {Catalog::now(), d.name});
@@ -137,10 +123,12 @@ void DdlExecutor::createDirectory(const CreateDirectory &d)
 
 void DdlExecutor::createDbLink(const CreateDbLink &l)
 {
-    requirePrivilege(l.isPublic ? QStringLiteral("CREATE PUBLIC DATABASE LINK") : QStringLiteral("CREATE DATABASE LINK"));
+    requirePrivilege(l.isPublic ? QStringLiteral("CREATE PUBLIC DATABASE LINK")
+                                : QStringLiteral("CREATE DATABASE LINK"));
     const QString owner = l.isPublic ? QStringLiteral("PUBLIC") : m_ctx.user;
     if (m_db.scalar(QStringLiteral("SELECT count(*) FROM db_links WHERE owner = ? AND db_link = ?"), {owner, l.name})
-            .toLongLong() > 0)
+            .toLongLong()
+        > 0)
         throw ora::duplicateLink();
     m_db.scalar(QStringLiteral("INSERT INTO db_links VALUES (?,?,?,?,?,?)"),
                 {owner, l.name, l.user.isEmpty() ? QVariant() : QVariant(l.user),
@@ -166,7 +154,8 @@ void DdlExecutor::createTable(TableDef def)
         if (def.tablespace.isEmpty())
             def.tablespace = defaultTs.toString();
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {def.tablespace})
-                .toLongLong() == 0)
+                .toLongLong()
+            == 0)
             throw ora::tablespaceMissing(def.tablespace);
     }
     m_cat.createTable(def);
@@ -178,10 +167,12 @@ void DdlExecutor::createJava(const CreateJava &j)
         throw ora::javaNotInstalled();
     const QString owner = j.owner.isEmpty() ? m_ctx.user : j.owner;
     requirePrivilege(owner == m_ctx.user ? QStringLiteral("CREATE PROCEDURE") : QStringLiteral("CREATE ANY PROCEDURE"));
-    const bool exists = m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? AND "
-                                                   "object_type = 'JAVA SOURCE'"),
-                                    {owner, j.name})
-                            .toLongLong() > 0;
+    const bool exists =
+        m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? AND "
+                                   "object_type = 'JAVA SOURCE'"),
+                    {owner, j.name})
+            .toLongLong()
+        > 0;
     if (exists && !j.orReplace)
         throw ora::nameInUse();
     if (nameUsed(owner, j.name, QStringLiteral("JAVA SOURCE")) && !exists)
@@ -205,10 +196,12 @@ void DdlExecutor::createProcedure(const CreateProcedure &p)
         throw ora::unimplemented();
     const QString owner = p.owner.isEmpty() ? m_ctx.user : p.owner;
     requirePrivilege(owner == m_ctx.user ? QStringLiteral("CREATE PROCEDURE") : QStringLiteral("CREATE ANY PROCEDURE"));
-    const bool exists = m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? AND "
-                                                   "object_type = 'PROCEDURE'"),
-                                    {owner, p.name})
-                            .toLongLong() > 0;
+    const bool exists =
+        m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? AND "
+                                   "object_type = 'PROCEDURE'"),
+                    {owner, p.name})
+            .toLongLong()
+        > 0;
     if (exists && !p.orReplace)
         throw ora::nameInUse();
     if (!exists && nameUsed(owner, p.name))
@@ -236,7 +229,8 @@ void DdlExecutor::grantSystem(const Grant &g)
             m_db.scalar(QStringLiteral("SELECT count(*) FROM roles WHERE role = ?"), {priv}).toLongLong() > 0;
         const bool isSys =
             m_db.scalar(QStringLiteral("SELECT count(*) FROM system_privilege_map WHERE privilege = ?"), {priv})
-                .toLongLong() > 0;
+                .toLongLong()
+            > 0;
         if (!isRole && !isSys) {
             if (priv.contains(QLatin1Char(' ')))
                 throw ora::missingOrInvalidPrivilege();
@@ -244,17 +238,21 @@ void DdlExecutor::grantSystem(const Grant &g)
         }
         bool allowed = m_ctx.sysdba;
         if (!allowed && isSys)
-            allowed = m_ctx.hasPrivilege(QStringLiteral("GRANT ANY PRIVILEGE")) ||
-                      m_db.scalar(QStringLiteral("SELECT count(*) FROM sys_privs WHERE privilege = ? AND "
-                                                 "admin_option = 'YES' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
-                                  {priv})
-                              .toLongLong() > 0;
+            allowed =
+                m_ctx.hasPrivilege(QStringLiteral("GRANT ANY PRIVILEGE"))
+                || m_db.scalar(QStringLiteral("SELECT count(*) FROM sys_privs WHERE privilege = ? AND "
+                                              "admin_option = 'YES' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
+                               {priv})
+                           .toLongLong()
+                       > 0;
         if (!allowed && isRole)
-            allowed = m_ctx.hasPrivilege(QStringLiteral("GRANT ANY ROLE")) ||
-                      m_db.scalar(QStringLiteral("SELECT count(*) FROM role_privs WHERE granted_role = ? AND "
-                                                 "admin_option = 'YES' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
-                                  {priv})
-                              .toLongLong() > 0;
+            allowed =
+                m_ctx.hasPrivilege(QStringLiteral("GRANT ANY ROLE"))
+                || m_db.scalar(QStringLiteral("SELECT count(*) FROM role_privs WHERE granted_role = ? AND "
+                                              "admin_option = 'YES' AND grantee IN (SELECT g FROM temp.sess_grantees)"),
+                               {priv})
+                           .toLongLong()
+                       > 0;
         if (!allowed)
             throw ora::insufficientPrivileges();
         for (const QString &grantee : g.grantees) {
@@ -263,28 +261,34 @@ void DdlExecutor::grantSystem(const Grant &g)
                 if (grantee == priv)
                     throw ora::error(1934, QStringLiteral("circular role grant detected"));
                 if (g.revoke) {
-                    if (m_db.scalar(QStringLiteral("SELECT count(*) FROM role_privs WHERE grantee = ? AND granted_role = ?"),
+                    if (m_db.scalar(QStringLiteral(
+                                        "SELECT count(*) FROM role_privs WHERE grantee = ? AND granted_role = ?"),
                                     {grantee, priv})
-                            .toLongLong() == 0)
+                            .toLongLong()
+                        == 0)
                         throw ora::roleNotGranted(priv, grantee);
                     m_db.scalar(QStringLiteral("DELETE FROM role_privs WHERE grantee = ? AND granted_role = ?"),
                                 {grantee, priv});
                 } else {
-                    m_db.scalar(QStringLiteral("INSERT INTO role_privs(grantee, granted_role, admin_option) VALUES (?,?,?) "
-                                               "ON CONFLICT DO UPDATE SET admin_option = CASE WHEN excluded.admin_option = "
-                                               "'YES' THEN 'YES' ELSE admin_option END"),
-                                {grantee, priv, g.withOption ? QStringLiteral("YES") : QStringLiteral("NO")});
+                    m_db.scalar(
+                        QStringLiteral("INSERT INTO role_privs(grantee, granted_role, admin_option) VALUES (?,?,?) "
+                                       "ON CONFLICT DO UPDATE SET admin_option = CASE WHEN excluded.admin_option = "
+                                       "'YES' THEN 'YES' ELSE admin_option END"),
+                        {grantee, priv, g.withOption ? QStringLiteral("YES") : QStringLiteral("NO")});
                 }
             } else if (g.revoke) {
                 if (m_db.scalar(QStringLiteral("SELECT count(*) FROM sys_privs WHERE grantee = ? AND privilege = ?"),
                                 {grantee, priv})
-                        .toLongLong() == 0)
+                        .toLongLong()
+                    == 0)
                     throw ora::sysPrivNotGranted(grantee);
-                m_db.scalar(QStringLiteral("DELETE FROM sys_privs WHERE grantee = ? AND privilege = ?"), {grantee, priv});
+                m_db.scalar(QStringLiteral("DELETE FROM sys_privs WHERE grantee = ? AND privilege = ?"),
+                            {grantee, priv});
             } else {
-                m_db.scalar(QStringLiteral("INSERT INTO sys_privs VALUES (?,?,?) ON CONFLICT DO UPDATE SET admin_option = "
-                                           "CASE WHEN excluded.admin_option = 'YES' THEN 'YES' ELSE admin_option END"),
-                            {grantee, priv, g.withOption ? QStringLiteral("YES") : QStringLiteral("NO")});
+                m_db.scalar(
+                    QStringLiteral("INSERT INTO sys_privs VALUES (?,?,?) ON CONFLICT DO UPDATE SET admin_option = "
+                                   "CASE WHEN excluded.admin_option = 'YES' THEN 'YES' ELSE admin_option END"),
+                    {grantee, priv, g.withOption ? QStringLiteral("YES") : QStringLiteral("NO")});
             }
         }
     }
@@ -296,26 +300,31 @@ void DdlExecutor::grantObject(const Grant &g)
     QString name = g.objectName;
     QString type;
     if (g.onDirectory) {
-        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM directories WHERE directory_name = ?"), {name}).toLongLong() == 0)
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM directories WHERE directory_name = ?"), {name})
+                .toLongLong()
+            == 0)
             throw ora::tableOrViewMissing();
         owner = QStringLiteral("SYS");
         type = QStringLiteral("DIRECTORY");
     } else {
         owner = g.objectOwner.isEmpty() ? m_ctx.user : g.objectOwner;
-        auto rows = m_db.rows(QStringLiteral("SELECT object_type FROM objects WHERE owner = ? AND object_name = ? AND "
-                                             "subobject_name IS NULL AND object_type NOT IN ('PACKAGE BODY', 'JAVA CLASS', "
-                                             "'INDEX', 'DATABASE LINK')"),
-                              {owner, name});
+        auto rows =
+            m_db.rows(QStringLiteral("SELECT object_type FROM objects WHERE owner = ? AND object_name = ? AND "
+                                     "subobject_name IS NULL AND object_type NOT IN ('PACKAGE BODY', 'JAVA CLASS', "
+                                     "'INDEX', 'DATABASE LINK')"),
+                      {owner, name});
         if (rows.empty() && g.objectOwner.isEmpty()) {
-            const auto syn = m_db.rows(QStringLiteral("SELECT table_owner, table_name FROM synonyms WHERE owner = 'PUBLIC' "
-                                                      "AND synonym_name = ?"),
-                                       {name});
+            const auto syn =
+                m_db.rows(QStringLiteral("SELECT table_owner, table_name FROM synonyms WHERE owner = 'PUBLIC' "
+                                         "AND synonym_name = ?"),
+                          {name});
             if (!syn.empty()) {
                 owner = syn[0][0].toString();
                 name = syn[0][1].toString();
-                rows = m_db.rows(QStringLiteral("SELECT object_type FROM objects WHERE owner = ? AND object_name = ? AND "
-                                                "subobject_name IS NULL AND object_type <> 'PACKAGE BODY'"),
-                                 {owner, name});
+                rows =
+                    m_db.rows(QStringLiteral("SELECT object_type FROM objects WHERE owner = ? AND object_name = ? AND "
+                                             "subobject_name IS NULL AND object_type <> 'PACKAGE BODY'"),
+                              {owner, name});
             }
         }
         if (rows.empty())
@@ -350,14 +359,16 @@ void DdlExecutor::grantObject(const Grant &g)
         privileges << p;
     }
     for (const QString &priv : privileges) {
-        bool allowed = m_ctx.sysdba || owner == m_ctx.user ||
-                       m_ctx.hasPrivilege(QStringLiteral("GRANT ANY OBJECT PRIVILEGE"));
+        bool allowed =
+            m_ctx.sysdba || owner == m_ctx.user || m_ctx.hasPrivilege(QStringLiteral("GRANT ANY OBJECT PRIVILEGE"));
         if (!allowed)
-            allowed = m_db.scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
-                                                 "privilege = ? AND grantable = 'YES' AND grantee IN "
-                                                 "(SELECT g FROM temp.sess_grantees)"),
-                                  {owner, name, priv})
-                          .toLongLong() > 0;
+            allowed =
+                m_db.scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
+                                           "privilege = ? AND grantable = 'YES' AND grantee IN "
+                                           "(SELECT g FROM temp.sess_grantees)"),
+                            {owner, name, priv})
+                    .toLongLong()
+                > 0;
         if (!allowed) {
             if (g.revoke)
                 throw ora::cannotRevokeObjectPrivs();
@@ -369,16 +380,19 @@ void DdlExecutor::grantObject(const Grant &g)
                 if (m_db.scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE grantee = ? AND owner = ? AND "
                                                "object_name = ? AND privilege = ?"),
                                 {grantee, owner, name, priv})
-                        .toLongLong() == 0)
+                        .toLongLong()
+                    == 0)
                     throw ora::cannotRevokeObjectPrivs();
-                m_db.scalar(QStringLiteral("DELETE FROM obj_privs WHERE grantee = ? AND owner = ? AND object_name = ? AND "
-                                           "privilege = ?"),
-                            {grantee, owner, name, priv});
+                m_db.scalar(
+                    QStringLiteral("DELETE FROM obj_privs WHERE grantee = ? AND owner = ? AND object_name = ? AND "
+                                   "privilege = ?"),
+                    {grantee, owner, name, priv});
             } else {
-                m_db.scalar(QStringLiteral("INSERT INTO obj_privs VALUES (?,?,?,?,?,?) ON CONFLICT DO UPDATE SET "
-                                           "grantable = CASE WHEN excluded.grantable = 'YES' THEN 'YES' ELSE grantable END"),
-                            {grantee, owner, name, m_ctx.user, priv,
-                             g.withOption ? QStringLiteral("YES") : QStringLiteral("NO")});
+                m_db.scalar(
+                    QStringLiteral("INSERT INTO obj_privs VALUES (?,?,?,?,?,?) ON CONFLICT DO UPDATE SET "
+                                   "grantable = CASE WHEN excluded.grantable = 'YES' THEN 'YES' ELSE grantable END"),
+                    {grantee, owner, name, m_ctx.user, priv,
+                     g.withOption ? QStringLiteral("YES") : QStringLiteral("NO")});
             }
         }
     }
@@ -388,8 +402,8 @@ void DdlExecutor::drop(const Drop &d)
 {
     const QString owner = d.owner.isEmpty() ? m_ctx.user : d.owner;
     if (d.objectType == QLatin1String("TABLE")) {
-        const auto rows = m_db.rows(QStringLiteral("SELECT temporary FROM tabs WHERE owner = ? AND table_name = ?"),
-                                    {owner, d.name});
+        const auto rows =
+            m_db.rows(QStringLiteral("SELECT temporary FROM tabs WHERE owner = ? AND table_name = ?"), {owner, d.name});
         if (rows.empty())
             throw ora::tableOrViewMissing();
         if (owner != m_ctx.user)
@@ -398,7 +412,9 @@ void DdlExecutor::drop(const Drop &d)
         return;
     }
     if (d.objectType == QLatin1String("DIRECTORY")) {
-        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM directories WHERE directory_name = ?"), {d.name}).toLongLong() == 0)
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM directories WHERE directory_name = ?"), {d.name})
+                .toLongLong()
+            == 0)
             throw ora::objectMissing(d.name);
         requirePrivilege(QStringLiteral("DROP ANY DIRECTORY"));
         m_db.scalar(QStringLiteral("DELETE FROM directories WHERE directory_name = ?"), {d.name});
@@ -408,8 +424,10 @@ void DdlExecutor::drop(const Drop &d)
     if (d.objectType.endsWith(QLatin1String("DATABASE LINK"))) {
         const bool isPublic = d.objectType.startsWith(QLatin1String("PUBLIC"));
         const QString linkOwner = isPublic ? QStringLiteral("PUBLIC") : m_ctx.user;
-        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM db_links WHERE owner = ? AND db_link = ?"), {linkOwner, d.name})
-                .toLongLong() == 0)
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM db_links WHERE owner = ? AND db_link = ?"),
+                        {linkOwner, d.name})
+                .toLongLong()
+            == 0)
             throw ora::error(2024, QStringLiteral("database link not found"));
         if (isPublic)
             requirePrivilege(QStringLiteral("DROP PUBLIC DATABASE LINK"));
@@ -419,7 +437,8 @@ void DdlExecutor::drop(const Drop &d)
     }
     if (d.objectType == QLatin1String("VIEW")) {
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM views WHERE owner = ? AND view_name = ?"), {owner, d.name})
-                .toLongLong() == 0)
+                .toLongLong()
+            == 0)
             throw ora::tableOrViewMissing();
         if (owner != m_ctx.user)
             requirePrivilege(QStringLiteral("DROP ANY VIEW"));
@@ -430,28 +449,34 @@ void DdlExecutor::drop(const Drop &d)
     if (d.objectType == QLatin1String("SEQUENCE")) {
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM sequences WHERE sequence_owner = ? AND sequence_name = ?"),
                         {owner, d.name})
-                .toLongLong() == 0)
+                .toLongLong()
+            == 0)
             throw ora::sequenceMissing();
         if (owner != m_ctx.user)
             requirePrivilege(QStringLiteral("DROP ANY SEQUENCE"));
-        m_db.scalar(QStringLiteral("DELETE FROM sequences WHERE sequence_owner = ? AND sequence_name = ?"), {owner, d.name});
+        m_db.scalar(QStringLiteral("DELETE FROM sequences WHERE sequence_owner = ? AND sequence_name = ?"),
+                    {owner, d.name});
         dropObject(owner, d.name, QStringLiteral("SEQUENCE"));
         return;
     }
     // PROCEDURE and JAVA SOURCE.
-    if (m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? AND object_type = ?"),
-                    {owner, d.name, d.objectType})
-            .toLongLong() == 0)
+    if (m_db.scalar(
+                QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? AND object_type = ?"),
+                {owner, d.name, d.objectType})
+            .toLongLong()
+        == 0)
         throw ora::objectMissing(d.name);
     if (owner != m_ctx.user)
         requirePrivilege(QStringLiteral("DROP ANY PROCEDURE"));
     dropObject(owner, d.name, d.objectType);
-    m_db.scalar(QStringLiteral("DELETE FROM source WHERE owner = ? AND name = ? AND type = ?"), {owner, d.name, d.objectType});
+    m_db.scalar(QStringLiteral("DELETE FROM source WHERE owner = ? AND name = ? AND type = ?"),
+                {owner, d.name, d.objectType});
     if (d.objectType == QLatin1String("PROCEDURE"))
         m_db.scalar(QStringLiteral("DELETE FROM procedures WHERE owner = ? AND object_name = ?"), {owner, d.name});
     else
-        m_db.scalar(QStringLiteral("DELETE FROM objects WHERE owner = ? AND object_name = ? AND object_type = 'JAVA CLASS'"),
-                    {owner, d.name});
+        m_db.scalar(
+            QStringLiteral("DELETE FROM objects WHERE owner = ? AND object_name = ? AND object_type = 'JAVA CLASS'"),
+            {owner, d.name});
 }
 
 } // namespace sandbox
@@ -465,8 +490,8 @@ void DdlExecutor::createSequence(const CreateSequence &q)
     if (nameUsed(owner, q.name))
         throw ora::nameInUse();
     m_db.scalar(QStringLiteral("INSERT INTO sequences VALUES (?,?,?,?,?,?,'N',?,?)"),
-                {owner, q.name, q.minValue, q.maxValue, q.increment, q.cycle ? QStringLiteral("Y") : QStringLiteral("N"),
-                 q.cache, q.start});
+                {owner, q.name, q.minValue, q.maxValue, q.increment,
+                 q.cycle ? QStringLiteral("Y") : QStringLiteral("N"), q.cache, q.start});
     m_cat.addObject(owner, q.name, QStringLiteral("SEQUENCE"));
 }
 
@@ -474,16 +499,18 @@ void DdlExecutor::createView(const CreateView &v)
 {
     const QString owner = v.owner.isEmpty() ? m_ctx.user : v.owner;
     requirePrivilege(owner == m_ctx.user ? QStringLiteral("CREATE VIEW") : QStringLiteral("CREATE ANY VIEW"));
-    const bool exists = m_db.scalar(QStringLiteral("SELECT count(*) FROM views WHERE owner = ? AND view_name = ?"),
-                                    {owner, v.name})
-                            .toLongLong() > 0;
+    const bool exists =
+        m_db.scalar(QStringLiteral("SELECT count(*) FROM views WHERE owner = ? AND view_name = ?"), {owner, v.name})
+            .toLongLong()
+        > 0;
     if ((exists && !v.orReplace) || (!exists && nameUsed(owner, v.name)))
         throw ora::nameInUse();
     QStringList columns;
     for (const QString &c : v.columns)
         columns << QLatin1Char('"') + QString(c).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-    m_db.scalar(QStringLiteral("INSERT OR REPLACE INTO views VALUES (?,?,?,?)"),
-                {owner, v.name, v.queryText, columns.isEmpty() ? QVariant() : QVariant(columns.join(QLatin1Char(',')))});
+    m_db.scalar(
+        QStringLiteral("INSERT OR REPLACE INTO views VALUES (?,?,?,?)"),
+        {owner, v.name, v.queryText, columns.isEmpty() ? QVariant() : QVariant(columns.join(QLatin1Char(',')))});
     if (exists)
         m_db.scalar(QStringLiteral("UPDATE objects SET last_ddl_time = ? WHERE owner = ? AND object_name = ? AND "
                                    "object_type = 'VIEW'"),
@@ -494,18 +521,21 @@ void DdlExecutor::createView(const CreateView &v)
 
 void DdlExecutor::checkTablespace(const QString &name)
 {
-    if (!name.isEmpty() &&
-        m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {name}).toLongLong() == 0)
+    if (!name.isEmpty()
+        && m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE tablespace_name = ?"), {name})
+                   .toLongLong()
+               == 0)
         throw ora::tablespaceMissing(name);
 }
 
 void DdlExecutor::user(const UserDdl &u)
 {
-    const bool exists = m_db.scalar(QStringLiteral("SELECT count(*) FROM users WHERE username = ?"), {u.name}).toLongLong() > 0;
-    const QString verifier = u.password.isEmpty()
-                                 ? QString()
-                                 : PasswordHash::make(m_ctx.profile.caseSensitivePasswords() ? u.password
-                                                                                             : u.password.toUpper());
+    const bool exists =
+        m_db.scalar(QStringLiteral("SELECT count(*) FROM users WHERE username = ?"), {u.name}).toLongLong() > 0;
+    const QString verifier =
+        u.password.isEmpty()
+            ? QString()
+            : PasswordHash::make(m_ctx.profile.caseSensitivePasswords() ? u.password : u.password.toUpper());
     if (u.action == UserDdl::Action::Drop) {
         requirePrivilege(QStringLiteral("DROP USER"));
         if (!exists)
@@ -514,8 +544,8 @@ void DdlExecutor::user(const UserDdl &u)
             m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ?"), {u.name}).toLongLong();
         if (owned > 0 && !u.cascade)
             throw ora::error(1922, QStringLiteral("CASCADE must be specified to drop '%1'").arg(u.name));
-        const auto tables = m_db.rows(QStringLiteral("SELECT table_name FROM tabs WHERE owner = ? AND temporary = 'N'"),
-                                      {u.name});
+        const auto tables =
+            m_db.rows(QStringLiteral("SELECT table_name FROM tabs WHERE owner = ? AND temporary = 'N'"), {u.name});
         for (const auto &t : tables)
             m_db.exec(QStringLiteral("DROP TABLE IF EXISTS main.") + Catalog::storageName(u.name, t[0].toString()));
         for (const char *sql :
@@ -537,7 +567,8 @@ void DdlExecutor::user(const UserDdl &u)
         checkTablespace(q.first);
     if (u.action == UserDdl::Action::Create) {
         requirePrivilege(QStringLiteral("CREATE USER"));
-        if (exists || m_db.scalar(QStringLiteral("SELECT count(*) FROM roles WHERE role = ?"), {u.name}).toLongLong() > 0)
+        if (exists
+            || m_db.scalar(QStringLiteral("SELECT count(*) FROM roles WHERE role = ?"), {u.name}).toLongLong() > 0)
             throw ora::userNameConflict(u.name);
         const qint64 id = m_db.scalar(QStringLiteral("SELECT max(user_id) + 1 FROM users")).toLongLong();
         m_db.scalar(QStringLiteral("INSERT INTO users(user_id, username, password, account_status, default_tablespace, "
@@ -549,8 +580,8 @@ void DdlExecutor::user(const UserDdl &u)
         if (!exists)
             throw ora::noSuchUser(u.name);
         // Users may change their own password without ALTER USER.
-        const bool ownPassword = u.name == m_ctx.user && !u.password.isEmpty() && u.defaultTablespace.isEmpty() &&
-                                 u.temporaryTablespace.isEmpty() && u.quotas.empty() && u.lock < 0;
+        const bool ownPassword = u.name == m_ctx.user && !u.password.isEmpty() && u.defaultTablespace.isEmpty()
+                                 && u.temporaryTablespace.isEmpty() && u.quotas.empty() && u.lock < 0;
         if (!ownPassword)
             requirePrivilege(QStringLiteral("ALTER USER"));
         if (!verifier.isEmpty())

@@ -104,11 +104,10 @@ const View views[] = {
     {"USER_TABLES", "SELECT %TABLECOLUMNS FROM main.tabs t WHERE t.owner = $USER"},
     {"ALL_TABLES", "SELECT t.owner AS OWNER, %TABLECOLUMNS FROM main.tabs t WHERE %TABLEVISIBLE"},
     {"DBA_TABLES", "SELECT t.owner AS OWNER, %TABLECOLUMNS FROM main.tabs t"},
-    {"USER_TAB_COLUMNS",
-     "SELECT c.table_name AS TABLE_NAME, c.column_name AS COLUMN_NAME, c.data_type AS DATA_TYPE, "
-     "NULL AS DATA_TYPE_MOD, NULL AS DATA_TYPE_OWNER, c.data_length AS DATA_LENGTH, "
-     "c.data_precision AS DATA_PRECISION, c.data_scale AS DATA_SCALE, c.nullable AS NULLABLE, "
-     "c.column_id AS COLUMN_ID FROM main.tab_columns c WHERE c.owner = $USER"},
+    {"USER_TAB_COLUMNS", "SELECT c.table_name AS TABLE_NAME, c.column_name AS COLUMN_NAME, c.data_type AS DATA_TYPE, "
+                         "NULL AS DATA_TYPE_MOD, NULL AS DATA_TYPE_OWNER, c.data_length AS DATA_LENGTH, "
+                         "c.data_precision AS DATA_PRECISION, c.data_scale AS DATA_SCALE, c.nullable AS NULLABLE, "
+                         "c.column_id AS COLUMN_ID FROM main.tab_columns c WHERE c.owner = $USER"},
     {"ALL_TAB_COLUMNS",
      "SELECT c.owner AS OWNER, c.table_name AS TABLE_NAME, c.column_name AS COLUMN_NAME, c.data_type AS DATA_TYPE, "
      "NULL AS DATA_TYPE_MOD, NULL AS DATA_TYPE_OWNER, c.data_length AS DATA_LENGTH, "
@@ -138,20 +137,17 @@ const View views[] = {
      "u.created AS CREATED, u.profile AS PROFILE, 'DEFAULT_CONSUMER_GROUP' AS INITIAL_RSRC_CONSUMER_GROUP, "
      "NULL AS EXTERNAL_NAME%USERS11 FROM main.users u"},
     {"DBA_ROLES", "SELECT r.role AS ROLE, r.password_required AS PASSWORD_REQUIRED%ROLES11 FROM main.roles r"},
-    {"DBA_PROFILES",
-     "SELECT p.profile AS PROFILE, p.resource_name AS RESOURCE_NAME, p.resource_type AS RESOURCE_TYPE, "
-     "p.limit_value AS LIMIT FROM main.profiles p"},
-    {"USER_SYS_PRIVS",
-     "SELECT s.grantee AS USERNAME, s.privilege AS PRIVILEGE, s.admin_option AS ADMIN_OPTION "
-     "FROM main.sys_privs s WHERE s.grantee IN ($USER, 'PUBLIC')"},
+    {"DBA_PROFILES", "SELECT p.profile AS PROFILE, p.resource_name AS RESOURCE_NAME, p.resource_type AS RESOURCE_TYPE, "
+                     "p.limit_value AS LIMIT FROM main.profiles p"},
+    {"USER_SYS_PRIVS", "SELECT s.grantee AS USERNAME, s.privilege AS PRIVILEGE, s.admin_option AS ADMIN_OPTION "
+                       "FROM main.sys_privs s WHERE s.grantee IN ($USER, 'PUBLIC')"},
     {"USER_ROLE_PRIVS",
      "SELECT r.grantee AS USERNAME, r.granted_role AS GRANTED_ROLE, r.admin_option AS ADMIN_OPTION, "
      "r.default_role AS DEFAULT_ROLE, 'NO' AS OS_GRANTED FROM main.role_privs r WHERE r.grantee IN ($USER, 'PUBLIC')"},
     {"DBA_SYS_PRIVS",
      "SELECT s.grantee AS GRANTEE, s.privilege AS PRIVILEGE, s.admin_option AS ADMIN_OPTION FROM main.sys_privs s"},
-    {"DBA_ROLE_PRIVS",
-     "SELECT r.grantee AS GRANTEE, r.granted_role AS GRANTED_ROLE, r.admin_option AS ADMIN_OPTION, "
-     "r.default_role AS DEFAULT_ROLE FROM main.role_privs r"},
+    {"DBA_ROLE_PRIVS", "SELECT r.grantee AS GRANTEE, r.granted_role AS GRANTED_ROLE, r.admin_option AS ADMIN_OPTION, "
+                       "r.default_role AS DEFAULT_ROLE FROM main.role_privs r"},
     {"ROLE_SYS_PRIVS",
      "SELECT s.grantee AS ROLE, s.privilege AS PRIVILEGE, s.admin_option AS ADMIN_OPTION FROM main.sys_privs s "
      "WHERE s.grantee IN (SELECT role FROM temp.sess_roles)"},
@@ -207,9 +203,8 @@ const View views[] = {
      "SELECT q.tablespace_name AS TABLESPACE_NAME, q.username AS USERNAME, 0 AS BYTES, q.max_bytes AS MAX_BYTES, "
      "0 AS BLOCKS, CASE WHEN q.max_bytes < 0 THEN -1 ELSE q.max_bytes / 8192 END AS MAX_BLOCKS, 'NO' AS DROPPED "
      "FROM main.ts_quotas q"},
-    {"USER_SOURCE",
-     "SELECT s.name AS NAME, s.type AS TYPE, s.line AS LINE, s.text AS TEXT FROM main.source s "
-     "WHERE s.owner = $USER"},
+    {"USER_SOURCE", "SELECT s.name AS NAME, s.type AS TYPE, s.line AS LINE, s.text AS TEXT FROM main.source s "
+                    "WHERE s.owner = $USER"},
     {"ALL_SOURCE",
      "SELECT s.owner AS OWNER, s.name AS NAME, s.type AS TYPE, s.line AS LINE, s.text AS TEXT FROM main.source s "
      "WHERE s.owner = $USER OR $SYSDBA = 1 OR EXISTS (SELECT 1 FROM main.obj_privs p WHERE p.owner = s.owner "
@@ -237,17 +232,16 @@ const View views[] = {
     {"ALL_DIMENSIONS",
      "SELECT o.owner AS OWNER, o.object_name AS DIMENSION_NAME, 'N' AS INVALID, 'VALID' AS COMPILE_STATE, "
      "1 AS REVISION FROM main.objects o WHERE o.object_type = 'DIMENSION' AND %OBJECTVISIBLE"},
-    {"ALL_INDEXES",
-     "SELECT i.owner AS OWNER, i.index_name AS INDEX_NAME, i.index_type AS INDEX_TYPE, "
-     "i.table_owner AS TABLE_OWNER, i.table_name AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, "
-     "i.uniqueness AS UNIQUENESS, 'DISABLED' AS COMPRESSION, NULL AS PREFIX_LENGTH, "
-     "i.tablespace_name AS TABLESPACE_NAME, 2 AS INI_TRANS, 255 AS MAX_TRANS, 65536 AS INITIAL_EXTENT, "
-     "1048576 AS NEXT_EXTENT, 1 AS MIN_EXTENTS, 2147483645 AS MAX_EXTENTS, NULL AS PCT_INCREASE, "
-     "NULL AS PCT_THRESHOLD, NULL AS INCLUDE_COLUMN, NULL AS FREELISTS, NULL AS FREELIST_GROUPS, "
-     "10 AS PCT_FREE, 'YES' AS LOGGING, NULL AS BLEVEL, NULL AS LEAF_BLOCKS, NULL AS DISTINCT_KEYS, "
-     "NULL AS AVG_LEAF_BLOCKS_PER_KEY, NULL AS AVG_DATA_BLOCKS_PER_KEY, NULL AS CLUSTERING_FACTOR, "
-     "'VALID' AS STATUS FROM main.indexes i JOIN main.tabs t ON t.owner = i.table_owner AND "
-     "t.table_name = i.table_name WHERE %TABLEVISIBLE"},
+    {"ALL_INDEXES", "SELECT i.owner AS OWNER, i.index_name AS INDEX_NAME, i.index_type AS INDEX_TYPE, "
+                    "i.table_owner AS TABLE_OWNER, i.table_name AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, "
+                    "i.uniqueness AS UNIQUENESS, 'DISABLED' AS COMPRESSION, NULL AS PREFIX_LENGTH, "
+                    "i.tablespace_name AS TABLESPACE_NAME, 2 AS INI_TRANS, 255 AS MAX_TRANS, 65536 AS INITIAL_EXTENT, "
+                    "1048576 AS NEXT_EXTENT, 1 AS MIN_EXTENTS, 2147483645 AS MAX_EXTENTS, NULL AS PCT_INCREASE, "
+                    "NULL AS PCT_THRESHOLD, NULL AS INCLUDE_COLUMN, NULL AS FREELISTS, NULL AS FREELIST_GROUPS, "
+                    "10 AS PCT_FREE, 'YES' AS LOGGING, NULL AS BLEVEL, NULL AS LEAF_BLOCKS, NULL AS DISTINCT_KEYS, "
+                    "NULL AS AVG_LEAF_BLOCKS_PER_KEY, NULL AS AVG_DATA_BLOCKS_PER_KEY, NULL AS CLUSTERING_FACTOR, "
+                    "'VALID' AS STATUS FROM main.indexes i JOIN main.tabs t ON t.owner = i.table_owner AND "
+                    "t.table_name = i.table_name WHERE %TABLEVISIBLE"},
     {"ALL_INDEXTYPES",
      "SELECT NULL AS OWNER, NULL AS INDEXTYPE_NAME, NULL AS IMPLEMENTATION_SCHEMA, NULL AS IMPLEMENTATION_NAME, "
      "NULL AS INTERFACE_VERSION, NULL AS IMPLEMENTATION_VERSION, NULL AS NUMBER_OF_OPERATORS, "
@@ -257,9 +251,8 @@ const View views[] = {
      "'PUBLIC' AS ACCESSIBILITY, 'NO' AS IS_INNER, 'NO' AS IS_ABSTRACT, 'NO' AS IS_FINAL, 'NO' AS IS_DEBUG, "
      "o.object_name || '.java' AS SOURCE, 'java/lang/Object' AS SUPER, NULL AS OUTER "
      "FROM main.objects o WHERE o.object_type = 'JAVA CLASS' AND %OBJECTVISIBLE"},
-    {"ALL_LIBRARIES",
-     "SELECT o.owner AS OWNER, o.object_name AS LIBRARY_NAME, NULL AS FILE_SPEC, 'Y' AS DYNAMIC, "
-     "o.status AS STATUS FROM main.objects o WHERE o.object_type = 'LIBRARY' AND %OBJECTVISIBLE"},
+    {"ALL_LIBRARIES", "SELECT o.owner AS OWNER, o.object_name AS LIBRARY_NAME, NULL AS FILE_SPEC, 'Y' AS DYNAMIC, "
+                      "o.status AS STATUS FROM main.objects o WHERE o.object_type = 'LIBRARY' AND %OBJECTVISIBLE"},
     {"ALL_MVIEWS",
      "SELECT NULL AS OWNER, NULL AS MVIEW_NAME, NULL AS CONTAINER_NAME, NULL AS QUERY, NULL AS QUERY_LEN, "
      "NULL AS UPDATABLE, NULL AS UPDATE_LOG, NULL AS MASTER_ROLLBACK_SEG, NULL AS MASTER_LINK, "
@@ -269,8 +262,7 @@ const View views[] = {
      "SELECT NULL AS LOG_OWNER, NULL AS MASTER, NULL AS LOG_TABLE, NULL AS LOG_TRIGGER, NULL AS ROWIDS, "
      "NULL AS PRIMARY_KEY, NULL AS OBJECT_ID, NULL AS FILTER_COLUMNS, NULL AS SEQUENCE, "
      "NULL AS INCLUDE_NEW_VALUES WHERE 0"},
-    {"ALL_OPERATORS",
-     "SELECT NULL AS OWNER, NULL AS OPERATOR_NAME, NULL AS NUMBER_OF_BINDS WHERE 0"},
+    {"ALL_OPERATORS", "SELECT NULL AS OWNER, NULL AS OPERATOR_NAME, NULL AS NUMBER_OF_BINDS WHERE 0"},
     {"DBA_ROLLBACK_SEGS",
      "SELECT 'SYSTEM' AS SEGMENT_NAME, 'SYS' AS OWNER, 'SYSTEM' AS TABLESPACE_NAME, 0 AS SEGMENT_ID, "
      "1 AS FILE_ID, 128 AS BLOCK_ID, 114688 AS INITIAL_EXTENT, 57344 AS NEXT_EXTENT, 1 AS MIN_EXTENTS, "
@@ -286,9 +278,8 @@ const View views[] = {
      "FROM main.sequences s WHERE s.sequence_owner = $USER OR $SYSDBA = 1 "
      "OR EXISTS (SELECT 1 FROM main.obj_privs p WHERE p.owner = s.sequence_owner AND "
      "p.object_name = s.sequence_name AND p.grantee IN $GRANTEES) OR $HASPRIV('SELECT ANY SEQUENCE')) > 0"},
-    {"ALL_SYNONYMS",
-     "SELECT s.owner AS OWNER, s.synonym_name AS SYNONYM_NAME, s.table_owner AS TABLE_OWNER, "
-     "s.table_name AS TABLE_NAME, s.db_link AS DB_LINK FROM main.synonyms s"},
+    {"ALL_SYNONYMS", "SELECT s.owner AS OWNER, s.synonym_name AS SYNONYM_NAME, s.table_owner AS TABLE_OWNER, "
+                     "s.table_name AS TABLE_NAME, s.db_link AS DB_LINK FROM main.synonyms s"},
     {"ALL_TRIGGERS",
      "SELECT o.owner AS OWNER, o.object_name AS TRIGGER_NAME, NULL AS TRIGGER_TYPE, NULL AS TRIGGERING_EVENT, "
      "NULL AS TABLE_OWNER, NULL AS BASE_OBJECT_TYPE, NULL AS TABLE_NAME, NULL AS COLUMN_NAME, "
@@ -300,35 +291,38 @@ const View views[] = {
      "0 AS ATTRIBUTES, 0 AS METHODS, 'NO' AS PREDEFINED, 'NO' AS INCOMPLETE, 'YES' AS FINAL, "
      "'YES' AS INSTANTIABLE, NULL AS SUPERTYPE_OWNER, NULL AS SUPERTYPE_NAME, 0 AS LOCAL_ATTRIBUTES, "
      "0 AS LOCAL_METHODS, NULL AS TYPEID FROM main.objects o WHERE o.object_type = 'TYPE' AND %OBJECTVISIBLE"},
-    {"ALL_VIEWS",
-     "SELECT v.owner AS OWNER, v.view_name AS VIEW_NAME, length(v.text) AS TEXT_LENGTH, v.text AS TEXT, "
-     "NULL AS TYPE_TEXT_LENGTH, NULL AS TYPE_TEXT, NULL AS OID_TEXT_LENGTH, NULL AS OID_TEXT, "
-     "NULL AS VIEW_TYPE_OWNER, NULL AS VIEW_TYPE, NULL AS SUPERVIEW_NAME, 'N' AS EDITIONING_VIEW, "
-     "'N' AS READ_ONLY FROM main.views v"},
+    {"ALL_VIEWS", "SELECT v.owner AS OWNER, v.view_name AS VIEW_NAME, length(v.text) AS TEXT_LENGTH, v.text AS TEXT, "
+                  "NULL AS TYPE_TEXT_LENGTH, NULL AS TYPE_TEXT, NULL AS OID_TEXT_LENGTH, NULL AS OID_TEXT, "
+                  "NULL AS VIEW_TYPE_OWNER, NULL AS VIEW_TYPE, NULL AS SUPERVIEW_NAME, 'N' AS EDITIONING_VIEW, "
+                  "'N' AS READ_ONLY FROM main.views v"},
     {"DATABASE_EXPORT_OBJECTS",
      "SELECT e.object_path AS OBJECT_PATH, e.comments AS COMMENTS, e.named AS NAMED FROM main.export_objects e "
-     "WHERE e.kind = 'DATABASE'", 10},
+     "WHERE e.kind = 'DATABASE'",
+     10},
     {"SCHEMA_EXPORT_OBJECTS",
      "SELECT e.object_path AS OBJECT_PATH, e.comments AS COMMENTS, e.named AS NAMED FROM main.export_objects e "
-     "WHERE e.kind = 'SCHEMA'", 10},
+     "WHERE e.kind = 'SCHEMA'",
+     10},
     {"TABLE_EXPORT_OBJECTS",
      "SELECT e.object_path AS OBJECT_PATH, e.comments AS COMMENTS, e.named AS NAMED FROM main.export_objects e "
-     "WHERE e.kind = 'TABLE'", 10},
+     "WHERE e.kind = 'TABLE'",
+     10},
     {"USER_DATAPUMP_JOBS",
      "SELECT j.job_name AS JOB_NAME, j.operation AS OPERATION, j.job_mode AS JOB_MODE, j.state AS STATE, "
      "j.degree AS DEGREE, j.attached_sessions AS ATTACHED_SESSIONS%DPSESSIONS FROM main.datapump_jobs j "
-     "WHERE j.owner_name = $USER AND %MASTERTABLE", 10},
+     "WHERE j.owner_name = $USER AND %MASTERTABLE",
+     10},
     {"DBA_DATAPUMP_JOBS",
      "SELECT j.owner_name AS OWNER_NAME, j.job_name AS JOB_NAME, j.operation AS OPERATION, j.job_mode AS JOB_MODE, "
      "j.state AS STATE, j.degree AS DEGREE, j.attached_sessions AS ATTACHED_SESSIONS%DPSESSIONS "
-     "FROM main.datapump_jobs j WHERE %MASTERTABLE", 10},
+     "FROM main.datapump_jobs j WHERE %MASTERTABLE",
+     10},
     {"DBA_DATAPUMP_SESSIONS",
      "SELECT NULL AS OWNER_NAME, NULL AS JOB_NAME%DPINSTANCE, NULL AS SADDR, NULL AS SESSION_TYPE WHERE 0", 10},
     {"GLOBAL_NAME", "SELECT %GLOBALNAME AS GLOBAL_NAME"},
     {"V$VERSION", "%BANNER"},
-    {"V$INSTANCE",
-     "SELECT 1 AS INSTANCE_NUMBER, 'orcl' AS INSTANCE_NAME, 'sandbox' AS HOST_NAME, %VERSION AS VERSION, "
-     "'OPEN' AS STATUS"},
+    {"V$INSTANCE", "SELECT 1 AS INSTANCE_NUMBER, 'orcl' AS INSTANCE_NAME, 'sandbox' AS HOST_NAME, %VERSION AS VERSION, "
+                   "'OPEN' AS STATUS"},
 };
 
 QString expand(QString sql, const DatabaseProfile &p)
@@ -362,11 +356,14 @@ QString expand(QString sql, const DatabaseProfile &p)
                 QLatin1String("EXISTS (SELECT 1 FROM main.tabs mt WHERE mt.owner = j.owner_name AND "
                               "mt.table_name = j.job_name)"));
     sql.replace(QLatin1String("%DPINSTANCE"), is12 ? QLatin1String(", NULL AS INSTANCE_ID") : QLatin1String(""));
-    sql.replace(QLatin1String("%GLOBALNAME"), QStringLiteral("'%1'").arg(QString(p.name).replace(QLatin1Char('-'), QLatin1Char('_'))));
+    sql.replace(QLatin1String("%GLOBALNAME"),
+                QStringLiteral("'%1'").arg(QString(p.name).replace(QLatin1Char('-'), QLatin1Char('_'))));
     sql.replace(QLatin1String("%VERSION"), QStringLiteral("'%1'").arg(p.version));
     if (sql.contains(QLatin1String("%BANNER"))) {
-        const QString edition = major >= 12 ? QStringLiteral("12c") : major >= 11 ? QStringLiteral("11g")
-                                              : major >= 10 ? QStringLiteral("10g") : QStringLiteral("9i");
+        const QString edition = major >= 12   ? QStringLiteral("12c")
+                                : major >= 11 ? QStringLiteral("11g")
+                                : major >= 10 ? QStringLiteral("10g")
+                                              : QStringLiteral("9i");
         QString first = QStringLiteral("Oracle Database %1 Enterprise Edition Release %2 - 64bit Production")
                             .arg(edition, p.version);
         if (major < 11)
@@ -389,12 +386,11 @@ QString expand(QString sql, const DatabaseProfile &p)
 
 void create(SqliteDb &db, const DatabaseProfile &profile)
 {
-    db.exec(QStringLiteral(
-        "CREATE TEMP TABLE IF NOT EXISTS sess(username TEXT, user_id INTEGER, sysdba INTEGER);"
-        "CREATE TEMP TABLE IF NOT EXISTS sess_roles(role TEXT PRIMARY KEY);"
-        "CREATE TEMP TABLE IF NOT EXISTS sess_privs(privilege TEXT PRIMARY KEY);"
-        "CREATE TEMP VIEW IF NOT EXISTS sess_grantees AS SELECT username AS g FROM temp.sess "
-        "UNION ALL SELECT 'PUBLIC' UNION ALL SELECT role FROM temp.sess_roles;"));
+    db.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS sess(username TEXT, user_id INTEGER, sysdba INTEGER);"
+                           "CREATE TEMP TABLE IF NOT EXISTS sess_roles(role TEXT PRIMARY KEY);"
+                           "CREATE TEMP TABLE IF NOT EXISTS sess_privs(privilege TEXT PRIMARY KEY);"
+                           "CREATE TEMP VIEW IF NOT EXISTS sess_grantees AS SELECT username AS g FROM temp.sess "
+                           "UNION ALL SELECT 'PUBLIC' UNION ALL SELECT role FROM temp.sess_roles;"));
     QString script;
     for (const View &v : views) {
         if (profile.majorVersion() < v.sinceMajor)
@@ -427,8 +423,8 @@ QString viewFor(const QString &name)
 
 bool needsCatalogAccess(const QString &name)
 {
-    return name.startsWith(QLatin1String("DBA_")) ||
-           (name.startsWith(QLatin1String("V$")) && name != QLatin1String("V$VERSION"));
+    return name.startsWith(QLatin1String("DBA_"))
+           || (name.startsWith(QLatin1String("V$")) && name != QLatin1String("V$VERSION"));
 }
 
 } // namespace sandbox::DictionaryViews

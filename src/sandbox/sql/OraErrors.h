@@ -33,6 +33,8 @@ inline QString fill(const char *pattern, std::initializer_list<QString> args)
     return out;
 }
 
+// The error table, one line a message.
+// clang-format off
 inline db::DbError error(int code, const QString &text) { return db::DbError(code, line(code, text)); }
 
 inline db::DbError invalidSqlStatement() { return error(900, QStringLiteral("invalid SQL statement")); }
@@ -140,4 +142,5 @@ inline db::DbError unresolved()
     return error(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
 }
 
+// clang-format on
 } // namespace sandbox::ora

@@ -18,12 +18,33 @@ using SelectPtr = std::unique_ptr<Select>;
 
 struct Expr {
     enum class Kind {
-        String, Number, Null, Bind, Column, Star, Function, Negate, Binary, Concat, And, Or, Not, Compare,
-        IsNull, Like, Between, InList, InSelect, Exists, ScalarSelect, Case, Pseudo
+        String,
+        Number,
+        Null,
+        Bind,
+        Column,
+        Star,
+        Function,
+        Negate,
+        Binary,
+        Concat,
+        And,
+        Or,
+        Not,
+        Compare,
+        IsNull,
+        Like,
+        Between,
+        InList,
+        InSelect,
+        Exists,
+        ScalarSelect,
+        Case,
+        Pseudo
     };
     Kind kind = Kind::Null;
-    QString text;       // literal, bind name, operator, function or pseudo-column name
-    QStringList names;  // Column: qualifier parts and the name, as resolved for case
+    QString text;      // literal, bind name, operator, function or pseudo-column name
+    QStringList names; // Column: qualifier parts and the name, as resolved for case
     std::vector<ExprPtr> args;
     SelectPtr select;
     bool negated = false;  // NOT IN, NOT LIKE, NOT BETWEEN, IS NOT NULL, NOT EXISTS
@@ -36,7 +57,7 @@ struct SelectItem {
     ExprPtr expr;          // null for '*' and 'q.*'
     QString starQualifier; // "Q" for q.*, empty for *
     QString alias;
-    QString heading;       // the column name Oracle reports
+    QString heading; // the column name Oracle reports
 };
 
 struct TableRef {
@@ -47,7 +68,7 @@ struct TableRef {
     int linkEnd = -1;
     QString alias;
     SelectPtr subquery;
-    QString join;   // empty for the first table or a comma; "JOIN", "LEFT JOIN", ...
+    QString join; // empty for the first table or a comma; "JOIN", "LEFT JOIN", ...
     ExprPtr on;
 };
 
@@ -75,12 +96,12 @@ struct Select {
 
 struct Grant {
     bool revoke = false;
-    QStringList privileges;   // system privileges, roles or object privileges ("ALL")
-    QString objectOwner;      // empty for system privileges and roles
+    QStringList privileges; // system privileges, roles or object privileges ("ALL")
+    QString objectOwner;    // empty for system privileges and roles
     QString objectName;
     bool onDirectory = false;
     QStringList grantees;
-    bool withOption = false;  // WITH ADMIN / GRANT OPTION
+    bool withOption = false; // WITH ADMIN / GRANT OPTION
 };
 
 struct CreateDirectory {
@@ -92,7 +113,7 @@ struct CreateDirectory {
 struct CreateDbLink {
     bool isPublic = false;
     QString name;
-    QString user;       // empty for CURRENT_USER
+    QString user; // empty for CURRENT_USER
     QString password;
     QString host;
 };
@@ -145,8 +166,8 @@ struct CreateView {
     bool orReplace = false;
     QString owner;
     QString name;
-    QStringList columns;  // optional column names
-    QString queryText;    // the query as written
+    QStringList columns; // optional column names
+    QString queryText;   // the query as written
     SelectPtr query;
 };
 
@@ -165,18 +186,32 @@ struct UserDdl {
     enum class Action { Create, Alter, Drop };
     Action action = Action::Create;
     QString name;
-    QString password;        // empty when not given
+    QString password; // empty when not given
     QString defaultTablespace;
     QString temporaryTablespace;
     std::vector<std::pair<QString, qint64>> quotas; // tablespace, bytes (-1 unlimited)
-    int lock = -1;           // -1 unchanged, 0 ACCOUNT UNLOCK, 1 ACCOUNT LOCK
+    int lock = -1;                                  // -1 unchanged, 0 ACCOUNT UNLOCK, 1 ACCOUNT LOCK
     bool cascade = false;
 };
 
 struct Statement {
     enum class Kind {
-        Select, Grant, CreateDirectory, CreateDbLink, CreateTable, CreateJava, CreateProcedure, Insert, Update,
-        Delete, Drop, PlSqlBlock, Transaction, User, CreateSequence, CreateView
+        Select,
+        Grant,
+        CreateDirectory,
+        CreateDbLink,
+        CreateTable,
+        CreateJava,
+        CreateProcedure,
+        Insert,
+        Update,
+        Delete,
+        Drop,
+        PlSqlBlock,
+        Transaction,
+        User,
+        CreateSequence,
+        CreateView
     };
     Kind kind = Kind::Select;
     SelectPtr select;

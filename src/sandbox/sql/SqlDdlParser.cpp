@@ -64,10 +64,10 @@ Statement SqlParser::parseCreate()
         return st;
     }
     static const QSet<QString> otherObjects = {
-        QStringLiteral("USER"), QStringLiteral("ROLE"),
-        QStringLiteral("INDEX"), QStringLiteral("UNIQUE"), QStringLiteral("BITMAP"), QStringLiteral("SYNONYM"),
-        QStringLiteral("TABLESPACE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"), QStringLiteral("TRIGGER"),
-        QStringLiteral("TYPE"), QStringLiteral("PROFILE"), QStringLiteral("CLUSTER"), QStringLiteral("FORCE")};
+        QStringLiteral("USER"),    QStringLiteral("ROLE"),    QStringLiteral("INDEX"),      QStringLiteral("UNIQUE"),
+        QStringLiteral("BITMAP"),  QStringLiteral("SYNONYM"), QStringLiteral("TABLESPACE"), QStringLiteral("FUNCTION"),
+        QStringLiteral("PACKAGE"), QStringLiteral("TRIGGER"), QStringLiteral("TYPE"),       QStringLiteral("PROFILE"),
+        QStringLiteral("CLUSTER"), QStringLiteral("FORCE")};
     if (m_lex.peek().kind == Token::Word && otherObjects.contains(m_lex.peek().text))
         throw ora::unimplemented();
     throw ora::invalidCreateCommand();
@@ -230,11 +230,11 @@ void SqlParser::parseDataType(ColumnDef &c)
     QString type = t.text;
     if (type == QLatin1String("VARCHAR"))
         type = QStringLiteral("VARCHAR2");
-    static const QSet<QString> known = {QStringLiteral("VARCHAR2"), QStringLiteral("NVARCHAR2"),
-                                        QStringLiteral("CHAR"), QStringLiteral("NCHAR"), QStringLiteral("NUMBER"),
-                                        QStringLiteral("INTEGER"), QStringLiteral("FLOAT"), QStringLiteral("DATE"),
-                                        QStringLiteral("TIMESTAMP"), QStringLiteral("CLOB"), QStringLiteral("BLOB"),
-                                        QStringLiteral("RAW"), QStringLiteral("LONG"), QStringLiteral("NCLOB")};
+    static const QSet<QString> known = {
+        QStringLiteral("VARCHAR2"),  QStringLiteral("NVARCHAR2"), QStringLiteral("CHAR"),  QStringLiteral("NCHAR"),
+        QStringLiteral("NUMBER"),    QStringLiteral("INTEGER"),   QStringLiteral("FLOAT"), QStringLiteral("DATE"),
+        QStringLiteral("TIMESTAMP"), QStringLiteral("CLOB"),      QStringLiteral("BLOB"),  QStringLiteral("RAW"),
+        QStringLiteral("LONG"),      QStringLiteral("NCLOB")};
     if (!known.contains(type))
         throw ora::invalidDatatype();
     if (type == QLatin1String("INTEGER")) {
@@ -284,8 +284,8 @@ void SqlParser::parseCreateTable(Statement &st, bool temporary)
     if (!acceptSymbol("("))
         throw ora::missingLeftParen();
     do {
-        if (m_lex.peek().is("CONSTRAINT") || m_lex.peek().is("PRIMARY") || m_lex.peek().is("UNIQUE") ||
-            m_lex.peek().is("CHECK") || m_lex.peek().is("FOREIGN")) {
+        if (m_lex.peek().is("CONSTRAINT") || m_lex.peek().is("PRIMARY") || m_lex.peek().is("UNIQUE")
+            || m_lex.peek().is("CHECK") || m_lex.peek().is("FOREIGN")) {
             // Out-of-line constraints are accepted and not enforced.
             int depth = 0;
             while (!(depth == 0 && (m_lex.peek().isSymbol(",") || m_lex.peek().isSymbol(")")))) {
@@ -353,8 +353,8 @@ Statement SqlParser::parseGrant(bool revoke)
     m_lex.take();
     do {
         QStringList words;
-        while (m_lex.peek().kind == Token::Word && !m_lex.peek().is("ON") && !m_lex.peek().is("TO") &&
-               !m_lex.peek().is("FROM"))
+        while (m_lex.peek().kind == Token::Word && !m_lex.peek().is("ON") && !m_lex.peek().is("TO")
+               && !m_lex.peek().is("FROM"))
             words << m_lex.take().text;
         if (m_lex.peek().kind == Token::QuotedName)
             words << m_lex.take().text;
@@ -503,8 +503,8 @@ Statement SqlParser::parseCreateSequence()
             q.cache = 0;
         } else if (accept("CYCLE")) {
             q.cycle = true;
-        } else if (accept("NOCYCLE") || accept("ORDER") || accept("NOORDER") || accept("NOMINVALUE") ||
-                   accept("NOMAXVALUE")) {
+        } else if (accept("NOCYCLE") || accept("ORDER") || accept("NOORDER") || accept("NOMINVALUE")
+                   || accept("NOMAXVALUE")) {
         } else {
             break;
         }

@@ -61,8 +61,14 @@ void pad(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool left)
     resultText(ctx, left ? padding + s : s + padding);
 }
 
-void lpad(sqlite3_context *ctx, int argc, sqlite3_value **argv) { pad(ctx, argc, argv, true); }
-void rpad(sqlite3_context *ctx, int argc, sqlite3_value **argv) { pad(ctx, argc, argv, false); }
+void lpad(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    pad(ctx, argc, argv, true);
+}
+void rpad(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    pad(ctx, argc, argv, false);
+}
 
 bool toNumber(const QString &s, double &out)
 {
@@ -167,8 +173,8 @@ void sysContext(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    if (param == QLatin1String("SESSION_USER") || param == QLatin1String("CURRENT_USER") ||
-        param == QLatin1String("CURRENT_SCHEMA"))
+    if (param == QLatin1String("SESSION_USER") || param == QLatin1String("CURRENT_USER")
+        || param == QLatin1String("CURRENT_SCHEMA"))
         resultText(ctx, session->user);
     else if (param == QLatin1String("DB_NAME") || param == QLatin1String("INSTANCE_NAME"))
         resultText(ctx, QStringLiteral("orcl"));
@@ -204,15 +210,15 @@ void nextValue(sqlite3_context *ctx, int, sqlite3_value **argv)
     const sqlite3_int64 increment = sqlite3_column_int64(read, 1);
     const double maxValue = sqlite3_column_double(read, 2);
     const double minValue = sqlite3_column_double(read, 3);
-    const bool cycle = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read, 4))) ==
-                       QLatin1String("Y");
+    const bool cycle =
+        QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read, 4))) == QLatin1String("Y");
     sqlite3_finalize(read);
     if ((increment > 0 && double(value) > maxValue) || (increment < 0 && double(value) < minValue)) {
-        const QByteArray message = QStringLiteral("ORA-08004: sequence %1.NEXTVAL %2 %3VALUE and cannot be instantiated")
-                                       .arg(QString::fromUtf8(name), increment > 0 ? QStringLiteral("exceeds")
-                                                                                    : QStringLiteral("goes below"),
-                                            increment > 0 ? QStringLiteral("MAX") : QStringLiteral("MIN"))
-                                       .toUtf8();
+        const QByteArray message =
+            QStringLiteral("ORA-08004: sequence %1.NEXTVAL %2 %3VALUE and cannot be instantiated")
+                .arg(QString::fromUtf8(name), increment > 0 ? QStringLiteral("exceeds") : QStringLiteral("goes below"),
+                     increment > 0 ? QStringLiteral("MAX") : QStringLiteral("MIN"))
+                .toUtf8();
         sqlite3_result_error(ctx, message.constData(), -1);
         return;
     }
@@ -242,8 +248,9 @@ void currentValue(sqlite3_context *ctx, int, sqlite3_value **argv)
     const QString key = text(argv[0]) + QLatin1Char('.') + text(argv[1]);
     const auto it = session->currentValues.constFind(key);
     if (it == session->currentValues.constEnd()) {
-        const QByteArray message =
-            QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(text(argv[1])).toUtf8();
+        const QByteArray message = QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session")
+                                       .arg(text(argv[1]))
+                                       .toUtf8();
         sqlite3_result_error(ctx, message.constData(), -1);
         return;
     }
@@ -287,7 +294,8 @@ void registerAll(sqlite3 *db, const SessionContext *session)
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ora_currval", 2, SQLITE_UTF8, const_cast<SessionContext *>(session), currentValue,
                                nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ora_single_row", 1, SQLITE_UTF8, nullptr, nullptr, singleStep, singleFinal, nullptr);
+    sqlite3_create_function_v2(db, "ora_single_row", 1, SQLITE_UTF8, nullptr, nullptr, singleStep, singleFinal,
+                               nullptr);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "ora_concat", -1, flags, nullptr, concat, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ora_lpad", -1, flags, nullptr, lpad, nullptr, nullptr, nullptr);
@@ -296,8 +304,8 @@ void registerAll(sqlite3 *db, const SessionContext *session)
     sqlite3_create_function_v2(db, "ora_to_char", -1, flags, nullptr, toChar, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ora_to_number", 1, flags, nullptr, toNumberFn, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ora_to_date", -1, flags, nullptr, toDate, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "ora_sys_context", 2, SQLITE_UTF8, const_cast<SessionContext *>(session),
-                               sysContext, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ora_sys_context", 2, SQLITE_UTF8, const_cast<SessionContext *>(session), sysContext,
+                               nullptr, nullptr, nullptr);
 }
 
 } // namespace sandbox::SqlFunctions

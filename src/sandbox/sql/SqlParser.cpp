@@ -46,21 +46,21 @@ void SqlParser::deeper(int levels)
 bool SqlParser::isReserved(const QString &word)
 {
     static const QSet<QString> reserved = {
-        QStringLiteral("ACCESS"), QStringLiteral("ADD"), QStringLiteral("ALL"), QStringLiteral("ALTER"),
-        QStringLiteral("AND"), QStringLiteral("ANY"), QStringLiteral("AS"), QStringLiteral("ASC"),
-        QStringLiteral("BETWEEN"), QStringLiteral("BY"), QStringLiteral("CHECK"), QStringLiteral("CONNECT"),
-        QStringLiteral("CREATE"), QStringLiteral("CROSS"), QStringLiteral("DELETE"), QStringLiteral("DESC"),
-        QStringLiteral("DISTINCT"), QStringLiteral("DROP"), QStringLiteral("ELSE"), QStringLiteral("END"),
-        QStringLiteral("EXISTS"), QStringLiteral("FOR"), QStringLiteral("FROM"), QStringLiteral("FULL"),
-        QStringLiteral("GRANT"), QStringLiteral("GROUP"), QStringLiteral("HAVING"), QStringLiteral("IN"),
-        QStringLiteral("INNER"), QStringLiteral("INSERT"), QStringLiteral("INTERSECT"), QStringLiteral("INTO"),
-        QStringLiteral("IS"), QStringLiteral("JOIN"), QStringLiteral("LEFT"), QStringLiteral("LIKE"),
-        QStringLiteral("MINUS"), QStringLiteral("NATURAL"), QStringLiteral("NOT"), QStringLiteral("NULL"),
-        QStringLiteral("OF"), QStringLiteral("ON"), QStringLiteral("OR"), QStringLiteral("ORDER"),
-        QStringLiteral("OUTER"), QStringLiteral("PRIOR"), QStringLiteral("RIGHT"), QStringLiteral("SELECT"),
-        QStringLiteral("SET"), QStringLiteral("START"), QStringLiteral("THEN"), QStringLiteral("TO"),
-        QStringLiteral("UNION"), QStringLiteral("UNIQUE"), QStringLiteral("UPDATE"), QStringLiteral("USING"),
-        QStringLiteral("VALUES"), QStringLiteral("WHEN"), QStringLiteral("WHERE"), QStringLiteral("WITH"),
+        QStringLiteral("ACCESS"),   QStringLiteral("ADD"),     QStringLiteral("ALL"),       QStringLiteral("ALTER"),
+        QStringLiteral("AND"),      QStringLiteral("ANY"),     QStringLiteral("AS"),        QStringLiteral("ASC"),
+        QStringLiteral("BETWEEN"),  QStringLiteral("BY"),      QStringLiteral("CHECK"),     QStringLiteral("CONNECT"),
+        QStringLiteral("CREATE"),   QStringLiteral("CROSS"),   QStringLiteral("DELETE"),    QStringLiteral("DESC"),
+        QStringLiteral("DISTINCT"), QStringLiteral("DROP"),    QStringLiteral("ELSE"),      QStringLiteral("END"),
+        QStringLiteral("EXISTS"),   QStringLiteral("FOR"),     QStringLiteral("FROM"),      QStringLiteral("FULL"),
+        QStringLiteral("GRANT"),    QStringLiteral("GROUP"),   QStringLiteral("HAVING"),    QStringLiteral("IN"),
+        QStringLiteral("INNER"),    QStringLiteral("INSERT"),  QStringLiteral("INTERSECT"), QStringLiteral("INTO"),
+        QStringLiteral("IS"),       QStringLiteral("JOIN"),    QStringLiteral("LEFT"),      QStringLiteral("LIKE"),
+        QStringLiteral("MINUS"),    QStringLiteral("NATURAL"), QStringLiteral("NOT"),       QStringLiteral("NULL"),
+        QStringLiteral("OF"),       QStringLiteral("ON"),      QStringLiteral("OR"),        QStringLiteral("ORDER"),
+        QStringLiteral("OUTER"),    QStringLiteral("PRIOR"),   QStringLiteral("RIGHT"),     QStringLiteral("SELECT"),
+        QStringLiteral("SET"),      QStringLiteral("START"),   QStringLiteral("THEN"),      QStringLiteral("TO"),
+        QStringLiteral("UNION"),    QStringLiteral("UNIQUE"),  QStringLiteral("UPDATE"),    QStringLiteral("USING"),
+        QStringLiteral("VALUES"),   QStringLiteral("WHEN"),    QStringLiteral("WHERE"),     QStringLiteral("WITH"),
     };
     return reserved.contains(word);
 }
@@ -210,10 +210,10 @@ Statement SqlParser::parseStatement()
     }
     // Statements of Oracle's language that this server does not run.
     static const QSet<QString> otherVerbs = {
-        QStringLiteral("ALTER"), QStringLiteral("ANALYZE"), QStringLiteral("AUDIT"), QStringLiteral("CALL"),
-        QStringLiteral("COMMENT"), QStringLiteral("EXPLAIN"), QStringLiteral("FLASHBACK"), QStringLiteral("LOCK"),
-        QStringLiteral("MERGE"), QStringLiteral("NOAUDIT"), QStringLiteral("PURGE"), QStringLiteral("RENAME"),
-        QStringLiteral("SAVEPOINT"), QStringLiteral("SET"), QStringLiteral("TRUNCATE")};
+        QStringLiteral("ALTER"),     QStringLiteral("ANALYZE"), QStringLiteral("AUDIT"),     QStringLiteral("CALL"),
+        QStringLiteral("COMMENT"),   QStringLiteral("EXPLAIN"), QStringLiteral("FLASHBACK"), QStringLiteral("LOCK"),
+        QStringLiteral("MERGE"),     QStringLiteral("NOAUDIT"), QStringLiteral("PURGE"),     QStringLiteral("RENAME"),
+        QStringLiteral("SAVEPOINT"), QStringLiteral("SET"),     QStringLiteral("TRUNCATE")};
     if (first.kind == Token::Word && otherVerbs.contains(first.text))
         throw ora::unimplemented();
     throw ora::invalidSqlStatement();
@@ -312,8 +312,8 @@ void SqlParser::parseQueryBlock(QueryBlock &block)
             block.items.push_back(std::move(item));
             continue;
         }
-        if ((t.kind == Token::Word || t.kind == Token::QuotedName) && m_lex.peek(1).isSymbol(".") &&
-            m_lex.peek(2).isSymbol("*")) {
+        if ((t.kind == Token::Word || t.kind == Token::QuotedName) && m_lex.peek(1).isSymbol(".")
+            && m_lex.peek(2).isSymbol("*")) {
             item.starQualifier = m_lex.take().text;
             m_lex.take();
             m_lex.take();
@@ -500,8 +500,7 @@ ExprPtr SqlParser::parseComparison()
         return e;
     }
     bool negated = false;
-    if (m_lex.peek().is("NOT") &&
-        (m_lex.peek(1).is("IN") || m_lex.peek(1).is("LIKE") || m_lex.peek(1).is("BETWEEN"))) {
+    if (m_lex.peek().is("NOT") && (m_lex.peek(1).is("IN") || m_lex.peek(1).is("LIKE") || m_lex.peek(1).is("BETWEEN"))) {
         m_lex.take();
         negated = true;
     }
@@ -635,17 +634,10 @@ ExprPtr SqlParser::parsePrimary()
 {
     const Token t = m_lex.peek();
     switch (t.kind) {
-    case Token::End:
-        throw ora::missingExpression();
-    case Token::Number:
-        m_lex.take();
-        return make(Expr::Kind::Number, t.text);
-    case Token::String:
-        m_lex.take();
-        return make(Expr::Kind::String, t.text);
-    case Token::Bind:
-        m_lex.take();
-        return make(Expr::Kind::Bind, t.text);
+    case Token::End: throw ora::missingExpression();
+    case Token::Number: m_lex.take(); return make(Expr::Kind::Number, t.text);
+    case Token::String: m_lex.take(); return make(Expr::Kind::String, t.text);
+    case Token::Bind: m_lex.take(); return make(Expr::Kind::Bind, t.text);
     case Token::Symbol:
         if (t.isSymbol("(")) {
             m_lex.take();
@@ -675,8 +667,8 @@ ExprPtr SqlParser::parsePrimary()
     case Token::QuotedName: {
         QStringList names;
         names << m_lex.take().text;
-        while (m_lex.peek().isSymbol(".") &&
-               (m_lex.peek(1).kind == Token::Word || m_lex.peek(1).kind == Token::QuotedName)) {
+        while (m_lex.peek().isSymbol(".")
+               && (m_lex.peek(1).kind == Token::Word || m_lex.peek(1).kind == Token::QuotedName)) {
             m_lex.take();
             names << m_lex.take().text;
         }
@@ -700,8 +692,8 @@ ExprPtr SqlParser::parsePrimary()
             expectSymbol(")");
             return e;
         }
-        static const QSet<QString> pseudo = {QStringLiteral("SYSDATE"), QStringLiteral("USER"),
-                                             QStringLiteral("UID"), QStringLiteral("ROWNUM"),
+        static const QSet<QString> pseudo = {QStringLiteral("SYSDATE"),      QStringLiteral("USER"),
+                                             QStringLiteral("UID"),          QStringLiteral("ROWNUM"),
                                              QStringLiteral("SYSTIMESTAMP"), QStringLiteral("ROWID")};
         if (names.size() == 1 && t.kind == Token::Word && pseudo.contains(names.first()))
             return make(Expr::Kind::Pseudo, names.first());

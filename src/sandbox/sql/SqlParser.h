@@ -20,7 +20,8 @@ private:
     ast::SelectPtr parseSelectBody(); // blocks, set operators and ORDER BY
     void parseQueryBlock(ast::QueryBlock &block);
     void parseFromItem(ast::QueryBlock &block, const QString &join);
-    void parseTableName(QString &schema, QString &name, QString &link, int *linkStart = nullptr, int *linkEnd = nullptr);
+    void parseTableName(QString &schema, QString &name, QString &link, int *linkStart = nullptr,
+                        int *linkEnd = nullptr);
     ast::ExprPtr parseExpr();
     ast::ExprPtr parseOr();
     ast::ExprPtr parseAnd();
@@ -49,7 +50,7 @@ private:
     void parseCreateTable(ast::Statement &st, bool temporary);
     void parseDataType(ColumnDef &c);
 
-    QString identifier();     // a name: word or quoted name; ORA-00904-style errors otherwise
+    QString identifier(); // a name: word or quoted name; ORA-00904-style errors otherwise
     bool accept(const char *word);
     bool acceptSymbol(const char *symbol);
     void expect(const char *word);

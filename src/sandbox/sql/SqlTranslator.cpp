@@ -41,8 +41,7 @@ qint64 takeRownumLimit(const Expr *where, std::vector<const Expr *> &rest)
             return a;
         return qMin(a, b);
     }
-    if (where->kind == Expr::Kind::Compare && isRownum(*where->args[0]) &&
-        where->args[1]->kind == Expr::Kind::Number) {
+    if (where->kind == Expr::Kind::Compare && isRownum(*where->args[0]) && where->args[1]->kind == Expr::Kind::Number) {
         const qint64 n = where->args[1]->text.toLongLong();
         if (where->text == QLatin1String("<="))
             return qMax<qint64>(n, 0);
@@ -215,8 +214,8 @@ QString SqlTranslator::selectText(const Select &select)
         QStringList items;
         for (const OrderItem &o : select.orderBy) {
             // Over a wrapped block the table aliases are gone: sort by the bare column name.
-            QString item = m_wrapped && o.expr->kind == Expr::Kind::Column ? quoteName(o.expr->names.last())
-                                                                          : expr(*o.expr);
+            QString item =
+                m_wrapped && o.expr->kind == Expr::Kind::Column ? quoteName(o.expr->names.last()) : expr(*o.expr);
             item += o.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
             const int nulls = o.nulls ? o.nulls : (o.descending ? 1 : 2);
             item += nulls == 1 ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
@@ -234,8 +233,8 @@ QString SqlTranslator::singleRowText(const Select &select)
     if (select.blocks.size() != 1 || !select.orderBy.empty() || !select.with.empty())
         return selectText(select);
     const QueryBlock &b = select.blocks.front();
-    if (b.distinct || !b.groupBy.empty() || b.having || b.items.size() != 1 || !b.items.front().expr ||
-        containsAggregate(*b.items.front().expr))
+    if (b.distinct || !b.groupBy.empty() || b.having || b.items.size() != 1 || !b.items.front().expr
+        || containsAggregate(*b.items.front().expr))
         return selectText(select);
     QString sql = selectText(select);
     // The item's translation sits between "SELECT " and " AS \"heading\"". It is not translated a
@@ -308,7 +307,8 @@ QString SqlTranslator::blockText(const QueryBlock &block, bool sortedOrCompound)
     QString firstItem;
     for (const SelectItem &item : block.items) {
         if (!item.expr) {
-            items << (item.starQualifier.isEmpty() ? QStringLiteral("*") : quoteName(item.starQualifier) + QStringLiteral(".*"));
+            items << (item.starQualifier.isEmpty() ? QStringLiteral("*")
+                                                   : quoteName(item.starQualifier) + QStringLiteral(".*"));
             continue;
         }
         const QString text = expr(*item.expr);
@@ -338,7 +338,8 @@ QString SqlTranslator::blockText(const QueryBlock &block, bool sortedOrCompound)
         // ROWNUM counts rows before they are sorted: the limit applies inside, the sort outside.
         if (sortedOrCompound) {
             // MATERIALIZED keeps SQLite from letting the outer sort choose which rows pass the limit.
-            sql = QStringLiteral("SELECT * FROM (WITH \"ROWNUM$\" AS MATERIALIZED (%1 LIMIT %2) SELECT * FROM \"ROWNUM$\")")
+            sql = QStringLiteral(
+                      "SELECT * FROM (WITH \"ROWNUM$\" AS MATERIALIZED (%1 LIMIT %2) SELECT * FROM \"ROWNUM$\")")
                       .arg(sql)
                       .arg(limit);
             m_wrapped = true;
@@ -372,21 +373,16 @@ QString SqlTranslator::argList(const Expr &e, int from)
 QString SqlTranslator::expr(const Expr &e)
 {
     switch (e.kind) {
-    case Expr::Kind::String:
-        return e.text.isEmpty() ? QStringLiteral("NULL") : quoteText(e.text);
-    case Expr::Kind::Number:
-        return e.text.startsWith(QLatin1Char('.')) ? QLatin1Char('0') + e.text : e.text;
-    case Expr::Kind::Null:
-        return QStringLiteral("NULL");
-    case Expr::Kind::Bind:
-        return bind(e.text);
+    case Expr::Kind::String: return e.text.isEmpty() ? QStringLiteral("NULL") : quoteText(e.text);
+    case Expr::Kind::Number: return e.text.startsWith(QLatin1Char('.')) ? QLatin1Char('0') + e.text : e.text;
+    case Expr::Kind::Null: return QStringLiteral("NULL");
+    case Expr::Kind::Bind: return bind(e.text);
     case Expr::Kind::Column: {
         const QString last = e.names.last();
         if (e.names.size() >= 2 && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
-            const auto seq = m_resolver.resolveSequence(e.names.size() == 3 ? e.names[0] : QString(),
-                                                        e.names[e.names.size() - 2]);
-            return QStringLiteral("ora_%1(%2, %3)")
-                .arg(last.toLower(), quoteText(seq.first), quoteText(seq.second));
+            const auto seq =
+                m_resolver.resolveSequence(e.names.size() == 3 ? e.names[0] : QString(), e.names[e.names.size() - 2]);
+            return QStringLiteral("ora_%1(%2, %3)").arg(last.toLower(), quoteText(seq.first), quoteText(seq.second));
         }
         QStringList parts;
         const int first = qMax(0, int(e.names.size()) - 2);
@@ -394,23 +390,17 @@ QString SqlTranslator::expr(const Expr &e)
             parts << quoteName(e.names[i]);
         return parts.join(QLatin1Char('.'));
     }
-    case Expr::Kind::Star:
-        return QStringLiteral("*");
-    case Expr::Kind::Function:
-        return function(e);
-    case Expr::Kind::Negate:
-        return QStringLiteral("(-%1)").arg(expr(*e.args[0]));
+    case Expr::Kind::Star: return QStringLiteral("*");
+    case Expr::Kind::Function: return function(e);
+    case Expr::Kind::Negate: return QStringLiteral("(-%1)").arg(expr(*e.args[0]));
     case Expr::Kind::Binary:
         if (e.text == QLatin1String("/"))
             return QStringLiteral("(CAST(%1 AS REAL) / %2)").arg(expr(*e.args[0]), expr(*e.args[1]));
         return QStringLiteral("(%1 %2 %3)").arg(expr(*e.args[0]), e.text, expr(*e.args[1]));
-    case Expr::Kind::Concat:
-        return QStringLiteral("ora_concat(%1, %2)").arg(expr(*e.args[0]), expr(*e.args[1]));
+    case Expr::Kind::Concat: return QStringLiteral("ora_concat(%1, %2)").arg(expr(*e.args[0]), expr(*e.args[1]));
     case Expr::Kind::And:
-    case Expr::Kind::Or:
-        return QStringLiteral("(%1 %2 %3)").arg(expr(*e.args[0]), e.text, expr(*e.args[1]));
-    case Expr::Kind::Not:
-        return QStringLiteral("(NOT %1)").arg(expr(*e.args[0]));
+    case Expr::Kind::Or: return QStringLiteral("(%1 %2 %3)").arg(expr(*e.args[0]), e.text, expr(*e.args[1]));
+    case Expr::Kind::Not: return QStringLiteral("(NOT %1)").arg(expr(*e.args[0]));
     case Expr::Kind::Compare:
         if (isRownum(*e.args[0]) || isRownum(*e.args[1]))
             throw ora::unimplemented();
@@ -418,8 +408,8 @@ QString SqlTranslator::expr(const Expr &e)
     case Expr::Kind::IsNull:
         return QStringLiteral("(%1 IS %2NULL)").arg(expr(*e.args[0]), e.negated ? QStringLiteral("NOT ") : QString());
     case Expr::Kind::Like: {
-        QString s = QStringLiteral("(%1 %2LIKE %3").arg(expr(*e.args[0]), e.negated ? QStringLiteral("NOT ") : QString(),
-                                                        expr(*e.args[1]));
+        QString s = QStringLiteral("(%1 %2LIKE %3")
+                        .arg(expr(*e.args[0]), e.negated ? QStringLiteral("NOT ") : QString(), expr(*e.args[1]));
         if (e.args.size() > 2)
             s += QStringLiteral(" ESCAPE ") + expr(*e.args[2]);
         return s + QLatin1Char(')');
@@ -433,10 +423,8 @@ QString SqlTranslator::expr(const Expr &e)
     case Expr::Kind::InSelect:
         return QStringLiteral("(%1 %2IN (%3))")
             .arg(expr(*e.args[0]), e.negated ? QStringLiteral("NOT ") : QString(), selectText(*e.select));
-    case Expr::Kind::Exists:
-        return QStringLiteral("(EXISTS (%1))").arg(selectText(*e.select));
-    case Expr::Kind::ScalarSelect:
-        return QStringLiteral("(%1)").arg(singleRowText(*e.select));
+    case Expr::Kind::Exists: return QStringLiteral("(EXISTS (%1))").arg(selectText(*e.select));
+    case Expr::Kind::ScalarSelect: return QStringLiteral("(%1)").arg(singleRowText(*e.select));
     case Expr::Kind::Case: {
         QString s = QStringLiteral("CASE");
         size_t i = 0;
@@ -479,12 +467,13 @@ QString SqlTranslator::function(const Expr &e)
                                            QStringLiteral("MAX"), QStringLiteral("AVG")};
     if (aggregates.contains(name)) {
         need(1, 1);
-        return QStringLiteral("%1(%2%3)").arg(name.toLower(), e.distinct ? QStringLiteral("DISTINCT ") : QString(), a(0));
+        return QStringLiteral("%1(%2%3)")
+            .arg(name.toLower(), e.distinct ? QStringLiteral("DISTINCT ") : QString(), a(0));
     }
     if (e.distinct)
         throw ora::error(30482, QStringLiteral("DISTINCT option not allowed for this function"));
-    if (name == QLatin1String("UPPER") || name == QLatin1String("LOWER") || name == QLatin1String("LENGTH") ||
-        name == QLatin1String("ABS")) {
+    if (name == QLatin1String("UPPER") || name == QLatin1String("LOWER") || name == QLatin1String("LENGTH")
+        || name == QLatin1String("ABS")) {
         need(1, 1);
         return QStringLiteral("%1(%2)").arg(name.toLower(), a(0));
     }
@@ -505,7 +494,8 @@ QString SqlTranslator::function(const Expr &e)
     }
     if (name == QLatin1String("REPLACE")) {
         need(2, 3);
-        return QStringLiteral("nullif(replace(%1, %2, %3), '')").arg(a(0), a(1), argc == 3 ? a(2) : QStringLiteral("''"));
+        return QStringLiteral("nullif(replace(%1, %2, %3), '')")
+            .arg(a(0), a(1), argc == 3 ? a(2) : QStringLiteral("''"));
     }
     if (name == QLatin1String("CONCAT")) {
         need(2, 2);
@@ -542,8 +532,8 @@ QString SqlTranslator::function(const Expr &e)
         need(1, 255);
         if (argc == 1)
             return a(0);
-        return QStringLiteral("%1(%2)").arg(name == QLatin1String("GREATEST") ? QStringLiteral("max") : QStringLiteral("min"),
-                                            argList(e));
+        return QStringLiteral("%1(%2)").arg(
+            name == QLatin1String("GREATEST") ? QStringLiteral("max") : QStringLiteral("min"), argList(e));
     }
     if (name == QLatin1String("ROUND")) {
         need(1, 2);
@@ -586,7 +576,8 @@ Translation SqlTranslator::insert(const Insert &ins)
 {
     m_binds.clear();
     Translation t;
-    QString sql = QStringLiteral("INSERT INTO ") + m_resolver.resolveTable(ins.owner, ins.table, QStringLiteral("INSERT"));
+    QString sql =
+        QStringLiteral("INSERT INTO ") + m_resolver.resolveTable(ins.owner, ins.table, QStringLiteral("INSERT"));
     if (!ins.columns.isEmpty()) {
         QStringList cols;
         for (const QString &c : ins.columns)

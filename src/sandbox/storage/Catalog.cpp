@@ -23,8 +23,7 @@ qint64 Catalog::addObject(const QString &owner, const QString &name, const QStri
     const QString ts = now();
     m_db.scalar(QStringLiteral("INSERT INTO objects(owner, object_name, subobject_name, object_type, created, "
                                "last_ddl_time, status, temporary) VALUES (?,?,?,?,?,?,?,?)"),
-                {owner, name, subobject.isEmpty() ? QVariant() : QVariant(subobject), type, ts, ts, status,
-                 temporary});
+                {owner, name, subobject.isEmpty() ? QVariant() : QVariant(subobject), type, ts, ts, status, temporary});
     return m_db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
 }
 
@@ -38,8 +37,8 @@ QString Catalog::storageName(const QString &owner, const QString &name)
 QString Catalog::storageType(const QString &dataType)
 {
     const QString t = dataType.toUpper();
-    if (t == QLatin1String("NUMBER") || t == QLatin1String("INTEGER") || t == QLatin1String("FLOAT") ||
-        t == QLatin1String("BINARY_DOUBLE") || t == QLatin1String("BINARY_FLOAT"))
+    if (t == QLatin1String("NUMBER") || t == QLatin1String("INTEGER") || t == QLatin1String("FLOAT")
+        || t == QLatin1String("BINARY_DOUBLE") || t == QLatin1String("BINARY_FLOAT"))
         return QStringLiteral("NUMERIC");
     if (t == QLatin1String("BLOB") || t == QLatin1String("RAW") || t == QLatin1String("LONG RAW"))
         return QStringLiteral("BLOB");
@@ -52,8 +51,8 @@ QString Catalog::storageDdl(const TableDef &def, bool temp)
     for (const ColumnDef &c : def.columns) {
         QString n = c.name;
         n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        cols << QStringLiteral("\"%1\" %2%3").arg(n, storageType(c.dataType),
-                                                  c.nullable ? QString() : QStringLiteral(" NOT NULL"));
+        cols << QStringLiteral("\"%1\" %2%3")
+                    .arg(n, storageType(c.dataType), c.nullable ? QString() : QStringLiteral(" NOT NULL"));
     }
     return QStringLiteral("CREATE %1TABLE IF NOT EXISTS %2%3 (%4)")
         .arg(temp ? QStringLiteral("TEMP ") : QString(), temp ? QStringLiteral("temp.") : QString(),
@@ -65,13 +64,12 @@ void Catalog::createTable(const TableDef &def)
     const bool partitioned = !def.partitions.empty();
     m_db.scalar(QStringLiteral("INSERT INTO tabs(owner, table_name, tablespace_name, partitioned, temporary, duration, "
                                "partition_key) VALUES (?,?,?,?,?,?,?)"),
-                {def.owner, def.name,
-                 def.temporary || partitioned ? QVariant() : QVariant(def.tablespace),
+                {def.owner, def.name, def.temporary || partitioned ? QVariant() : QVariant(def.tablespace),
                  partitioned ? QStringLiteral("YES") : QStringLiteral("NO"),
                  def.temporary ? QStringLiteral("Y") : QStringLiteral("N"),
-                 def.temporary ? QVariant(def.preserveRows ? QStringLiteral("SYS$SESSION")
-                                                           : QStringLiteral("SYS$TRANSACTION"))
-                               : QVariant(),
+                 def.temporary
+                     ? QVariant(def.preserveRows ? QStringLiteral("SYS$SESSION") : QStringLiteral("SYS$TRANSACTION"))
+                     : QVariant(),
                  def.partitionKey.isEmpty() ? QVariant() : QVariant(def.partitionKey)});
     int id = 0;
     for (const ColumnDef &c : def.columns) {
@@ -85,8 +83,8 @@ void Catalog::createTable(const TableDef &def)
             length = 4000;
         m_db.scalar(QStringLiteral("INSERT INTO tab_columns VALUES (?,?,?,?,?,?,?,?,?)"),
                     {def.owner, def.name, c.name, id, c.dataType, length,
-                     c.precision < 0 ? QVariant() : QVariant(c.precision),
-                     c.scale < 0 ? QVariant() : QVariant(c.scale), c.nullable ? QStringLiteral("Y") : QStringLiteral("N")});
+                     c.precision < 0 ? QVariant() : QVariant(c.precision), c.scale < 0 ? QVariant() : QVariant(c.scale),
+                     c.nullable ? QStringLiteral("Y") : QStringLiteral("N")});
     }
     addObject(def.owner, def.name, QStringLiteral("TABLE"), QString(),
               def.temporary ? QStringLiteral("Y") : QStringLiteral("N"));
@@ -106,9 +104,10 @@ TableDef Catalog::tableDef(const QString &owner, const QString &name)
     TableDef def;
     def.owner = owner;
     def.name = name;
-    const auto rows = m_db.rows(QStringLiteral("SELECT column_name, data_type, nullable FROM tab_columns WHERE owner = ? AND "
-                                               "table_name = ? ORDER BY column_id"),
-                                {owner, name});
+    const auto rows =
+        m_db.rows(QStringLiteral("SELECT column_name, data_type, nullable FROM tab_columns WHERE owner = ? AND "
+                                 "table_name = ? ORDER BY column_id"),
+                  {owner, name});
     for (const auto &r : rows) {
         ColumnDef c;
         c.name = r[0].toString();
@@ -147,8 +146,8 @@ void Catalog::insertRows(const QString &owner, const QString &table, const std::
     QStringList marks;
     for (size_t i = 0; i < rows.front().size(); ++i)
         marks << QStringLiteral("?");
-    auto stmt = m_db.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                 .arg(storageName(owner, table), marks.join(QLatin1Char(','))));
+    auto stmt = m_db.prepare(
+        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(storageName(owner, table), marks.join(QLatin1Char(','))));
     for (const auto &row : rows) {
         stmt->reset();
         for (size_t i = 0; i < row.size(); ++i)
@@ -201,8 +200,8 @@ QByteArray crypt(const QByteArray &key, const QByteArray &nonce, const QByteArra
     QByteArray counter = nonce;
     QByteArray out(data.size(), '\0');
     ctr_crypt(&ctx, reinterpret_cast<nettle_cipher_func *>(aes256_encrypt), AES_BLOCK_SIZE,
-              reinterpret_cast<uint8_t *>(counter.data()), size_t(data.size()),
-              reinterpret_cast<uint8_t *>(out.data()), reinterpret_cast<const uint8_t *>(data.constData()));
+              reinterpret_cast<uint8_t *>(counter.data()), size_t(data.size()), reinterpret_cast<uint8_t *>(out.data()),
+              reinterpret_cast<const uint8_t *>(data.constData()));
     return out;
 }
 

@@ -65,9 +65,12 @@ CREATE TABLE IF NOT EXISTS export_objects(kind TEXT, object_path TEXT, comments 
   PRIMARY KEY(kind, object_path));
 )SQL"));
     // Columns added after the first release of the catalogue.
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('views') WHERE name = 'columns'")).toLongLong() == 0)
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('views') WHERE name = 'columns'")).toLongLong()
+        == 0)
         db.exec(QStringLiteral("ALTER TABLE views ADD COLUMN columns TEXT"));
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('tabs') WHERE name = 'partition_key'")).toLongLong() == 0)
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('tabs') WHERE name = 'partition_key'"))
+            .toLongLong()
+        == 0)
         db.exec(QStringLiteral("ALTER TABLE tabs ADD COLUMN partition_key TEXT"));
 }
 

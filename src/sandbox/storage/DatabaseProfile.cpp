@@ -23,14 +23,10 @@ std::optional<DatabaseProfile> DatabaseProfile::forText(const QString &server)
         bool java;
     };
     static const Row table[] = {
-        {"SANDBOX", "11.2.0.4.0", false, true},
-        {"SANDBOX-9.2", "9.2.0.8.0", false, true},
-        {"SANDBOX-10.1", "10.1.0.5.0", false, true},
-        {"SANDBOX-10.2", "10.2.0.5.0", true, true},
-        {"SANDBOX-11.1", "11.1.0.7.0", false, true},
-        {"SANDBOX-11.2", "11.2.0.4.0", false, true},
-        {"SANDBOX-12.1", "12.1.0.2.0", false, true},
-        {"SANDBOX-NOJAVA", "11.2.0.4.0", false, false},
+        {"SANDBOX", "11.2.0.4.0", false, true},      {"SANDBOX-9.2", "9.2.0.8.0", false, true},
+        {"SANDBOX-10.1", "10.1.0.5.0", false, true}, {"SANDBOX-10.2", "10.2.0.5.0", true, true},
+        {"SANDBOX-11.1", "11.1.0.7.0", false, true}, {"SANDBOX-11.2", "11.2.0.4.0", false, true},
+        {"SANDBOX-12.1", "12.1.0.2.0", false, true}, {"SANDBOX-NOJAVA", "11.2.0.4.0", false, false},
     };
     const QString t = server.trimmed().toUpper();
     for (const Row &r : table) {

@@ -8,8 +8,8 @@
 namespace sandbox {
 
 struct DatabaseProfile {
-    QString name;       // canonical upper-case text, also the folder name: "SANDBOX", "SANDBOX-10.2"
-    QString version;    // "11.2.0.4.0"
+    QString name;    // canonical upper-case text, also the folder name: "SANDBOX", "SANDBOX-10.2"
+    QString version; // "11.2.0.4.0"
     bool windows = false;
     bool java = true;
 

@@ -35,7 +35,8 @@ bool recreateRequested(const DatabaseProfile &profile, const QString &folder)
 {
     if (QFile::exists(folder + QLatin1String("/RECREATE")))
         return true;
-    const QStringList names = qEnvironmentVariable("TESSARO_SANDBOX_RECREATE").toUpper().split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList names =
+        qEnvironmentVariable("TESSARO_SANDBOX_RECREATE").toUpper().split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &n : names)
         if (n.trimmed() == QLatin1String("ALL") || n.trimmed() == profile.name)
             return true;

@@ -12,8 +12,8 @@ QString root()
     const QString env = qEnvironmentVariable("TESSARO_SANDBOX_DIR");
     if (!env.isEmpty())
         return QDir::cleanPath(env);
-    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QLatin1String("/Brindlecove/Tessaro/sandbox"));
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + QLatin1String("/Brindlecove/Tessaro/sandbox"));
 }
 
 QString databaseFolder(const QString &databaseName)

@@ -17,44 +17,159 @@ namespace sandbox::Seeder {
 namespace {
 
 const char *const allSystemPrivileges[] = {
-    "ADMINISTER DATABASE TRIGGER", "ADMINISTER RESOURCE MANAGER", "ALTER ANY CLUSTER", "ALTER ANY INDEX",
-    "ALTER ANY PROCEDURE", "ALTER ANY ROLE", "ALTER ANY SEQUENCE", "ALTER ANY TABLE", "ALTER ANY TRIGGER",
-    "ALTER ANY TYPE", "ALTER DATABASE", "ALTER PROFILE", "ALTER SESSION", "ALTER SYSTEM", "ALTER TABLESPACE",
-    "ALTER USER", "ANALYZE ANY", "AUDIT ANY", "AUDIT SYSTEM", "BACKUP ANY TABLE", "BECOME USER",
-    "COMMENT ANY TABLE", "CREATE ANY CLUSTER", "CREATE ANY CONTEXT", "CREATE ANY DIRECTORY",
-    "CREATE ANY INDEX", "CREATE ANY PROCEDURE", "CREATE ANY SEQUENCE", "CREATE ANY SYNONYM", "CREATE ANY TABLE",
-    "CREATE ANY TRIGGER", "CREATE ANY TYPE", "CREATE ANY VIEW", "CREATE CLUSTER", "CREATE DATABASE LINK",
-    "CREATE INDEXTYPE", "CREATE OPERATOR", "CREATE PROCEDURE", "CREATE PROFILE", "CREATE PUBLIC DATABASE LINK",
-    "CREATE PUBLIC SYNONYM", "CREATE ROLE", "CREATE SEQUENCE", "CREATE SESSION", "CREATE SYNONYM",
-    "CREATE TABLE", "CREATE TABLESPACE", "CREATE TRIGGER", "CREATE TYPE", "CREATE USER", "CREATE VIEW",
-    "DELETE ANY TABLE", "DROP ANY CLUSTER", "DROP ANY CONTEXT", "DROP ANY DIRECTORY", "DROP ANY INDEX",
-    "DROP ANY PROCEDURE", "DROP ANY ROLE", "DROP ANY SEQUENCE", "DROP ANY SYNONYM", "DROP ANY TABLE",
-    "DROP ANY TRIGGER", "DROP ANY TYPE", "DROP ANY VIEW", "DROP PROFILE", "DROP PUBLIC DATABASE LINK",
-    "DROP PUBLIC SYNONYM", "DROP TABLESPACE", "DROP USER", "EXECUTE ANY PROCEDURE", "EXECUTE ANY TYPE",
-    "FLASHBACK ANY TABLE", "GRANT ANY OBJECT PRIVILEGE", "GRANT ANY PRIVILEGE", "GRANT ANY ROLE",
-    "INSERT ANY TABLE", "LOCK ANY TABLE", "MANAGE TABLESPACE", "READ ANY FILE GROUP", "RESTRICTED SESSION",
-    "RESUMABLE", "SELECT ANY DICTIONARY", "SELECT ANY SEQUENCE", "SELECT ANY TABLE", "UNDER ANY TYPE",
-    "UNLIMITED TABLESPACE", "UPDATE ANY TABLE",
+    "ADMINISTER DATABASE TRIGGER",
+    "ADMINISTER RESOURCE MANAGER",
+    "ALTER ANY CLUSTER",
+    "ALTER ANY INDEX",
+    "ALTER ANY PROCEDURE",
+    "ALTER ANY ROLE",
+    "ALTER ANY SEQUENCE",
+    "ALTER ANY TABLE",
+    "ALTER ANY TRIGGER",
+    "ALTER ANY TYPE",
+    "ALTER DATABASE",
+    "ALTER PROFILE",
+    "ALTER SESSION",
+    "ALTER SYSTEM",
+    "ALTER TABLESPACE",
+    "ALTER USER",
+    "ANALYZE ANY",
+    "AUDIT ANY",
+    "AUDIT SYSTEM",
+    "BACKUP ANY TABLE",
+    "BECOME USER",
+    "COMMENT ANY TABLE",
+    "CREATE ANY CLUSTER",
+    "CREATE ANY CONTEXT",
+    "CREATE ANY DIRECTORY",
+    "CREATE ANY INDEX",
+    "CREATE ANY PROCEDURE",
+    "CREATE ANY SEQUENCE",
+    "CREATE ANY SYNONYM",
+    "CREATE ANY TABLE",
+    "CREATE ANY TRIGGER",
+    "CREATE ANY TYPE",
+    "CREATE ANY VIEW",
+    "CREATE CLUSTER",
+    "CREATE DATABASE LINK",
+    "CREATE INDEXTYPE",
+    "CREATE OPERATOR",
+    "CREATE PROCEDURE",
+    "CREATE PROFILE",
+    "CREATE PUBLIC DATABASE LINK",
+    "CREATE PUBLIC SYNONYM",
+    "CREATE ROLE",
+    "CREATE SEQUENCE",
+    "CREATE SESSION",
+    "CREATE SYNONYM",
+    "CREATE TABLE",
+    "CREATE TABLESPACE",
+    "CREATE TRIGGER",
+    "CREATE TYPE",
+    "CREATE USER",
+    "CREATE VIEW",
+    "DELETE ANY TABLE",
+    "DROP ANY CLUSTER",
+    "DROP ANY CONTEXT",
+    "DROP ANY DIRECTORY",
+    "DROP ANY INDEX",
+    "DROP ANY PROCEDURE",
+    "DROP ANY ROLE",
+    "DROP ANY SEQUENCE",
+    "DROP ANY SYNONYM",
+    "DROP ANY TABLE",
+    "DROP ANY TRIGGER",
+    "DROP ANY TYPE",
+    "DROP ANY VIEW",
+    "DROP PROFILE",
+    "DROP PUBLIC DATABASE LINK",
+    "DROP PUBLIC SYNONYM",
+    "DROP TABLESPACE",
+    "DROP USER",
+    "EXECUTE ANY PROCEDURE",
+    "EXECUTE ANY TYPE",
+    "FLASHBACK ANY TABLE",
+    "GRANT ANY OBJECT PRIVILEGE",
+    "GRANT ANY PRIVILEGE",
+    "GRANT ANY ROLE",
+    "INSERT ANY TABLE",
+    "LOCK ANY TABLE",
+    "MANAGE TABLESPACE",
+    "READ ANY FILE GROUP",
+    "RESTRICTED SESSION",
+    "RESUMABLE",
+    "SELECT ANY DICTIONARY",
+    "SELECT ANY SEQUENCE",
+    "SELECT ANY TABLE",
+    "UNDER ANY TYPE",
+    "UNLIMITED TABLESPACE",
+    "UPDATE ANY TABLE",
 };
 
 const char *const expFullPrivileges[] = {
-    "ADMINISTER RESOURCE MANAGER", "BACKUP ANY TABLE", "CREATE SESSION", "CREATE TABLE", "EXECUTE ANY PROCEDURE",
-    "EXECUTE ANY TYPE", "READ ANY FILE GROUP", "RESUMABLE", "SELECT ANY SEQUENCE", "SELECT ANY TABLE",
+    "ADMINISTER RESOURCE MANAGER", "BACKUP ANY TABLE", "CREATE SESSION",      "CREATE TABLE",
+    "EXECUTE ANY PROCEDURE",       "EXECUTE ANY TYPE", "READ ANY FILE GROUP", "RESUMABLE",
+    "SELECT ANY SEQUENCE",         "SELECT ANY TABLE",
 };
 
 const char *const impFullPrivileges[] = {
-    "ADMINISTER DATABASE TRIGGER", "ADMINISTER RESOURCE MANAGER", "ALTER ANY PROCEDURE", "ALTER ANY TABLE",
-    "ALTER ANY TRIGGER", "ALTER ANY TYPE", "ALTER PROFILE", "ALTER USER", "AUDIT ANY", "BECOME USER",
-    "COMMENT ANY TABLE", "CREATE ANY CLUSTER", "CREATE ANY CONTEXT", "CREATE ANY DIRECTORY", "CREATE ANY INDEX",
-    "CREATE ANY PROCEDURE", "CREATE ANY SEQUENCE", "CREATE ANY SYNONYM", "CREATE ANY TABLE",
-    "CREATE ANY TRIGGER", "CREATE ANY TYPE", "CREATE ANY VIEW", "CREATE DATABASE LINK", "CREATE PROFILE",
-    "CREATE PUBLIC DATABASE LINK", "CREATE PUBLIC SYNONYM", "CREATE ROLE", "CREATE SESSION", "CREATE TABLESPACE",
-    "CREATE USER", "DROP ANY CLUSTER", "DROP ANY CONTEXT", "DROP ANY DIRECTORY", "DROP ANY INDEX",
-    "DROP ANY PROCEDURE", "DROP ANY ROLE", "DROP ANY SEQUENCE", "DROP ANY SYNONYM", "DROP ANY TABLE",
-    "DROP ANY TRIGGER", "DROP ANY TYPE", "DROP ANY VIEW", "DROP PROFILE", "DROP PUBLIC DATABASE LINK",
-    "DROP PUBLIC SYNONYM", "DROP TABLESPACE", "DROP USER", "EXECUTE ANY PROCEDURE", "EXECUTE ANY TYPE",
-    "GRANT ANY OBJECT PRIVILEGE", "GRANT ANY PRIVILEGE", "GRANT ANY ROLE", "INSERT ANY TABLE", "MANAGE TABLESPACE",
-    "RESUMABLE", "SELECT ANY TABLE", "UPDATE ANY TABLE",
+    "ADMINISTER DATABASE TRIGGER",
+    "ADMINISTER RESOURCE MANAGER",
+    "ALTER ANY PROCEDURE",
+    "ALTER ANY TABLE",
+    "ALTER ANY TRIGGER",
+    "ALTER ANY TYPE",
+    "ALTER PROFILE",
+    "ALTER USER",
+    "AUDIT ANY",
+    "BECOME USER",
+    "COMMENT ANY TABLE",
+    "CREATE ANY CLUSTER",
+    "CREATE ANY CONTEXT",
+    "CREATE ANY DIRECTORY",
+    "CREATE ANY INDEX",
+    "CREATE ANY PROCEDURE",
+    "CREATE ANY SEQUENCE",
+    "CREATE ANY SYNONYM",
+    "CREATE ANY TABLE",
+    "CREATE ANY TRIGGER",
+    "CREATE ANY TYPE",
+    "CREATE ANY VIEW",
+    "CREATE DATABASE LINK",
+    "CREATE PROFILE",
+    "CREATE PUBLIC DATABASE LINK",
+    "CREATE PUBLIC SYNONYM",
+    "CREATE ROLE",
+    "CREATE SESSION",
+    "CREATE TABLESPACE",
+    "CREATE USER",
+    "DROP ANY CLUSTER",
+    "DROP ANY CONTEXT",
+    "DROP ANY DIRECTORY",
+    "DROP ANY INDEX",
+    "DROP ANY PROCEDURE",
+    "DROP ANY ROLE",
+    "DROP ANY SEQUENCE",
+    "DROP ANY SYNONYM",
+    "DROP ANY TABLE",
+    "DROP ANY TRIGGER",
+    "DROP ANY TYPE",
+    "DROP ANY VIEW",
+    "DROP PROFILE",
+    "DROP PUBLIC DATABASE LINK",
+    "DROP PUBLIC SYNONYM",
+    "DROP TABLESPACE",
+    "DROP USER",
+    "EXECUTE ANY PROCEDURE",
+    "EXECUTE ANY TYPE",
+    "GRANT ANY OBJECT PRIVILEGE",
+    "GRANT ANY PRIVILEGE",
+    "GRANT ANY ROLE",
+    "INSERT ANY TABLE",
+    "MANAGE TABLESPACE",
+    "RESUMABLE",
+    "SELECT ANY TABLE",
+    "UPDATE ANY TABLE",
 };
 
 // When a row of the seed applies: always, or only to some releases and profiles.
@@ -79,9 +194,9 @@ struct TablespaceRow {
 };
 
 const TablespaceRow tablespaces[] = {
-    {"SYSTEM", "ONLINE", "PERMANENT", "system01.dbf"},    {"SYSAUX", "ONLINE", "PERMANENT", "sysaux01.dbf"},
-    {"UNDOTBS1", "ONLINE", "UNDO", "undotbs01.dbf"},      {"TEMP", "ONLINE", "TEMPORARY", "temp01.dbf"},
-    {"USERS", "ONLINE", "PERMANENT", "users01.dbf"},      {"APPDATA", "ONLINE", "PERMANENT", "appdata01.dbf"},
+    {"SYSTEM", "ONLINE", "PERMANENT", "system01.dbf"},      {"SYSAUX", "ONLINE", "PERMANENT", "sysaux01.dbf"},
+    {"UNDOTBS1", "ONLINE", "UNDO", "undotbs01.dbf"},        {"TEMP", "ONLINE", "TEMPORARY", "temp01.dbf"},
+    {"USERS", "ONLINE", "PERMANENT", "users01.dbf"},        {"APPDATA", "ONLINE", "PERMANENT", "appdata01.dbf"},
     {"ARCHIVE", "READ ONLY", "PERMANENT", "archive01.dbf"},
 };
 
@@ -224,7 +339,8 @@ const UserRow users[] = {
 };
 
 const char *const quotas[][2] = {
-    {"SCOTT", "USERS"}, {"SCOTT", "APPDATA"}, {"HR", "USERS"}, {"HR", "APPDATA"}, {"NO_PUMP", "USERS"}, {"NO_PUMP", "APPDATA"},
+    {"SCOTT", "USERS"}, {"SCOTT", "APPDATA"}, {"HR", "USERS"},
+    {"HR", "APPDATA"},  {"NO_PUMP", "USERS"}, {"NO_PUMP", "APPDATA"},
 };
 
 // Packages the client calls, with their public synonyms.
@@ -304,7 +420,9 @@ void sampleFiles(const QString &folder)
         binary += char((i * 7 + 3) & 0xff);
     writeFile(folder + QLatin1String("/binary.bin"), binary);
     // Header of an export file written by the original exp utility.
-    QByteArray classic("\x03\x03" "iEXPORT:V11.02.00\nDSCOTT\nRUSERS\n2048\n0\n20\n0\n", 47);
+    QByteArray classic("\x03\x03"
+                       "iEXPORT:V11.02.00\nDSCOTT\nRUSERS\n2048\n0\n20\n0\n",
+                       47);
     classic += QByteArray(512 - classic.size(), '\0');
     writeFile(folder + QLatin1String("/classic.dmp"), classic);
     QByteArray hundred;
@@ -347,7 +465,8 @@ struct SampleTable {
 
 QString dateBound(const char *day)
 {
-    return QStringLiteral("TO_DATE(' %1 00:00:00', 'SYYYY-MM-DD HH24:MI:SS', 'NLS_CALENDAR=GREGORIAN')").arg(QLatin1String(day));
+    return QStringLiteral("TO_DATE(' %1 00:00:00', 'SYYYY-MM-DD HH24:MI:SS', 'NLS_CALENDAR=GREGORIAN')")
+        .arg(QLatin1String(day));
 }
 
 // SCOTT's classic tables.
@@ -358,10 +477,13 @@ std::vector<SampleTable> scottTables()
     const QString users = QStringLiteral("USERS");
     std::vector<SampleTable> t;
     t.push_back({tableDef(scott, "DEPT", users, {num("DEPTNO", 2, 0, false), text("DNAME", 14), text("LOC", 13)}),
-                 {{10, "ACCOUNTING", "NEW YORK"}, {20, "RESEARCH", "DALLAS"}, {30, "SALES", "CHICAGO"}, {40, "OPERATIONS", "BOSTON"}}});
+                 {{10, "ACCOUNTING", "NEW YORK"},
+                  {20, "RESEARCH", "DALLAS"},
+                  {30, "SALES", "CHICAGO"},
+                  {40, "OPERATIONS", "BOSTON"}}});
     t.push_back({tableDef(scott, "EMP", users,
-                  {num("EMPNO", 4, 0, false), text("ENAME", 10), text("JOB", 9), num("MGR", 4, 0), date("HIREDATE"),
-                   num("SAL", 7, 2), num("COMM", 7, 2), num("DEPTNO", 2, 0)}),
+                          {num("EMPNO", 4, 0, false), text("ENAME", 10), text("JOB", 9), num("MGR", 4, 0),
+                           date("HIREDATE"), num("SAL", 7, 2), num("COMM", 7, 2), num("DEPTNO", 2, 0)}),
                  {{7369, "SMITH", "CLERK", 7902, "1980-12-17 00:00:00", 800, null, 20},
                   {7499, "ALLEN", "SALESMAN", 7698, "1981-02-20 00:00:00", 1600, 300, 30},
                   {7521, "WARD", "SALESMAN", 7698, "1981-02-22 00:00:00", 1250, 500, 30},
@@ -390,7 +512,9 @@ std::vector<SampleTable> laterTables()
     std::vector<SampleTable> t;
     SampleTable sales{tableDef(QStringLiteral("SCOTT"), "SALES_HIST", QString(),
                                {num("SALE_ID", 10, 0, false), date("SALE_DATE"), num("AMOUNT", 10, 2)}),
-                      {{1, "2012-03-14 00:00:00", 120.5}, {2, "2012-11-02 00:00:00", 80}, {3, "2013-02-01 00:00:00", 310.25},
+                      {{1, "2012-03-14 00:00:00", 120.5},
+                       {2, "2012-11-02 00:00:00", 80},
+                       {3, "2013-02-01 00:00:00", 310.25},
                        {4, "2013-07-19 00:00:00", 42}}};
     sales.def.partitions = {{QStringLiteral("SALES_2012"), dateBound("2013-01-01"), users},
                             {QStringLiteral("SALES_2013"), dateBound("2014-01-01"), QStringLiteral("APPDATA")}};
@@ -399,14 +523,17 @@ std::vector<SampleTable> laterTables()
     t.push_back({tableDef(hr, "REGIONS", users, {num("REGION_ID", -1, -1, false), text("REGION_NAME", 25)}),
                  {{1, "Europe"}, {2, "Americas"}, {3, "Asia"}, {4, "Middle East and Africa"}}});
     t.push_back({tableDef(hr, "DEPARTMENTS", users,
-                  {num("DEPARTMENT_ID", 4, 0, false), text("DEPARTMENT_NAME", 30, false), num("MANAGER_ID", 6, 0),
-                   num("LOCATION_ID", 4, 0)}),
-                 {{10, "Administration", 200, 1700}, {20, "Marketing", 201, 1800}, {50, "Shipping", 121, 1500},
-                  {60, "IT", 103, 1400}, {90, "Executive", 100, 1700}}});
+                          {num("DEPARTMENT_ID", 4, 0, false), text("DEPARTMENT_NAME", 30, false),
+                           num("MANAGER_ID", 6, 0), num("LOCATION_ID", 4, 0)}),
+                 {{10, "Administration", 200, 1700},
+                  {20, "Marketing", 201, 1800},
+                  {50, "Shipping", 121, 1500},
+                  {60, "IT", 103, 1400},
+                  {90, "Executive", 100, 1700}}});
     t.push_back({tableDef(hr, "EMPLOYEES", users,
-                  {num("EMPLOYEE_ID", 6, 0, false), text("FIRST_NAME", 20), text("LAST_NAME", 25, false),
-                   text("EMAIL", 25, false), date("HIRE_DATE"), text("JOB_ID", 10, false), num("SALARY", 8, 2),
-                   num("DEPARTMENT_ID", 4, 0)}),
+                          {num("EMPLOYEE_ID", 6, 0, false), text("FIRST_NAME", 20), text("LAST_NAME", 25, false),
+                           text("EMAIL", 25, false), date("HIRE_DATE"), text("JOB_ID", 10, false), num("SALARY", 8, 2),
+                           num("DEPARTMENT_ID", 4, 0)}),
                  {{100, "Steven", "King", "SKING", "2003-06-17 00:00:00", "AD_PRES", 24000, 90},
                   {101, "Neena", "Kochhar", "NKOCHHAR", "2005-09-21 00:00:00", "AD_VP", 17000, 90},
                   {103, "Alexander", "Hunold", "AHUNOLD", "2006-01-03 00:00:00", "IT_PROG", 9000, 60},
@@ -432,15 +559,22 @@ const char *const scottConstraints[][4] = {
     {"FK_DEPTNO", "R", "EMP", "PK_DEPT"},
 };
 
-const char *const profileRows[][3] = {
-    {"COMPOSITE_LIMIT", "KERNEL", "UNLIMITED"}, {"SESSIONS_PER_USER", "KERNEL", "UNLIMITED"},
-    {"CPU_PER_SESSION", "KERNEL", "UNLIMITED"}, {"CPU_PER_CALL", "KERNEL", "UNLIMITED"},
-    {"LOGICAL_READS_PER_SESSION", "KERNEL", "UNLIMITED"}, {"LOGICAL_READS_PER_CALL", "KERNEL", "UNLIMITED"},
-    {"IDLE_TIME", "KERNEL", "UNLIMITED"}, {"CONNECT_TIME", "KERNEL", "UNLIMITED"},
-    {"PRIVATE_SGA", "KERNEL", "UNLIMITED"}, {"FAILED_LOGIN_ATTEMPTS", "PASSWORD", "10"},
-    {"PASSWORD_LIFE_TIME", "PASSWORD", "180"}, {"PASSWORD_REUSE_TIME", "PASSWORD", "UNLIMITED"},
-    {"PASSWORD_REUSE_MAX", "PASSWORD", "UNLIMITED"}, {"PASSWORD_VERIFY_FUNCTION", "PASSWORD", "NULL"},
-    {"PASSWORD_LOCK_TIME", "PASSWORD", "1"}, {"PASSWORD_GRACE_TIME", "PASSWORD", "7"}};
+const char *const profileRows[][3] = {{"COMPOSITE_LIMIT", "KERNEL", "UNLIMITED"},
+                                      {"SESSIONS_PER_USER", "KERNEL", "UNLIMITED"},
+                                      {"CPU_PER_SESSION", "KERNEL", "UNLIMITED"},
+                                      {"CPU_PER_CALL", "KERNEL", "UNLIMITED"},
+                                      {"LOGICAL_READS_PER_SESSION", "KERNEL", "UNLIMITED"},
+                                      {"LOGICAL_READS_PER_CALL", "KERNEL", "UNLIMITED"},
+                                      {"IDLE_TIME", "KERNEL", "UNLIMITED"},
+                                      {"CONNECT_TIME", "KERNEL", "UNLIMITED"},
+                                      {"PRIVATE_SGA", "KERNEL", "UNLIMITED"},
+                                      {"FAILED_LOGIN_ATTEMPTS", "PASSWORD", "10"},
+                                      {"PASSWORD_LIFE_TIME", "PASSWORD", "180"},
+                                      {"PASSWORD_REUSE_TIME", "PASSWORD", "UNLIMITED"},
+                                      {"PASSWORD_REUSE_MAX", "PASSWORD", "UNLIMITED"},
+                                      {"PASSWORD_VERIFY_FUNCTION", "PASSWORD", "NULL"},
+                                      {"PASSWORD_LOCK_TIME", "PASSWORD", "1"},
+                                      {"PASSWORD_GRACE_TIME", "PASSWORD", "7"}};
 
 // Object paths that Data Pump filters accept, per mode.
 struct PathRow {
@@ -469,12 +603,8 @@ const PathRow schemaPaths[] = {
     {"VIEW", "Views", "Y"},
 };
 const PathRow extraDatabasePaths[] = {
-    {"DIRECTORY", "Directory objects", "Y"},
-    {"PROFILE", "Profiles", "Y"},
-    {"ROLE", "Roles", "Y"},
-    {"ROLLBACK_SEGMENT", "Rollback segments", "Y"},
-    {"TABLESPACE", "Tablespaces", "Y"},
-    {"USER", "Users", "Y"},
+    {"DIRECTORY", "Directory objects", "Y"},        {"PROFILE", "Profiles", "Y"},       {"ROLE", "Roles", "Y"},
+    {"ROLLBACK_SEGMENT", "Rollback segments", "Y"}, {"TABLESPACE", "Tablespaces", "Y"}, {"USER", "Users", "Y"},
 };
 const PathRow tablePaths[] = {
     {"CONSTRAINT", "Constraints (including referential constraints)", "N"},
@@ -517,16 +647,23 @@ const LinkRow links[] = {
 
 const QString created = QStringLiteral("2013-08-24 11:37:40");
 
-QString latin(const char *s) { return QString::fromLatin1(s); }
-QString yesNo(bool b) { return b ? QStringLiteral("YES") : QStringLiteral("NO"); }
+QString latin(const char *s)
+{
+    return QString::fromLatin1(s);
+}
+QString yesNo(bool b)
+{
+    return b ? QStringLiteral("YES") : QStringLiteral("NO");
+}
 
 void seedAccounts(SqliteDb &db, const DatabaseProfile &p)
 {
     for (const char *priv : allSystemPrivileges)
         db.scalar(QStringLiteral("INSERT INTO system_privilege_map VALUES (?)"), {latin(priv)});
     for (const TablespaceRow &t : tablespaces)
-        db.scalar(QStringLiteral("INSERT INTO tablespaces(tablespace_name, status, contents, file_name) VALUES (?,?,?,?)"),
-                  {latin(t.name), latin(t.status), latin(t.contents), dataFile(p, latin(t.file))});
+        db.scalar(
+            QStringLiteral("INSERT INTO tablespaces(tablespace_name, status, contents, file_name) VALUES (?,?,?,?)"),
+            {latin(t.name), latin(t.status), latin(t.contents), dataFile(p, latin(t.file))});
     for (const RoleRow &r : roles)
         if (applies(r.need, p))
             db.scalar(QStringLiteral("INSERT INTO roles(role) VALUES (?)"), {latin(r.name)});
@@ -539,7 +676,8 @@ void seedAccounts(SqliteDb &db, const DatabaseProfile &p)
     }
     for (const SysGrantRow &g : sysGrants) {
         const auto grant = [&](const char *privilege) {
-            db.scalar(QStringLiteral("INSERT OR IGNORE INTO sys_privs VALUES (?,?,?)"), {latin(g.grantee), latin(privilege), yesNo(g.admin)});
+            db.scalar(QStringLiteral("INSERT OR IGNORE INTO sys_privs VALUES (?,?,?)"),
+                      {latin(g.grantee), latin(privilege), yesNo(g.admin)});
         };
         if (g.privilege)
             grant(g.privilege);
@@ -548,8 +686,9 @@ void seedAccounts(SqliteDb &db, const DatabaseProfile &p)
     }
     for (const RoleGrantRow &g : roleGrants)
         if (applies(g.need, p))
-            db.scalar(QStringLiteral("INSERT OR IGNORE INTO role_privs(grantee, granted_role, admin_option) VALUES (?,?,?)"),
-                      {latin(g.grantee), latin(g.role), yesNo(g.admin)});
+            db.scalar(
+                QStringLiteral("INSERT OR IGNORE INTO role_privs(grantee, granted_role, admin_option) VALUES (?,?,?)"),
+                {latin(g.grantee), latin(g.role), yesNo(g.admin)});
     for (const auto &q : quotas)
         db.scalar(QStringLiteral("INSERT INTO ts_quotas VALUES (?,?,-1)"), {latin(q[0]), latin(q[1])});
 }
@@ -592,10 +731,11 @@ void seedSchemas(SqliteDb &db, Catalog &cat)
 {
     createTables(cat, scottTables());
     for (const auto &c : scottConstraints)
-        db.scalar(QStringLiteral("INSERT INTO constraints(owner, constraint_name, constraint_type, table_name, r_owner, "
-                                 "r_constraint_name) VALUES (?,?,?,?,?,?)"),
-                  {QStringLiteral("SCOTT"), latin(c[0]), latin(c[1]), latin(c[2]), c[3] ? QVariant(QStringLiteral("SCOTT")) : QVariant(),
-                   c[3] ? QVariant(latin(c[3])) : QVariant()});
+        db.scalar(
+            QStringLiteral("INSERT INTO constraints(owner, constraint_name, constraint_type, table_name, r_owner, "
+                           "r_constraint_name) VALUES (?,?,?,?,?,?)"),
+            {QStringLiteral("SCOTT"), latin(c[0]), latin(c[1]), latin(c[2]),
+             c[3] ? QVariant(QStringLiteral("SCOTT")) : QVariant(), c[3] ? QVariant(latin(c[3])) : QVariant()});
     for (const char *ix : {"PK_DEPT", "PK_EMP"}) {
         db.scalar(QStringLiteral("INSERT INTO indexes VALUES ('SCOTT', ?, 'NORMAL', 'SCOTT', ?, 'UNIQUE', 'USERS')"),
                   {latin(ix), latin(ix).mid(3)});
@@ -622,7 +762,8 @@ void seedSettings(SqliteDb &db, Catalog &cat, const DatabaseProfile &p)
         if (p.name != QLatin1String(l.database))
             continue;
         db.scalar(QStringLiteral("INSERT INTO db_links VALUES (?,?,?,?,?,?)"),
-                  {latin(l.owner), latin(l.name), latin(l.user), Catalog::seal(keyFile, latin(l.password)), latin(l.host), created});
+                  {latin(l.owner), latin(l.name), latin(l.user), Catalog::seal(keyFile, latin(l.password)),
+                   latin(l.host), created});
         cat.addObject(latin(l.owner), latin(l.name), QStringLiteral("DATABASE LINK"));
     }
 }

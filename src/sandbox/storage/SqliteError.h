@@ -10,7 +10,8 @@ namespace sandbox {
 class SqliteError : public std::runtime_error {
 public:
     SqliteError(int code, const QString &message)
-        : std::runtime_error(message.toStdString()), m_code(code), m_message(message) {}
+        : std::runtime_error(message.toStdString()), m_code(code), m_message(message)
+    {}
     int code() const { return m_code; }
     const QString &message() const { return m_message; }
 

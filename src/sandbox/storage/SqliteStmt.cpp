@@ -29,12 +29,8 @@ void SqliteStmt::bind(int index, const QVariant &value)
         case QMetaType::LongLong:
         case QMetaType::UInt:
         case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
-            break;
+        case QMetaType::Bool: rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong()); break;
+        case QMetaType::Double: rc = sqlite3_bind_double(m_stmt, index, value.toDouble()); break;
         case QMetaType::QByteArray: {
             const QByteArray b = value.toByteArray();
             rc = sqlite3_bind_blob64(m_stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
@@ -93,16 +89,13 @@ QString SqliteStmt::columnName(int index) const
 QVariant SqliteStmt::value(int index) const
 {
     switch (sqlite3_column_type(m_stmt, index)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(m_stmt, index)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, index));
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(m_stmt, index)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, index));
     case SQLITE_BLOB: {
         const void *p = sqlite3_column_blob(m_stmt, index);
         return QVariant(QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(m_stmt, index)));
     }
-    case SQLITE_NULL:
-        return QVariant();
+    case SQLITE_NULL: return QVariant();
     default: {
         const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
         return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, index)));

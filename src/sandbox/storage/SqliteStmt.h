@@ -18,12 +18,12 @@ public:
     SqliteStmt(const SqliteStmt &) = delete;
     SqliteStmt &operator=(const SqliteStmt &) = delete;
 
-    void reset(); // also clears the bindings
+    void reset();                                          // also clears the bindings
     void bind(int index, const QVariant &value);           // 1-based
     void bind(const QString &name, const QVariant &value); // ":name"; ignored when absent
     int paramCount() const;
     QString paramName(int index) const; // 1-based, with its ':' prefix
-    bool step();                         // true while a row is available; throws SqliteError
+    bool step();                        // true while a row is available; throws SqliteError
     int columnCount() const;
     QString columnName(int index) const;
     QVariant value(int index) const;

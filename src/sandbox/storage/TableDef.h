@@ -25,12 +25,12 @@ struct PartitionDef {
 struct TableDef {
     QString owner;
     QString name;
-    QString tablespace;          // empty for temporary and partitioned tables
+    QString tablespace; // empty for temporary and partitioned tables
     bool temporary = false;
-    bool preserveRows = false;   // ON COMMIT PRESERVE ROWS
+    bool preserveRows = false; // ON COMMIT PRESERVE ROWS
     std::vector<ColumnDef> columns;
     std::vector<PartitionDef> partitions;
-    QString partitionKey;        // the column a range-partitioned table is partitioned by
+    QString partitionKey; // the column a range-partitioned table is partitioned by
 };
 
 } // namespace sandbox

@@ -51,7 +51,6 @@ private Q_SLOTS:
     void describeProcedures();
     void describeStandAlone();
     void disconnect();
-
 };
 
 void TestBackendBehaviour::initTestCase()
@@ -72,9 +71,18 @@ void TestBackendBehaviour::logon_data()
     QTest::addColumn<bool>("sysdba");
     QTest::addColumn<QString>("serverUser");
     QTest::addColumn<QString>("version");
-    QTest::newRow("scott") << "scott" << "tiger" << "SANDBOX" << false << "SCOTT" << "11.2.0.4.0";
-    QTest::newRow("10.2") << "scott" << "tiger" << "SANDBOX-10.2" << false << "SCOTT" << "10.2.0.5.0";
-    QTest::newRow("sysdba") << "sys" << "change_on_install" << "SANDBOX" << true << "SYS" << "11.2.0.4.0";
+    QTest::newRow("scott") << "scott"
+                           << "tiger"
+                           << "SANDBOX" << false << "SCOTT"
+                           << "11.2.0.4.0";
+    QTest::newRow("10.2") << "scott"
+                          << "tiger"
+                          << "SANDBOX-10.2" << false << "SCOTT"
+                          << "10.2.0.5.0";
+    QTest::newRow("sysdba") << "sys"
+                            << "change_on_install"
+                            << "SANDBOX" << true << "SYS"
+                            << "11.2.0.4.0";
 }
 
 void TestBackendBehaviour::logon()
@@ -98,8 +106,14 @@ void TestBackendBehaviour::logonErrors_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("server");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("wrong password") << "scott" << "lion" << "SANDBOX" << "ORA-01017:";
-    QTest::newRow("unknown sandbox") << "scott" << "tiger" << "SANDBOX-0.1" << "ORA-12154:";
+    QTest::newRow("wrong password") << "scott"
+                                    << "lion"
+                                    << "SANDBOX"
+                                    << "ORA-01017:";
+    QTest::newRow("unknown sandbox") << "scott"
+                                     << "tiger"
+                                     << "SANDBOX-0.1"
+                                     << "ORA-12154:";
 }
 
 void TestBackendBehaviour::logonErrors()
@@ -124,8 +138,9 @@ void TestBackendBehaviour::queryWithBinds()
     QCOMPARE(q.columnName(0), QStringLiteral("ENAME"));
     QStringList rows;
     while (!q.eof()) {
-        rows << QStringLiteral("%1|%2|%3|%4").arg(q.asString(QStringLiteral("ename")), q.asString(1),
-                                                  q.isNull(2) ? QStringLiteral("null") : q.asString(2))
+        rows << QStringLiteral("%1|%2|%3|%4")
+                    .arg(q.asString(QStringLiteral("ename")), q.asString(1),
+                         q.isNull(2) ? QStringLiteral("null") : q.asString(2))
                     .arg(q.asInteger(QStringLiteral("DEPTNO")));
         q.next();
     }
@@ -145,9 +160,12 @@ void TestBackendBehaviour::queryErrors_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("prefix");
-    QTest::newRow("missing table") << "select * from no_such_table" << "ORA-00942: table or view does not exist";
-    QTest::newRow("missing column") << "select no_such_column from emp" << "ORA-00904:";
-    QTest::newRow("unbound variable") << "select ename from emp where empno = :e" << "ORA-01008:";
+    QTest::newRow("missing table") << "select * from no_such_table"
+                                   << "ORA-00942: table or view does not exist";
+    QTest::newRow("missing column") << "select no_such_column from emp"
+                                    << "ORA-00904:";
+    QTest::newRow("unbound variable") << "select ename from emp where empno = :e"
+                                      << "ORA-01008:";
 }
 
 void TestBackendBehaviour::queryErrors()
@@ -259,7 +277,8 @@ void TestBackendBehaviour::blockParameters()
         QString label;
         int bytes;
     };
-    const Round rounds[] = {{1.5, 2.25, 3, QStringLiteral("first"), 32700}, {-4, 0.125, 10, QStringLiteral("zweite Runde ü"), 5}};
+    const Round rounds[] = {{1.5, 2.25, 3, QStringLiteral("first"), 32700},
+                            {-4, 0.125, 10, QStringLiteral("zweite Runde ü"), 5}};
     for (const Round &r : rounds) {
         b.param(QStringLiteral("a")).setFloat(r.a);
         b.param(QStringLiteral("b")).setFloat(r.b);
@@ -285,13 +304,34 @@ void TestBackendBehaviour::describeProcedures_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected"); // "NAME dir type" joined by ", ", or an error prefix
-    QTest::newRow("packaged procedure") << "system" << "manager" << "DBMS_DATAPUMP.ADD_FILE" << "HANDLE";
-    QTest::newRow("missing procedure") << "system" << "manager" << "NO_SUCH_PROCEDURE" << "ORA-04043:";
-    QTest::newRow("missing package") << "system" << "manager" << "NO_SUCH_PACKAGE.RUN" << "ORA-04043:";
-    QTest::newRow("granted package procedure") << "scott" << "tiger" << "DBMS_DATAPUMP.START_JOB" << "HANDLE";
-    QTest::newRow("owner, package and procedure") << "scott" << "tiger" << "SYS.DBMS_DATAPUMP.START_JOB" << "HANDLE";
-    QTest::newRow("package not granted") << "no_pump" << "nopump" << "DBMS_DATAPUMP.START_JOB" << "ORA-04043:";
-    QTest::newRow("no such procedure in the package") << "scott" << "tiger" << "DBMS_DATAPUMP.NO_SUCH" << "ORA-04043:";
+    QTest::newRow("packaged procedure") << "system"
+                                        << "manager"
+                                        << "DBMS_DATAPUMP.ADD_FILE"
+                                        << "HANDLE";
+    QTest::newRow("missing procedure") << "system"
+                                       << "manager"
+                                       << "NO_SUCH_PROCEDURE"
+                                       << "ORA-04043:";
+    QTest::newRow("missing package") << "system"
+                                     << "manager"
+                                     << "NO_SUCH_PACKAGE.RUN"
+                                     << "ORA-04043:";
+    QTest::newRow("granted package procedure") << "scott"
+                                               << "tiger"
+                                               << "DBMS_DATAPUMP.START_JOB"
+                                               << "HANDLE";
+    QTest::newRow("owner, package and procedure") << "scott"
+                                                  << "tiger"
+                                                  << "SYS.DBMS_DATAPUMP.START_JOB"
+                                                  << "HANDLE";
+    QTest::newRow("package not granted") << "no_pump"
+                                         << "nopump"
+                                         << "DBMS_DATAPUMP.START_JOB"
+                                         << "ORA-04043:";
+    QTest::newRow("no such procedure in the package") << "scott"
+                                                      << "tiger"
+                                                      << "DBMS_DATAPUMP.NO_SUCH"
+                                                      << "ORA-04043:";
 }
 
 void TestBackendBehaviour::describeProcedures()
@@ -350,7 +390,9 @@ void TestBackendBehaviour::disconnect()
     s->disconnect();
     QVERIFY(errorOf([&] { q->next(); }).startsWith(QLatin1String("ORA-03114:")));
     q.reset(); // a cursor left open across the disconnect goes away safely
-    QVERIFY(errorOf([&] { db::Query::scalar(s, QStringLiteral("select 1 from dual")); }).startsWith(QLatin1String("ORA-03114:")));
+    QVERIFY(errorOf([&] {
+                db::Query::scalar(s, QStringLiteral("select 1 from dual"));
+            }).startsWith(QLatin1String("ORA-03114:")));
     s->connect();
     QCOMPARE(db::Query::scalar(s, QStringLiteral("select count(*) from emp")), QStringLiteral("14"));
 }

@@ -17,8 +17,8 @@ void TestOciFormat::connectIdentifier_data()
     QTest::addColumn<QString>("server");
     QTest::addColumn<bool>("direct");
     QTest::addColumn<QString>("expected");
-    const QString descriptor = QStringLiteral(
-        "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=%1)(PORT=%2))(CONNECT_DATA=(SID=%3)))");
+    const QString descriptor =
+        QStringLiteral("(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=%1)(PORT=%2))(CONNECT_DATA=(SID=%3)))");
     QTest::newRow("host:port:SID direct") << "dbhost:1521:ORCL" << true << descriptor.arg("dbhost", "1521", "ORCL");
     QTest::newRow("dotted host, blanks trimmed")
         << "  db.example.com:1522:orcl_2 " << true << descriptor.arg("db.example.com", "1522", "orcl_2");
@@ -29,8 +29,7 @@ void TestOciFormat::connectIdentifier_data()
     QTest::newRow("Easy Connect with service and server")
         << "dbhost:1521/orcl:dedicated" << true << "dbhost:1521/orcl:dedicated";
     QTest::newRow("port not a number") << "dbhost:port:ORCL" << true << "dbhost:port:ORCL";
-    QTest::newRow("descriptor text kept out of the descriptor")
-        << "h)(PORT=1:1521:X" << true << "h)(PORT=1:1521:X";
+    QTest::newRow("descriptor text kept out of the descriptor") << "h)(PORT=1:1521:X" << true << "h)(PORT=1:1521:X";
     QTest::newRow("four parts") << "a:1:b:c" << true << "a:1:b:c";
 }
 

@@ -47,7 +47,8 @@ void TestOciLibrary::searchOrder_data()
     QTest::newRow("a folder named") << "." << QString() << QStringList{"@/libclntsh.so", "libclntsh.so"};
     QTest::newRow("a file named") << "client/libclntsh.so.19.1" << QString()
                                   << QStringList{"@/client/libclntsh.so.19.1", "libclntsh.so"};
-    QTest::newRow("Oracle home last") << "." << "home"
+    QTest::newRow("Oracle home last") << "."
+                                      << "home"
                                       << QStringList{"@/libclntsh.so", "libclntsh.so", "@/home/lib/libclntsh.so"};
 }
 
@@ -67,14 +68,15 @@ void TestOciLibrary::searchOrder()
 
 void TestOciLibrary::missingLibrary_data()
 {
-    QTest::addColumn<QString>("named");      // relative to the temporary folder
-    QTest::addColumn<bool>("withHome");      // ORACLE_HOME set to the temporary folder
+    QTest::addColumn<QString>("named");       // relative to the temporary folder
+    QTest::addColumn<bool>("withHome");       // ORACLE_HOME set to the temporary folder
     QTest::addColumn<QString>("notALibrary"); // a file of that name that is no shared library
     QTest::addColumn<QString>("reason");      // a piece of the system's reason for the named file
     QTest::newRow("empty folder") << "." << false << QString() << "No such file";
     QTest::newRow("file that does not exist") << "nothere.so" << false << QString() << "No such file";
     QTest::newRow("with an Oracle home") << "." << true << QString() << "No such file";
-    QTest::newRow("file that is no library") << "." << false << "libclntsh.so" << "invalid ELF header";
+    QTest::newRow("file that is no library") << "." << false << "libclntsh.so"
+                                             << "invalid ELF header";
 }
 
 void TestOciLibrary::missingLibrary()

@@ -30,21 +30,20 @@ sword fail(void *errhp, int code, const QString &text)
 }
 
 // Runs body, turning the data layer's errors into the error record of errhp.
-template <typename Body>
-sword guarded(void *errhp, Body body)
+template <typename Body> sword guarded(void *errhp, Body body)
 {
     try {
         return body();
     } catch (const db::DbError &e) {
         return fail(errhp, e.oraCode(), e.message());
     } catch (const std::exception &e) {
-        return fail(errhp, 600, QStringLiteral("ORA-00600: internal error code, arguments: [standin], [%1]")
-                                    .arg(QString::fromUtf8(e.what())));
+        return fail(errhp, 600,
+                    QStringLiteral("ORA-00600: internal error code, arguments: [standin], [%1]")
+                        .arg(QString::fromUtf8(e.what())));
     }
 }
 
-template <typename T>
-T *as(void *handle, ub4 type)
+template <typename T> T *as(void *handle, ub4 type)
 {
     auto *o = static_cast<Object *>(handle);
     return o && o->type == type ? static_cast<T *>(o) : nullptr;
@@ -66,8 +65,7 @@ ub4 releaseNumber(const QString &dotted)
     return at(0) << 24 | at(1) << 20 | at(2) << 12 | at(3) << 8 | at(4);
 }
 
-template <typename T>
-void put(void *attributep, ub4 *sizep, T value)
+template <typename T> void put(void *attributep, ub4 *sizep, T value)
 {
     std::memcpy(attributep, &value, sizeof value);
     if (sizep)
@@ -80,10 +78,8 @@ QVariant inputOf(const Bind &b)
     if (b.indicator && *b.indicator == -1)
         return QVariant();
     switch (b.dty) {
-    case SQLT_FLT:
-        return *static_cast<double *>(b.value);
-    case SQLT_INT:
-        return qint64(*static_cast<qint64 *>(b.value));
+    case SQLT_FLT: return *static_cast<double *>(b.value);
+    case SQLT_INT: return qint64(*static_cast<qint64 *>(b.value));
     case SQLT_BLOB:
     case SQLT_CLOB: {
         Lob *lob = *static_cast<Lob **>(b.value);
@@ -104,14 +100,10 @@ db::ParamType paramTypeOf(ub2 dty)
 {
     switch (dty) {
     case SQLT_FLT:
-    case SQLT_INT:
-        return db::ParamType::Float;
-    case SQLT_BLOB:
-        return db::ParamType::Blob;
-    case SQLT_CLOB:
-        return db::ParamType::Clob;
-    default:
-        return db::ParamType::Text;
+    case SQLT_INT: return db::ParamType::Float;
+    case SQLT_BLOB: return db::ParamType::Blob;
+    case SQLT_CLOB: return db::ParamType::Clob;
+    default: return db::ParamType::Text;
     }
 }
 
@@ -125,9 +117,7 @@ void writeBack(Bind &b, const db::Param &p)
     if (b.indicator)
         *b.indicator = 0;
     switch (b.dty) {
-    case SQLT_FLT:
-        *static_cast<double *>(b.value) = p.asFloat();
-        break;
+    case SQLT_FLT: *static_cast<double *>(b.value) = p.asFloat(); break;
     case SQLT_BLOB:
     case SQLT_CLOB: {
         Lob *lob = *static_cast<Lob **>(b.value);
@@ -206,12 +196,8 @@ void fillDefine(Define &d, const QVariant &v)
     if (d.indicator)
         *d.indicator = 0;
     switch (d.dty) {
-    case SQLT_INT:
-        *static_cast<qint64 *>(d.value) = v.toLongLong();
-        break;
-    case SQLT_FLT:
-        *static_cast<double *>(d.value) = v.toDouble();
-        break;
+    case SQLT_INT: *static_cast<qint64 *>(d.value) = v.toLongLong(); break;
+    case SQLT_FLT: *static_cast<double *>(d.value) = v.toDouble(); break;
     case SQLT_BLOB:
     case SQLT_CLOB: {
         Lob *lob = *static_cast<Lob **>(d.value);
@@ -247,10 +233,10 @@ std::unique_ptr<Param> describeProcedure(db::Connection &c, const QString &name)
         auto arg = std::make_unique<Param>();
         arg->name = p.name.toUtf8();
         arg->ioMode = p.direction == db::ParamDirection::Out ? 1 : p.direction == db::ParamDirection::InOut ? 2 : 0;
-        arg->dataType = p.type == db::ParamType::Float ? SQLT_NUM
-            : p.type == db::ParamType::Blob            ? SQLT_BLOB
-            : p.type == db::ParamType::Clob            ? SQLT_CLOB
-                                                       : SQLT_CHR;
+        arg->dataType = p.type == db::ParamType::Float  ? SQLT_NUM
+                        : p.type == db::ParamType::Blob ? SQLT_BLOB
+                        : p.type == db::ParamType::Clob ? SQLT_CLOB
+                                                        : SQLT_CHR;
         top->list->children.push_back(std::move(arg));
     }
     return top;
@@ -267,9 +253,10 @@ std::unique_ptr<Param> describeObject(db::Connection &c, const QString &name)
     QString owner = parts.size() == 2 ? parts[0] : c.userName();
     QString object = parts.last();
     auto typeOf = [&](const QString &o, const QString &n) {
-        std::unique_ptr<db::Cursor> q = c.query(QStringLiteral("select object_type from all_objects where owner = :o and "
-                                                               "object_name = :n and object_type in ('PROCEDURE', 'PACKAGE')"),
-                                                {{QStringLiteral("o"), o}, {QStringLiteral("n"), n}});
+        std::unique_ptr<db::Cursor> q =
+            c.query(QStringLiteral("select object_type from all_objects where owner = :o and "
+                                   "object_name = :n and object_type in ('PROCEDURE', 'PACKAGE')"),
+                    {{QStringLiteral("o"), o}, {QStringLiteral("n"), n}});
         std::vector<QVariant> row;
         return q->fetch(row) ? row.at(0).toString() : QString();
     };
@@ -297,7 +284,8 @@ std::unique_ptr<Param> describeObject(db::Connection &c, const QString &name)
     sandbox::DatabaseProfile profile;
     profile.version = c.serverVersion();
     for (const QString &procedure : sandbox::PackageSignatures::procedures(object, profile))
-        top->list->children.push_back(describeProcedure(c, owner + QLatin1Char('.') + object + QLatin1Char('.') + procedure));
+        top->list->children.push_back(
+            describeProcedure(c, owner + QLatin1Char('.') + object + QLatin1Char('.') + procedure));
     return top;
 }
 
@@ -312,7 +300,8 @@ STANDIN_EXPORT sword OCIEnvNlsCreate(Handle *envhpp, ub4, void *, void *(*)(void
     auto *env = new Env();
     *envhpp = env;
     if (charset != CHARSET_AL32UTF8 || ncharset != CHARSET_AL32UTF8)
-        return fail(env, 12705, QStringLiteral("ORA-12705: Cannot access NLS data files or invalid environment specified"));
+        return fail(env, 12705,
+                    QStringLiteral("ORA-12705: Cannot access NLS data files or invalid environment specified"));
     return SUCCESS;
 }
 
@@ -358,8 +347,7 @@ STANDIN_EXPORT sword OCIDescriptorFree(void *descp, ub4 type)
     return SUCCESS;
 }
 
-STANDIN_EXPORT sword OCIAttrSet(void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 size, ub4 attrtype,
-                                Handle errhp)
+STANDIN_EXPORT sword OCIAttrSet(void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 size, ub4 attrtype, Handle errhp)
 {
     auto *o = static_cast<Object *>(trgthndlp);
     if (!o || o->type != trghndltyp)
@@ -387,7 +375,10 @@ STANDIN_EXPORT sword OCIAttrGet(const void *trgthndlp, ub4 trghndltyp, void *att
         return INVALID_HANDLE;
     if (auto *s = as<Stmt>(o, HTYPE_STMT)) {
         if (attrtype == ATTR_STMT_TYPE) {
-            put<ub2>(attributep, sizep, db::sqltext::isQuery(s->sql) ? STMT_SELECT : db::sqltext::isPlSqlUnit(s->sql) ? 8 : 0);
+            put<ub2>(attributep, sizep,
+                     db::sqltext::isQuery(s->sql)       ? STMT_SELECT
+                     : db::sqltext::isPlSqlUnit(s->sql) ? 8
+                                                        : 0);
             return SUCCESS;
         }
         if (attrtype == ATTR_PARAM_COUNT) {
@@ -482,7 +473,8 @@ STANDIN_EXPORT sword OCISessionBegin(Handle svchp, Handle errhp, Handle usrhp, u
         params.password = QString::fromUtf8(session->password);
         params.server = QString::fromUtf8(svc->server->dblink);
         // A connect descriptor reaches the sandbox database named by its SID.
-        static const QRegularExpression sid(QStringLiteral("\\(SID=([^)]+)\\)"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression sid(QStringLiteral("\\(SID=([^)]+)\\)"),
+                                            QRegularExpression::CaseInsensitiveOption);
         if (const QRegularExpressionMatch m = sid.match(params.server); m.hasMatch())
             params.server = m.captured(1);
         params.mode = mode & SYSDBA ? db::ConnectMode::SysDba : db::ConnectMode::Normal;
@@ -525,15 +517,15 @@ STANDIN_EXPORT sword OCIServerRelease(void *hndlp, Handle errhp, OraText *bufp, 
 }
 
 #if !defined(STANDIN_WITHOUT_RELEASE2)
-STANDIN_EXPORT sword OCIServerRelease2(void *hndlp, Handle errhp, OraText *bufp, ub4 bufsz, ub1 hndltype,
-                                       ub4 *version, ub4)
+STANDIN_EXPORT sword OCIServerRelease2(void *hndlp, Handle errhp, OraText *bufp, ub4 bufsz, ub1 hndltype, ub4 *version,
+                                       ub4)
 {
     return OCIServerRelease(hndlp, errhp, bufp, bufsz, hndltype, version);
 }
 #endif
 
-STANDIN_EXPORT sword OCIStmtPrepare2(Handle svchp, Handle *stmthp, Handle errhp, const OraText *stmttext,
-                                     ub4 stmt_len, const OraText *, ub4, ub4, ub4)
+STANDIN_EXPORT sword OCIStmtPrepare2(Handle svchp, Handle *stmthp, Handle errhp, const OraText *stmttext, ub4 stmt_len,
+                                     const OraText *, ub4, ub4, ub4)
 {
     auto *svc = as<SvcCtx>(svchp, HTYPE_SVCCTX);
     if (!svc || !stmthp || !as<ErrorRecord>(errhp, HTYPE_ERROR))
@@ -555,8 +547,8 @@ STANDIN_EXPORT sword OCIStmtRelease(Handle stmthp, Handle, const OraText *, ub4,
 }
 
 STANDIN_EXPORT sword OCIBindByName(Handle stmtp, Handle *bindpp, Handle errhp, const OraText *placeholder,
-                                   sb4 placeh_len, void *valuep, sb4 value_sz, ub2 dty, void *indp, ub2 *alenp,
-                                   ub2 *, ub4, ub4 *, ub4)
+                                   sb4 placeh_len, void *valuep, sb4 value_sz, ub2 dty, void *indp, ub2 *alenp, ub2 *,
+                                   ub4, ub4 *, ub4)
 {
     auto *s = as<Stmt>(stmtp, HTYPE_STMT);
     if (!s || !as<ErrorRecord>(errhp, HTYPE_ERROR))
@@ -598,8 +590,7 @@ STANDIN_EXPORT sword OCIDefineByPos(Handle stmtp, Handle *defnpp, Handle errhp, 
     return SUCCESS;
 }
 
-STANDIN_EXPORT sword OCIStmtExecute(Handle svchp, Handle stmtp, Handle errhp, ub4 iters, ub4, const void *, void *,
-                                    ub4)
+STANDIN_EXPORT sword OCIStmtExecute(Handle svchp, Handle stmtp, Handle errhp, ub4 iters, ub4, const void *, void *, ub4)
 {
     auto *svc = as<SvcCtx>(svchp, HTYPE_SVCCTX);
     auto *s = as<Stmt>(stmtp, HTYPE_STMT);
@@ -698,8 +689,7 @@ STANDIN_EXPORT sword OCIDescribeAny(Handle svchp, Handle errhp, void *objptr, ub
     });
 }
 
-STANDIN_EXPORT sword OCILobCreateTemporary(Handle svchp, Handle errhp, Handle locp, ub2, ub1, ub1 lobtype, boolean,
-                                           ub2)
+STANDIN_EXPORT sword OCILobCreateTemporary(Handle svchp, Handle errhp, Handle locp, ub2, ub1, ub1 lobtype, boolean, ub2)
 {
     auto *lob = as<Lob>(locp, DTYPE_LOB);
     if (!as<SvcCtx>(svchp, HTYPE_SVCCTX) || !lob)
