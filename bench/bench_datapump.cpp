@@ -6,8 +6,8 @@
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "sandbox/datapump/DataPump.h"
 #include "sandbox/SandboxBackend.h"
+#include "sandbox/datapump/DataPump.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

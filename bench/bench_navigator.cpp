@@ -2,8 +2,8 @@
 // directory of 20,000 files. Times a full refresh of the tree (jobs and directories read again)
 // and the expansion of the large directory (listing through the helper into file nodes).
 // Runs offscreen with a temporary TESSARO_SANDBOX_DIR. Goals: under 300 ms and under 500 ms.
-#include "app/TfrmMain.h"
 #include "BenchSupport.h"
+#include "app/TfrmMain.h"
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -11,8 +11,8 @@
 #include "navigator/NavNode.h"
 #include "navigator/NavTreeModel.h"
 #include "navigator/Navigator.h"
-#include "sandbox/datapump/DataPump.h"
 #include "sandbox/SandboxBackend.h"
+#include "sandbox/datapump/DataPump.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Arbitrary bytes read as the profile file. A damaged record ends the loading with an error text;
 // exceptions, crashes and sanitizer reports are findings.
+#include "connect/ProfileFile.h"
 #include "ui/Paths.h"
 #include "ui/Platform.h"
 #include "ui/Settings.h"
-#include "connect/ProfileFile.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,18 +1,18 @@
 // The start-up sequence in its fixed order.
 #include "app/Startup.h"
 
+#include "app/TfrmMain.h"
+#include "app/TfrmSplash.h"
+#include "db/BackendRegistry.h"
+#include "db/FaultInjection.h"
+#include "db/oci/OciBackend.h"
+#include "sandbox/SandboxBackend.h"
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
 #include "ui/Paths.h"
 #include "ui/RecordingInteraction.h"
 #include "ui/Settings.h"
-#include "app/TfrmMain.h"
-#include "app/TfrmSplash.h"
 #include "ui/Version.h"
-#include "db/BackendRegistry.h"
-#include "db/FaultInjection.h"
-#include "db/oci/OciBackend.h"
-#include "sandbox/SandboxBackend.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -2,12 +2,12 @@
 #include "app/TfrmAbout.h"
 
 #include "app/BrandLabels.h"
+#include "app/TfrmSoftInfo.h"
 #include "ui/CommandRunner.h"
 #include "ui/DialogParts.h"
 #include "ui/ImageList.h"
 #include "ui/Interaction.h"
 #include "ui/Paths.h"
-#include "app/TfrmSoftInfo.h"
 #include "ui/Version.h"
 
 #include <QGuiApplication>

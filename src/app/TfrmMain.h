@@ -2,9 +2,9 @@
 // the status bar and the shared services other windows call (progress window, window list).
 #pragma once
 
+#include "app/CommandSet.h"
 #include "ui/Clock.h"
 #include "ui/Shell.h"
-#include "app/CommandSet.h"
 #include "ui/TfrmProgress.h"
 
 #include <QMainWindow>

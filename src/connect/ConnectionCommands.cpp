@@ -2,17 +2,17 @@
 #include "connect/ConnectionCommands.h"
 #include "ui/CommandIds.h"
 
-#include "ui/CommandRunner.h"
-#include "ui/Interaction.h"
-#include "ui/Settings.h"
-#include "ui/Shell.h"
-#include "ui/TfrmRootForm.h"
 #include "connect/Probes.h"
 #include "connect/TPasswordDlg.h"
 #include "connect/TProfile.h"
 #include "db/DbError.h"
 #include "db/StoredProc.h"
 #include "db/oci/OciLibrary.h"
+#include "ui/CommandRunner.h"
+#include "ui/Interaction.h"
+#include "ui/Settings.h"
+#include "ui/Shell.h"
+#include "ui/TfrmRootForm.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // Reading and safely rewriting the profile file; the passphrase of its key.
 #include "connect/ProfileFile.h"
 
+#include "connect/ProfileCodec.h"
 #include "ui/Paths.h"
 #include "ui/Platform.h"
 #include "ui/Settings.h"
-#include "connect/ProfileCodec.h"
 
 #include <QDir>
 #include <QFile>

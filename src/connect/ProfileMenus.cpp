@@ -1,12 +1,12 @@
 // Profile drop-downs, saving and deleting.
 #include "connect/ProfileMenus.h"
 
-#include "ui/ImageList.h"
-#include "ui/Interaction.h"
-#include "ui/Settings.h"
 #include "connect/ProfileCodec.h"
 #include "connect/ProfileFile.h"
 #include "connect/TPasswordDlg.h"
+#include "ui/ImageList.h"
+#include "ui/Interaction.h"
+#include "ui/Settings.h"
 
 #include <QAction>
 #include <QCheckBox>

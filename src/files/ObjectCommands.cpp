@@ -1,16 +1,15 @@
 // Create New Directory and Create New Database Link.
 #include "files/ObjectCommands.h"
 
-#include "ui/CommandRunner.h"
-#include "ui/Interaction.h"
-#include "ui/Shell.h"
 #include "db/Script.h"
 #include "files/ObjectDdl.h"
 #include "files/TfrmNewDir.h"
 #include "files/TfrmNewLink.h"
 #include "navigator/Navigator.h"
+#include "ui/CommandRunner.h"
+#include "ui/Interaction.h"
+#include "ui/Shell.h"
 
-#include <QAction>
 #include <QLineEdit>
 
 namespace files {

@@ -1,9 +1,9 @@
 // The directory dialog's controls.
 #include "files/TfrmNewDir.h"
 
+#include "files/ObjectDdl.h"
 #include "ui/DialogParts.h"
 #include "ui/Interaction.h"
-#include "files/ObjectDdl.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -2,25 +2,22 @@
 #include "navigator/Navigator.h"
 #include "ui/CommandIds.h"
 
-#include "ui/CommandRunner.h"
-#include "ui/Interaction.h"
-#include "ui/Shell.h"
 #include "connect/JobCatalog.h"
 #include "connect/Probes.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "navigator/CommandStates.h"
 #include "navigator/DirListHelper.h"
+#include "ui/CommandRunner.h"
+#include "ui/Interaction.h"
+#include "ui/Shell.h"
 
 #include <QAction>
-#include <QHeaderView>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QMenu>
 #include <QPersistentModelIndex>
-#include <QSpinBox>
-#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <functional>

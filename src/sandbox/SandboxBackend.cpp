@@ -2,8 +2,8 @@
 #include "sandbox/SandboxBackend.h"
 
 #include "db/BackendRegistry.h"
-#include "sandbox/storage/DatabaseProfile.h"
 #include "sandbox/SandboxConnection.h"
+#include "sandbox/storage/DatabaseProfile.h"
 
 #include <QMutex>
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "db/Backend.h"
+#include "sandbox/SessionContext.h"
 #include "sandbox/datapump/DataPump.h"
 #include "sandbox/plsql/PlsqlExecutor.h"
-#include "sandbox/SessionContext.h"
 #include "sandbox/sql/SqlTranslator.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 // The one place where handler exceptions stop.
 #include "ui/CommandRunner.h"
 
+#include "db/DbError.h"
 #include "ui/Interaction.h"
 #include "ui/Settings.h"
-#include "db/DbError.h"
 
 namespace ui {
 

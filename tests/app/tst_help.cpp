@@ -2,9 +2,9 @@
 // help window, links lead from page to page there, and every link between pages leads somewhere.
 #include "AppFixture.h"
 
-#include "ui/Paths.h"
 #include "app/TfrmHelp.h"
 #include "app/TfrmMain.h"
+#include "ui/Paths.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,12 +1,12 @@
 // The privileges window, the about box and the program information window.
 #include "AppFixture.h"
 
-#include "ui/Paths.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmInfo.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSoftInfo.h"
 #include "app/TfrmSplash.h"
+#include "ui/Paths.h"
 
 #include <QAction>
 #include <QCheckBox>

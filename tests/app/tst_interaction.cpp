@@ -3,9 +3,9 @@
 // before its pages. Every dialog here is answered as soon as it shows.
 #include "AppFixture.h"
 
-#include "ui/Settings.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmSplash.h"
+#include "ui/Settings.h"
 #include "ui/WidgetInteraction.h"
 
 #include <QDialog>

@@ -3,16 +3,16 @@
 // runner.
 #include "AppFixture.h"
 
-#include "ui/CommandRunner.h"
-#include "ui/Platform.h"
 #include "app/Startup.h"
 #include "app/TfrmHelp.h"
 #include "app/TfrmInfo.h"
 #include "app/TfrmMain.h"
+#include "db/DbError.h"
 #include "navigator/Navigator.h"
+#include "ui/CommandRunner.h"
+#include "ui/Platform.h"
 #include "ui/TfrmProgress.h"
 #include "ui/TfrmRootForm.h"
-#include "db/DbError.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // The profile file: record layout, missing and empty files, the flag through repeated saves,
 // damaged records, failed saves that must keep the old file, entries that cannot be written, and
 // the passphrase setting.
-#include "ui/Settings.h"
 #include "connect/ProfileCodec.h"
 #include "connect/ProfileFile.h"
+#include "ui/Settings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -5,12 +5,12 @@
 #include "../app/AppFixture.h"
 #include "SandboxTestSupport.h"
 
-#include "ui/CommandRunner.h"
 #include "app/TfrmMain.h"
 #include "files/ObjectCommands.h"
 #include "files/TfrmNewDir.h"
 #include "files/TfrmNewLink.h"
 #include "navigator/Navigator.h"
+#include "ui/CommandRunner.h"
 
 #include <QAction>
 #include <QComboBox>

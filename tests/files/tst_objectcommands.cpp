@@ -3,10 +3,10 @@
 #include "../connect/ConnectFixture.h"
 #include "FakeShell.h"
 
-#include "ui/CommandRunner.h"
 #include "files/ObjectCommands.h"
 #include "files/TfrmNewDir.h"
 #include "files/TfrmNewLink.h"
+#include "ui/CommandRunner.h"
 
 #include <QComboBox>
 #include <QTreeView>

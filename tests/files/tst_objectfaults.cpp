@@ -1,8 +1,8 @@
 // Creating a directory object and a database link through their dialogs under injected faults:
 // call 1, 2, 3 ... of the flow fails in turn until a run reaches no fault. Every run ends with the
 // success message and the object in the dictionary, or with the error shown; the window stays usable.
-#include "ObjectWindow.h"
 #include "FaultLoop.h"
+#include "ObjectWindow.h"
 
 #include "db/FaultInjection.h"
 

@@ -1,11 +1,11 @@
 // Job catalogue services and the explanation of Data Pump errors, on the fake backend.
 #include "TestHelpers.h"
+#include "connect/JobCatalog.h"
 #include "db/DbError.h"
 #include "db/FakeBackend.h"
-#include "connect/JobCatalog.h"
 #include "monitor/JobServices.h"
-#include "navigator/Navigator.h"
 #include "navigator/NavPayloads.h"
+#include "navigator/Navigator.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 // The job services against real jobs of the practice server: state, operation and existence from the
 // job views, and the error explanation with the job's own error entries read through GET_STATUS.
-#include "TestHelpers.h"
 #include "SandboxTestSupport.h"
+#include "TestHelpers.h"
 
-#include "db/PlSqlBlock.h"
 #include "connect/JobCatalog.h"
+#include "db/PlSqlBlock.h"
 #include "monitor/JobServices.h"
 #include "sandbox/datapump/DataPump.h"
 

@@ -7,8 +7,8 @@
 #include "db/FaultInjection.h"
 #include "sandbox/SandboxBackend.h"
 
-#include "ui/CommandRunner.h"
 #include "db/Script.h"
+#include "ui/CommandRunner.h"
 
 #include <QLabel>
 #include <QTreeView>

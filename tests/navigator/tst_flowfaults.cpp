@@ -4,8 +4,8 @@
 // half-listed directory behind.
 #include "../connect/ConnectFixture.h"
 #include "FaultLoop.h"
-#include "SandboxTestSupport.h"
 #include "NavTestHelpers.h"
+#include "SandboxTestSupport.h"
 
 #include "db/FaultInjection.h"
 #include "navigator/DirListHelper.h"

@@ -2,14 +2,14 @@
 // and directories, list a directory, the command states of each kind of node, and a full refresh
 // that brings the placeholders back.
 #include "../connect/ConnectFixture.h"
-#include "SandboxTestSupport.h"
 #include "NavTestHelpers.h"
+#include "SandboxTestSupport.h"
 
+#include "db/Session.h"
 #include "navigator/CommandStates.h"
 #include "navigator/DirListHelper.h"
-#include "db/Session.h"
-#include "sandbox/datapump/DataPump.h"
 #include "sandbox/SandboxBackend.h"
+#include "sandbox/datapump/DataPump.h"
 
 #include <QTreeView>
 #include <QtTest>

@@ -4,13 +4,13 @@
 // size of an empty file.
 #include "../connect/ConnectFixture.h"
 #include "FaultLoop.h"
-#include "SandboxTestSupport.h"
 #include "NavTestHelpers.h"
+#include "SandboxTestSupport.h"
 
-#include "ui/CommandRunner.h"
 #include "db/FaultInjection.h"
-#include "sandbox/datapump/DataPump.h"
 #include "sandbox/SandboxBackend.h"
+#include "sandbox/datapump/DataPump.h"
+#include "ui/CommandRunner.h"
 
 #include <QLabel>
 #include <QTreeView>

@@ -2,11 +2,11 @@
 // the job views and master tables, the monitor's status block and the client's error-text block on
 // 10.1 and 11.2, the error families of the package's calls, and a job stepped through its run by the
 // sandbox clock.
-#include "TestHelpers.h"
 #include "SandboxTestSupport.h"
+#include "TestHelpers.h"
 
-#include "db/PlSqlBlock.h"
 #include "connect/JobCatalog.h"
+#include "db/PlSqlBlock.h"
 #include "monitor/JobServices.h"
 #include "sandbox/Clock.h"
 #include "sandbox/datapump/DataPump.h"

@@ -2,15 +2,15 @@
 // jobs, and one session's calls with Oracle's validation rules.
 #include "sandbox/datapump/DataPump.h"
 
-#include "sandbox/storage/Catalog.h"
 #include "sandbox/Clock.h"
+#include "sandbox/SessionContext.h"
 #include "sandbox/datapump/DataPumpErrors.h"
 #include "sandbox/datapump/DataPumpWork.h"
 #include "sandbox/datapump/DumpFile.h"
-#include "sandbox/sql/OraErrors.h"
 #include "sandbox/plsql/PlsqlTypes.h"
+#include "sandbox/sql/OraErrors.h"
+#include "sandbox/storage/Catalog.h"
 #include "sandbox/storage/SandboxPaths.h"
-#include "sandbox/SessionContext.h"
 #include "sandbox/storage/SqliteDb.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 // Exports, imports and SQL files of the sandbox's Data Pump jobs.
 #include "sandbox/datapump/DataPumpWork.h"
-#include "sandbox/datapump/DataPumpErrors.h"
 #include "sandbox/Clock.h"
+#include "sandbox/datapump/DataPumpErrors.h"
 
 #include "db/DbError.h"
-#include "sandbox/storage/Catalog.h"
 #include "sandbox/datapump/DumpFile.h"
+#include "sandbox/storage/Catalog.h"
 #include "sandbox/storage/SqliteDb.h"
 
 #include <QDateTime>

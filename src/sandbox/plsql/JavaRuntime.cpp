@@ -2,8 +2,8 @@
 #include "sandbox/plsql/JavaRuntime.h"
 #include "sandbox/plsql/PlsqlErrors.h"
 
-#include "sandbox/storage/SandboxPaths.h"
 #include "sandbox/SessionContext.h"
+#include "sandbox/storage/SandboxPaths.h"
 #include "sandbox/storage/SqliteDb.h"
 
 #include <QDir>

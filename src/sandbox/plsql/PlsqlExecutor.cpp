@@ -6,12 +6,12 @@
 
 #include "db/SqlText.h"
 #include "sandbox/plsql/FileTransfer.h"
-#include "sandbox/sql/OraErrors.h"
 #include "sandbox/plsql/PlsqlBuiltins.h"
 #include "sandbox/plsql/PlsqlErrors.h"
 #include "sandbox/plsql/PlsqlExecutorShared.h"
 #include "sandbox/plsql/PlsqlParser.h"
 #include "sandbox/plsql/PlsqlTypes.h"
+#include "sandbox/sql/OraErrors.h"
 
 #include <QRegularExpression>
 #include <algorithm>

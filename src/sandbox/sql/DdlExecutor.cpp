@@ -1,9 +1,9 @@
 // Catalogue-changing statements of the sandbox.
 #include "sandbox/sql/DdlExecutor.h"
 
+#include "sandbox/SessionContext.h"
 #include "sandbox/sql/OraErrors.h"
 #include "sandbox/storage/PasswordHash.h"
-#include "sandbox/SessionContext.h"
 #include "sandbox/storage/SqliteDb.h"
 
 #include <QRegularExpression>

@@ -4,8 +4,8 @@
 // Oracle's privilege checks and errors. Each statement is one write transaction.
 #pragma once
 
-#include "sandbox/storage/Catalog.h"
 #include "sandbox/sql/SqlAst.h"
+#include "sandbox/storage/Catalog.h"
 
 namespace sandbox {
 

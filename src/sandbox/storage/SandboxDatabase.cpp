@@ -2,9 +2,9 @@
 #include "sandbox/storage/SandboxDatabase.h"
 
 #include "db/Trace.h"
-#include "sandbox/storage/CatalogSchema.h"
 #include "sandbox/datapump/DataPump.h"
 #include "sandbox/sql/OraErrors.h"
+#include "sandbox/storage/CatalogSchema.h"
 #include "sandbox/storage/SandboxPaths.h"
 #include "sandbox/storage/Seeder.h"
 #include "sandbox/storage/SqliteDb.h"

@@ -5,9 +5,9 @@
 
 #include "db/DbError.h"
 #include "db/SqlText.h"
-#include "sandbox/storage/DatabaseProfile.h"
-#include "sandbox/plsql/PackageSignatures.h"
 #include "sandbox/SandboxBackend.h"
+#include "sandbox/plsql/PackageSignatures.h"
+#include "sandbox/storage/DatabaseProfile.h"
 
 #include <QRegularExpression>
 
