@@ -40,6 +40,12 @@ public:
     QList<QWidget *> childWindows() const override { return m_children; }
     void addWindowEntry(QWidget *window) override { windowEntries << window; }
     void removeWindowEntry(QWidget *window) override { windowEntries.removeAll(window); }
+    QWidget *OpenJobMonitor(const db::SessionPtr &session, const QString &owner, const QString &captionSuffix,
+                            double jobHandle, const QString &jobName) override
+    {
+        monitorRequests << MonitorRequest{session, owner, captionSuffix, jobHandle, jobName};
+        return nullptr;
+    }
     bool ShowProgress(int current, int total, const QString &title, bool) override
     {
         progress << QStringLiteral("%1/%2 %3").arg(current).arg(total).arg(title);
@@ -47,6 +53,13 @@ public:
     }
     void setStatusText(const QString &text) override { statusText = text; }
 
+    struct MonitorRequest {
+        db::SessionPtr session;
+        QString owner, captionSuffix;
+        double jobHandle;
+        QString jobName;
+    };
+    QList<MonitorRequest> monitorRequests;    // every OpenJobMonitor call, in order
     QList<bool> refreshRequests;              // true for a full refresh
     std::function<void(bool full)> onRefresh; // runs at each request, after it was recorded
     QList<QWidget *> windowEntries;

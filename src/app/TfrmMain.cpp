@@ -629,6 +629,11 @@ QWidget *TfrmMain::activeChild() const
     return sub ? sub->widget() : nullptr;
 }
 
+QWidget *TfrmMain::OpenJobMonitor(const db::SessionPtr &, const QString &, const QString &, double, const QString &)
+{
+    return nullptr; // the program has no job monitor window yet
+}
+
 QList<QWidget *> TfrmMain::childWindows() const
 {
     QList<QWidget *> out;

@@ -88,6 +88,8 @@ public:
     void fitChild(QMdiSubWindow *sub, const QSize &size);
     QWidget *activeChild() const;
     QList<QWidget *> childWindows() const override;
+    QWidget *OpenJobMonitor(const db::SessionPtr &session, const QString &owner, const QString &captionSuffix,
+                            double jobHandle, const QString &jobName) override;
 
     // The status panel 0 text for a hint: lower case, or "Press F1 for Help" when empty.
     void showHint(const QString &hint);

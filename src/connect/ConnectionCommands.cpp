@@ -128,8 +128,8 @@ void ConnectionCommands::actConnExecute(const TProfile *source)
         // A damaged profile file is reported without undoing the connection.
         if (LoadProfiles)
             ui::runCommand(LoadProfiles);
-        for (const char *id : {ui::cmd::actDisc, ui::cmd::actRefresh, ui::cmd::actOpenExp, ui::cmd::actOpenImp})
-            m_shell.action(QString::fromLatin1(id))->setEnabled(true);
+        m_shell.action(ui::cmd::actDisc)->setEnabled(true);
+        m_tree.ApplyCommandStates();
     } catch (...) {
         guard();
         throw;
@@ -161,9 +161,7 @@ void ConnectionCommands::actDiscExecute()
     m_tree.removeSession(session);
 
     m_shell.action(ui::cmd::actDisc)->setEnabled(false);
-    const bool any = !m_tree.sessions().empty();
-    for (const char *id : {ui::cmd::actRefresh, ui::cmd::actOpenExp, ui::cmd::actOpenImp})
-        m_shell.action(QString::fromLatin1(id))->setEnabled(any);
+    m_tree.ApplyCommandStates();
     m_tree.ApplyRefreshTimerRule();
     if (LoadProfiles)
         ui::runCommand(LoadProfiles);

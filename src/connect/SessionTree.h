@@ -1,6 +1,6 @@
 // What the connect and disconnect commands need of the navigation tree: the open sessions, a new
-// session's block, the session of the focused session node, removing a block, and the refresh
-// timer's rule. The navigator implements it.
+// session's block, the session of the focused session node, removing a block, the refresh
+// timer's rule and the commands that follow the session list. The navigator implements it.
 #pragma once
 
 #include "db/Session.h"
@@ -24,6 +24,8 @@ public:
     virtual void removeSession(const db::SessionPtr &session) = 0;
     // Runs the refresh timer exactly when its rate is above 0 and a session exists.
     virtual void ApplyRefreshTimerRule() = 0;
+    // Enables Refresh View and the two template commands exactly when a session exists.
+    virtual void ApplyCommandStates() = 0;
 };
 
 } // namespace conn

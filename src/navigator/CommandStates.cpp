@@ -15,6 +15,12 @@ const QStringList &nodeDependentCommands()
     return ids;
 }
 
+const QStringList &sessionListCommands()
+{
+    static const QStringList ids = {ui::cmd::actRefresh, ui::cmd::actOpenExp, ui::cmd::actOpenImp};
+    return ids;
+}
+
 NodeKind kindOf(const NavNode *node)
 {
     if (!node)
@@ -32,9 +38,11 @@ NodeKind kindOf(const NavNode *node)
     return NodeKind::Other;
 }
 
-QStringList enabledCommands(NodeKind kind, const std::function<QString()> &versionPrefix)
+QStringList enabledCommands(NodeKind kind, int sessionCount, const std::function<QString()> &versionPrefix)
 {
     QStringList on;
+    if (sessionCount > 0)
+        on << sessionListCommands();
     switch (kind) {
     case NodeKind::None:
     case NodeKind::Other: return on;

@@ -15,8 +15,12 @@ const QStringList &nodeDependentCommands();
 
 NodeKind kindOf(const NavNode *node);
 
-// The commands a node kind enables whatever the user's privileges.
-QStringList enabledCommands(NodeKind kind, const std::function<QString()> &versionPrefix);
+// The three commands that follow the session list: enabled exactly when a session is open.
+const QStringList &sessionListCommands();
+
+// The commands enabled for the focused node kind and the number of open sessions, apart from
+// those that depend on the user's privileges.
+QStringList enabledCommands(NodeKind kind, int sessionCount, const std::function<QString()> &versionPrefix);
 // The privilege-dependent commands (Create New Directory, Create New Database Link) for a node
 // kind. The privilege questions are asked only for kinds that offer them, and "CREATE PUBLIC
 // DATABASE LINK" only when "CREATE DATABASE LINK" is not held.

@@ -315,21 +315,29 @@ db::SessionPtr Navigator::SessionOfNode(const NavNode *node)
     return sess ? sess->OraSession : nullptr;
 }
 
+void Navigator::ApplyCommandStates()
+{
+    const QStringList on = enabledCommands(NodeKind::None, int(m_sessionNodes.size()), {});
+    for (const QString &id : sessionListCommands())
+        m_shell.action(id)->setEnabled(on.contains(id));
+}
+
 void Navigator::tvMainClick()
 {
     if (m_refreshing)
         return; // the refresh runs it at its end
-    for (const QString &id : nodeDependentCommands())
-        m_shell.action(id)->setEnabled(false);
     NavNode *node = focusedNode();
-    if (!node)
-        return;
     const db::SessionPtr session = SessionOfNode(node);
     const NodeKind kind = kindOf(node);
     // The commands that need no privilege come first, so that a session whose server has gone
     // away can still be disconnected when the privilege questions fail.
-    for (const QString &id : enabledCommands(kind, [&] { return conn::ServerVersionPrefix(session); }))
-        m_shell.action(id)->setEnabled(true);
+    const QStringList on =
+        enabledCommands(kind, int(m_sessionNodes.size()), [&] { return conn::ServerVersionPrefix(session); });
+    for (const QStringList *ids : {&nodeDependentCommands(), &sessionListCommands()})
+        for (const QString &id : *ids)
+            m_shell.action(id)->setEnabled(on.contains(id));
+    if (!node)
+        return;
     QStringList privileged;
     try {
         privileged = privilegedCommands(

@@ -73,6 +73,9 @@ public:
     void seRefreshChange(int value);
     // Runs the refresh timer exactly when the refresh rate is above 0 and a session exists.
     void ApplyRefreshTimerRule() override;
+    // Sets the commands that follow the session list; the focused node's commands follow focus
+    // changes.
+    void ApplyCommandStates() override;
 
     // The session tree the connect commands work on.
     std::vector<db::SessionPtr> sessions() const override;

@@ -9,6 +9,7 @@
 #include "sandbox/plsql/FileTransfer.h"
 #include "sandbox/plsql/JavaRuntime.h"
 #include "sandbox/plsql/PackageSignatures.h"
+#include "sandbox/plsql/PlsqlErrors.h"
 #include "sandbox/plsql/PlsqlParser.h"
 #include "sandbox/sql/DdlExecutor.h"
 #include "sandbox/sql/DictionaryViews.h"
@@ -828,8 +829,7 @@ void SandboxConnection::callProcedure(const QString &name, const QStringList &ar
     // The arguments in the order of the formal parameters.
     std::vector<plsql::Value> ordered(size_t(formals.size()));
     std::vector<bool> given(size_t(formals.size()), false);
-    const QString wrongArguments =
-        QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(procedure);
+    const QString wrongArguments = plsql::errors::plsLine(306, procedure);
     for (size_t i = 0; i < args.size(); ++i) {
         const QString formal = i < size_t(argNames.size()) ? argNames[int(i)] : QString();
         const int at = formal.isEmpty() ? int(i) : int(formals.indexOf(formal.toUpper()));

@@ -1,7 +1,9 @@
 // What the subsystems ask of the main window: a command by its id, a refresh of the navigation
-// tree, the child windows and their list, the progress window and the status text. The main window
+// tree, the child windows and their list, a job monitor, the progress window and the status text. The main window
 // implements it; tests of commands may give a light stand-in.
 #pragma once
+
+#include "db/Session.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +32,13 @@ public:
     // The Window menu's entries: a child window adds its own on creation and removes it on close.
     virtual void addWindowEntry(QWidget *window) = 0;
     virtual void removeWindowEntry(QWidget *window) = 0;
+
+    // Opens the monitor of a job, or brings an open one of the same job forward: the session it is
+    // seen through, the owner and name as the catalogue keeps them, the text shown after the name
+    // (such as " (EXPORT)") and the handle the caller already holds (-1 for none). Returns the
+    // monitor, or nullptr when the job cannot be watched (the user was told why).
+    virtual QWidget *OpenJobMonitor(const db::SessionPtr &session, const QString &owner, const QString &captionSuffix,
+                                    double jobHandle, const QString &jobName) = 0;
 
     // The progress protocol: true while the operation may go on.
     virtual bool ShowProgress(int current, int total, const QString &title, bool cancelEnabled) = 0;

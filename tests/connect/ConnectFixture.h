@@ -1,7 +1,7 @@
 // A main window with a fake backend and an interaction that fills and accepts the connect dialog.
 #pragma once
 
-#include "../app/AppFixture.h"
+#include "AppFixture.h"
 
 #include "app/TfrmMain.h"
 #include "connect/ConnectionCommands.h"

@@ -2,7 +2,7 @@
 // with the command object and the dialogs' answers.
 #pragma once
 
-#include "../app/AppFixture.h"
+#include "AppFixture.h"
 #include "SandboxTestSupport.h"
 
 #include "app/TfrmMain.h"

@@ -1,6 +1,6 @@
 // The directory and database link dialogs: captions, control names, initial values, and the link
 // dialog's field check with its order and messages.
-#include "../app/AppFixture.h"
+#include "AppFixture.h"
 
 #include "files/TfrmNewDir.h"
 #include "files/TfrmNewLink.h"

@@ -137,6 +137,21 @@ inline db::DbError sysNeedsSysdba()
 inline db::DbError accountLocked() { return error(28000, QStringLiteral("the account is locked")); }
 inline db::DbError javaNotInstalled() { return error(29538, QStringLiteral("Java not installed")); }
 inline db::DbError sequenceMissing() { return error(2289, QStringLiteral("sequence does not exist")); }
+inline db::DbError invalidUserenvParameter() { return error(2003, QStringLiteral("invalid USERENV parameter")); }
+inline db::DbError singleRowSubqueryRows()
+{
+    return error(1427, QStringLiteral("single-row subquery returns more than one row"));
+}
+inline db::DbError sequenceLimit(const QString &name, bool ascending)
+{
+    return error(8004, QStringLiteral("sequence %1.NEXTVAL %2 %3VALUE and cannot be instantiated")
+                           .arg(name, ascending ? QStringLiteral("exceeds") : QStringLiteral("goes below"),
+                                ascending ? QStringLiteral("MAX") : QStringLiteral("MIN")));
+}
+inline db::DbError currvalNotDefined(const QString &name)
+{
+    return error(8002, QStringLiteral("sequence %1.CURRVAL is not yet defined in this session").arg(name));
+}
 inline db::DbError unresolved()
 {
     return error(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));

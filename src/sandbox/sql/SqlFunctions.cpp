@@ -2,6 +2,7 @@
 #include "sandbox/sql/SqlFunctions.h"
 
 #include "sandbox/SessionContext.h"
+#include "sandbox/sql/OraErrors.h"
 
 #include <QString>
 #include <sqlite3.h>
@@ -16,6 +17,12 @@ QString text(sqlite3_value *v)
 {
     const unsigned char *p = sqlite3_value_text(v);
     return p ? QString::fromUtf8(reinterpret_cast<const char *>(p), sqlite3_value_bytes(v)) : QString();
+}
+
+// Fails the SQL function with the error's message line, which the cursor turns back into the error.
+void raise(sqlite3_context *ctx, const db::DbError &error)
+{
+    sqlite3_result_error(ctx, error.message().toUtf8().constData(), -1);
 }
 
 void resultText(sqlite3_context *ctx, const QString &s)
@@ -90,7 +97,7 @@ void toNumberFn(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
     double d = 0;
     if (!toNumber(text(argv[0]), d)) {
-        sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
+        raise(ctx, ora::invalidNumber());
         return;
     }
     if (d == std::floor(d) && std::fabs(d) < 9e15)
@@ -183,7 +190,7 @@ void sysContext(sqlite3_context *ctx, int, sqlite3_value **argv)
     else if (param == QLatin1String("SERVER_HOST") || param == QLatin1String("HOST"))
         resultText(ctx, QStringLiteral("sandbox"));
     else
-        sqlite3_result_error(ctx, "ORA-02003: invalid USERENV parameter", -1);
+        raise(ctx, ora::invalidUserenvParameter());
 }
 
 // NEXTVAL and CURRVAL of a sequence (owner and name given); the sequence's next number is stored
@@ -203,7 +210,7 @@ void nextValue(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_bind_text(read, 2, name.constData(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(read) != SQLITE_ROW) {
         sqlite3_finalize(read);
-        sqlite3_result_error(ctx, "ORA-02289: sequence does not exist", -1);
+        raise(ctx, ora::sequenceMissing());
         return;
     }
     const sqlite3_int64 value = sqlite3_column_int64(read, 0);
@@ -214,12 +221,7 @@ void nextValue(sqlite3_context *ctx, int, sqlite3_value **argv)
         QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(read, 4))) == QLatin1String("Y");
     sqlite3_finalize(read);
     if ((increment > 0 && double(value) > maxValue) || (increment < 0 && double(value) < minValue)) {
-        const QByteArray message =
-            QStringLiteral("ORA-08004: sequence %1.NEXTVAL %2 %3VALUE and cannot be instantiated")
-                .arg(QString::fromUtf8(name), increment > 0 ? QStringLiteral("exceeds") : QStringLiteral("goes below"),
-                     increment > 0 ? QStringLiteral("MAX") : QStringLiteral("MIN"))
-                .toUtf8();
-        sqlite3_result_error(ctx, message.constData(), -1);
+        raise(ctx, ora::sequenceLimit(QString::fromUtf8(name), increment > 0));
         return;
     }
     sqlite3_int64 next = value + increment;
@@ -248,10 +250,7 @@ void currentValue(sqlite3_context *ctx, int, sqlite3_value **argv)
     const QString key = text(argv[0]) + QLatin1Char('.') + text(argv[1]);
     const auto it = session->currentValues.constFind(key);
     if (it == session->currentValues.constEnd()) {
-        const QByteArray message = QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session")
-                                       .arg(text(argv[1]))
-                                       .toUtf8();
-        sqlite3_result_error(ctx, message.constData(), -1);
+        raise(ctx, ora::currvalNotDefined(text(argv[1])));
         return;
     }
     sqlite3_result_int64(ctx, *it);
@@ -280,7 +279,7 @@ void singleFinal(sqlite3_context *ctx)
         return;
     }
     if (state->rows > 1)
-        sqlite3_result_error(ctx, "ORA-01427: single-row subquery returns more than one row", -1);
+        raise(ctx, ora::singleRowSubqueryRows());
     else
         sqlite3_result_value(ctx, state->value);
     sqlite3_value_free(state->value);
