@@ -38,8 +38,8 @@ struct ExportChoices {
     bool recreateSchemas = false;
     bool flashback = false;
     QString flashbackKind = QStringLiteral("FLASHBACK_SCN"); // or "FLASHBACK_TIME"
-    QString flashbackScn = QStringLiteral("1");             // digits, 1 to 1e27
-    QDateTime flashbackTime = currentSecond(); // local date and time
+    QString flashbackScn = QStringLiteral("1");              // digits, 1 to 1e27
+    QDateTime flashbackTime = currentSecond();               // local date and time
 
     // Directory page.
     wizard::FileChoices files;
@@ -89,6 +89,9 @@ const QStringList &encryptAlgorithms();
 const QStringList &encryptModes();
 const QStringList &estimateTypes();
 const QStringList &flashbackKinds();
+
+// True for the digits of a whole number from 1 to 1e27, the range of an SCN the wizard takes.
+bool validScn(const QString &digits);
 
 // The JSON form's version; files of an older version are read, of a newer one refused.
 inline constexpr int choicesFormat = 1;

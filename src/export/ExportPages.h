@@ -47,7 +47,7 @@ int NextExportPage(int page, const ExportChoices &choices, const SessionFacts &f
 // The catalogue questions the checks ask.
 struct CheckQuestions {
     wizard::DirPageQuestions directoryPage;
-    std::function<bool(const QString &name)> objectNameUsed;    // the name in capitals, own schema
+    std::function<bool(const QString &name)> objectNameUsed;      // the name in capitals, own schema
     std::function<QString(const QString &name)> tablespaceStatus; // the name in capitals; "" when unknown
 };
 

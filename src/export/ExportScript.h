@@ -17,10 +17,10 @@ inline const QString passwordMask = QStringLiteral("********");
 inline const QString passwordVariable = QStringLiteral("ENCRYPTION_PASSWORD");
 
 struct ExportScript {
-    QStringList create;      // returns the handle through :outHandle
-    QStringList define;      // takes :handle and the list binds; carries the password
-    QStringList defineShown; // define with the password masked: for the trace file and the tool
-    QStringList script;      // the stand-alone script, ending with "/"; asks for the password
+    QStringList create;           // returns the handle through :outHandle
+    QStringList define;           // takes :handle and the list binds; carries the password
+    QStringList defineShown;      // define with the password masked: for the trace file and the tool
+    QStringList script;           // the stand-alone script, ending with "/"; asks for the password
     QMap<QString, QString> binds; // schemaList, tabList, tbsList, transList as they are bound
 };
 

@@ -13,8 +13,8 @@ class Shell;
 namespace exportwiz {
 
 struct SubmitOutcome {
-    bool ok = false;      // the job was defined and started (also with warnings)
-    double handle = -1;   // the handle the creation block returned; -1 when none was created
+    bool ok = false;    // the job was defined and started (also with warnings)
+    double handle = -1; // the handle the creation block returned; -1 when none was created
 };
 
 // Runs the submission steps for the job `jobName` (as typed) on the session. The shell, when given,

@@ -13,10 +13,10 @@ inline const QString dumpFileType = QStringLiteral("Dump File");
 inline const QString sequentialDeviceType = QStringLiteral("Sequential Device");
 
 struct FileChoices {
-    QString directory;                  // the default directory as typed or chosen
-    QString fileType = dumpFileType;    // dumpFileType or sequentialDeviceType
-    QString fileNames;                  // one or more entries separated by commas
-    qint64 size = 0;                    // 0: no limit
+    QString directory;                      // the default directory as typed or chosen
+    QString fileType = dumpFileType;        // dumpFileType or sequentialDeviceType
+    QString fileNames;                      // one or more entries separated by commas
+    qint64 size = 0;                        // 0: no limit
     QString sizeUnit = QStringLiteral("M"); // "Bytes", "K", "M" or "G"
     bool writeLog = true;
     QString logFile;

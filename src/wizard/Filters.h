@@ -37,10 +37,10 @@ struct MetadataFilters {
 
 // A selected data filter; only the value of its own filter name counts.
 struct DataFilterRow {
-    QString name;                           // INCLUDE_ROWS, PARTITION_EXPR, SAMPLE or SUBQUERY
+    QString name;                                // INCLUDE_ROWS, PARTITION_EXPR, SAMPLE or SUBQUERY
     QString includeRows = QStringLiteral("Yes"); // "Yes" or "No"
-    QString partitions;                     // partition names separated by commas
-    int samplePercent = 30;                 // 1 to 100
+    QString partitions;                          // partition names separated by commas
+    int samplePercent = 30;                      // 1 to 100
     QString subquery;
     QString schema; // empty with an empty table: every table of the job
     QString table;
@@ -48,8 +48,8 @@ struct DataFilterRow {
 };
 
 struct DataFilters {
-    QStringList available = {QStringLiteral("INCLUDE_ROWS"), QStringLiteral("PARTITION_EXPR"),
-                             QStringLiteral("SAMPLE"), QStringLiteral("SUBQUERY")};
+    QStringList available = {QStringLiteral("INCLUDE_ROWS"), QStringLiteral("PARTITION_EXPR"), QStringLiteral("SAMPLE"),
+                             QStringLiteral("SUBQUERY")};
     QList<DataFilterRow> selected;
     QStringList schemaChoices;
     QStringList tableChoices;
