@@ -1,5 +1,5 @@
-// The modules' order, bottom to top: db (the practice server and the command-line tools beside it),
-// ui, connect, navigator, files, monitor, wizard, export and import, app. No source file may
+// The modules' order, bottom to top: db (the practice server beside it), ui, connect, navigator,
+// files, monitor, wizard, export and import, app, and the command-line tools, which may use any of them. No source file may
 // include a module above its own; every folder under src/ must have its place in the order.
 #include <QDir>
 #include <QDirIterator>
@@ -13,8 +13,8 @@ namespace {
 const QHash<QString, int> &ranks()
 {
     static const QHash<QString, int> r = {
-        {"db", 0},    {"sandbox", 1}, {"tools", 2},  {"ui", 3},     {"connect", 4}, {"navigator", 5},
-        {"files", 6}, {"monitor", 7}, {"wizard", 8}, {"export", 9}, {"import", 9},  {"app", 10},
+        {"db", 0},    {"sandbox", 1}, {"ui", 3},     {"connect", 4}, {"navigator", 5}, {"files", 6},
+        {"monitor", 7}, {"wizard", 8}, {"export", 9}, {"import", 9}, {"app", 10},     {"tools", 11},
     };
     return r;
 }
