@@ -9,6 +9,7 @@
 #include "connect/ConnectionCommands.h"
 #include "connect/ProfileMenus.h"
 #include "connect/TPasswordDlg.h"
+#include "export/ExportCommands.h"
 #include "files/ObjectCommands.h"
 #include "navigator/Navigator.h"
 #include "ui/CommandRunner.h"
@@ -141,6 +142,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
             [this, objects] { runCommand([objects] { objects->actNewDirExecute(); }); });
     connect(action(ui::cmd::actNewLink), &QAction::triggered, this,
             [this, objects] { runCommand([objects] { objects->actNewLinkExecute(); }); });
+    auto *exports = new exportwiz::ExportCommands(*this, m_navigator, this);
+    connect(action(ui::cmd::actNewExpJob), &QAction::triggered, this,
+            [this, exports] { runCommand([exports] { exports->actNewExpJobExecute(); }); });
     m_connections->prepareDialog = [this](conn::TPasswordDlg &d) { m_profiles->prepare(d); };
     connect(action(ui::cmd::actConn), &QAction::triggered, this,
             [this] { runCommand([this] { m_connections->actConnExecute(); }); });
