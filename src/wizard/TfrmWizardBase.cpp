@@ -155,8 +155,25 @@ void TfrmWizardBase::bCancelClick()
 
 void TfrmWizardBase::fixSize()
 {
+    // The bodies got their controls after the pages were laid out: their sizes are asked anew.
+    for (QWidget *body : std::as_const(m_bodies))
+        body->updateGeometry();
+    m_stack->updateGeometry();
+    layout()->invalidate();
+    // Wrapped notes need more height at the window's width than their plain size hint says: the
+    // tallest page at the pages' width decides.
     const QSize hint = sizeHint();
-    setFixedSize(qMax(designedWidth, hint.width()), qMax(designedHeight, hint.height()));
+    const int width = qMax(designedWidth, hint.width());
+    const QMargins margins = layout()->contentsMargins();
+    const int pageWidth = width - margins.left() - margins.right();
+    int pagesHeight = m_stack->sizeHint().height();
+    for (int i = 0; i < m_stack->count(); ++i) {
+        const QLayout *pageLayout = m_stack->widget(i)->layout();
+        pagesHeight = qMax(pagesHeight, pageLayout->hasHeightForWidth() ? pageLayout->totalHeightForWidth(pageWidth)
+                                                                        : pageLayout->totalSizeHint().height());
+    }
+    const int height = qMax(designedHeight, hint.height() - m_stack->sizeHint().height() + pagesHeight);
+    setFixedSize(width, height);
     ui::centerOnScreen(this);
 }
 
