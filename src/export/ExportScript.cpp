@@ -34,6 +34,8 @@ enum class PasswordForm {
     Mask,     // the mask: everything shown, traced or printed
 };
 
+const QString passwordPrompt = QStringLiteral("  -- SQL*Plus asks for the encryption password when this script runs.");
+
 QString passwordText(const ExportChoices &c, PasswordForm form)
 {
     switch (form) {
@@ -44,9 +46,28 @@ QString passwordText(const ExportChoices &c, PasswordForm form)
     return literal(passwordMask);
 }
 
+// The list values of a job, built once per job text.
+struct ListValues {
+    QString schema, table, tablespace, transport;
+    ListValues(const ExportChoices &c, const SessionFacts &f)
+    {
+        switch (c.mode) {
+        case ExportMode::Full: break;
+        case ExportMode::Schema: schema = SchemaListValue(c, f); break;
+        case ExportMode::Table:
+            schema = SchemaListValue(c, f);
+            table = TableListValue(c, f);
+            break;
+        case ExportMode::Tablespace: tablespace = TablespaceListValue(c, f); break;
+        case ExportMode::Transportable: transport = TransportListValue(c, f); break;
+        }
+    }
+};
+
 // The metadata filters that select what the mode exports. Bound lists name their bind variable;
 // otherwise the list value is written as a literal (the stand-alone script).
-void emitModeFilters(QStringList &block, const ExportChoices &c, const SessionFacts &f, bool bindLists)
+void emitModeFilters(QStringList &block, const ExportChoices &c, const SessionFacts &f, const ListValues &lists,
+                     bool bindLists)
 {
     const bool old = f.is101();
     const auto value = [&](const char *bind, const QString &listValue) {
@@ -58,22 +79,22 @@ void emitModeFilters(QStringList &block, const ExportChoices &c, const SessionFa
     case ExportMode::Full: break;
     case ExportMode::Schema:
         block << filter.arg(old ? QStringLiteral("SCHEMA_EXPR") : QStringLiteral("SCHEMA_LIST"),
-                            value("schemaList", SchemaListValue(c, f)));
+                            value("schemaList", lists.schema));
         break;
     case ExportMode::Table:
         block << QStringLiteral("  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => '%1', value => %2);")
                      .arg(old ? QStringLiteral("SCHEMA_EXPR") : QStringLiteral("SCHEMA_LIST"),
-                          value("schemaList", SchemaListValue(c, f)));
+                          value("schemaList", lists.schema));
         block << filter.arg(old ? QStringLiteral("INCLUDE_NAME_EXPR") : QStringLiteral("NAME_LIST"),
-                            value("tabList", TableListValue(c, f)));
+                            value("tabList", lists.table));
         break;
     case ExportMode::Tablespace:
         block << filter.arg(old ? QStringLiteral("TABLESPACE_EXPR") : QStringLiteral("TABLESPACE_LIST"),
-                            value("tbsList", TablespaceListValue(c, f)));
+                            value("tbsList", lists.tablespace));
         break;
     case ExportMode::Transportable:
         block << filter.arg(old ? QStringLiteral("TABLESPACE_EXPR") : QStringLiteral("TABLESPACE_LIST"),
-                            value("transList", TransportListValue(c, f)));
+                            value("transList", lists.transport));
         break;
     }
 }
@@ -97,7 +118,8 @@ QStringList createLines(const ExportChoices &c, const SessionFacts &f)
 }
 
 // The definition block's lines between its handle assignment and START_JOB.
-QStringList defineBody(const ExportChoices &c, const SessionFacts &f, PasswordForm password, bool bindLists)
+QStringList defineBody(const ExportChoices &c, const SessionFacts &f, const ListValues &lists, PasswordForm password,
+                       bool bindLists)
 {
     const QString setParameter =
         QStringLiteral("  DBMS_DATAPUMP.SET_PARAMETER( handle => hd, name => '%1', value => %2 );");
@@ -139,7 +161,7 @@ QStringList defineBody(const ExportChoices &c, const SessionFacts &f, PasswordFo
         b << setParameter.arg(QStringLiteral("ENCRYPTION_MODE"), literal(c.encryptMode));
         if (c.encryptMode != QLatin1String("TRANSPARENT")) {
             if (password == PasswordForm::Variable)
-                b << QStringLiteral("  -- SQL*Plus asks for the encryption password when this script runs.");
+                b << passwordPrompt;
             b << setParameter.arg(QStringLiteral("ENCRYPTION_PASSWORD"), passwordText(c, password));
         }
     }
@@ -147,27 +169,28 @@ QStringList defineBody(const ExportChoices &c, const SessionFacts &f, PasswordFo
         b << setParameter.arg(QStringLiteral("ESTIMATE"), literal(c.estimateType.trimmed()));
         b << setParameter.arg(QStringLiteral("ESTIMATE_ONLY"), QStringLiteral("1"));
     }
-    emitModeFilters(b, c, f, bindLists);
+    emitModeFilters(b, c, f, lists, bindLists);
     wizard::EmitMetadataFilters(b, c.metadataFilters, f.versionPrefix);
     if (!transportable)
         wizard::EmitDataFilters(b, c.dataFilters);
     return b;
 }
 
-QStringList defineLines(const ExportChoices &c, const SessionFacts &f, PasswordForm password)
+QStringList defineLines(const ExportChoices &c, const SessionFacts &f, const ListValues &lists, PasswordForm password)
 {
     return QStringList{QStringLiteral("DECLARE"), QStringLiteral("  hd  NUMBER;"), QStringLiteral("BEGIN"),
                        QStringLiteral("  hd := :handle;")}
-           + defineBody(c, f, password, true)
+           + defineBody(c, f, lists, password, true)
            + QStringList{QStringLiteral("  DBMS_DATAPUMP.START_JOB(handle => hd);"), QStringLiteral("END;")};
 }
 
 // The creation block without its handle hand-over, then the definition block's body with the lists
 // written in: one anonymous block that runs on its own.
-QStringList standAloneScript(const ExportChoices &c, const SessionFacts &f, PasswordForm password)
+QStringList standAloneScript(const ExportChoices &c, const SessionFacts &f, const ListValues &lists,
+                             PasswordForm password)
 {
     QStringList lines = createLines(c, f).mid(0, 4);
-    lines << defineBody(c, f, password, false);
+    lines << defineBody(c, f, lists, password, false);
     lines << QStringLiteral("  DBMS_DATAPUMP.START_JOB(handle => hd);") << QStringLiteral("END;")
           << QStringLiteral("/");
     return lines;
@@ -223,23 +246,23 @@ QString FlashbackTimeValue(const QDateTime &time)
 
 ExportScript BuildJobScript(const ExportChoices &c, const SessionFacts &f)
 {
+    const ListValues lists(c, f);
     ExportScript s;
     s.create = createLines(c, f);
-    s.define = defineLines(c, f, PasswordForm::Value);
-    s.defineShown = defineLines(c, f, PasswordForm::Mask);
-    s.script = standAloneScript(c, f, PasswordForm::Variable);
-    const QString text = s.define.join(QLatin1Char('\n'));
-    const std::pair<const char *, QString> lists[] = {{"schemaList", SchemaListValue(c, f)},
-                                                      {"tabList", TableListValue(c, f)},
-                                                      {"tbsList", TablespaceListValue(c, f)},
-                                                      {"transList", TransportListValue(c, f)}};
-    for (const auto &[name, value] : lists)
-        if (text.contains(QLatin1Char(':') + QLatin1String(name)))
+    s.define = defineLines(c, f, lists, PasswordForm::Value);
+    s.defineShown = defineLines(c, f, lists, PasswordForm::Mask);
+    s.script = standAloneScript(c, f, lists, PasswordForm::Variable);
+    const std::pair<const char *, QString> binds[] = {{"schemaList", lists.schema},
+                                                      {"tabList", lists.table},
+                                                      {"tbsList", lists.tablespace},
+                                                      {"transList", lists.transport}};
+    for (const auto &[name, value] : binds)
+        if (!value.isEmpty())
             s.binds.insert(QLatin1String(name), value);
     return s;
 }
 
-QStringList BuildSummary(const ExportChoices &c, const SessionFacts &f, const ExportScript &)
+QStringList BuildSummary(const ExportChoices &c, const SessionFacts &f, const ExportScript &script)
 {
     QStringList l;
     l << QStringLiteral("Summary for Export Job %1.%2").arg(f.userUpper(), c.jobName.toUpper()) << QString()
@@ -295,7 +318,13 @@ QStringList BuildSummary(const ExportChoices &c, const SessionFacts &f, const Ex
     l << wizard::DataFilterSummary(c.dataFilters);
     l << QStringLiteral("Export PL/SQL code to execute") << QStringLiteral("-----------------------------")
       << QString();
-    l << standAloneScript(c, f, PasswordForm::Mask);
+    // The saved script, with the mask where it asks for the password.
+    const QString variable = passwordText(c, PasswordForm::Variable);
+    for (const QString &line : script.script) {
+        if (line == passwordPrompt)
+            continue;
+        l << (line.contains(variable) ? QString(line).replace(variable, passwordText(c, PasswordForm::Mask)) : line);
+    }
     return l;
 }
 

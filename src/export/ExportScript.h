@@ -37,8 +37,8 @@ QString FlashbackTimeValue(const QDateTime &time);
 inline const QString flashbackTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 ExportScript BuildJobScript(const ExportChoices &choices, const SessionFacts &facts);
-// The summary report followed by the script under its heading, as the summary page shows it; the
-// password shows as the mask.
+// The summary report followed by the job's stand-alone script under its heading, as the summary page
+// shows it; the password shows as the mask.
 QStringList BuildSummary(const ExportChoices &choices, const SessionFacts &facts, const ExportScript &script);
 
 } // namespace exportwiz

@@ -52,13 +52,8 @@ QString FileSizeText(qint64 size, const QString &unit)
 void EmitDumpFileCalls(QStringList &block, const FileChoices &files)
 {
     const QString size = literalOrNull(FileSizeText(files.size, files.sizeUnit));
-    QString rest = files.fileNames.trimmed();
-    if (files.fileType != dumpFileType) {
-        if (!rest.isEmpty())
-            block << QStringLiteral("  DBMS_DATAPUMP.ADD_DEVICE( handle => hd, devicename => %1, volumesize => %2 ); ")
-                         .arg(literal(rest), size);
-        return;
-    }
+    const QString whole = files.fileNames.trimmed();
+    QString rest = whole;
     while (!rest.isEmpty()) {
         const qsizetype comma = rest.indexOf(QLatin1Char(','));
         const QString entry = (comma < 0 ? rest : rest.left(comma)).trimmed();
@@ -66,10 +61,16 @@ void EmitDumpFileCalls(QStringList &block, const FileChoices &files)
         if (directory.isEmpty())
             directory = DefaultDirectory(files.directory);
         const QString file = FilePartOf(entry).trimmed();
-        if (!file.isEmpty())
-            block << QStringLiteral("  DBMS_DATAPUMP.ADD_FILE( handle => hd, filename => %1, directory => %2, "
-                                    "filesize => %3, filetype => DBMS_DATAPUMP.KU$_FILE_TYPE_DUMP_FILE  ); ")
-                         .arg(literal(file), literalOrNull(directory.trimmed().toUpper()), size);
+        if (!file.isEmpty()) {
+            if (files.fileType == dumpFileType)
+                block << QStringLiteral("  DBMS_DATAPUMP.ADD_FILE( handle => hd, filename => %1, directory => %2, "
+                                        "filesize => %3, filetype => DBMS_DATAPUMP.KU$_FILE_TYPE_DUMP_FILE  ); ")
+                             .arg(literal(file), literalOrNull(directory.trimmed().toUpper()), size);
+            else // a device is named by the whole field, which the page's check keeps to one name
+                block << QStringLiteral(
+                             "  DBMS_DATAPUMP.ADD_DEVICE( handle => hd, devicename => %1, volumesize => %2 ); ")
+                             .arg(literal(whole), size);
+        }
         rest = comma < 0 ? QString() : rest.mid(comma + 1).trimmed();
     }
 }
