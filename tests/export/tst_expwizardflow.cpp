@@ -3,6 +3,9 @@
 // the user meets them, and the states that follow the user's role, the server's version and the
 // mode: candidate lists, the one-schema rule, compression and encryption choices, the degree.
 #include "ExpWizardFixture.h"
+#include "FaultLoop.h"
+
+#include "db/FaultInjection.h"
 
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -20,6 +23,7 @@ class tst_ExpWizardFlow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void cleanup() { db::FaultInjection::uninstall(); }
     void frame();
     void cancelAndEscape();
     void paths_data();
@@ -36,6 +40,8 @@ private Q_SLOTS:
     void transportableDegree();
     void flashbackControls();
     void directoryPreset();
+    void catalogueErrors_data();
+    void catalogueErrors();
 };
 
 void tst_ExpWizardFlow::initTestCase()
@@ -562,6 +568,51 @@ void tst_ExpWizardFlow::directoryPreset()
     f.back();
     f.next();
     QCOMPARE(dir->cbDirList()->currentText(), QString());
+}
+
+void tst_ExpWizardFlow::catalogueErrors_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("shownPage");
+    QTest::newRow("check of the mode page") << "user_objects"
+                                            << "tsMode"
+                                            << "tsMode";
+    QTest::newRow("entry of the schema page") << "all_users"
+                                              << "tsDir"
+                                              << "tsSchema";
+}
+
+// A catalogue error reaches the standard error box. A failing check leaves the page as it was; a
+// failing entry step leaves the new page shown with the buttons as they were, and Back still works.
+void tst_ExpWizardFlow::catalogueErrors()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, page);
+    QFETCH(QString, shownPage);
+    db::FaultInjection::install(testsupport::idlePlan());
+    Wizard f(QStringLiteral("SYSTEM"), QStringLiteral("SANDBOX-11.2"));
+    while (f.pageName() != page) {
+        f.fillActivePage();
+        f.next();
+    }
+    f.fillActivePage();
+    const bool back = f.w->bBack()->isEnabled();
+    db::FaultPlan plan;
+    plan.sqlPattern = QRegularExpression(sql);
+    db::FaultInjection::install(plan);
+    f.ui.clear();
+    f.w->bNext()->click();
+    db::FaultInjection::uninstall();
+    QCOMPARE(f.ui.count("error"), 1);
+    QVERIFY2(f.ui.messageTexts().constFirst().startsWith("ORA-00600"), qPrintable(f.ui.messageTexts().join('|')));
+    QCOMPARE(f.pageName(), shownPage);
+    QCOMPARE(f.w->bBack()->isEnabled(), back);
+    QVERIFY(f.w->bNext()->isEnabled() && !f.w->bFinish()->isEnabled());
+    if (shownPage != page) {
+        f.back();
+        QCOMPARE(f.pageName(), page);
+    }
 }
 
 QTEST_MAIN(tst_ExpWizardFlow)

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void estimateOnly();
     void openFromTree_data();
     void openFromTree();
+    void nothingToOpen();
 };
 
 void tst_ExpWizardSandbox::initTestCase()
@@ -128,6 +129,8 @@ void tst_ExpWizardSandbox::openFromTree_data()
                                << "";
     QTest::newRow("directory") << "directory"
                                << "DATA_PUMP_DIR";
+    QTest::newRow("file") << "file"
+                          << "DATA_PUMP_DIR";
 }
 
 // The command on a tree node: the wizard on the node's session with its caption (and a directory
@@ -152,11 +155,15 @@ void tst_ExpWizardSandbox::openFromTree()
     nav::NavNode *target = sessionNode;
     if (node == "group")
         target = nav::Navigator::childByCaption(sessionNode, "scott datapump jobs");
-    else if (node == "directory") {
+    else if (node == "directory" || node == "file") {
         nav::NavNode *dirs = nav::Navigator::childByCaption(sessionNode, "Accessible Directories");
         for (int i = 0; dirs && i < dirs->childCount(); ++i)
             if (dirs->child(i)->as<nav::TDirNode>() && dirs->child(i)->as<nav::TDirNode>()->DirName == directory)
                 target = dirs->child(i);
+        if (node == "file") {
+            navigator.tvMainExpanded(target); // lists the directory's files
+            target = target->childCount() > 0 && target->child(0)->as<nav::TFileNode>() ? target->child(0) : nullptr;
+        }
     }
     QVERIFY(target && target != (node == "session" ? nullptr : sessionNode));
     navigator.focus(target);
@@ -195,6 +202,25 @@ void tst_ExpWizardSandbox::openFromTree()
     QVERIFY(focused && focused->as<nav::TPumpNode>());
     QCOMPARE(focused->as<nav::TPumpNode>()->JobName, job);
     QCOMPARE(conn::JobState(scott, "SCOTT", job), QStringLiteral("EXECUTING"));
+}
+
+// Nodes that give the wizard no session open nothing: no focus, the directories group.
+void tst_ExpWizardSandbox::nothingToOpen()
+{
+    AppFixture f;
+    testsupport::FakeShell shell;
+    QTreeView tree;
+    nav::Navigator navigator(shell, &tree, {});
+    exportwiz::ExportCommands commands(shell, &navigator);
+    nav::NavNode *sessionNode = navigator.AddSessionNode(sandboxtest::logon("scott", "tiger", "sandbox"));
+    tree.setCurrentIndex(QModelIndex());
+    QCOMPARE(navigator.focusedNode(), nullptr);
+    commands.actNewExpJobExecute();
+    navigator.focus(nav::Navigator::childByCaption(sessionNode, "Accessible Directories"));
+    QVERIFY(navigator.focusedNode());
+    commands.actNewExpJobExecute();
+    QCOMPARE(f.ui.shown().size(), size_t(0));
+    QVERIFY(shell.monitorRequests.isEmpty());
 }
 
 QTEST_MAIN(tst_ExpWizardSandbox)
