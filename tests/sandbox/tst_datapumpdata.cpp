@@ -182,6 +182,11 @@ void tst_DataPumpData::exportFilters_data()
         << "SCHEMA"
         << scott + "  dbms_datapump.data_filter(hd, 'PARTITION_EXPR', '= ''SALES_2013''', 'SALES_HIST', 'SCOTT');\n"
         << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:2,SALGRADE:5";
+    // A partitioned table belongs to every tablespace one of its partitions lies in.
+    QTest::newRow("tablespace of one partition")
+        << "TABLESPACE"
+        << "  dbms_datapump.metadata_filter(hd, 'TABLESPACE_LIST', '''APPDATA''');\n"
+        << "SALES_HIST:4";
     QTest::newRow("compressed") << "SCHEMA" << scott + "  dbms_datapump.set_parameter(hd, 'COMPRESSION', 'ALL');\n"
                                 << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5";
 }

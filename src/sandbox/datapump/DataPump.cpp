@@ -1301,6 +1301,9 @@ void DataPumpCall::setParameter()
     if (name == QLatin1String("FLASHBACK_TIME")
         && m_job->setting(QStringLiteral("PARAM"), QStringLiteral("FLASHBACK_SCN")))
         throw fail(39001, {errors::line(39050, QStringLiteral("FLASHBACK_TIME"), QStringLiteral("FLASHBACK_SCN"))});
+    // Whether the users' own definitions travel is the privileged exporter's choice.
+    if (name == QLatin1String("USER_METADATA") && !privileged(m_job->operation))
+        throw fail(31631, {errors::line(39209, name)});
     if (!rule->repeatable && name != QLatin1String("COMPRESSION") && m_job->setting(QStringLiteral("PARAM"), name))
         throw fail(39001, {errors::line(39051, name)});
     if (name == QLatin1String("COMPRESSION"))
@@ -1407,16 +1410,18 @@ void DataPumpCall::metadataFilter()
             if (!item.match(i).hasMatch())
                 throw fail(39001, {errors::line(39071, name)});
     }
-    // Schema and tablespace expressions are SQL conditions; the server evaluates them.
+    // Schema and tablespace expressions are SQL conditions; the server evaluates them. A tablespace
+    // condition only has to be well formed here: the tablespaces it picks are found when the job
+    // starts, whatever the user may see of the dictionary.
     if (name.startsWith(QLatin1String("SCHEMA_")) || name.startsWith(QLatin1String("TABLESPACE_"))) {
         const bool schema = name.startsWith(QLatin1String("SCHEMA_"));
         const QString cond =
             name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + value + QLatin1Char(')') : value;
         std::vector<QStringList> rows;
         try {
-            rows = textRows(m_pkg.m_query(
-                schema ? QStringLiteral("SELECT username FROM all_users WHERE username ") + cond
-                       : QStringLiteral("SELECT tablespace_name FROM dba_tablespaces WHERE tablespace_name ") + cond));
+            rows =
+                textRows(m_pkg.m_query(schema ? QStringLiteral("SELECT username FROM all_users WHERE username ") + cond
+                                              : QStringLiteral("SELECT 1 FROM dual WHERE 'USERS' ") + cond));
         } catch (const db::DbError &) {
             throw fail(39001, {errors::line(39071, name)});
         }
@@ -1586,9 +1591,11 @@ void DataPumpCall::planRun(const datapump::WorkResult &work)
         line(0, QStringLiteral("Master table %1 successfully loaded/unloaded").arg(who));
     line(0, QStringLiteral("Starting %1:  ").arg(who));
     if (exporting || !j.link.isEmpty()) {
-        line(0.02, QStringLiteral("Estimate in progress using BLOCKS method..."));
-        line(0.05, QStringLiteral("Total estimation using BLOCKS method: %1")
-                       .arg(QString::number(work.totalBytes / 1024, 'f', 0) + QStringLiteral(" KB")));
+        const JobSetting *estimate = j.setting(QStringLiteral("PARAM"), QStringLiteral("ESTIMATE"));
+        const QString method = estimate ? estimate->text : QStringLiteral("BLOCKS");
+        line(0.02, QStringLiteral("Estimate in progress using %1 method...").arg(method));
+        line(0.05, QStringLiteral("Total estimation using %1 method: %2")
+                       .arg(method, QString::number(work.totalBytes / 1024, 'f', 0) + QStringLiteral(" KB")));
     }
     if (estimateOnly) {
         for (size_t i = 0; i < work.tables.size(); ++i)
@@ -1631,6 +1638,14 @@ void DataPumpCall::planRun(const datapump::WorkResult &work)
                             break;
                         }
                     }
+            // A transportable set needs the tablespaces' own data files beside it.
+            for (const auto &[tablespace, paths] : work.datafiles) {
+                line(0.98,
+                     QStringLiteral("******************************************************************************"));
+                line(0.98, QStringLiteral("Datafiles required for transportable tablespace %1:").arg(tablespace));
+                for (const QString &path : paths)
+                    line(0.98, QStringLiteral("  ") + path);
+            }
         }
     }
     const int errors = int(work.errors.size());

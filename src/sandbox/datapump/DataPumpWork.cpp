@@ -141,8 +141,11 @@ QStringList Work::selectedSchemas(const QStringList &available)
 
 bool Work::pathIncluded(const QString &path)
 {
-    // Table data belongs to its table: including TABLE includes it, excluding TABLE excludes it.
-    const QString parent = path == QLatin1String("TABLE_DATA") ? QStringLiteral("TABLE") : QString();
+    // The rows, indexes and constraints of a table depend on it: including TABLE includes them,
+    // excluding TABLE excludes them.
+    const bool dependent =
+        path == QLatin1String("TABLE_DATA") || path == QLatin1String("INDEX") || path == QLatin1String("CONSTRAINT");
+    const QString parent = dependent ? QStringLiteral("TABLE") : QString();
     const QString full = modePrefix(m_order.mode) + QLatin1Char('/') + path;
     bool anyInclude = false, included = false;
     for (const Setting &s : m_order.settings) {
@@ -209,11 +212,13 @@ WorkResult Work::exportJob()
         encryption =
             password.isEmpty() || m_order.profile.majorVersion() < 11 ? QStringLiteral("NONE") : QStringLiteral("ALL");
     const QString encryptionMode = textParam(QStringLiteral("ENCRYPTION_MODE"), QStringLiteral("PASSWORD"));
-    if (encryption != QLatin1String("NONE") && encryption != QLatin1String("ENCRYPTED_COLUMNS_ONLY")
-        && password.isEmpty()) {
+    // The sandbox has no encryption wallet: the modes that encrypt with the wallet's master key,
+    // TRANSPARENT and DUAL, fail as on a database whose wallet is closed.
+    if (encryption != QLatin1String("NONE") && encryption != QLatin1String("ENCRYPTED_COLUMNS_ONLY")) {
         if (encryptionMode == QLatin1String("TRANSPARENT") || encryptionMode == QLatin1String("DUAL"))
             throw WorkFailure{39002, {errors::line(28365)}};
-        throw WorkFailure{39002, {errors::line(39174)}};
+        if (password.isEmpty())
+            throw WorkFailure{39002, {errors::line(39174)}};
     }
 
     // The schemas: the mode's and the filters'.
@@ -273,12 +278,22 @@ WorkResult Work::exportJob()
     if (pathIncluded(QStringLiteral("TABLE"))) {
         std::vector<std::vector<QVariant>> rows;
         if (!tablespaces.isEmpty() || mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
-            for (const QString &ts : tablespaces)
-                for (auto &r : m_db.rows(
-                         QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
-                                        "AND tablespace_name = ? ORDER BY owner, table_name"),
-                         {ts}))
-                    rows.push_back(r);
+            // A table belongs to the set when any part of it lies there (a partitioned table when
+            // one of its partitions does). Unprivileged users get only the tables of their own
+            // schema.
+            QSet<QString> seen;
+            for (auto &r : m_db.rows(
+                     QStringLiteral("SELECT t.owner, t.table_name, t.tablespace_name, coalesce(t.tablespace_name, "
+                                    "p.tablespace_name) FROM tabs t LEFT JOIN tab_partitions p ON p.table_owner = "
+                                    "t.owner AND p.table_name = t.table_name WHERE t.temporary = 'N' AND (? = 1 OR "
+                                    "t.owner = ?) ORDER BY t.owner, t.table_name"),
+                     {m_order.privileged ? 1 : 0, m_order.owner})) {
+                const QString key = r[0].toString() + QLatin1Char('.') + r[1].toString();
+                if (!tablespaces.contains(r[3].toString()) || seen.contains(key))
+                    continue;
+                seen.insert(key);
+                rows.push_back({r[0], r[1], r[2]});
+            }
         } else {
             for (const QString &schema : schemas)
                 for (auto &r : m_db.rows(
@@ -322,7 +337,10 @@ WorkResult Work::exportJob()
             return result;
         }
     }
-    if (tables.empty() && !(mode == QLatin1String("SCHEMA") && !schemas.isEmpty() && m_order.privileged)) {
+    // A transportable set always carries the definitions of its tablespaces, even with no table in
+    // them.
+    if (tables.empty() && !(mode == QLatin1String("SCHEMA") && !schemas.isEmpty() && m_order.privileged)
+        && !(mode == QLatin1String("TRANSPORTABLE") && !tablespaces.isEmpty())) {
         result.errors.push_back({31655, errors::line(31655)});
     }
 
@@ -410,6 +428,8 @@ WorkResult Work::exportJob()
             const QString name = r[0].toString();
             if (mode == QLatin1String("FULL") ? builtIn.contains(name) : !tablespaces.contains(name))
                 continue;
+            if (mode == QLatin1String("TRANSPORTABLE"))
+                result.datafiles.push_back({name, {r[3].toString()}});
             writer->tablespace(QJsonObject{{QStringLiteral("name"), name},
                                            {QStringLiteral("status"), r[1].toString()},
                                            {QStringLiteral("contents"), r[2].toString()},

@@ -60,6 +60,8 @@ struct WorkResult {
     std::vector<TableResult> tables;             // exported or imported, in order
     std::vector<std::pair<int, QString>> errors; // ORA number and text of failed objects
     QStringList files;                           // dump files written (host paths)
+    // The data files of each transported tablespace, for the log: "ARCHIVE" -> its server paths.
+    std::vector<std::pair<QString, QStringList>> datafiles;
     double totalBytes = 0;
 };
 
