@@ -321,6 +321,12 @@ void tst_ExportSandbox::completedJobs_data()
             row("content metadata only", scott, c, {"SCOTT.DEPT -", "SCOTT.EMP -"});
         }
         {
+            // Only the tablespace definitions: a job with something to do all the same.
+            ExportChoices c = choices(ExportMode::Full, "X_TABLESPACES");
+            c.metadataFilters.selected = {metadataRow("TABLESPACE", nameExpr, {})};
+            row("full tablespaces only", system, c, {}, true, {}, {"APPDATA", "ARCHIVE", "USERS"});
+        }
+        {
             ExportChoices c = choices(ExportMode::Schema, "X_INCPATH");
             c.metadataFilters.selected = {metadataRow("TABLE", nameExpr, {})};
             row("include path", scott, c, scottTables);
@@ -558,6 +564,14 @@ void tst_ExportSandbox::refusedJobs_data()
             c.password = c.passwordConfirm = QStringLiteral("secret");
             row("dual encryption without wallet", scott, c, Setup::None, error,
                 {"ORA-39002: invalid operation", "ORA-28365: wallet is not open"});
+            // Encrypted columns keep their own algorithm, and the wizard always names one.
+            c = choices(ExportMode::Schema, "R_COLUMNS");
+            c.encrypt = true;
+            c.encryptContent = QStringLiteral("ENCRYPTED_COLUMNS_ONLY");
+            c.password = c.passwordConfirm = QStringLiteral("secret");
+            row("encrypted columns only with an algorithm", scott, c, Setup::None, error,
+                {"ORA-39001: invalid argument value",
+                 "ORA-39050: parameter ENCRYPTION_ALGORITHM is incompatible with parameter ENCRYPTION"});
             c = choices(ExportMode::Schema, "R_USERMETA");
             c.recreateSchemas = true;
             row("user metadata without privileges", scott, c, Setup::None, error,

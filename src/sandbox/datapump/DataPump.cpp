@@ -1301,6 +1301,14 @@ void DataPumpCall::setParameter()
     if (name == QLatin1String("FLASHBACK_TIME")
         && m_job->setting(QStringLiteral("PARAM"), QStringLiteral("FLASHBACK_SCN")))
         throw fail(39001, {errors::line(39050, QStringLiteral("FLASHBACK_TIME"), QStringLiteral("FLASHBACK_SCN"))});
+    // Encrypted columns keep the algorithm they were encrypted with.
+    const JobSetting *encryption = m_job->setting(QStringLiteral("PARAM"), QStringLiteral("ENCRYPTION"));
+    if (name == QLatin1String("ENCRYPTION_ALGORITHM") && encryption
+        && encryption->text == QLatin1String("ENCRYPTED_COLUMNS_ONLY"))
+        throw fail(39001, {errors::line(39050, name, QStringLiteral("ENCRYPTION"))});
+    if (name == QLatin1String("ENCRYPTION") && textValue == QLatin1String("ENCRYPTED_COLUMNS_ONLY")
+        && m_job->setting(QStringLiteral("PARAM"), QStringLiteral("ENCRYPTION_ALGORITHM")))
+        throw fail(39001, {errors::line(39050, name, QStringLiteral("ENCRYPTION_ALGORITHM"))});
     // Whether the users' own definitions travel is the privileged exporter's choice.
     if (name == QLatin1String("USER_METADATA") && !privileged(m_job->operation))
         throw fail(31631, {errors::line(39209, name)});

@@ -337,12 +337,15 @@ WorkResult Work::exportJob()
             return result;
         }
     }
-    // A transportable set always carries the definitions of its tablespaces, even with no table in
-    // them.
-    if (tables.empty() && !(mode == QLatin1String("SCHEMA") && !schemas.isEmpty() && m_order.privileged)
-        && !(mode == QLatin1String("TRANSPORTABLE") && !tablespaces.isEmpty())) {
+    // Nothing selected is an error; the definitions of users (privileged schema and full exports)
+    // and of tablespaces (full and transportable exports) count as much as tables do.
+    const bool usersTravel = m_order.privileged && (mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL"))
+                             && !schemas.isEmpty() && pathIncluded(QStringLiteral("USER"));
+    const bool tablespacesTravel =
+        (mode == QLatin1String("FULL") || (mode == QLatin1String("TRANSPORTABLE") && !tablespaces.isEmpty()))
+        && pathIncluded(QStringLiteral("TABLESPACE"));
+    if (tables.empty() && !usersTravel && !tablespacesTravel)
         result.errors.push_back({31655, errors::line(31655)});
-    }
 
     // The dump file set.
     const QString compression = textParam(QStringLiteral("COMPRESSION"), QStringLiteral("METADATA_ONLY"));
