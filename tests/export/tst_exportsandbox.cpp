@@ -38,8 +38,13 @@ const Database databases[] = {{"SANDBOX-10.1", "10.1.", false},
                               {"SANDBOX-11.2", "11.2.", false},
                               {"SANDBOX-12.1", "12.1.", false}};
 
+// The database whose private link SCOTT_REMOTE leads to SCOTT on SANDBOX-11.2.
+const Database linkedDatabase = {"SANDBOX", "11.2.", false};
+
 const Database &databaseNamed(const QString &name)
 {
+    if (name == QLatin1String(linkedDatabase.name))
+        return linkedDatabase;
     for (const Database &d : databases)
         if (name == QLatin1String(d.name))
             return d;
@@ -192,6 +197,7 @@ private slots:
     void completedJobs();
     void refusedJobs_data();
     void refusedJobs();
+    void networkExport();
 
 private:
     db::SessionPtr session(const QString &database, const QString &user);
@@ -645,6 +651,33 @@ void tst_ExportSandbox::refusedJobs()
     else
         QVERIFY(!QFile::exists(dump));
     other.reset();
+}
+
+// A job over a database link exports the rows of the source database, not the local ones.
+void tst_ExportSandbox::networkExport()
+{
+    const QString local = QLatin1String(linkedDatabase.name), source = QStringLiteral("SANDBOX-11.2");
+    const QString scott = QStringLiteral("SCOTT");
+    sandbox::DataPumpJobs::setJobSeconds(local, 0);
+    db::Script(session(source, scott), QStringLiteral("insert into dept values (60, 'ONLY THERE', 'SOURCE');\n"
+                                                      "delete from emp where deptno = 30;"))
+        .execute();
+    ExportChoices c = choices(ExportMode::Table, "X_NETWORK");
+    c.files.networkLink = QStringLiteral("SCOTT_REMOTE");
+    const exportwiz::SubmitOutcome outcome = exportwiz::SubmitJob(
+        session(local, scott), exportwiz::BuildJobScript(c, facts(local, scott)), c.jobName, nullptr, {});
+    QVERIFY2(outcome.ok, qPrintable(m_ui.texts().join(QLatin1Char('\n'))));
+    QVERIFY2(m_ui.shown().empty(), qPrintable(m_ui.texts().join(QLatin1Char('\n'))));
+    QCOMPARE(jobsOf(local, scott), QStringList());
+
+    const DumpContents contents = readDump(dumpFolder(linkedDatabase) + QStringLiteral("/x_network.dmp"), {});
+    QCOMPARE(contents.tables, (QStringList{"SCOTT.DEPT", "SCOTT.EMP"}));
+    const QStringList sourceDepartments =
+        sorted(rows(session(source, scott), QStringLiteral("select deptno from dept")));
+    QCOMPARE(contents.keys.value(QStringLiteral("SCOTT.DEPT")), sourceDepartments);
+    QCOMPARE(contents.keys.value(QStringLiteral("SCOTT.EMP")),
+             sorted(rows(session(source, scott), QStringLiteral("select empno from emp"))));
+    QVERIFY(sourceDepartments != sorted(rows(session(local, scott), QStringLiteral("select deptno from dept"))));
 }
 
 QTEST_MAIN(tst_ExportSandbox)

@@ -86,6 +86,11 @@ private:
 
     WorkResult exportJob();
     WorkResult importJob();
+    // Rows of the source's dictionary: the catalogue itself (local, with binds); for a job over a
+    // link, the source database's views (remote: its views named "view@LINK", each "?" taking the
+    // next bind as a literal).
+    std::vector<std::vector<QVariant>> source(const QString &local, const QString &remote,
+                                              const std::vector<QVariant> &binds = {});
     bool matches(const QString &value, const QString &condition);
     bool pathIncluded(const QString &path);
     bool nameIncluded(const QString &owner, const QString &name, const QString &path);
