@@ -606,6 +606,16 @@ void tst_DataPumpData::sequentialDevice()
                                    "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'TAPE_COPY');\n")),
              QString());
     QCOMPARE(contents(m_system, QStringLiteral("TAPE_COPY")), QStringLiteral("EMP:14"));
+    // A volume size is written as a file size is.
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"),
+                    QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst1', '2G');\n"
+                                   "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                   "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP''');\n")),
+             QString());
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"),
+                    QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst2', '2 GB');\n"))
+                 .section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("ORA-39001: invalid argument value"));
     // Devices need the full-database role, and a device to read from.
     db::SessionPtr scott = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     QCOMPARE(runJob(scott, QStringLiteral("'EXPORT', 'SCHEMA'"),

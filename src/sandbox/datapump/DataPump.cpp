@@ -690,6 +690,27 @@ QString quoted(const QString &s)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+// A file or volume size as Oracle takes it: bytes, or a number with K, M, G (T from 11.2) and an
+// optional B. 0 means no limit; -1 a text that is no size.
+double sizeInBytes(const QString &text, int release)
+{
+    static const QRegularExpression rx(QStringLiteral("^(\\d+)([KMGT]?)B?$"));
+    const QRegularExpressionMatch m = rx.match(text.trimmed().toUpper());
+    if (!m.hasMatch())
+        return -1;
+    double bytes = m.captured(1).toDouble();
+    const QString unit = m.captured(2);
+    if (unit == QLatin1String("K"))
+        bytes *= 1024;
+    else if (unit == QLatin1String("M"))
+        bytes *= 1024.0 * 1024;
+    else if (unit == QLatin1String("G"))
+        bytes *= 1024.0 * 1024 * 1024;
+    else if (unit == QLatin1String("T"))
+        bytes = release >= 112 ? bytes * 1024.0 * 1024 * 1024 * 1024 : -1;
+    return bytes;
+}
+
 } // namespace
 
 // One call of one routine for one session.
@@ -1163,19 +1184,7 @@ void DataPumpCall::addFile()
     }
     QString size;
     if (type == 1 && exporting && !isNull(3)) {
-        size = text(3).trimmed().toUpper();
-        static const QRegularExpression rx(QStringLiteral("^(\\d+)([KMGT]?)B?$"));
-        const QRegularExpressionMatch m = rx.match(size);
-        double bytes = m.hasMatch() ? m.captured(1).toDouble() : -1;
-        const QString unit = m.captured(2);
-        if (unit == QLatin1String("K"))
-            bytes *= 1024;
-        else if (unit == QLatin1String("M"))
-            bytes *= 1024.0 * 1024;
-        else if (unit == QLatin1String("G"))
-            bytes *= 1024.0 * 1024 * 1024;
-        else if (unit == QLatin1String("T"))
-            bytes = release() >= 112 ? bytes * 1024.0 * 1024 * 1024 * 1024 : -1;
+        const double bytes = sizeInBytes(text(3), release());
         if (bytes == 0)
             size.clear();
         else if (bytes < 40960)
@@ -1236,8 +1245,9 @@ void DataPumpCall::addDevice()
         throw fail(39001, {errors::line(39000), errors::line(31640, device)});
     QString size;
     if (!isNull(2)) {
-        const double bytes = m_args[2].kind == Value::Kind::Number ? m_args[2].number : text(2).toDouble();
-        if (bytes > 0 && bytes < 40960)
+        // The volume size is written as a file size is: "2G", "500M", bytes.
+        const double bytes = m_args[2].kind == Value::Kind::Number ? m_args[2].number : sizeInBytes(text(2), release());
+        if (bytes < 0 || (bytes > 0 && bytes < 40960))
             throw fail(39001, {errors::line(39207, text(2), QStringLiteral("VOLUMESIZE"))});
         if (bytes > 0)
             size = QString::number(bytes, 'f', 0);
