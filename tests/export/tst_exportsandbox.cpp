@@ -298,7 +298,7 @@ void tst_ExportSandbox::completedJobs_data()
             ExportChoices c = choices(ExportMode::Schema, "X_ESTIMATE");
             c.estimateOnly = true;
             c.estimateType = QStringLiteral("STATISTICS");
-            row("estimate only", scott, c, {}, true, {}, {}, true, {},
+            row("estimate only", scott, c, scottTables, true, {}, {}, true, {},
                 QStringLiteral("Total estimation using STATISTICS method"));
         }
         {
@@ -469,7 +469,19 @@ void tst_ExportSandbox::completedJobs()
 
     const QString dump = folder + choices.files.fileNames;
     if (choices.estimateOnly) {
+        // No dump file; the log estimates each table, then gives the total.
         QVERIFY(!QFile::exists(dump));
+        static const QRegularExpression estimated(QStringLiteral("^\\.  estimated \"([^\"]+)\"\\.\"([^\"]+)\""));
+        const QStringList lines = fileText(log).split(QRegularExpression(QStringLiteral("\r?\n")));
+        QStringList estimatedTables;
+        qsizetype lastEstimate = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (const QRegularExpressionMatch m = estimated.match(lines.at(i)); m.hasMatch()) {
+                estimatedTables << m.captured(1) + QLatin1Char('.') + m.captured(2);
+                lastEstimate = i;
+            }
+        QCOMPARE(estimatedTables, tables);
+        QVERIFY2(lines.value(lastEstimate + 1).startsWith(logText), qPrintable(fileText(log)));
         return;
     }
     const std::optional<std::pair<int, sandbox::dump::HeaderItems>> kind = sandbox::dump::inspect(dump);

@@ -1611,22 +1611,29 @@ void DataPumpCall::planRun(const datapump::WorkResult &work)
     if (exporting || !j.link.isEmpty()) {
         const JobSetting *estimate = j.setting(QStringLiteral("PARAM"), QStringLiteral("ESTIMATE"));
         const QString method = estimate ? estimate->text : QStringLiteral("BLOCKS");
+        const QString total = QStringLiteral("Total estimation using %1 method: %2")
+                                  .arg(method, QString::number(work.totalBytes / 1024, 'f', 0) + QStringLiteral(" KB"));
         line(0.02, QStringLiteral("Estimate in progress using %1 method...").arg(method));
-        line(0.05, QStringLiteral("Total estimation using %1 method: %2")
-                       .arg(method, QString::number(work.totalBytes / 1024, 'f', 0) + QStringLiteral(" KB")));
+        if (estimateOnly) {
+            // An estimate alone names each table's share before the total.
+            for (const QString &type : work.objectTypes)
+                if (type.endsWith(QLatin1String("/TABLE_DATA")))
+                    line(0.03, QStringLiteral("Processing object type %1").arg(type));
+            for (size_t i = 0; i < work.tables.size(); ++i)
+                line(0.05 + 0.8 * double(i + 1) / double(work.tables.size()),
+                     QStringLiteral(".  estimated %1%2")
+                         .arg((quoted(work.tables[i].owner) + QLatin1Char('.') + quoted(work.tables[i].name))
+                                  .leftJustified(40),
+                              size(std::max(65536.0, work.tables[i].bytes)).rightJustified(12)));
+            line(0.9, total);
+        } else {
+            line(0.05, total);
+        }
     }
-    if (estimateOnly) {
-        for (size_t i = 0; i < work.tables.size(); ++i)
-            line(0.1 + 0.8 * double(i + 1) / double(work.tables.size()),
-                 QStringLiteral(".  estimated %1%2")
-                     .arg((quoted(work.tables[i].owner) + QLatin1Char('.') + quoted(work.tables[i].name))
-                              .leftJustified(40),
-                          size(std::max(65536.0, work.tables[i].bytes)).rightJustified(12)));
-    } else {
+    if (!estimateOnly)
         for (int i = 0; i < work.objectTypes.size(); ++i)
             line(0.1 + 0.25 * i / std::max<qsizetype>(1, work.objectTypes.size()),
                  QStringLiteral("Processing object type %1").arg(work.objectTypes[i]));
-    }
     const double errorsAt = 0.38;
     for (const auto &[code, text] : work.errors)
         line(errorsAt, text, code);
