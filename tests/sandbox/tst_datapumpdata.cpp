@@ -118,6 +118,8 @@ private slots:
     void transportableTablespace();
     void fullSqlFileRemapsDataFiles();
     void sequentialDevice();
+    void userDefinitions_data();
+    void userDefinitions();
 
 private:
     db::SessionPtr m_system;
@@ -626,6 +628,39 @@ void tst_DataPumpData::sequentialDevice()
                     QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst9');\n"))
                  .section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("ORA-39001: invalid argument value"));
+}
+
+// A privileged schema export carries the users' own definitions unless USER_METADATA is 0.
+void tst_DataPumpData::userDefinitions_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QStringList>("objectTypes");
+
+    const QStringList tables = {"SCHEMA_EXPORT/TABLE/TABLE_DATA", "SCHEMA_EXPORT/TABLE/TABLE",
+                                "SCHEMA_EXPORT/TABLE/INDEX/INDEX", "SCHEMA_EXPORT/TABLE/CONSTRAINT/CONSTRAINT"};
+    const QStringList users = QStringList{"SCHEMA_EXPORT/USER", "SCHEMA_EXPORT/SYSTEM_GRANT"} + tables;
+    QTest::newRow("by default") << QString() << users;
+    QTest::newRow("asked for") << "  dbms_datapump.set_parameter(hd, 'USER_METADATA', 1);\n" << users;
+    QTest::newRow("left out") << "  dbms_datapump.set_parameter(hd, 'USER_METADATA', 0);\n" << tables;
+}
+
+void tst_DataPumpData::userDefinitions()
+{
+    QFETCH(QString, parameter);
+    QFETCH(QStringList, objectTypes);
+    const QString tag = QString::number(++m_jobs);
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'SCHEMA'"),
+                    dumpFile(QStringLiteral("users%1.dmp").arg(tag)) + logFile(QStringLiteral("users%1.log").arg(tag))
+                        + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n")
+                        + parameter),
+             QString());
+    QFile log(dumpFolder() + QStringLiteral("/users%1.log").arg(tag));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QStringList processed;
+    for (const QString &line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Processing object type ")))
+            processed << line.mid(23);
+    QCOMPARE(processed, objectTypes);
 }
 
 QTEST_GUILESS_MAIN(tst_DataPumpData)

@@ -371,7 +371,8 @@ WorkResult Work::exportJob()
     // Nothing selected is an error; the definitions of users (privileged schema and full exports)
     // and of tablespaces (full and transportable exports) count as much as tables do.
     const bool usersTravel = m_order.privileged && (mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL"))
-                             && !schemas.isEmpty() && pathIncluded(QStringLiteral("USER"));
+                             && !schemas.isEmpty() && pathIncluded(QStringLiteral("USER"))
+                             && numberParam(QStringLiteral("USER_METADATA"), 1) != 0;
     const bool tablespacesTravel =
         (mode == QLatin1String("FULL") || (mode == QLatin1String("TRANSPORTABLE") && !tablespaces.isEmpty()))
         && pathIncluded(QStringLiteral("TABLESPACE"));
@@ -424,9 +425,9 @@ WorkResult Work::exportJob()
     if (!estimateOnly)
         writer.emplace(m_order.dumpFiles, m_order.maxFileBytes, items, options);
 
-    // Schemas travel with their user definitions when a privileged user exports them.
-    if (writer && m_order.privileged && (mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL"))
-        && pathIncluded(QStringLiteral("USER"))) {
+    // Schemas travel with their user definitions when a privileged user exports them, unless
+    // USER_METADATA says otherwise.
+    if (writer && usersTravel) {
         for (const QString &schema : schemas) {
             const auto u =
                 source(QStringLiteral(
