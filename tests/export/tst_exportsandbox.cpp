@@ -197,6 +197,7 @@ private slots:
     void completedJobs();
     void refusedJobs_data();
     void refusedJobs();
+    void networkExport_data();
     void networkExport();
 
 private:
@@ -665,31 +666,59 @@ void tst_ExportSandbox::refusedJobs()
     other.reset();
 }
 
-// A job over a database link exports the rows of the source database, not the local ones.
+// A job over a database link exports what the source database holds: its tables, and rows that
+// only it has. Columns: the user, the link, the choices and the tables the dump file set holds.
+void tst_ExportSandbox::networkExport_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<ExportChoices>("choices");
+    QTest::addColumn<QStringList>("tables");
+
+    QTest::newRow("table mode over a private link")
+        << "SCOTT"
+        << "SCOTT_REMOTE" << choices(ExportMode::Table, "X_NETTABLE") << QStringList{"SCOTT.DEPT", "SCOTT.EMP"};
+    ExportChoices c = choices(ExportMode::Tablespace, "X_NETTBS");
+    c.tablespaces.selected = {QStringLiteral("APPDATA"), QStringLiteral("USERS")};
+    QTest::newRow("tablespace mode over a public link")
+        << "SYSTEM"
+        << "REMOTE_SANDBOX" << c << QStringList{"HR.DEPARTMENTS", "HR.EMPLOYEES", "HR.REGIONS",       "SCOTT.BONUS",
+                                                "SCOTT.DEPT",     "SCOTT.EMP",    "SCOTT.SALES_HIST", "SCOTT.SALGRADE"};
+}
+
 void tst_ExportSandbox::networkExport()
 {
+    QFETCH(QString, user);
+    QFETCH(QString, link);
+    QFETCH(ExportChoices, choices);
+    QFETCH(QStringList, tables);
+
     const QString local = QLatin1String(linkedDatabase.name), source = QStringLiteral("SANDBOX-11.2");
-    const QString scott = QStringLiteral("SCOTT");
+    const QString system = QStringLiteral("SYSTEM");
     sandbox::DataPumpJobs::setJobSeconds(local, 0);
-    db::Script(session(source, scott), QStringLiteral("insert into dept values (60, 'ONLY THERE', 'SOURCE');\n"
-                                                      "delete from emp where deptno = 30;"))
-        .execute();
-    ExportChoices c = choices(ExportMode::Table, "X_NETWORK");
-    c.files.networkLink = QStringLiteral("SCOTT_REMOTE");
+    static bool sourceChanged = false;
+    if (!sourceChanged) {
+        db::Script(session(source, QStringLiteral("SCOTT")),
+                   QStringLiteral("insert into dept values (60, 'ONLY THERE', 'SOURCE');\n"
+                                  "delete from emp where deptno = 30;"))
+            .execute();
+        sourceChanged = true;
+    }
+    choices.files.networkLink = link;
     const exportwiz::SubmitOutcome outcome = exportwiz::SubmitJob(
-        session(local, scott), exportwiz::BuildJobScript(c, facts(local, scott)), c.jobName, nullptr, {});
+        session(local, user), exportwiz::BuildJobScript(choices, facts(local, user)), choices.jobName, nullptr, {});
     QVERIFY2(outcome.ok, qPrintable(m_ui.texts().join(QLatin1Char('\n'))));
     QVERIFY2(m_ui.shown().empty(), qPrintable(m_ui.texts().join(QLatin1Char('\n'))));
-    QCOMPARE(jobsOf(local, scott), QStringList());
+    QCOMPARE(jobsOf(local, user), QStringList());
 
-    const DumpContents contents = readDump(dumpFolder(linkedDatabase) + QStringLiteral("/x_network.dmp"), {});
-    QCOMPARE(contents.tables, (QStringList{"SCOTT.DEPT", "SCOTT.EMP"}));
-    const QStringList sourceDepartments =
-        sorted(rows(session(source, scott), QStringLiteral("select deptno from dept")));
-    QCOMPARE(contents.keys.value(QStringLiteral("SCOTT.DEPT")), sourceDepartments);
-    QCOMPARE(contents.keys.value(QStringLiteral("SCOTT.EMP")),
-             sorted(rows(session(source, scott), QStringLiteral("select empno from emp"))));
-    QVERIFY(sourceDepartments != sorted(rows(session(local, scott), QStringLiteral("select deptno from dept"))));
+    const DumpContents contents = readDump(dumpFolder(linkedDatabase) + QLatin1Char('/') + choices.files.fileNames, {});
+    QCOMPARE(contents.tables, tables);
+    for (const QString &table : tables) {
+        const QString keys = QStringLiteral("select %1 from %2").arg(contents.firstColumn.value(table), table);
+        QCOMPARE(contents.keys.value(table), sorted(rows(session(source, system), keys)));
+    }
+    QVERIFY(contents.keys.value(QStringLiteral("SCOTT.DEPT"))
+            != sorted(rows(session(local, system), QStringLiteral("select deptno from scott.dept"))));
 }
 
 QTEST_MAIN(tst_ExportSandbox)

@@ -196,10 +196,14 @@ std::vector<std::vector<QVariant>> Work::source(const QString &local, const QStr
     QString sql;
     size_t next = 0;
     for (const QChar c : remote) {
-        if (c == QLatin1Char('?') && next < binds.size())
-            sql += quoteLiteral(binds[next++].toString());
-        else
+        if (c == QLatin1Char('?') && next < binds.size()) {
+            const QVariant &bind = binds[next++];
+            const bool number = bind.typeId() == QMetaType::Int || bind.typeId() == QMetaType::Double
+                                || bind.typeId() == QMetaType::LongLong;
+            sql += number ? bind.toString() : quoteLiteral(bind.toString());
+        } else {
             sql += c;
+        }
     }
     sql.replace(QLatin1String("@LINK"), QLatin1Char('@') + m_order.link);
     std::vector<std::vector<QVariant>> out;
