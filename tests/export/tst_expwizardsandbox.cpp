@@ -84,10 +84,6 @@ void tst_ExpWizardSandbox::exportPerMode()
     f.ui.clear();
     f.ui.yesNoAnswers = {true};
     f.w->bFinish()->click();
-    // The practice server checks a tablespace list on DBA_TABLESPACES as the job's user, which an
-    // account without the role cannot read (Oracle takes the list from any user).
-    if (mode == ExportMode::Tablespace && userFor(mode) == QLatin1String("SCOTT"))
-        QEXPECT_FAIL("", "the practice server refuses TABLESPACE_LIST of a user without the role (ORA-39071)", Abort);
     QCOMPARE(f.ui.messageTexts().join(" | "), exportwiz::submitQuestion);
     QCOMPARE(f.w->resultMarker(), QStringLiteral("mrOK"));
     QCOMPARE(f.w->result(), int(QDialog::Accepted));
@@ -96,10 +92,6 @@ void tst_ExpWizardSandbox::exportPerMode()
 
     QCOMPARE(conn::JobState(f.session, f.session->userName(), job), QStringLiteral("UNDEFINED"));
     const QString log = readAll(dumpDirFile(f.session, database, job.toLower() + ".log"));
-    // The seed's only read-only tablespace holds no table, and the practice server ends a
-    // transportable job of an empty set with ORA-31655.
-    if (mode == ExportMode::Transportable)
-        QEXPECT_FAIL("", "the practice server reports ORA-31655 for the empty ARCHIVE tablespace", Continue);
     QVERIFY2(log.contains(QStringLiteral("Job \"%1\".\"%2\" successfully completed").arg(userFor(mode), job)),
              qPrintable(log));
     QVERIFY(QFileInfo(dumpDirFile(f.session, database, job.toLower() + ".dmp")).size() > 0);

@@ -118,6 +118,8 @@ private slots:
     void transportableTablespace();
     void fullSqlFileRemapsDataFiles();
     void sequentialDevice();
+    void userDefinitions_data();
+    void userDefinitions();
 
 private:
     db::SessionPtr m_system;
@@ -182,6 +184,11 @@ void tst_DataPumpData::exportFilters_data()
         << "SCHEMA"
         << scott + "  dbms_datapump.data_filter(hd, 'PARTITION_EXPR', '= ''SALES_2013''', 'SALES_HIST', 'SCOTT');\n"
         << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:2,SALGRADE:5";
+    // A partitioned table belongs to every tablespace one of its partitions lies in.
+    QTest::newRow("tablespace of one partition")
+        << "TABLESPACE"
+        << "  dbms_datapump.metadata_filter(hd, 'TABLESPACE_LIST', '''APPDATA''');\n"
+        << "SALES_HIST:4";
     QTest::newRow("compressed") << "SCHEMA" << scott + "  dbms_datapump.set_parameter(hd, 'COMPRESSION', 'ALL');\n"
                                 << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5";
 }
@@ -601,6 +608,16 @@ void tst_DataPumpData::sequentialDevice()
                                    "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'TAPE_COPY');\n")),
              QString());
     QCOMPARE(contents(m_system, QStringLiteral("TAPE_COPY")), QStringLiteral("EMP:14"));
+    // A volume size is written as a file size is.
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"),
+                    QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst1', '2G');\n"
+                                   "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                   "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP''');\n")),
+             QString());
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"),
+                    QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst2', '2 GB');\n"))
+                 .section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("ORA-39001: invalid argument value"));
     // Devices need the full-database role, and a device to read from.
     db::SessionPtr scott = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     QCOMPARE(runJob(scott, QStringLiteral("'EXPORT', 'SCHEMA'"),
@@ -611,6 +628,39 @@ void tst_DataPumpData::sequentialDevice()
                     QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst9');\n"))
                  .section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("ORA-39001: invalid argument value"));
+}
+
+// A privileged schema export carries the users' own definitions unless USER_METADATA is 0.
+void tst_DataPumpData::userDefinitions_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QStringList>("objectTypes");
+
+    const QStringList tables = {"SCHEMA_EXPORT/TABLE/TABLE_DATA", "SCHEMA_EXPORT/TABLE/TABLE",
+                                "SCHEMA_EXPORT/TABLE/INDEX/INDEX", "SCHEMA_EXPORT/TABLE/CONSTRAINT/CONSTRAINT"};
+    const QStringList users = QStringList{"SCHEMA_EXPORT/USER", "SCHEMA_EXPORT/SYSTEM_GRANT"} + tables;
+    QTest::newRow("by default") << QString() << users;
+    QTest::newRow("asked for") << "  dbms_datapump.set_parameter(hd, 'USER_METADATA', 1);\n" << users;
+    QTest::newRow("left out") << "  dbms_datapump.set_parameter(hd, 'USER_METADATA', 0);\n" << tables;
+}
+
+void tst_DataPumpData::userDefinitions()
+{
+    QFETCH(QString, parameter);
+    QFETCH(QStringList, objectTypes);
+    const QString tag = QString::number(++m_jobs);
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'SCHEMA'"),
+                    dumpFile(QStringLiteral("users%1.dmp").arg(tag)) + logFile(QStringLiteral("users%1.log").arg(tag))
+                        + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n")
+                        + parameter),
+             QString());
+    QFile log(dumpFolder() + QStringLiteral("/users%1.log").arg(tag));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QStringList processed;
+    for (const QString &line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Processing object type ")))
+            processed << line.mid(23);
+    QCOMPARE(processed, objectTypes);
 }
 
 QTEST_GUILESS_MAIN(tst_DataPumpData)

@@ -690,6 +690,27 @@ QString quoted(const QString &s)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
+// A file or volume size as Oracle takes it: bytes, or a number with K, M, G (T from 11.2) and an
+// optional B. 0 means no limit; -1 a text that is no size.
+double sizeInBytes(const QString &text, int release)
+{
+    static const QRegularExpression rx(QStringLiteral("^(\\d+)([KMGT]?)B?$"));
+    const QRegularExpressionMatch m = rx.match(text.trimmed().toUpper());
+    if (!m.hasMatch())
+        return -1;
+    double bytes = m.captured(1).toDouble();
+    const QString unit = m.captured(2);
+    if (unit == QLatin1String("K"))
+        bytes *= 1024;
+    else if (unit == QLatin1String("M"))
+        bytes *= 1024.0 * 1024;
+    else if (unit == QLatin1String("G"))
+        bytes *= 1024.0 * 1024 * 1024;
+    else if (unit == QLatin1String("T"))
+        bytes = release >= 112 ? bytes * 1024.0 * 1024 * 1024 * 1024 : -1;
+    return bytes;
+}
+
 } // namespace
 
 // One call of one routine for one session.
@@ -1163,19 +1184,7 @@ void DataPumpCall::addFile()
     }
     QString size;
     if (type == 1 && exporting && !isNull(3)) {
-        size = text(3).trimmed().toUpper();
-        static const QRegularExpression rx(QStringLiteral("^(\\d+)([KMGT]?)B?$"));
-        const QRegularExpressionMatch m = rx.match(size);
-        double bytes = m.hasMatch() ? m.captured(1).toDouble() : -1;
-        const QString unit = m.captured(2);
-        if (unit == QLatin1String("K"))
-            bytes *= 1024;
-        else if (unit == QLatin1String("M"))
-            bytes *= 1024.0 * 1024;
-        else if (unit == QLatin1String("G"))
-            bytes *= 1024.0 * 1024 * 1024;
-        else if (unit == QLatin1String("T"))
-            bytes = release() >= 112 ? bytes * 1024.0 * 1024 * 1024 * 1024 : -1;
+        const double bytes = sizeInBytes(text(3), release());
         if (bytes == 0)
             size.clear();
         else if (bytes < 40960)
@@ -1236,8 +1245,9 @@ void DataPumpCall::addDevice()
         throw fail(39001, {errors::line(39000), errors::line(31640, device)});
     QString size;
     if (!isNull(2)) {
-        const double bytes = m_args[2].kind == Value::Kind::Number ? m_args[2].number : text(2).toDouble();
-        if (bytes > 0 && bytes < 40960)
+        // The volume size is written as a file size is: "2G", "500M", bytes.
+        const double bytes = m_args[2].kind == Value::Kind::Number ? m_args[2].number : sizeInBytes(text(2), release());
+        if (bytes < 0 || (bytes > 0 && bytes < 40960))
             throw fail(39001, {errors::line(39207, text(2), QStringLiteral("VOLUMESIZE"))});
         if (bytes > 0)
             size = QString::number(bytes, 'f', 0);
@@ -1301,6 +1311,17 @@ void DataPumpCall::setParameter()
     if (name == QLatin1String("FLASHBACK_TIME")
         && m_job->setting(QStringLiteral("PARAM"), QStringLiteral("FLASHBACK_SCN")))
         throw fail(39001, {errors::line(39050, QStringLiteral("FLASHBACK_TIME"), QStringLiteral("FLASHBACK_SCN"))});
+    // Encrypted columns keep the algorithm they were encrypted with.
+    const JobSetting *encryption = m_job->setting(QStringLiteral("PARAM"), QStringLiteral("ENCRYPTION"));
+    if (name == QLatin1String("ENCRYPTION_ALGORITHM") && encryption
+        && encryption->text == QLatin1String("ENCRYPTED_COLUMNS_ONLY"))
+        throw fail(39001, {errors::line(39050, name, QStringLiteral("ENCRYPTION"))});
+    if (name == QLatin1String("ENCRYPTION") && textValue == QLatin1String("ENCRYPTED_COLUMNS_ONLY")
+        && m_job->setting(QStringLiteral("PARAM"), QStringLiteral("ENCRYPTION_ALGORITHM")))
+        throw fail(39001, {errors::line(39050, name, QStringLiteral("ENCRYPTION_ALGORITHM"))});
+    // Whether the users' own definitions travel is the privileged exporter's choice.
+    if (name == QLatin1String("USER_METADATA") && !privileged(m_job->operation))
+        throw fail(31631, {errors::line(39209, name)});
     if (!rule->repeatable && name != QLatin1String("COMPRESSION") && m_job->setting(QStringLiteral("PARAM"), name))
         throw fail(39001, {errors::line(39051, name)});
     if (name == QLatin1String("COMPRESSION"))
@@ -1407,16 +1428,18 @@ void DataPumpCall::metadataFilter()
             if (!item.match(i).hasMatch())
                 throw fail(39001, {errors::line(39071, name)});
     }
-    // Schema and tablespace expressions are SQL conditions; the server evaluates them.
+    // Schema and tablespace expressions are SQL conditions; the server evaluates them. A tablespace
+    // condition only has to be well formed here: the tablespaces it picks are found when the job
+    // starts, whatever the user may see of the dictionary.
     if (name.startsWith(QLatin1String("SCHEMA_")) || name.startsWith(QLatin1String("TABLESPACE_"))) {
         const bool schema = name.startsWith(QLatin1String("SCHEMA_"));
         const QString cond =
             name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + value + QLatin1Char(')') : value;
         std::vector<QStringList> rows;
         try {
-            rows = textRows(m_pkg.m_query(
-                schema ? QStringLiteral("SELECT username FROM all_users WHERE username ") + cond
-                       : QStringLiteral("SELECT tablespace_name FROM dba_tablespaces WHERE tablespace_name ") + cond));
+            rows =
+                textRows(m_pkg.m_query(schema ? QStringLiteral("SELECT username FROM all_users WHERE username ") + cond
+                                              : QStringLiteral("SELECT 1 FROM dual WHERE 'USERS' ") + cond));
         } catch (const db::DbError &) {
             throw fail(39001, {errors::line(39071, name)});
         }
@@ -1586,22 +1609,31 @@ void DataPumpCall::planRun(const datapump::WorkResult &work)
         line(0, QStringLiteral("Master table %1 successfully loaded/unloaded").arg(who));
     line(0, QStringLiteral("Starting %1:  ").arg(who));
     if (exporting || !j.link.isEmpty()) {
-        line(0.02, QStringLiteral("Estimate in progress using BLOCKS method..."));
-        line(0.05, QStringLiteral("Total estimation using BLOCKS method: %1")
-                       .arg(QString::number(work.totalBytes / 1024, 'f', 0) + QStringLiteral(" KB")));
+        const JobSetting *estimate = j.setting(QStringLiteral("PARAM"), QStringLiteral("ESTIMATE"));
+        const QString method = estimate ? estimate->text : QStringLiteral("BLOCKS");
+        const QString total = QStringLiteral("Total estimation using %1 method: %2")
+                                  .arg(method, QString::number(work.totalBytes / 1024, 'f', 0) + QStringLiteral(" KB"));
+        line(0.02, QStringLiteral("Estimate in progress using %1 method...").arg(method));
+        if (estimateOnly) {
+            // An estimate alone names each table's share before the total.
+            for (const QString &type : work.objectTypes)
+                if (type.endsWith(QLatin1String("/TABLE_DATA")))
+                    line(0.03, QStringLiteral("Processing object type %1").arg(type));
+            for (size_t i = 0; i < work.tables.size(); ++i)
+                line(0.05 + 0.8 * double(i + 1) / double(work.tables.size()),
+                     QStringLiteral(".  estimated %1%2")
+                         .arg((quoted(work.tables[i].owner) + QLatin1Char('.') + quoted(work.tables[i].name))
+                                  .leftJustified(40),
+                              size(std::max(65536.0, work.tables[i].bytes)).rightJustified(12)));
+            line(0.9, total);
+        } else {
+            line(0.05, total);
+        }
     }
-    if (estimateOnly) {
-        for (size_t i = 0; i < work.tables.size(); ++i)
-            line(0.1 + 0.8 * double(i + 1) / double(work.tables.size()),
-                 QStringLiteral(".  estimated %1%2")
-                     .arg((quoted(work.tables[i].owner) + QLatin1Char('.') + quoted(work.tables[i].name))
-                              .leftJustified(40),
-                          size(std::max(65536.0, work.tables[i].bytes)).rightJustified(12)));
-    } else {
+    if (!estimateOnly)
         for (int i = 0; i < work.objectTypes.size(); ++i)
             line(0.1 + 0.25 * i / std::max<qsizetype>(1, work.objectTypes.size()),
                  QStringLiteral("Processing object type %1").arg(work.objectTypes[i]));
-    }
     const double errorsAt = 0.38;
     for (const auto &[code, text] : work.errors)
         line(errorsAt, text, code);
@@ -1631,6 +1663,14 @@ void DataPumpCall::planRun(const datapump::WorkResult &work)
                             break;
                         }
                     }
+            // A transportable set needs the tablespaces' own data files beside it.
+            for (const auto &[tablespace, paths] : work.datafiles) {
+                line(0.98,
+                     QStringLiteral("******************************************************************************"));
+                line(0.98, QStringLiteral("Datafiles required for transportable tablespace %1:").arg(tablespace));
+                for (const QString &path : paths)
+                    line(0.98, QStringLiteral("  ") + path);
+            }
         }
     }
     const int errors = int(work.errors.size());

@@ -102,6 +102,7 @@ inline constexpr ErrorText kErrorTexts[] = {
     {39205, "Transforms are not supported in transportable jobs."},
     {39207, "Value %1 is invalid for parameter %2."},
     {39208, "Parameter %1 is invalid for %2 jobs."},
+    {39209, "Parameter %1 requires privileges."},
 };
 
 inline const char *pattern(int code)

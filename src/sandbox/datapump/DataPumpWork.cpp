@@ -141,8 +141,11 @@ QStringList Work::selectedSchemas(const QStringList &available)
 
 bool Work::pathIncluded(const QString &path)
 {
-    // Table data belongs to its table: including TABLE includes it, excluding TABLE excludes it.
-    const QString parent = path == QLatin1String("TABLE_DATA") ? QStringLiteral("TABLE") : QString();
+    // The rows, indexes and constraints of a table depend on it: including TABLE includes them,
+    // excluding TABLE excludes them.
+    const bool dependent =
+        path == QLatin1String("TABLE_DATA") || path == QLatin1String("INDEX") || path == QLatin1String("CONSTRAINT");
+    const QString parent = dependent ? QStringLiteral("TABLE") : QString();
     const QString full = modePrefix(m_order.mode) + QLatin1Char('/') + path;
     bool anyInclude = false, included = false;
     for (const Setting &s : m_order.settings) {
@@ -185,6 +188,32 @@ bool Work::nameIncluded(const QString &owner, const QString &name, const QString
     return true;
 }
 
+std::vector<std::vector<QVariant>> Work::source(const QString &local, const QString &remote,
+                                                const std::vector<QVariant> &binds)
+{
+    if (m_order.link.isEmpty())
+        return m_db.rows(local, binds);
+    QString sql;
+    size_t next = 0;
+    for (const QChar c : remote) {
+        if (c == QLatin1Char('?') && next < binds.size()) {
+            const QVariant &bind = binds[next++];
+            const bool number = bind.typeId() == QMetaType::Int || bind.typeId() == QMetaType::Double
+                                || bind.typeId() == QMetaType::LongLong;
+            sql += number ? bind.toString() : quoteLiteral(bind.toString());
+        } else {
+            sql += c;
+        }
+    }
+    sql.replace(QLatin1String("@LINK"), QLatin1Char('@') + m_order.link);
+    std::vector<std::vector<QVariant>> out;
+    std::unique_ptr<db::Cursor> cursor = m_query(sql);
+    std::vector<QVariant> row;
+    while (cursor->fetch(row))
+        out.push_back(row);
+    return out;
+}
+
 WorkResult Work::run()
 {
     if (m_order.operation == QLatin1String("EXPORT"))
@@ -209,16 +238,20 @@ WorkResult Work::exportJob()
         encryption =
             password.isEmpty() || m_order.profile.majorVersion() < 11 ? QStringLiteral("NONE") : QStringLiteral("ALL");
     const QString encryptionMode = textParam(QStringLiteral("ENCRYPTION_MODE"), QStringLiteral("PASSWORD"));
-    if (encryption != QLatin1String("NONE") && encryption != QLatin1String("ENCRYPTED_COLUMNS_ONLY")
-        && password.isEmpty()) {
+    // The sandbox has no encryption wallet: the modes that encrypt with the wallet's master key,
+    // TRANSPARENT and DUAL, fail as on a database whose wallet is closed.
+    if (encryption != QLatin1String("NONE") && encryption != QLatin1String("ENCRYPTED_COLUMNS_ONLY")) {
         if (encryptionMode == QLatin1String("TRANSPARENT") || encryptionMode == QLatin1String("DUAL"))
             throw WorkFailure{39002, {errors::line(28365)}};
-        throw WorkFailure{39002, {errors::line(39174)}};
+        if (password.isEmpty())
+            throw WorkFailure{39002, {errors::line(39174)}};
     }
 
     // The schemas: the mode's and the filters'.
     QStringList all;
-    for (const auto &r : m_db.rows(QStringLiteral("SELECT username FROM users WHERE user_id >= 84 ORDER BY username")))
+    for (const auto &r : source(QStringLiteral("SELECT username FROM users WHERE user_id >= 84 ORDER BY username"),
+                                QStringLiteral("SELECT username FROM all_users@LINK WHERE user_id >= 84 ORDER BY "
+                                               "username")))
         all << r[0].toString();
     const bool schemaFilter = std::any_of(m_order.settings.begin(), m_order.settings.end(), [](const Setting &s) {
         return s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("SCHEMA_"));
@@ -241,7 +274,8 @@ WorkResult Work::exportJob()
     // Tablespace modes: the tables stored in the chosen tablespaces.
     QStringList tablespaces;
     if (mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
-        for (const auto &r : m_db.rows(QStringLiteral("SELECT tablespace_name FROM tablespaces ORDER BY 1"))) {
+        for (const auto &r : source(QStringLiteral("SELECT tablespace_name FROM tablespaces ORDER BY 1"),
+                                    QStringLiteral("SELECT tablespace_name FROM dba_tablespaces@LINK ORDER BY 1"))) {
             const QString ts = r[0].toString();
             bool keep = false;
             for (const Setting &s : m_order.settings)
@@ -254,7 +288,9 @@ WorkResult Work::exportJob()
         }
         if (mode == QLatin1String("TRANSPORTABLE")) {
             for (const QString &ts : tablespaces)
-                if (m_db.scalar(QStringLiteral("SELECT status FROM tablespaces WHERE tablespace_name = ?"), {ts})
+                if (source(QStringLiteral("SELECT status FROM tablespaces WHERE tablespace_name = ?"),
+                           QStringLiteral("SELECT status FROM dba_tablespaces@LINK WHERE tablespace_name = ?"), {ts})
+                        .front()[0]
                         .toString()
                     != QLatin1String("READ ONLY"))
                     result.errors.push_back({29335, errors::line(29335, ts)});
@@ -273,18 +309,32 @@ WorkResult Work::exportJob()
     if (pathIncluded(QStringLiteral("TABLE"))) {
         std::vector<std::vector<QVariant>> rows;
         if (!tablespaces.isEmpty() || mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
-            for (const QString &ts : tablespaces)
-                for (auto &r : m_db.rows(
-                         QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
-                                        "AND tablespace_name = ? ORDER BY owner, table_name"),
-                         {ts}))
-                    rows.push_back(r);
+            // A table belongs to the set when any part of it lies there (a partitioned table when
+            // one of its partitions does). Unprivileged users get only the tables of their own
+            // schema.
+            QSet<QString> seen;
+            const QString select = QStringLiteral(
+                "SELECT t.owner, t.table_name, t.tablespace_name, coalesce(t.tablespace_name, p.tablespace_name) "
+                "FROM %1 t LEFT JOIN %2 p ON p.table_owner = t.owner AND p.table_name = t.table_name WHERE "
+                "t.temporary = 'N' AND (? = 1 OR t.owner = ?) ORDER BY t.owner, t.table_name");
+            for (auto &r :
+                 source(select.arg(QStringLiteral("tabs"), QStringLiteral("tab_partitions")),
+                        select.arg(QStringLiteral("all_tables@LINK"), QStringLiteral("all_tab_partitions@LINK")),
+                        {m_order.privileged ? 1 : 0, m_order.owner})) {
+                const QString key = r[0].toString() + QLatin1Char('.') + r[1].toString();
+                if (!tablespaces.contains(r[3].toString()) || seen.contains(key))
+                    continue;
+                seen.insert(key);
+                rows.push_back({r[0], r[1], r[2]});
+            }
         } else {
             for (const QString &schema : schemas)
-                for (auto &r : m_db.rows(
-                         QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
-                                        "AND owner = ? ORDER BY table_name"),
-                         {schema}))
+                for (auto &r :
+                     source(QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
+                                           "AND owner = ? ORDER BY table_name"),
+                            QStringLiteral("SELECT owner, table_name, tablespace_name FROM all_tables@LINK WHERE "
+                                           "temporary = 'N' AND owner = ? ORDER BY table_name"),
+                            {schema}))
                     rows.push_back(r);
         }
         for (const auto &r : rows) {
@@ -301,30 +351,37 @@ WorkResult Work::exportJob()
     if (mode == QLatin1String("TRANSPORTABLE") && numberParam(QStringLiteral("TTS_FULL_CHECK"), 0) != 0) {
         bool contained = true;
         for (const Selected &t : tables) {
-            for (const auto &i : m_db.rows(
-                     QStringLiteral("SELECT tablespace_name FROM indexes WHERE table_owner = ? AND table_name = ?"),
-                     {t.owner, t.name}))
+            for (const auto &i :
+                 source(QStringLiteral("SELECT tablespace_name FROM indexes WHERE table_owner = ? AND table_name = ?"),
+                        QStringLiteral(
+                            "SELECT tablespace_name FROM all_indexes@LINK WHERE table_owner = ? AND table_name = ?"),
+                        {t.owner, t.name}))
                 contained = contained && tablespaces.contains(i[0].toString());
+            const QString referenced = QStringLiteral(
+                "SELECT t.tablespace_name FROM %1 c JOIN %1 p ON p.owner = c.r_owner AND p.constraint_name = "
+                "c.r_constraint_name JOIN %2 t ON t.owner = p.owner AND t.table_name = p.table_name WHERE c.owner = ? "
+                "AND c.table_name = ? AND c.constraint_type = 'R'");
             for (const auto &r :
-                 m_db.rows(QStringLiteral("SELECT p.table_name, p.owner FROM constraints c JOIN constraints p ON "
-                                          "p.owner = c.r_owner AND p.constraint_name = c.r_constraint_name WHERE "
-                                          "c.owner = ? AND c.table_name = ? AND c.constraint_type = 'R'"),
-                           {t.owner, t.name}))
-                contained = contained
-                            && tablespaces.contains(
-                                m_db.scalar(QStringLiteral(
-                                                "SELECT tablespace_name FROM tabs WHERE owner = ? AND table_name = ?"),
-                                            {r[1], r[0]})
-                                    .toString());
+                 source(referenced.arg(QStringLiteral("constraints"), QStringLiteral("tabs")),
+                        referenced.arg(QStringLiteral("all_constraints@LINK"), QStringLiteral("all_tables@LINK")),
+                        {t.owner, t.name}))
+                contained = contained && tablespaces.contains(r[0].toString());
         }
         if (!contained) {
             result.errors.push_back({29341, errors::line(39123, errors::line(29341))});
             return result;
         }
     }
-    if (tables.empty() && !(mode == QLatin1String("SCHEMA") && !schemas.isEmpty() && m_order.privileged)) {
+    // Nothing selected is an error; the definitions of users (privileged schema and full exports)
+    // and of tablespaces (full and transportable exports) count as much as tables do.
+    const bool usersTravel = m_order.privileged && (mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL"))
+                             && !schemas.isEmpty() && pathIncluded(QStringLiteral("USER"))
+                             && numberParam(QStringLiteral("USER_METADATA"), 1) != 0;
+    const bool tablespacesTravel =
+        (mode == QLatin1String("FULL") || (mode == QLatin1String("TRANSPORTABLE") && !tablespaces.isEmpty()))
+        && pathIncluded(QStringLiteral("TABLESPACE"));
+    if (tables.empty() && !usersTravel && !tablespacesTravel)
         result.errors.push_back({31655, errors::line(31655)});
-    }
 
     // The dump file set.
     const QString compression = textParam(QStringLiteral("COMPRESSION"), QStringLiteral("METADATA_ONLY"));
@@ -372,22 +429,26 @@ WorkResult Work::exportJob()
     if (!estimateOnly)
         writer.emplace(m_order.dumpFiles, m_order.maxFileBytes, items, options);
 
-    // Schemas travel with their user definitions when a privileged user exports them.
-    if (writer && m_order.privileged && (mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL"))
-        && pathIncluded(QStringLiteral("USER"))) {
+    // Schemas travel with their user definitions when a privileged user exports them, unless
+    // USER_METADATA says otherwise.
+    if (writer && usersTravel) {
         for (const QString &schema : schemas) {
-            const auto u = m_db.rows(
-                QStringLiteral(
-                    "SELECT password, default_tablespace, temporary_tablespace FROM users WHERE username = ?"),
-                {schema});
+            const auto u =
+                source(QStringLiteral(
+                           "SELECT password, default_tablespace, temporary_tablespace FROM users WHERE username = ?"),
+                       QStringLiteral("SELECT NULL, default_tablespace, temporary_tablespace FROM dba_users@LINK WHERE "
+                                      "username = ?"),
+                       {schema});
             if (u.empty())
                 continue;
             QJsonArray privileges, quotas;
             for (const auto &p :
-                 m_db.rows(QStringLiteral("SELECT privilege FROM sys_privs WHERE grantee = ?"), {schema}))
+                 source(QStringLiteral("SELECT privilege FROM sys_privs WHERE grantee = ?"),
+                        QStringLiteral("SELECT privilege FROM dba_sys_privs@LINK WHERE grantee = ?"), {schema}))
                 privileges.append(p[0].toString());
             for (const auto &q :
-                 m_db.rows(QStringLiteral("SELECT tablespace_name FROM ts_quotas WHERE username = ?"), {schema}))
+                 source(QStringLiteral("SELECT tablespace_name FROM ts_quotas WHERE username = ?"),
+                        QStringLiteral("SELECT tablespace_name FROM dba_ts_quotas@LINK WHERE username = ?"), {schema}))
                 quotas.append(q[0].toString());
             writer->schema(QJsonObject{{QStringLiteral("name"), schema},
                                        {QStringLiteral("password"), u[0][0].toString()},
@@ -404,12 +465,17 @@ WorkResult Work::exportJob()
         && pathIncluded(QStringLiteral("TABLESPACE"))) {
         const QStringList builtIn = {QStringLiteral("SYSTEM"), QStringLiteral("SYSAUX"), QStringLiteral("UNDOTBS1"),
                                      QStringLiteral("TEMP")};
-        for (const auto &r : m_db.rows(
-                 QStringLiteral("SELECT tablespace_name, status, contents, file_name, block_size FROM tablespaces "
-                                "ORDER BY tablespace_name"))) {
+        for (const auto &r :
+             source(QStringLiteral("SELECT tablespace_name, status, contents, file_name, block_size FROM tablespaces "
+                                   "ORDER BY tablespace_name"),
+                    QStringLiteral("SELECT t.tablespace_name, t.status, t.contents, f.file_name, t.block_size FROM "
+                                   "dba_tablespaces@LINK t LEFT JOIN dba_data_files@LINK f ON f.tablespace_name = "
+                                   "t.tablespace_name ORDER BY t.tablespace_name"))) {
             const QString name = r[0].toString();
             if (mode == QLatin1String("FULL") ? builtIn.contains(name) : !tablespaces.contains(name))
                 continue;
+            if (mode == QLatin1String("TRANSPORTABLE"))
+                result.datafiles.push_back({name, {r[3].toString()}});
             writer->tablespace(QJsonObject{{QStringLiteral("name"), name},
                                            {QStringLiteral("status"), r[1].toString()},
                                            {QStringLiteral("contents"), r[2].toString()},
@@ -451,47 +517,58 @@ WorkResult Work::exportJob()
         const Setting *sample = dataFilter("SAMPLE");
         const Setting *partitionList = dataFilter("PARTITION_LIST");
         const Setting *partitionExpr = dataFilter("PARTITION_EXPR");
+        // (The dictionary views do not show the partitioning key: over a link it stays unknown.)
         const QString partitionKey =
-            m_db.scalar(QStringLiteral("SELECT partition_key FROM tabs WHERE owner = ? AND table_name = ?"),
-                        {t.owner, t.name})
-                .toString();
+            m_order.link.isEmpty()
+                ? m_db.scalar(QStringLiteral("SELECT partition_key FROM tabs WHERE owner = ? AND table_name = ?"),
+                              {t.owner, t.name})
+                      .toString()
+                : QString();
 
         QJsonArray columns;
-        for (const auto &c : m_db.rows(
-                 QStringLiteral("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable "
-                                "FROM tab_columns WHERE owner = ? AND table_name = ? ORDER BY column_id"),
-                 {t.owner, t.name}))
+        const QString columnSelect =
+            QStringLiteral("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable FROM %1 "
+                           "WHERE owner = ? AND table_name = ? ORDER BY column_id");
+        const auto blank = [](const QVariant &v) { return v.isNull() || v.toString().isEmpty(); };
+        for (const auto &c : source(columnSelect.arg(QStringLiteral("tab_columns")),
+                                    columnSelect.arg(QStringLiteral("all_tab_columns@LINK")), {t.owner, t.name}))
             columns.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
                                        {QStringLiteral("type"), c[1].toString()},
                                        {QStringLiteral("length"), c[2].toInt()},
-                                       {QStringLiteral("precision"), c[3].isNull() ? -1 : c[3].toInt()},
-                                       {QStringLiteral("scale"), c[4].isNull() ? -1 : c[4].toInt()},
+                                       {QStringLiteral("precision"), blank(c[3]) ? -1 : c[3].toInt()},
+                                       {QStringLiteral("scale"), blank(c[4]) ? -1 : c[4].toInt()},
                                        {QStringLiteral("nullable"), c[5].toString() != QLatin1String("N")}});
         QJsonArray partitions;
-        for (const auto &p :
-             m_db.rows(QStringLiteral("SELECT partition_name, high_value, tablespace_name FROM tab_partitions WHERE "
-                                      "table_owner = ? AND table_name = ? ORDER BY partition_position"),
-                       {t.owner, t.name}))
+        const QString partitionSelect =
+            QStringLiteral("SELECT partition_name, high_value, tablespace_name FROM %1 WHERE table_owner = ? AND "
+                           "table_name = ? ORDER BY partition_position");
+        for (const auto &p : source(partitionSelect.arg(QStringLiteral("tab_partitions")),
+                                    partitionSelect.arg(QStringLiteral("all_tab_partitions@LINK")), {t.owner, t.name}))
             partitions.append(QJsonObject{{QStringLiteral("name"), p[0].toString()},
                                           {QStringLiteral("highValue"), p[1].toString()},
                                           {QStringLiteral("tablespace"), p[2].toString()}});
         // The table's indexes and constraints travel with it (unless their paths are excluded).
         QJsonArray indexes, constraints;
         if (withMetadata && pathIncluded(QStringLiteral("INDEX")))
-            for (const auto &i :
-                 m_db.rows(QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM indexes "
-                                          "WHERE table_owner = ? AND table_name = ? ORDER BY index_name"),
-                           {t.owner, t.name}))
+            for (const auto &i : source(
+                     QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM indexes WHERE "
+                                    "table_owner = ? AND table_name = ? ORDER BY index_name"),
+                     QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM all_indexes@LINK "
+                                    "WHERE table_owner = ? AND table_name = ? ORDER BY index_name"),
+                     {t.owner, t.name}))
                 indexes.append(QJsonObject{{QStringLiteral("name"), i[0].toString()},
                                            {QStringLiteral("type"), i[1].toString()},
                                            {QStringLiteral("uniqueness"), i[2].toString()},
                                            {QStringLiteral("tablespace"), i[3].toString()}});
         if (withMetadata && pathIncluded(QStringLiteral("CONSTRAINT")))
-            for (const auto &c : m_db.rows(
-                     QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
-                                    "r_constraint_name, status FROM constraints WHERE owner = ? AND table_name = ? "
-                                    "ORDER BY constraint_name"),
-                     {t.owner, t.name}))
+            for (const auto &c :
+                 source(QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
+                                       "r_constraint_name, status FROM constraints WHERE owner = ? AND table_name = ? "
+                                       "ORDER BY constraint_name"),
+                        QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
+                                       "r_constraint_name, status FROM all_constraints@LINK WHERE owner = ? AND "
+                                       "table_name = ? ORDER BY constraint_name"),
+                        {t.owner, t.name}))
                 constraints.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
                                                {QStringLiteral("type"), c[1].toString()},
                                                {QStringLiteral("condition"), c[2].toString()},
@@ -515,6 +592,8 @@ WorkResult Work::exportJob()
         TableResult tr{t.owner, t.name, 0, 0};
         if (rowsWanted) {
             QString sql = QStringLiteral("SELECT * FROM ") + qualified(t.owner, t.name);
+            if (!m_order.link.isEmpty())
+                sql += QLatin1Char('@') + m_order.link;
             if (subquery)
                 sql += QLatin1Char(' ') + subquery->text;
             std::unique_ptr<db::Cursor> cursor;

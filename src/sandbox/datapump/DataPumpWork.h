@@ -60,6 +60,8 @@ struct WorkResult {
     std::vector<TableResult> tables;             // exported or imported, in order
     std::vector<std::pair<int, QString>> errors; // ORA number and text of failed objects
     QStringList files;                           // dump files written (host paths)
+    // The data files of each transported tablespace, for the log: "ARCHIVE" -> its server paths.
+    std::vector<std::pair<QString, QStringList>> datafiles;
     double totalBytes = 0;
 };
 
@@ -84,6 +86,11 @@ private:
 
     WorkResult exportJob();
     WorkResult importJob();
+    // Rows of the source's dictionary: the catalogue itself (local, with binds); for a job over a
+    // link, the source database's views (remote: its views named "view@LINK", each "?" taking the
+    // next bind as a literal).
+    std::vector<std::vector<QVariant>> source(const QString &local, const QString &remote,
+                                              const std::vector<QVariant> &binds = {});
     bool matches(const QString &value, const QString &condition);
     bool pathIncluded(const QString &path);
     bool nameIncluded(const QString &owner, const QString &name, const QString &path);

@@ -1,0 +1,202 @@
+// tessaro-job: the script, summary and JSON of the example job files, its messages for bad files and
+// calls, and the printed scripts running to completion on the practice server.
+#include "SandboxTestSupport.h"
+#include "db/PlSqlBlock.h"
+#include "sandbox/datapump/DataPump.h"
+#include "sandbox/storage/SandboxPaths.h"
+#include "tools/JobTool.h"
+#include "tools/SqlPlusSplitter.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+class tst_JobTool : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void nightlyScript();
+    void summaryEndsWithTheScript();
+    void json();
+    void errors_data();
+    void errors();
+    void examplesRunOnThePracticeServer_data();
+    void examplesRunOnThePracticeServer();
+
+private:
+    struct Result {
+        int code;
+        QString out, err;
+    };
+    static Result run(const QStringList &args)
+    {
+        Result r;
+        QTextStream out(&r.out), err(&r.err);
+        r.code = tools::runJobTool(args, out, err);
+        out.flush();
+        err.flush();
+        return r;
+    }
+    static QString example(const QString &name) { return QStringLiteral(TESSARO_SOURCE_DIR "/examples/") + name; }
+    static QJsonObject exampleJob(const QString &name)
+    {
+        QFile f(example(name));
+        f.open(QIODevice::ReadOnly);
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+    QTemporaryDir m_files;
+};
+
+void tst_JobTool::initTestCase()
+{
+    sandboxtest::useTemporaryRoot();
+}
+
+void tst_JobTool::nightlyScript()
+{
+    const Result r =
+        run({"script", example("export-nightly.json"), "--user", "scott", "--server-version", "11.2.0.4.0"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(
+        r.out,
+        QString("DECLARE\n"
+                "  hd  NUMBER;\n"
+                "BEGIN\n"
+                "  hd := DBMS_DATAPUMP.OPEN(operation => 'EXPORT',job_mode => 'SCHEMA',remote_link => NULL,job_name => "
+                "'NIGHTLY',version => 'COMPATIBLE' );\n"
+                "  DBMS_DATAPUMP.ADD_FILE( handle => hd, filename => 'hr.dmp', directory => 'DATA_PUMP_DIR', filesize "
+                "=> NULL, filetype => DBMS_DATAPUMP.KU$_FILE_TYPE_DUMP_FILE  ); \n"
+                "  DBMS_DATAPUMP.SET_PARAMETER( handle => hd, name => 'COMPRESSION', value => 'METADATA_ONLY' );\n"
+                "  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => 'SCHEMA_LIST', value => '''HR'',''SCOTT''' );\n"
+                "  DBMS_DATAPUMP.START_JOB(handle => hd);\n"
+                "END;\n"
+                "/\n"));
+}
+
+void tst_JobTool::summaryEndsWithTheScript()
+{
+    const QStringList args = {"script", example("export-table.json"), "--user",
+                              "Scott",  "--server-version",           "10.1.0.5.0"};
+    const Result script = run(args);
+    const Result summary = run(args + QStringList{"--summary"});
+    QCOMPARE(summary.code, 0);
+    QVERIFY(summary.out.startsWith("Summary for Export Job SCOTT.SCOTT_PAYROLL\n\n\nTable List To Export: \n"));
+    QVERIFY(summary.out.endsWith("Export PL/SQL code to execute\n-----------------------------\n\n" + script.out));
+}
+
+void tst_JobTool::json()
+{
+    const Result r =
+        run({"script", example("export-table.json"), "--user", "scott", "--server-version", "10.1.0.5.0", "--json"});
+    QCOMPARE(r.code, 0);
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QCOMPARE(o.keys(), (QStringList{"binds", "create", "define", "script", "summary"}));
+    QCOMPARE(o.value("binds").toObject(),
+             (QJsonObject{{"schemaList", "IN ('SCOTT')"}, {"tabList", "IN ('DEPT','EMP')"}}));
+    QCOMPARE(o.value("create").toArray().last().toString(), QString("END;"));
+    QCOMPARE(o.value("define").toArray().at(3).toString(), QString("  hd := :handle;"));
+    QCOMPARE(o.value("script").toArray().last().toString(), QString("/"));
+}
+
+void tst_JobTool::errors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("file"); // written to the file named "job.json" when not empty
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    const QStringList v = {"--user", "scott", "--server-version", "11.2.0.1.0"};
+    QTest::newRow("no command") << QStringList() << QByteArray() << 2
+                                << "tessaro-job: the first argument must be \"script\"";
+    QTest::newRow("no file") << QStringList{"script"} + v << QByteArray() << 2 << "tessaro-job: no job file given";
+    QTest::newRow("no user") << QStringList{"script", "job.json", "--server-version", "11.2.0.1.0"} << QByteArray() << 2
+                             << "tessaro-job: --user NAME is required";
+    QTest::newRow("unsupported version") << QStringList{"script", "job.json",         "--user",
+                                                        "x",      "--server-version", "9.2.0.8"}
+                                         << QByteArray() << 2
+                                         << "tessaro-job: --server-version must be a version from 10.1 to 12.1";
+    QTest::newRow("both outputs") << QStringList{"script", "job.json", "--summary", "--json"} + v << QByteArray() << 2
+                                  << "tessaro-job: --summary and --json cannot be combined";
+    QTest::newRow("missing file") << QStringList{"script", "nowhere.json"} + v << QByteArray() << 1
+                                  << "tessaro-job: cannot read nowhere.json";
+    QTest::newRow("unknown key") << QStringList{"script", "job.json"} + v
+                                 << QByteArray(R"({"kind":"export","format":1,"colour":"red"})") << 1
+                                 << "tessaro-job: job.json: colour: is not a known key";
+    QTest::newRow("wrong type") << QStringList{"script", "job.json"} + v
+                                << QByteArray(R"({"kind":"export","format":1,"files":{"size":"big"}})") << 1
+                                << "tessaro-job: job.json: files.size: must be a whole number from 0 to 99999999999999";
+}
+
+void tst_JobTool::errors()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, file);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(m_files.path());
+    QFile job("job.json");
+    QVERIFY(job.open(QIODevice::WriteOnly));
+    job.write(file);
+    job.close();
+    const Result r = run(args);
+    QDir::setCurrent(cwd);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
+}
+
+void tst_JobTool::examplesRunOnThePracticeServer_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("jobName");
+    for (const char *db : {"SANDBOX-10.2", "SANDBOX-11.2"})
+        for (const QString &file : QDir(QStringLiteral(TESSARO_SOURCE_DIR "/examples")).entryList({"export-*.json"})) {
+            QTest::addRow("%s %s", qPrintable(file), db) << file << db << exampleJob(file).value("jobName").toString();
+        }
+}
+
+void tst_JobTool::examplesRunOnThePracticeServer()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, database);
+    QFETCH(QString, jobName);
+    const db::SessionPtr system = sandboxtest::logon("system", "manager", database);
+    sandbox::DataPumpJobs::setJobSeconds(database, 0);
+    const QString version = system->serverVersion();
+    const Result r = run({"script", example(file), "--user", "system", "--server-version", version, "--role"});
+    QCOMPARE(r.code, 0);
+    // The script runs as SQL*Plus would run it: one block ended by "/".
+    const auto units = tools::SqlPlusSplitter::split(r.out);
+    QCOMPARE(int(units.size()), 1);
+    db::PlSqlBlock(system, units.front().text).execute();
+    QCOMPARE(sandboxtest::rows(system, "select state from dba_datapump_jobs where job_name = :j", "j=" + jobName),
+             QStringList());
+    // The log and the dump files are in the directory's folder on the server.
+    const QString folder =
+        sandboxtest::rows(system, "select directory_path from all_directories where directory_name = 'DATA_PUMP_DIR'")
+            .value(0);
+    const bool windows = folder.contains('\\');
+    const auto hostFile = [&](const QString &name) {
+        const QChar separator = windows ? '\\' : '/';
+        return sandbox::SandboxPaths::hostPath(
+            database, folder.endsWith(separator) ? folder + name : folder + separator + name, windows);
+    };
+    const QJsonObject files = exampleJob(file).value("files").toObject();
+    QFile dump(hostFile(files.value("names").toString()));
+    QVERIFY2(dump.exists(), qPrintable(dump.fileName()));
+    QVERIFY(dump.remove());
+    if (files.value("writeLog").toBool(true)) {
+        QFile log(hostFile(files.value("logFile").toString()));
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+        const QByteArray text = log.readAll();
+        QVERIFY2(text.contains("successfully completed"), text.constData());
+        log.remove();
+    }
+}
+
+QTEST_MAIN(tst_JobTool)
+#include "tst_jobtool.moc"
