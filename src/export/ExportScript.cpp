@@ -15,6 +15,20 @@ bool isTransportable(const ExportChoices &c)
     return c.mode == ExportMode::Transportable;
 }
 
+// An estimate is made instead of the dump only where the job moves rows: not in Transportable mode
+// and not for metadata only. Elsewhere the job writes its dump files as if no estimate was asked
+// for, rather than being sent with neither a dump file nor an estimate, which the server refuses.
+bool estimateTakesEffect(const ExportChoices &c)
+{
+    return c.estimateOnly && !isTransportable(c) && c.content != QLatin1String("METADATA_ONLY");
+}
+
+// Encrypted columns keep the algorithm they were encrypted with; the server refuses one named.
+bool algorithmApplies(const ExportChoices &c)
+{
+    return c.encryptContent != QLatin1String("ENCRYPTED_COLUMNS_ONLY");
+}
+
 QString tablePart(const QString &entry)
 {
     const qsizetype dot = entry.indexOf(QLatin1Char('.'));
@@ -125,7 +139,7 @@ QStringList defineBody(const ExportChoices &c, const SessionFacts &f, const List
         QStringLiteral("  DBMS_DATAPUMP.SET_PARAMETER( handle => hd, name => '%1', value => %2 );");
     const bool transportable = isTransportable(c);
     QStringList b;
-    if (!c.estimateOnly)
+    if (!estimateTakesEffect(c))
         wizard::EmitDumpFileCalls(b, c.files);
     if (c.files.writeLog)
         wizard::EmitLogFileCall(b, c.files);
@@ -157,7 +171,8 @@ QStringList defineBody(const ExportChoices &c, const SessionFacts &f, const List
         b << QStringLiteral("  DBMS_DATAPUMP.DATA_FILTER ( handle => hd, name => 'INCLUDE_ROWS', value => 0 );");
     if (f.is11gOrLater() && c.encrypt && c.encryptContent != QLatin1String("NONE")) {
         b << setParameter.arg(QStringLiteral("ENCRYPTION"), literal(c.encryptContent));
-        b << setParameter.arg(QStringLiteral("ENCRYPTION_ALGORITHM"), literal(c.encryptAlgorithm));
+        if (algorithmApplies(c))
+            b << setParameter.arg(QStringLiteral("ENCRYPTION_ALGORITHM"), literal(c.encryptAlgorithm));
         b << setParameter.arg(QStringLiteral("ENCRYPTION_MODE"), literal(c.encryptMode));
         if (c.encryptMode != QLatin1String("TRANSPARENT")) {
             if (password == PasswordForm::Variable)
@@ -165,7 +180,7 @@ QStringList defineBody(const ExportChoices &c, const SessionFacts &f, const List
             b << setParameter.arg(QStringLiteral("ENCRYPTION_PASSWORD"), passwordText(c, password));
         }
     }
-    if (!transportable && c.content != QLatin1String("METADATA_ONLY") && c.estimateOnly) {
+    if (estimateTakesEffect(c)) {
         b << setParameter.arg(QStringLiteral("ESTIMATE"), literal(c.estimateType.trimmed()));
         b << setParameter.arg(QStringLiteral("ESTIMATE_ONLY"), QStringLiteral("1"));
     }
@@ -304,15 +319,17 @@ QStringList BuildSummary(const ExportChoices &c, const SessionFacts &f, const Ex
         l << QStringLiteral("Compression Algorithm  - ") + c.compressionAlgorithm;
     if (!transportable)
         l << QStringLiteral("Content Type - ") + c.content;
-    if (c.encrypt && c.encryptContent != QLatin1String("NONE"))
-        l << QStringLiteral("Encryption mode enabled for the content - ") + c.encryptContent
-          << QStringLiteral("Encryption algorithm - ") + c.encryptAlgorithm
-          << QStringLiteral("Encryption mode - ") + c.encryptMode;
+    if (c.encrypt && c.encryptContent != QLatin1String("NONE")) {
+        l << QStringLiteral("Encryption mode enabled for the content - ") + c.encryptContent;
+        if (algorithmApplies(c))
+            l << QStringLiteral("Encryption algorithm - ") + c.encryptAlgorithm;
+        l << QStringLiteral("Encryption mode - ") + c.encryptMode;
+    }
     if (f.is11gOrLater() && c.xmlAsClob)
         l << QStringLiteral("Save XMLType as CLOBs enabled.");
     if (f.is11gOrLater() && c.mode == ExportMode::Schema && c.recreateSchemas)
         l << QStringLiteral("Recreate schemas operation is enabled.");
-    if (c.estimateOnly)
+    if (estimateTakesEffect(c))
         l << QStringLiteral("Estimate Mode ENABLED, Estimate type used - ") + c.estimateType;
     l << wizard::MetadataFilterSummary(c.metadataFilters);
     l << wizard::DataFilterSummary(c.dataFilters);

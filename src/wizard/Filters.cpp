@@ -74,6 +74,9 @@ QString DataFilterValue(const DataFilterRow &row)
 void EmitMetadataFilters(QStringList &block, const MetadataFilters &filters, const QString &versionPrefix)
 {
     const QString nameFilter = NameExprFilterName(versionPrefix);
+    // The object type argument was called object_type in 10.1 and object_path from 10.2 on.
+    const QString pathArgument =
+        versionPrefix == QLatin1String("10.1.") ? QStringLiteral("object_type") : QStringLiteral("object_path");
     const bool include = isInclude(filters);
     for (const MetadataFilterRow &row : filters.selected) {
         const QString type = row.objectType;
@@ -93,8 +96,8 @@ void EmitMetadataFilters(QStringList &block, const MetadataFilters &filters, con
             value = include ? literal(row.expression)
                             : QStringLiteral("'not (") + DoubleQuotes(row.expression) + QStringLiteral(") '");
         block << QStringLiteral("  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => '%1', value => %2, "
-                                "object_path => %3);")
-                     .arg(nameFilter, value, literal(type));
+                                "%3 => %4);")
+                     .arg(nameFilter, value, pathArgument, literal(type));
     }
 }
 

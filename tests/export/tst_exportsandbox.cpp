@@ -326,6 +326,12 @@ void tst_ExportSandbox::completedJobs_data()
             c = choices(ExportMode::Table, "X_METAONLY");
             c.content = QStringLiteral("METADATA_ONLY");
             row("content metadata only", scott, c, {"SCOTT.DEPT -", "SCOTT.EMP -"});
+            // An estimate of metadata alone is no estimate: the dump is written.
+            c.jobName = QStringLiteral("X_METAESTIMATE");
+            c.files.fileNames = QStringLiteral("x_metaestimate.dmp");
+            c.files.logFile = QStringLiteral("x_metaestimate.log");
+            c.estimateOnly = true;
+            row("estimate of metadata only", scott, c, {"SCOTT.DEPT -", "SCOTT.EMP -"});
         }
         {
             // Only the tablespace definitions: a job with something to do all the same.
@@ -431,6 +437,12 @@ void tst_ExportSandbox::completedJobs_data()
             c.encryptContent = QStringLiteral("DATA_ONLY");
             c.password = c.passwordConfirm = QStringLiteral("open sesame");
             row("encryption data only password", scott, c, scottTables, true, {}, {}, true, "19=0,20=1,22=3");
+            // Encrypted columns keep their own algorithm: the job names none.
+            c = choices(ExportMode::Schema, "X_ENCRYPTCOLS");
+            c.encrypt = true;
+            c.encryptContent = QStringLiteral("ENCRYPTED_COLUMNS_ONLY");
+            c.password = c.passwordConfirm = QStringLiteral("columns");
+            row("encrypted columns only", scott, c, scottTables);
         }
     }
 }
@@ -469,7 +481,7 @@ void tst_ExportSandbox::completedJobs()
     QVERIFY2(logText.isEmpty() || fileText(log).contains(logText), qPrintable(fileText(log)));
 
     const QString dump = folder + choices.files.fileNames;
-    if (choices.estimateOnly) {
+    if (choices.estimateOnly && choices.content != QLatin1String("METADATA_ONLY")) {
         // No dump file; the log estimates each table, then gives the total.
         QVERIFY(!QFile::exists(dump));
         static const QRegularExpression estimated(QStringLiteral("^\\.  estimated \"([^\"]+)\"\\.\"([^\"]+)\""));
@@ -583,14 +595,6 @@ void tst_ExportSandbox::refusedJobs_data()
             c.password = c.passwordConfirm = QStringLiteral("secret");
             row("dual encryption without wallet", scott, c, Setup::None, error,
                 {"ORA-39002: invalid operation", "ORA-28365: wallet is not open"});
-            // Encrypted columns keep their own algorithm, and the wizard always names one.
-            c = choices(ExportMode::Schema, "R_COLUMNS");
-            c.encrypt = true;
-            c.encryptContent = QStringLiteral("ENCRYPTED_COLUMNS_ONLY");
-            c.password = c.passwordConfirm = QStringLiteral("secret");
-            row("encrypted columns only with an algorithm", scott, c, Setup::None, error,
-                {"ORA-39001: invalid argument value",
-                 "ORA-39050: parameter ENCRYPTION_ALGORITHM is incompatible with parameter ENCRYPTION"});
             c = choices(ExportMode::Schema, "R_USERMETA");
             c.recreateSchemas = true;
             row("user metadata without privileges", scott, c, Setup::None, error,

@@ -200,6 +200,19 @@ void tst_ExportScript::definition_data()
                        setParameter("INCLUDE_METADATA", "0"),
                        schemaFilter};
 
+    ExportChoices columns = nightlyChoices();
+    columns.encrypt = true;
+    columns.encryptContent = "ENCRYPTED_COLUMNS_ONLY";
+    columns.password = "pw";
+    QTest::newRow("encrypted columns keep their algorithm")
+        << columns << "11.2."
+        << QStringList{dump,
+                       setParameter("COMPRESSION", "'METADATA_ONLY'"),
+                       setParameter("ENCRYPTION", "'ENCRYPTED_COLUMNS_ONLY'"),
+                       setParameter("ENCRYPTION_MODE", "'PASSWORD'"),
+                       setParameter("ENCRYPTION_PASSWORD", "'pw'"),
+                       schemaFilter};
+
     ExportChoices time = nightlyChoices();
     time.flashback = true;
     time.flashbackKind = "FLASHBACK_TIME";
@@ -224,9 +237,9 @@ void tst_ExportScript::definition_data()
         << estimate << "10.2."
         << QStringList{setParameter("ESTIMATE", "'STATISTICS'"), setParameter("ESTIMATE_ONLY", "1"), schemaFilter};
     estimate.content = "METADATA_ONLY";
-    QTest::newRow("estimate with metadata only: no estimate lines")
+    QTest::newRow("estimate with metadata only: the dump is written")
         << estimate << "10.2."
-        << QStringList{"  DBMS_DATAPUMP.DATA_FILTER ( handle => hd, name => 'INCLUDE_ROWS', value => 0 );",
+        << QStringList{dump, "  DBMS_DATAPUMP.DATA_FILTER ( handle => hd, name => 'INCLUDE_ROWS', value => 0 );",
                        schemaFilter};
 
     ExportChoices transport = every;
@@ -235,9 +248,10 @@ void tst_ExportScript::definition_data()
     transport.estimateOnly = true;
     transport.content = "METADATA_ONLY";
     transport.dataFilters.selected = {wizard::DataFilterRow{"SAMPLE"}};
-    QTest::newRow("transportable: check, compression, no options of the data")
+    QTest::newRow("transportable: check, compression, no options of the data, the dump whatever the estimate")
         << transport << "11.2."
         << QStringList{
+               dump,
                "  DBMS_DATAPUMP.ADD_FILE( handle => hd, filename => 'n.log', directory => 'LOGS', filetype => "
                "DBMS_DATAPUMP.KU$_FILE_TYPE_LOG_FILE  ); ",
                setParameter("TTS_FULL_CHECK", "1"),
@@ -251,6 +265,7 @@ void tst_ExportScript::definition_data()
     QTest::newRow("transportable on 10.1, no dependency check")
         << transport << "10.1."
         << QStringList{
+               dump,
                "  DBMS_DATAPUMP.ADD_FILE( handle => hd, filename => 'n.log', directory => 'LOGS', filetype => "
                "DBMS_DATAPUMP.KU$_FILE_TYPE_LOG_FILE  ); ",
                setParameter("TTS_FULL_CHECK", "0"),

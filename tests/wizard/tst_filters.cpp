@@ -60,7 +60,7 @@ void tst_Filters::metadataCalls_data()
     QTest::newRow("name list, exclude, 10.1")
         << "EXCLUDE"
         << "10.1." << MetadataFilterRow{"TABLE", nameListKind, "EMP", "Y"}
-        << head + "name => 'INCLUDE_NAME_EXPR', value => 'not in (''EMP'') ', object_path => 'TABLE');";
+        << head + "name => 'INCLUDE_NAME_EXPR', value => 'not in (''EMP'') ', object_type => 'TABLE');";
     QTest::newRow("expression, include")
         << "INCLUDE"
         << "10.2." << MetadataFilterRow{"VIEW", nameExpressionKind, "LIKE 'V%'", ""}
