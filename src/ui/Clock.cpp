@@ -84,7 +84,7 @@ ManualClock *ManualClock::installed()
 
 void ManualClock::schedule(Timer *timer, qint64 due)
 {
-    m_due[timer] = due;
+    m_due[timer] = {due, m_scheduled++};
 }
 
 void ManualClock::cancel(const Timer *timer)
@@ -95,25 +95,26 @@ void ManualClock::cancel(const Timer *timer)
 qint64 ManualClock::dueTime(const Timer *timer) const
 {
     const auto it = m_due.find(const_cast<Timer *>(timer));
-    return it == m_due.end() ? -1 : it->second;
+    return it == m_due.end() ? -1 : it->second.at;
 }
 
 void ManualClock::advance(qint64 ms)
 {
     const qint64 target = m_now + qMax<qint64>(0, ms);
     for (;;) {
-        auto next = std::min_element(m_due.begin(), m_due.end(),
-                                     [](const auto &a, const auto &b) { return a.second < b.second; });
-        if (next == m_due.end() || next->second > target)
+        auto next = std::min_element(m_due.begin(), m_due.end(), [](const auto &a, const auto &b) {
+            return a.second.at != b.second.at ? a.second.at < b.second.at : a.second.order < b.second.order;
+        });
+        if (next == m_due.end() || next->second.at > target)
             break;
         Timer *timer = next->first;
-        m_now = next->second;
+        m_now = next->second.at;
         // Set up the next round before the timer's handlers run: they may stop or restart it.
         if (timer->isSingleShot()) {
             m_due.erase(next);
             timer->m_manual = nullptr;
         } else {
-            next->second = m_now + qMax(1, timer->interval());
+            next->second = {m_now + qMax(1, timer->interval()), m_scheduled++};
         }
         Q_EMIT timer->timeout();
     }

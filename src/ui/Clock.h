@@ -49,7 +49,8 @@ public:
     // Milliseconds since the clock was made.
     qint64 now() const { return m_now; }
     // Moves time forward, firing every timer that falls due on the way, each at its moment and in
-    // the order of those moments; a repeating timer fires once for each of its intervals.
+    // the order of those moments (timers due at the same moment in the order they were scheduled);
+    // a repeating timer fires once for each of its intervals.
     void advance(qint64 ms);
     // When the timer fires next, or -1 when it is not running on this clock.
     qint64 dueTime(const Timer *timer) const;
@@ -62,8 +63,13 @@ private:
     void schedule(Timer *timer, qint64 due);
     void cancel(const Timer *timer);
 
+    struct Due {
+        qint64 at;     // the moment the timer fires
+        quint64 order; // when it was scheduled, for timers due at the same moment
+    };
     qint64 m_now = 0;
-    std::map<Timer *, qint64> m_due;
+    quint64 m_scheduled = 0;
+    std::map<Timer *, Due> m_due;
 };
 
 } // namespace ui
