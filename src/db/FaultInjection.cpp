@@ -69,9 +69,12 @@ Injector &injector()
     return i;
 }
 
-// A connection's health: dead after an injected end-of-channel.
+// A connection's health: dead after an injected end-of-channel. A dead connection is closed on the
+// server's side too, as when the channel really breaks: the server ends the session and what it held
+// (a job being defined, for one) goes with it.
 struct Health {
     bool dead = false;
+    std::weak_ptr<Connection> connection;
     void check() const
     {
         if (dead)
@@ -84,7 +87,16 @@ void raise(const FaultPlan &fault, Health &health)
 {
     switch (fault.kind) {
     case FaultPlan::Kind::Error: throw DbError(fault.errorText);
-    case FaultPlan::Kind::DeadSession: health.dead = true; throw DbError(endOfChannel);
+    case FaultPlan::Kind::DeadSession:
+        health.dead = true;
+        if (const std::shared_ptr<Connection> connection = health.connection.lock()) {
+            try {
+                connection->close();
+            } catch (const DbError &) {
+                // Gone already.
+            }
+        }
+        throw DbError(endOfChannel);
     case FaultPlan::Kind::ShortLob:
     case FaultPlan::Kind::EmptyLob: return;
     }
@@ -112,7 +124,10 @@ private:
 
 class FaultConnection : public Connection {
 public:
-    explicit FaultConnection(std::shared_ptr<Connection> inner) : m_inner(std::move(inner)) {}
+    explicit FaultConnection(std::shared_ptr<Connection> inner) : m_inner(std::move(inner))
+    {
+        m_health->connection = m_inner;
+    }
 
     QString serverVersion() override
     {

@@ -25,17 +25,6 @@ QStringList scottJobs()
                              "select job_name, state from user_datapump_jobs order by job_name");
 }
 
-// Removes a job of SCOTT from the server: attached and stopped at once.
-void removeJob(const QString &job)
-{
-    db::PlSqlBlock b(sandboxtest::logon("SCOTT", "tiger", database),
-                     QStringLiteral("DECLARE\n  hd NUMBER;\nBEGIN\n  hd := DBMS_DATAPUMP.ATTACH(job_name => :job, "
-                                    "job_owner => 'SCOTT');\n  DBMS_DATAPUMP.STOP_JOB(handle => hd, immediate => 1, "
-                                    "keep_master => 0);\nEND;"));
-    b.param(QStringLiteral("job")).setString(job);
-    b.execute();
-}
-
 // The privilege message of a failed creation block, for SCOTT and the injected error.
 QString privilegeMessage(const QString &error)
 {
@@ -129,14 +118,8 @@ void tst_ExpWizardFaults::finishUnderFaults()
         QCOMPARE(f.c<QLineEdit>("eJobName")->text(), job);
         QCOMPARE(f.c<QPlainTextEdit>("mSummary")->toPlainText(), summary);
         QVERIFY(f.w->bFinish()->isEnabled());
-        // Nothing is left defined on the server. A job created on a session that then died stays
-        // DEFINING on the practice server while the process lives (Oracle drops a defining job whose
-        // session ends); it is removed as a user would, so that the same name can be used again.
-        if (dead && !scottJobs().filter(job).isEmpty()) {
-            QEXPECT_FAIL("", "the practice server keeps the defining job of a dead session", Continue);
-            QVERIFY2(scottJobs().filter(job).isEmpty(), qPrintable(context + ": " + scottJobs().join(" ")));
-            removeJob(job);
-        }
+        // Nothing is left defined on the server: a job created on a session that then died went with
+        // the session.
         QVERIFY2(scottJobs().filter(job).isEmpty(), qPrintable(context + ": " + scottJobs().join(" ")));
 
         // Finish again without a fault: the job goes. A dead session is connected again first, as
