@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "sandbox/datapump/DumpFile.h"
 #include "sandbox/storage/Catalog.h"
+#include "sandbox/storage/ExportPaths.h"
 #include "sandbox/storage/SqliteDb.h"
 
 #include <QDateTime>
@@ -139,27 +140,46 @@ QStringList Work::selectedSchemas(const QStringList &available)
     return out;
 }
 
-bool Work::pathIncluded(const QString &path)
+bool Work::pathIncluded(const QString &kind)
 {
-    // The rows, indexes and constraints of a table depend on it: including TABLE includes them,
-    // excluding TABLE excludes them.
-    const bool dependent =
-        path == QLatin1String("TABLE_DATA") || path == QLatin1String("INDEX") || path == QLatin1String("CONSTRAINT");
-    const QString parent = dependent ? QStringLiteral("TABLE") : QString();
-    const QString full = modePrefix(m_order.mode) + QLatin1Char('/') + path;
+    // The kinds an object of this kind depends on, and then the kind itself, by their paths below
+    // the root of a schema export. GRANT stands for object and system grants alike.
+    static const QHash<QString, QStringList> chains = {
+        {QStringLiteral("TABLE"), {QStringLiteral("TABLE")}},
+        {QStringLiteral("TABLE_DATA"), {QStringLiteral("TABLE"), QStringLiteral("TABLE/TABLE_DATA")}},
+        {QStringLiteral("INDEX"), {QStringLiteral("TABLE"), QStringLiteral("TABLE/INDEX")}},
+        {QStringLiteral("CONSTRAINT"), {QStringLiteral("TABLE"), QStringLiteral("TABLE/CONSTRAINT")}},
+        {QStringLiteral("REF_CONSTRAINT"),
+         {QStringLiteral("TABLE"), QStringLiteral("TABLE/CONSTRAINT/REF_CONSTRAINT")}},
+        {QStringLiteral("USER"), {QStringLiteral("USER")}},
+        {QStringLiteral("SYSTEM_GRANT"), {QStringLiteral("GRANT"), QStringLiteral("SYSTEM_GRANT")}},
+        {QStringLiteral("TABLESPACE_QUOTA"), {QStringLiteral("TABLESPACE_QUOTA")}},
+        {QStringLiteral("TABLESPACE"), {QStringLiteral("TABLESPACE")}},
+    };
+    QStringList chain = chains.value(kind, {kind});
+    if (m_order.mode == QLatin1String("FULL") && kind != QLatin1String("TABLESPACE"))
+        chain.prepend(QStringLiteral("SCHEMA"));
+    QStringList names;
+    for (const QString &node : chain)
+        names << ExportPaths::forms(m_order.mode, node);
     bool anyInclude = false, included = false;
     for (const Setting &s : m_order.settings) {
         if (s.kind != QLatin1String("META") || !s.name.contains(QLatin1String("_PATH_")))
             continue;
         const QString cond =
             s.name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
-        const bool hit = matches(path, cond) || matches(full, cond);
-        const bool parentHit = !parent.isEmpty() && matches(parent, cond);
-        if (s.name.startsWith(QLatin1String("EXCLUDE")) && (hit || parentHit))
+        bool hit = false;
+        for (const QString &n : names) {
+            const QString key = cond + QLatin1Char('\n') + n;
+            if (!m_matched.contains(key))
+                m_matched.insert(key, matches(n, cond));
+            hit = hit || m_matched.value(key);
+        }
+        if (s.name.startsWith(QLatin1String("EXCLUDE")) && hit)
             return false;
         if (s.name.startsWith(QLatin1String("INCLUDE"))) {
             anyInclude = true;
-            included = included || hit || parentHit;
+            included = included || hit;
         }
     }
     return !anyInclude || included;
@@ -306,7 +326,15 @@ WorkResult Work::exportJob()
     QSet<QString> masterTables;
     for (const auto &r : m_db.rows(QStringLiteral("SELECT owner_name || '.' || job_name FROM datapump_jobs")))
         masterTables.insert(r[0].toString());
-    if (pathIncluded(QStringLiteral("TABLE"))) {
+    // A table is visited when the filters keep its definition or anything that hangs on it: an
+    // export that includes only indexes carries the indexes without their tables.
+    const bool tableDefinitions = pathIncluded(QStringLiteral("TABLE"));
+    const bool dataPath = pathIncluded(QStringLiteral("TABLE_DATA"));
+    const bool indexPath = withMetadata && pathIncluded(QStringLiteral("INDEX"));
+    const bool constraintPath = withMetadata && pathIncluded(QStringLiteral("CONSTRAINT"));
+    const bool refConstraintPath = withMetadata && pathIncluded(QStringLiteral("REF_CONSTRAINT"));
+    bool anyRefConstraint = false;
+    if (tableDefinitions || dataPath || indexPath || constraintPath || refConstraintPath) {
         std::vector<std::vector<QVariant>> rows;
         if (!tablespaces.isEmpty() || mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
             // A table belongs to the set when any part of it lies there (a partitioned table when
@@ -431,6 +459,9 @@ WorkResult Work::exportJob()
 
     // Schemas travel with their user definitions when a privileged user exports them, unless
     // USER_METADATA says otherwise.
+    const bool systemGrants = pathIncluded(QStringLiteral("SYSTEM_GRANT"));
+    const bool quotaPath = pathIncluded(QStringLiteral("TABLESPACE_QUOTA"));
+    bool anyQuota = false;
     if (writer && usersTravel) {
         for (const QString &schema : schemas) {
             const auto u =
@@ -442,14 +473,17 @@ WorkResult Work::exportJob()
             if (u.empty())
                 continue;
             QJsonArray privileges, quotas;
-            for (const auto &p :
-                 source(QStringLiteral("SELECT privilege FROM sys_privs WHERE grantee = ?"),
-                        QStringLiteral("SELECT privilege FROM dba_sys_privs@LINK WHERE grantee = ?"), {schema}))
-                privileges.append(p[0].toString());
-            for (const auto &q :
-                 source(QStringLiteral("SELECT tablespace_name FROM ts_quotas WHERE username = ?"),
-                        QStringLiteral("SELECT tablespace_name FROM dba_ts_quotas@LINK WHERE username = ?"), {schema}))
-                quotas.append(q[0].toString());
+            if (systemGrants)
+                for (const auto &p :
+                     source(QStringLiteral("SELECT privilege FROM sys_privs WHERE grantee = ?"),
+                            QStringLiteral("SELECT privilege FROM dba_sys_privs@LINK WHERE grantee = ?"), {schema}))
+                    privileges.append(p[0].toString());
+            if (quotaPath)
+                for (const auto &q : source(
+                         QStringLiteral("SELECT tablespace_name FROM ts_quotas WHERE username = ?"),
+                         QStringLiteral("SELECT tablespace_name FROM dba_ts_quotas@LINK WHERE username = ?"), {schema}))
+                    quotas.append(q[0].toString());
+            anyQuota = anyQuota || !quotas.isEmpty();
             writer->schema(QJsonObject{{QStringLiteral("name"), schema},
                                        {QStringLiteral("password"), u[0][0].toString()},
                                        {QStringLiteral("defaultTablespace"), u[0][1].toString()},
@@ -458,7 +492,11 @@ WorkResult Work::exportJob()
                                        {QStringLiteral("quotas"), quotas}});
         }
         if (!schemas.isEmpty())
-            result.objectTypes << prefix + QStringLiteral("/USER") << prefix + QStringLiteral("/SYSTEM_GRANT");
+            result.objectTypes << prefix + QStringLiteral("/USER");
+        if (!schemas.isEmpty() && systemGrants)
+            result.objectTypes << prefix + QStringLiteral("/SYSTEM_GRANT");
+        if (anyQuota)
+            result.objectTypes << prefix + QStringLiteral("/TABLESPACE_QUOTA");
     }
     // Tablespaces: a full export carries the user tablespaces, a transportable one those it moves.
     if (writer && (mode == QLatin1String("FULL") || mode == QLatin1String("TRANSPORTABLE"))
@@ -487,14 +525,16 @@ WorkResult Work::exportJob()
                                                                    : QStringLiteral("/PLUGTS_BLK"));
     }
     if (!tables.empty()) {
-        result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE_DATA");
-        if (withMetadata)
-            result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE")
-                               << prefix + QStringLiteral("/TABLE/INDEX/INDEX")
-                               << prefix + QStringLiteral("/TABLE/CONSTRAINT/CONSTRAINT");
+        if (dataPath)
+            result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE_DATA");
+        if (withMetadata && tableDefinitions)
+            result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE");
+        if (indexPath)
+            result.objectTypes << prefix + QStringLiteral("/TABLE/INDEX/INDEX");
+        if (constraintPath)
+            result.objectTypes << prefix + QStringLiteral("/TABLE/CONSTRAINT/CONSTRAINT");
     }
 
-    const bool dataPath = pathIncluded(QStringLiteral("TABLE_DATA"));
     for (const Selected &t : tables) {
         // The data filters that reach this table (a filter without a table reaches every table).
         auto dataFilter = [&](const char *name) -> const Setting * {
@@ -549,7 +589,7 @@ WorkResult Work::exportJob()
                                           {QStringLiteral("tablespace"), p[2].toString()}});
         // The table's indexes and constraints travel with it (unless their paths are excluded).
         QJsonArray indexes, constraints;
-        if (withMetadata && pathIncluded(QStringLiteral("INDEX")))
+        if (indexPath)
             for (const auto &i : source(
                      QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM indexes WHERE "
                                     "table_owner = ? AND table_name = ? ORDER BY index_name"),
@@ -560,7 +600,7 @@ WorkResult Work::exportJob()
                                            {QStringLiteral("type"), i[1].toString()},
                                            {QStringLiteral("uniqueness"), i[2].toString()},
                                            {QStringLiteral("tablespace"), i[3].toString()}});
-        if (withMetadata && pathIncluded(QStringLiteral("CONSTRAINT")))
+        if (constraintPath || refConstraintPath)
             for (const auto &c :
                  source(QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
                                        "r_constraint_name, status FROM constraints WHERE owner = ? AND table_name = ? "
@@ -569,12 +609,15 @@ WorkResult Work::exportJob()
                                        "r_constraint_name, status FROM all_constraints@LINK WHERE owner = ? AND "
                                        "table_name = ? ORDER BY constraint_name"),
                         {t.owner, t.name}))
-                constraints.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
-                                               {QStringLiteral("type"), c[1].toString()},
-                                               {QStringLiteral("condition"), c[2].toString()},
-                                               {QStringLiteral("rOwner"), c[3].toString()},
-                                               {QStringLiteral("rName"), c[4].toString()},
-                                               {QStringLiteral("status"), c[5].toString()}});
+                if (c[1].toString() == QLatin1String("R") ? refConstraintPath : constraintPath) {
+                    anyRefConstraint = anyRefConstraint || c[1].toString() == QLatin1String("R");
+                    constraints.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
+                                                   {QStringLiteral("type"), c[1].toString()},
+                                                   {QStringLiteral("condition"), c[2].toString()},
+                                                   {QStringLiteral("rOwner"), c[3].toString()},
+                                                   {QStringLiteral("rName"), c[4].toString()},
+                                                   {QStringLiteral("status"), c[5].toString()}});
+                }
         const QString tablespace = t.tablespace.isEmpty() && !partitions.isEmpty()
                                        ? partitions.first().toObject()[QStringLiteral("tablespace")].toString()
                                        : t.tablespace;
@@ -588,7 +631,11 @@ WorkResult Work::exportJob()
                                               {QStringLiteral("partitionKey"), partitionKey},
                                               {QStringLiteral("indexes"), indexes},
                                               {QStringLiteral("constraints"), constraints},
-                                              {QStringLiteral("metadata"), withMetadata}});
+                                              {QStringLiteral("metadata"), withMetadata},
+                                              {QStringLiteral("definition"), withMetadata && tableDefinitions}});
+        // A table visited only for its indexes or constraints has no rows to report.
+        if (!tableDefinitions && !dataPath)
+            continue;
         TableResult tr{t.owner, t.name, 0, 0};
         if (rowsWanted) {
             QString sql = QStringLiteral("SELECT * FROM ") + qualified(t.owner, t.name);
@@ -668,6 +715,8 @@ WorkResult Work::exportJob()
         result.totalBytes += estimateOnly ? std::max(65536.0, tr.bytes) : tr.bytes;
         result.tables.push_back(tr);
     }
+    if (anyRefConstraint)
+        result.objectTypes << prefix + QStringLiteral("/TABLE/CONSTRAINT/REF_CONSTRAINT");
     if (writer) {
         if (!writer->finish())
             result.errors.push_back({writer->error().mid(4, 5).toInt(), writer->error()});
@@ -771,12 +820,15 @@ WorkResult Work::importJob()
                     {id, target, u[QStringLiteral("password")].toString(), ts,
                      u[QStringLiteral("temporaryTablespace")].toString(), Catalog::now()});
         for (const QJsonValue &p : u[QStringLiteral("privileges")].toArray())
-            m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO sys_privs(grantee, privilege) VALUES (?,?)"),
-                        {target, p.toString()});
+            if (pathIncluded(QStringLiteral("SYSTEM_GRANT")))
+                m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO sys_privs(grantee, privilege) VALUES (?,?)"),
+                            {target, p.toString()});
         for (const QJsonValue &q : u[QStringLiteral("quotas")].toArray())
-            m_db.scalar(
-                QStringLiteral("INSERT OR IGNORE INTO ts_quotas(username, tablespace_name, max_bytes) VALUES (?,?,-1)"),
-                {target, remap("REMAP_TABLESPACE", q.toString())});
+            if (pathIncluded(QStringLiteral("TABLESPACE_QUOTA")))
+                m_db.scalar(
+                    QStringLiteral(
+                        "INSERT OR IGNORE INTO ts_quotas(username, tablespace_name, max_bytes) VALUES (?,?,-1)"),
+                    {target, remap("REMAP_TABLESPACE", q.toString())});
         createdUsers.insert(target);
         Catalog(m_db).bumpVersion();
     };
@@ -858,15 +910,98 @@ WorkResult Work::importJob()
         const size_t index = tables.size() - 1;
         const QString sourceOwner = t[QStringLiteral("owner")].toString();
         const QString sourceName = t[QStringLiteral("name")].toString();
-        if (!schemaWanted(sourceOwner) || !pathIncluded(QStringLiteral("TABLE"))
+        // A record without the table's definition carries only what hangs on it (indexes,
+        // constraints, rows), for a table that must already be there.
+        const bool definition = t[QStringLiteral("definition")].toBool(true);
+        const bool anyPart = pathIncluded(QStringLiteral("TABLE")) || pathIncluded(QStringLiteral("TABLE_DATA"))
+                             || pathIncluded(QStringLiteral("INDEX")) || pathIncluded(QStringLiteral("CONSTRAINT"))
+                             || pathIncluded(QStringLiteral("REF_CONSTRAINT"));
+        if (!schemaWanted(sourceOwner) || !(definition ? pathIncluded(QStringLiteral("TABLE")) : anyPart)
             || !nameIncluded(sourceOwner, sourceName, QStringLiteral("TABLE")))
             return;
         const QString owner = remap("REMAP_SCHEMA", sourceOwner);
         const QString name = remapTable(sourceOwner, sourceName);
         QString tablespace = remap("REMAP_TABLESPACE", t[QStringLiteral("tablespace")].toString());
         const QJsonArray columns = t[QStringLiteral("columns")].toArray();
-        const bool metadata = withMetadata && t[QStringLiteral("metadata")].toBool(true);
-        announce(QStringLiteral("TABLE/TABLE"));
+        const bool metadata = withMetadata && t[QStringLiteral("metadata")].toBool(true) && definition;
+        // The table's indexes and constraints, in the new owner's schema.
+        auto addDependents = [&](const QString &fallbackTablespace) {
+            Catalog cat(m_db);
+            for (const QJsonValue &v : t[QStringLiteral("indexes")].toArray()) {
+                const QJsonObject i = v.toObject();
+                const QString index = i[QStringLiteral("name")].toString();
+                if (!pathIncluded(QStringLiteral("INDEX"))
+                    || m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ?"),
+                                   {owner, index})
+                               .toLongLong()
+                           > 0)
+                    continue;
+                announce(QStringLiteral("TABLE/INDEX/INDEX"));
+                m_db.scalar(QStringLiteral("INSERT INTO indexes VALUES (?,?,?,?,?,?,?)"),
+                            {owner, index, i[QStringLiteral("type")].toString(), owner, name,
+                             i[QStringLiteral("uniqueness")].toString(),
+                             segmentAttributes ? remap("REMAP_TABLESPACE", i[QStringLiteral("tablespace")].toString())
+                                               : fallbackTablespace});
+                cat.addObject(owner, index, QStringLiteral("INDEX"));
+            }
+            for (const QJsonValue &v : t[QStringLiteral("constraints")].toArray()) {
+                const QJsonObject c = v.toObject();
+                const QString constraint = c[QStringLiteral("name")].toString();
+                const bool referential = c[QStringLiteral("type")].toString() == QLatin1String("R");
+                if (!pathIncluded(referential ? QStringLiteral("REF_CONSTRAINT") : QStringLiteral("CONSTRAINT"))
+                    || m_db.scalar(QStringLiteral(
+                                       "SELECT count(*) FROM constraints WHERE owner = ? AND constraint_name = ?"),
+                                   {owner, constraint})
+                               .toLongLong()
+                           > 0)
+                    continue;
+                announce(referential ? QStringLiteral("TABLE/CONSTRAINT/REF_CONSTRAINT")
+                                     : QStringLiteral("TABLE/CONSTRAINT/CONSTRAINT"));
+                const QString rOwner = c[QStringLiteral("rOwner")].toString();
+                m_db.scalar(
+                    QStringLiteral("INSERT INTO constraints(owner, constraint_name, constraint_type, table_name, "
+                                   "search_condition, "
+                                   "r_owner, r_constraint_name, status) VALUES (?,?,?,?,?,?,?,?)"),
+                    {owner, constraint, c[QStringLiteral("type")].toString(), name,
+                     c[QStringLiteral("condition")].toString().isEmpty()
+                         ? QVariant()
+                         : QVariant(c[QStringLiteral("condition")].toString()),
+                     rOwner.isEmpty() ? QVariant() : QVariant(remap("REMAP_SCHEMA", rOwner)),
+                     c[QStringLiteral("rName")].toString().isEmpty() ? QVariant()
+                                                                     : QVariant(c[QStringLiteral("rName")].toString()),
+                     c[QStringLiteral("status")].toString().isEmpty() ? QStringLiteral("ENABLED")
+                                                                      : c[QStringLiteral("status")].toString()});
+            }
+            cat.bumpVersion();
+        };
+        if (!definition && !sqlFile) {
+            // Only the dependents travel: they go onto the table already there, or fail as their
+            // creation fails without it.
+            if (m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"),
+                            {owner, name})
+                    .toLongLong()
+                == 0) {
+                for (const char *key : {"indexes", "constraints"})
+                    for (const QJsonValue &v : t[QLatin1String(key)].toArray()) {
+                        const QString kind = QLatin1String(key) == QLatin1String("indexes") ? QStringLiteral("INDEX")
+                                             : v.toObject()[QStringLiteral("type")].toString() == QLatin1String("R")
+                                                 ? QStringLiteral("REF_CONSTRAINT")
+                                                 : QStringLiteral("CONSTRAINT");
+                        if (pathIncluded(kind))
+                            result.errors.push_back(
+                                {942,
+                                 errors::line(39083,
+                                              kind + QLatin1Char(':')
+                                                  + qualified(owner, v.toObject()[QStringLiteral("name")].toString()),
+                                              errors::line(942))});
+                    }
+                if (pathIncluded(QStringLiteral("TABLE_DATA")))
+                    result.errors.push_back({942, errors::line(31693, qualified(owner, name), errors::line(942))});
+                return;
+            }
+        } else if (definition) {
+            announce(QStringLiteral("TABLE/TABLE"));
+        }
         if (sqlFile) {
             if (!metadata)
                 return;
@@ -928,7 +1063,7 @@ WorkResult Work::importJob()
                 .toLongLong()
             > 0;
         Catalog cat(m_db);
-        if (exists) {
+        if (exists && definition) {
             if (action == QLatin1String("SKIP")) {
                 result.errors.push_back({39151, errors::line(39151, qualified(owner, name))});
                 return;
@@ -946,7 +1081,7 @@ WorkResult Work::importJob()
             m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, name})
                 .toLongLong()
             > 0;
-        if (!nowExists) {
+        if (!nowExists && definition) {
             if (!metadata) {
                 result.errors.push_back({942, errors::line(31693, qualified(owner, name), errors::line(942))});
                 return;
@@ -989,51 +1124,9 @@ WorkResult Work::importJob()
                                               remap("REMAP_TABLESPACE", p[QStringLiteral("tablespace")].toString())});
                 }
             cat.createTable(def);
-            // Its indexes and constraints, in the new owner's schema.
-            for (const QJsonValue &v : t[QStringLiteral("indexes")].toArray()) {
-                const QJsonObject i = v.toObject();
-                const QString index = i[QStringLiteral("name")].toString();
-                if (!pathIncluded(QStringLiteral("INDEX"))
-                    || m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ?"),
-                                   {owner, index})
-                               .toLongLong()
-                           > 0)
-                    continue;
-                announce(QStringLiteral("TABLE/INDEX/INDEX"));
-                m_db.scalar(QStringLiteral("INSERT INTO indexes VALUES (?,?,?,?,?,?,?)"),
-                            {owner, index, i[QStringLiteral("type")].toString(), owner, name,
-                             i[QStringLiteral("uniqueness")].toString(),
-                             segmentAttributes ? remap("REMAP_TABLESPACE", i[QStringLiteral("tablespace")].toString())
-                                               : tablespace});
-                cat.addObject(owner, index, QStringLiteral("INDEX"));
-            }
-            for (const QJsonValue &v : t[QStringLiteral("constraints")].toArray()) {
-                const QJsonObject c = v.toObject();
-                const QString constraint = c[QStringLiteral("name")].toString();
-                if (!pathIncluded(QStringLiteral("CONSTRAINT"))
-                    || m_db.scalar(QStringLiteral(
-                                       "SELECT count(*) FROM constraints WHERE owner = ? AND constraint_name = ?"),
-                                   {owner, constraint})
-                               .toLongLong()
-                           > 0)
-                    continue;
-                announce(QStringLiteral("TABLE/CONSTRAINT/CONSTRAINT"));
-                const QString rOwner = c[QStringLiteral("rOwner")].toString();
-                m_db.scalar(
-                    QStringLiteral("INSERT INTO constraints(owner, constraint_name, constraint_type, table_name, "
-                                   "search_condition, "
-                                   "r_owner, r_constraint_name, status) VALUES (?,?,?,?,?,?,?,?)"),
-                    {owner, constraint, c[QStringLiteral("type")].toString(), name,
-                     c[QStringLiteral("condition")].toString().isEmpty()
-                         ? QVariant()
-                         : QVariant(c[QStringLiteral("condition")].toString()),
-                     rOwner.isEmpty() ? QVariant() : QVariant(remap("REMAP_SCHEMA", rOwner)),
-                     c[QStringLiteral("rName")].toString().isEmpty() ? QVariant()
-                                                                     : QVariant(c[QStringLiteral("rName")].toString()),
-                     c[QStringLiteral("status")].toString().isEmpty() ? QStringLiteral("ENABLED")
-                                                                      : c[QStringLiteral("status")].toString()});
-            }
-            cat.bumpVersion();
+            addDependents(tablespace);
+        } else if (!definition) {
+            addDependents(tablespace);
         }
         // Rows go into the columns both sides have, by name.
         QSet<QString> present;

@@ -1,0 +1,363 @@
+// The object paths of the practice server's *_EXPORT_OBJECTS views, per mode and release, and what
+// export path filters on them do: each filtered export is imported into a new schema and the copy
+// is compared with SCOTT's tables, rows, indexes, constraints and privileges.
+#include "SandboxTestSupport.h"
+
+#include "db/PlSqlBlock.h"
+#include "sandbox/datapump/DataPump.h"
+#include "sandbox/storage/SandboxPaths.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace sandboxtest;
+
+namespace {
+
+// Opens, defines and starts a job, which runs to its end inside START_JOB; the error text of a
+// failed block, or nothing.
+QString runJob(const db::SessionPtr &s, const QString &open, const QString &definition)
+{
+    db::PlSqlBlock b(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open(%1);\n%2\n"
+                                       "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;")
+                            .arg(open, definition));
+    try {
+        b.execute();
+    } catch (const db::DbError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+// The dump file and log file of a job.
+QString files(const QString &dump, const QString &log)
+{
+    return QStringLiteral("  dbms_datapump.add_file(hd, '%1.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
+                          "  dbms_datapump.add_file(hd, '%2.log', 'DATA_PUMP_DIR', NULL, 3);\n")
+        .arg(dump, log);
+}
+
+QByteArray logText(const QString &name)
+{
+    QFile f(sandbox::SandboxPaths::hostPath(
+        QStringLiteral("SANDBOX"), QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/%1.log").arg(name), false));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The rows of a table as text, sorted: two tables with the same rows give the same list.
+QStringList tableRows(const db::SessionPtr &s, const QString &owner, const QString &table)
+{
+    QStringList out = rows(s, QStringLiteral("select * from %1.%2").arg(owner, table));
+    out.sort();
+    return out;
+}
+
+const QString scottPrivileges = QStringLiteral("CREATE PROCEDURE,CREATE SESSION,CREATE TABLE");
+const QString scottTables = QStringLiteral("BONUS,DEPT,EMP,SALES_HIST,SALGRADE");
+const QString scottIndexes = QStringLiteral("PK_DEPT,PK_EMP");
+const QString scottConstraints = QStringLiteral("FK_DEPTNO|R,PK_DEPT|P,PK_EMP|P");
+
+} // namespace
+
+class tst_ExportPaths : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void catalogue_data();
+    void catalogue();
+    void filteredExport_data();
+    void filteredExport();
+    void includeOfKindNotStored();
+
+private:
+    db::SessionPtr m_system;
+    int m_jobs = 0;
+};
+
+void tst_ExportPaths::initTestCase()
+{
+    useTemporaryRoot();
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+    m_system = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+}
+
+void tst_ExportPaths::catalogue_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected"); // COMMENTS|NAMED, or empty when the view lacks the path
+
+    const QString table = QStringLiteral("Tables|Y");
+    const QString index = QStringLiteral("Indexes on the tables|Y");
+    const QString refConstraint = QStringLiteral("Referential (foreign key) constraints|N");
+    const QString systemGrant = QStringLiteral("System privileges granted to the exported users|N");
+    const QString viewsAsTables = QStringLiteral("Tables made from the rows of views (VIEWS_AS_TABLES)|Y");
+    QTest::newRow("schema: short table") << "SANDBOX"
+                                         << "SCHEMA_EXPORT_OBJECTS"
+                                         << "TABLE" << table;
+    QTest::newRow("schema: full table") << "SANDBOX"
+                                        << "SCHEMA_EXPORT_OBJECTS"
+                                        << "SCHEMA_EXPORT/TABLE" << table;
+    QTest::newRow("schema: full index") << "SANDBOX"
+                                        << "SCHEMA_EXPORT_OBJECTS"
+                                        << "SCHEMA_EXPORT/TABLE/INDEX" << index;
+    QTest::newRow("schema: index below table") << "SANDBOX"
+                                               << "SCHEMA_EXPORT_OBJECTS"
+                                               << "TABLE/INDEX" << index;
+    QTest::newRow("schema: short ref constraint") << "SANDBOX"
+                                                  << "SCHEMA_EXPORT_OBJECTS"
+                                                  << "REF_CONSTRAINT" << refConstraint;
+    QTest::newRow("schema: system grant") << "SANDBOX"
+                                          << "SCHEMA_EXPORT_OBJECTS"
+                                          << "SCHEMA_EXPORT/SYSTEM_GRANT" << systemGrant;
+    QTest::newRow("schema: grant umbrella") << "SANDBOX"
+                                            << "SCHEMA_EXPORT_OBJECTS"
+                                            << "GRANT"
+                                            << "Object grants and system privilege grants|N";
+    QTest::newRow("schema: package body") << "SANDBOX"
+                                          << "SCHEMA_EXPORT_OBJECTS"
+                                          << "SCHEMA_EXPORT/PACKAGE/PACKAGE_BODY"
+                                          << "Package bodies|Y";
+    QTest::newRow("schema: job") << "SANDBOX"
+                                 << "SCHEMA_EXPORT_OBJECTS"
+                                 << "JOB"
+                                 << "Jobs of the job queue|N";
+    QTest::newRow("schema: no tablespaces") << "SANDBOX"
+                                            << "SCHEMA_EXPORT_OBJECTS"
+                                            << "TABLESPACE"
+                                            << "";
+    QTest::newRow("schema: no public synonyms") << "SANDBOX"
+                                                << "SCHEMA_EXPORT_OBJECTS"
+                                                << "PUBLIC_SYNONYM"
+                                                << "";
+    QTest::newRow("full: table below schema") << "SANDBOX"
+                                              << "DATABASE_EXPORT_OBJECTS"
+                                              << "DATABASE_EXPORT/SCHEMA/TABLE" << table;
+    QTest::newRow("full: system grant") << "SANDBOX"
+                                        << "DATABASE_EXPORT_OBJECTS"
+                                        << "DATABASE_EXPORT/SCHEMA/GRANT/SYSTEM_GRANT" << systemGrant;
+    QTest::newRow("full: tablespace") << "SANDBOX"
+                                      << "DATABASE_EXPORT_OBJECTS"
+                                      << "DATABASE_EXPORT/TABLESPACE"
+                                      << "Tablespaces|Y";
+    QTest::newRow("full: rollback segment") << "SANDBOX"
+                                            << "DATABASE_EXPORT_OBJECTS"
+                                            << "ROLLBACK_SEGMENT"
+                                            << "Rollback segments|Y";
+    QTest::newRow("full: public synonym") << "SANDBOX"
+                                          << "DATABASE_EXPORT_OBJECTS"
+                                          << "DATABASE_EXPORT/SCHEMA/PUBLIC_SYNONYM/SYNONYM"
+                                          << "Public synonyms|Y";
+    QTest::newRow("full: no schema export path") << "SANDBOX"
+                                                 << "DATABASE_EXPORT_OBJECTS"
+                                                 << "SCHEMA_EXPORT/TABLE"
+                                                 << "";
+    QTest::newRow("table: full index") << "SANDBOX"
+                                       << "TABLE_EXPORT_OBJECTS"
+                                       << "TABLE_EXPORT/TABLE/INDEX" << index;
+    QTest::newRow("table: table data") << "SANDBOX"
+                                       << "TABLE_EXPORT_OBJECTS"
+                                       << "TABLE_DATA"
+                                       << "Rows of the tables|N";
+    QTest::newRow("table: no tables") << "SANDBOX"
+                                      << "TABLE_EXPORT_OBJECTS"
+                                      << "TABLE"
+                                      << "";
+    QTest::newRow("table: no users") << "SANDBOX"
+                                     << "TABLE_EXPORT_OBJECTS"
+                                     << "USER"
+                                     << "";
+    QTest::newRow("10.1: schema index") << "SANDBOX-10.1"
+                                        << "SCHEMA_EXPORT_OBJECTS"
+                                        << "SCHEMA_EXPORT/TABLE/INDEX" << index;
+    QTest::newRow("10.2: full directory") << "SANDBOX-10.2"
+                                          << "DATABASE_EXPORT_OBJECTS"
+                                          << "DIRECTORY"
+                                          << "Directory objects|Y";
+    QTest::newRow("11.2: no views as tables") << "SANDBOX-11.2"
+                                              << "TABLE_EXPORT_OBJECTS"
+                                              << "VIEWS_AS_TABLES/TABLE"
+                                              << "";
+    QTest::newRow("12.1: views as tables, table mode") << "SANDBOX-12.1"
+                                                       << "TABLE_EXPORT_OBJECTS"
+                                                       << "TABLE_EXPORT/VIEWS_AS_TABLES/TABLE" << viewsAsTables;
+    QTest::newRow("12.1: still no tables in table mode") << "SANDBOX-12.1"
+                                                         << "TABLE_EXPORT_OBJECTS"
+                                                         << "TABLE"
+                                                         << "";
+    QTest::newRow("12.1: views as tables, full mode")
+        << "SANDBOX-12.1"
+        << "DATABASE_EXPORT_OBJECTS"
+        << "DATABASE_EXPORT/SCHEMA/VIEWS_AS_TABLES/TABLE" << viewsAsTables;
+}
+
+void tst_ExportPaths::catalogue()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, view);
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    db::SessionPtr s = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"), database);
+    QCOMPARE(rows(s, QStringLiteral("select comments, named from %1 where object_path = :p").arg(view),
+                  QStringLiteral("p=") + path)
+                 .join(QLatin1Char(',')),
+             expected);
+}
+
+void tst_ExportPaths::filteredExport_data()
+{
+    QTest::addColumn<QString>("mode");        // of the export, by SYSTEM; the import is SCOTT's schema
+    QTest::addColumn<QString>("filters");     // metadata_filter calls of the export
+    QTest::addColumn<QString>("prepare");     // statements run before the import (%1: the copy)
+    QTest::addColumn<QString>("tables");      // the copy's tables
+    QTest::addColumn<bool>("withRows");       // their rows are SCOTT's (else none)
+    QTest::addColumn<QString>("indexes");     // the copy's indexes
+    QTest::addColumn<QString>("constraints"); // the copy's constraints with their type
+    QTest::addColumn<QString>("privileges");  // the copy's system privileges; "-": no user in the dump
+
+    const QString scott = QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n");
+    auto filter = [](const char *name, const char *value) {
+        return QStringLiteral("  dbms_datapump.metadata_filter(hd, '%1', '%2');\n")
+            .arg(QLatin1String(name), QString::fromLatin1(value).replace(QLatin1String("'"), QLatin1String("''")));
+    };
+    const QString makeUser = QStringLiteral("create user %1 identified by copy quota unlimited on users");
+
+    QTest::newRow("schema: nothing filtered")
+        << "SCHEMA" << scott << "" << scottTables << true << scottIndexes << scottConstraints << scottPrivileges;
+    QTest::newRow("schema: exclude INDEX") << "SCHEMA" << scott + filter("EXCLUDE_PATH_EXPR", "IN ('INDEX')") << ""
+                                           << scottTables << true << "" << scottConstraints << scottPrivileges;
+    QTest::newRow("schema: exclude index by full path")
+        << "SCHEMA" << scott + filter("EXCLUDE_PATH_LIST", "'SCHEMA_EXPORT/TABLE/INDEX'") << "" << scottTables << true
+        << "" << scottConstraints << scottPrivileges;
+    QTest::newRow("schema: exclude CONSTRAINT keeps referential ones")
+        << "SCHEMA" << scott + filter("EXCLUDE_PATH_EXPR", "= 'CONSTRAINT'") << "" << scottTables << true
+        << scottIndexes << "FK_DEPTNO|R" << scottPrivileges;
+    QTest::newRow("schema: exclude REF_CONSTRAINT by full path")
+        << "SCHEMA" << scott + filter("EXCLUDE_PATH_EXPR", "= 'SCHEMA_EXPORT/TABLE/CONSTRAINT/REF_CONSTRAINT'") << ""
+        << scottTables << true << scottIndexes << "PK_DEPT|P,PK_EMP|P" << scottPrivileges;
+    QTest::newRow("schema: exclude TABLE takes its dependents")
+        << "SCHEMA" << scott + filter("EXCLUDE_PATH_EXPR", "IN ('TABLE')") << ""
+        << "" << false << ""
+        << "" << scottPrivileges;
+    QTest::newRow("schema: exclude GRANT") << "SCHEMA" << scott + filter("EXCLUDE_PATH_EXPR", "= 'GRANT'") << ""
+                                           << scottTables << true << scottIndexes << scottConstraints << "";
+    QTest::newRow("schema: exclude system grants by full path")
+        << "SCHEMA" << scott + filter("EXCLUDE_PATH_LIST", "'SCHEMA_EXPORT/SYSTEM_GRANT'") << "" << scottTables << true
+        << scottIndexes << scottConstraints << "";
+    QTest::newRow("schema: include TABLE brings its dependents, not the user")
+        << "SCHEMA" << scott + filter("INCLUDE_PATH_EXPR", "IN ('TABLE')") << makeUser << scottTables << true
+        << scottIndexes << scottConstraints << "-";
+    QTest::newRow("schema: include index and rows onto a table already there")
+        << "SCHEMA" << scott + filter("INCLUDE_PATH_LIST", "'SCHEMA_EXPORT/TABLE/INDEX','TABLE_DATA'")
+        << makeUser
+               + QStringLiteral(
+                   ";create table %1.dept (deptno number(2) not null, dname varchar2(14), loc varchar2(13))")
+        << "DEPT" << true << "PK_DEPT"
+        << ""
+        << "-";
+    QTest::newRow("schema: kinds not stored change nothing")
+        << "SCHEMA"
+        << scott
+               + filter("EXCLUDE_PATH_LIST",
+                        "'JOB','SCHEMA_EXPORT/MATERIALIZED_VIEW','JAVA_CLASS','TABLE/MATERIALIZED_VIEW_LOG'")
+        << "" << scottTables << true << scottIndexes << scottConstraints << scottPrivileges;
+    QTest::newRow("full: exclude index by full path")
+        << "FULL" << filter("EXCLUDE_PATH_EXPR", "= 'DATABASE_EXPORT/SCHEMA/TABLE/INDEX'") << "" << scottTables << true
+        << "" << scottConstraints << scottPrivileges;
+    QTest::newRow("full: exclude REF_CONSTRAINT")
+        << "FULL" << filter("EXCLUDE_PATH_EXPR", "IN ('REF_CONSTRAINT')") << "" << scottTables << true << scottIndexes
+        << "PK_DEPT|P,PK_EMP|P" << scottPrivileges;
+    QTest::newRow("full: include tables by full path")
+        << "FULL" << filter("INCLUDE_PATH_EXPR", "= 'DATABASE_EXPORT/SCHEMA/TABLE'") << makeUser << scottTables << true
+        << scottIndexes << scottConstraints << "-";
+    QTest::newRow("full: exclude SCHEMA leaves no schema objects")
+        << "FULL" << filter("EXCLUDE_PATH_EXPR", "= 'SCHEMA'") << makeUser << "" << false << ""
+        << ""
+        << "-";
+    QTest::newRow("full: kinds not stored change nothing")
+        << "FULL"
+        << filter("EXCLUDE_PATH_EXPR",
+                  "IN ('ROLLBACK_SEGMENT', 'DATABASE_EXPORT/SCHEMA/PUBLIC_SYNONYM/SYNONYM', 'CONTEXT', 'AUDIT')")
+        << "" << scottTables << true << scottIndexes << scottConstraints << scottPrivileges;
+}
+
+void tst_ExportPaths::filteredExport()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, filters);
+    QFETCH(QString, prepare);
+    QFETCH(QString, tables);
+    QFETCH(bool, withRows);
+    QFETCH(QString, indexes);
+    QFETCH(QString, constraints);
+    QFETCH(QString, privileges);
+    const QString name = QStringLiteral("paths%1").arg(++m_jobs);
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', '%1'").arg(mode), files(name, name) + filters), QString());
+
+    const QString copy = QStringLiteral("PATHS_COPY_%1").arg(m_jobs);
+    for (const QString &statement : prepare.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        db::ParamList none;
+        m_system->connection().execute(statement.arg(copy), none);
+    }
+    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'SCHEMA'"),
+                    files(name, name + QStringLiteral("_in"))
+                        + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                         "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', '%1');\n")
+                              .arg(copy)),
+             QString());
+
+    const QString owner = QStringLiteral("o=") + copy;
+    QCOMPARE(rows(m_system, QStringLiteral("select table_name from dba_tables where owner = :o order by 1"), owner)
+                 .join(QLatin1Char(',')),
+             tables);
+    for (const QString &table : tables.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList copied = tableRows(m_system, copy, table);
+        if (withRows)
+            QCOMPARE(copied, tableRows(m_system, QStringLiteral("SCOTT"), table));
+        else
+            QCOMPARE(copied, QStringList());
+    }
+    QCOMPARE(rows(m_system, QStringLiteral("select index_name from all_indexes where owner = :o order by 1"), owner)
+                 .join(QLatin1Char(',')),
+             indexes);
+    QCOMPARE(rows(m_system,
+                  QStringLiteral("select constraint_name, constraint_type from all_constraints where owner = :o "
+                                 "and constraint_type in ('P', 'R', 'U') order by 1"),
+                  owner)
+                 .join(QLatin1Char(',')),
+             constraints);
+    if (privileges != QLatin1String("-")) {
+        QCOMPARE(
+            rows(m_system, QStringLiteral("select privilege from dba_sys_privs where grantee = :o order by 1"), owner)
+                .join(QLatin1Char(',')),
+            privileges);
+        // SCOTT's password came with the user's definition; without system grants the user may
+        // not log on.
+        if (privileges.isEmpty())
+            QCOMPARE(oraCodeOf([&] { logon(copy, QStringLiteral("tiger")); }), 1045);
+        else
+            QVERIFY(logon(copy, QStringLiteral("tiger")) != nullptr);
+    } else {
+        QVERIFY(!logText(name).contains("/USER"));
+    }
+}
+
+// Including only a kind of which the database holds no objects selects nothing, as on a server
+// without such objects.
+void tst_ExportPaths::includeOfKindNotStored()
+{
+    const QString name = QStringLiteral("paths_job");
+    QCOMPARE(
+        runJob(m_system, QStringLiteral("'EXPORT', 'SCHEMA'"),
+               files(name, name)
+                   + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                    "  dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_EXPR', 'IN (''JOB'')');\n")),
+        QString());
+    const QByteArray log = logText(name);
+    QVERIFY2(log.contains("ORA-31655: no data or metadata objects selected for job"), log.constData());
+    QVERIFY2(!log.contains(". . exported"), log.constData());
+}
+
+QTEST_GUILESS_MAIN(tst_ExportPaths)
+#include "tst_exportpaths.moc"
