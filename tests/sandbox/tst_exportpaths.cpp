@@ -68,6 +68,9 @@ private slots:
     void filteredExport_data();
     void filteredExport();
     void includeOfKindNotStored();
+    void sequences_data();
+    void sequences();
+    void sequenceDdl();
 
 private:
     db::SessionPtr m_system;
@@ -357,6 +360,95 @@ void tst_ExportPaths::includeOfKindNotStored()
     const QByteArray log = logText(name);
     QVERIFY2(log.contains("ORA-31655: no data or metadata objects selected for job"), log.constData());
     QVERIFY2(!log.contains(". . exported"), log.constData());
+}
+
+// HR's sequence travels as its own kind: the path and name filters pick it, the tables stay.
+void tst_ExportPaths::sequences_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("filters");
+    QTest::addColumn<bool>("sequence"); // the copy has HR's sequence
+    QTest::addColumn<bool>("tables");   // the copy has HR's tables with their rows; else the user is made here
+
+    const QString hr = QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''HR''');\n");
+    auto filter = [](const char *call) {
+        return QStringLiteral("  dbms_datapump.metadata_filter(hd, %1);\n").arg(QLatin1String(call));
+    };
+    QTest::newRow("schema: nothing filtered") << "SCHEMA" << hr << true << true;
+    QTest::newRow("schema: exclude SEQUENCE")
+        << "SCHEMA" << hr + filter("'EXCLUDE_PATH_EXPR', 'IN (''SEQUENCE'')'") << false << true;
+    QTest::newRow("schema: exclude sequences by full path")
+        << "SCHEMA" << hr + filter("'EXCLUDE_PATH_LIST', '''SCHEMA_EXPORT/SEQUENCE'''") << false << true;
+    QTest::newRow("schema: sequence left out by name")
+        << "SCHEMA" << hr + filter("'NAME_EXPR', 'NOT IN (''EMPLOYEES_SEQ'')', 'SEQUENCE'") << false << true;
+    QTest::newRow("schema: include SEQUENCE only")
+        << "SCHEMA" << hr + filter("'INCLUDE_PATH_EXPR', '= ''SEQUENCE'''") << true << false;
+    QTest::newRow("full: exclude sequences by full path")
+        << "FULL" << filter("'EXCLUDE_PATH_EXPR', '= ''DATABASE_EXPORT/SCHEMA/SEQUENCE'''") << false << true;
+    QTest::newRow("full: include sequences by full path")
+        << "FULL" << filter("'INCLUDE_PATH_EXPR', '= ''DATABASE_EXPORT/SCHEMA/SEQUENCE'''") << true << false;
+}
+
+void tst_ExportPaths::sequences()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, filters);
+    QFETCH(bool, sequence);
+    QFETCH(bool, tables);
+    const QString name = QStringLiteral("paths%1").arg(++m_jobs);
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', '%1'").arg(mode), files(name, name) + filters), QString());
+    const QString copy = QStringLiteral("SEQ_COPY_%1").arg(m_jobs);
+    if (!tables) {
+        db::ParamList none;
+        m_system->connection().execute(
+            QStringLiteral("create user %1 identified by copy quota unlimited on users").arg(copy), none);
+    }
+    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'SCHEMA'"),
+                    files(name, name + QStringLiteral("_in"))
+                        + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''HR''');\n"
+                                         "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'HR', '%1');\n")
+                              .arg(copy)),
+             QString());
+    const QString sequenceSql = QStringLiteral(
+        "select sequence_name, min_value, max_value, increment_by, cycle_flag, order_flag, cache_size, last_number "
+        "from all_sequences where sequence_owner = :o order by 1");
+    const QStringList source = rows(m_system, sequenceSql, QStringLiteral("o=HR"));
+    QVERIFY(!source.isEmpty());
+    QCOMPARE(rows(m_system, sequenceSql, QStringLiteral("o=") + copy), sequence ? source : QStringList());
+    const QString tableSql = QStringLiteral("select table_name from dba_tables where owner = :o order by 1");
+    const QStringList hrTables = rows(m_system, tableSql, QStringLiteral("o=HR"));
+    QCOMPARE(rows(m_system, tableSql, QStringLiteral("o=") + copy), tables ? hrTables : QStringList());
+    if (tables)
+        for (const QString &table : hrTables)
+            QCOMPARE(tableRows(m_system, copy, table), tableRows(m_system, QStringLiteral("HR"), table));
+}
+
+// A SQL file writes the sequence as Oracle's DDL, with the values of HR's sequence.
+void tst_ExportPaths::sequenceDdl()
+{
+    QCOMPARE(
+        runJob(m_system, QStringLiteral("'EXPORT', 'SCHEMA'"),
+               files(QStringLiteral("paths_seq"), QStringLiteral("paths_seq"))
+                   + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''HR''');\n"
+                                    "  dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_LIST', '''SEQUENCE''');\n")),
+        QString());
+    QCOMPARE(runJob(m_system, QStringLiteral("'SQL_FILE', 'SCHEMA'"),
+                    files(QStringLiteral("paths_seq"), QStringLiteral("paths_seq_sql"))
+                        + QStringLiteral("  dbms_datapump.add_file(hd, 'paths_seq.sql', 'DATA_PUMP_DIR', NULL, 4);\n")),
+             QString());
+    QFile f(sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"),
+                                            QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/paths_seq.sql"), false));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList hr = rows(m_system, QStringLiteral("select min_value, max_value, increment_by, last_number from "
+                                                         "all_sequences where sequence_owner = 'HR'"))
+                               .value(0)
+                               .split(QLatin1Char('|'));
+    QCOMPARE(
+        QString::fromUtf8(f.readAll()),
+        QStringLiteral("-- new object type path: SCHEMA_EXPORT/SEQUENCE/SEQUENCE\n CREATE SEQUENCE  "
+                       "\"HR\".\"EMPLOYEES_SEQ\"  MINVALUE %1 MAXVALUE 1000000000000000000000000000 INCREMENT BY %2 "
+                       "START WITH %3 NOCACHE  NOORDER  NOCYCLE ;\n")
+            .arg(hr.value(0), hr.value(2), hr.value(3)));
 }
 
 QTEST_GUILESS_MAIN(tst_ExportPaths)

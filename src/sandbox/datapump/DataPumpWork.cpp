@@ -14,9 +14,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cmath>
 #include <optional>
 
 namespace sandbox::datapump {
@@ -408,7 +410,20 @@ WorkResult Work::exportJob()
     const bool tablespacesTravel =
         (mode == QLatin1String("FULL") || (mode == QLatin1String("TRANSPORTABLE") && !tablespaces.isEmpty()))
         && pathIncluded(QStringLiteral("TABLESPACE"));
-    if (tables.empty() && !usersTravel && !tablespacesTravel)
+    // The sequences of the exported schemas.
+    std::vector<std::vector<QVariant>> sequences;
+    if ((mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL")) && pathIncluded(QStringLiteral("SEQUENCE")))
+        for (const QString &schema : schemas)
+            for (auto &r : source(QStringLiteral("SELECT sequence_owner, sequence_name, min_value, max_value, "
+                                                 "increment_by, cycle_flag, order_flag, cache_size, last_number FROM "
+                                                 "sequences WHERE sequence_owner = ? ORDER BY sequence_name"),
+                                  QStringLiteral("SELECT sequence_owner, sequence_name, min_value, max_value, "
+                                                 "increment_by, cycle_flag, order_flag, cache_size, last_number FROM "
+                                                 "all_sequences@LINK WHERE sequence_owner = ? ORDER BY sequence_name"),
+                                  {schema}))
+                if (nameIncluded(r[0].toString(), r[1].toString(), QStringLiteral("SEQUENCE")))
+                    sequences.push_back(r);
+    if (tables.empty() && !usersTravel && !tablespacesTravel && sequences.empty())
         result.errors.push_back({31655, errors::line(31655)});
 
     // The dump file set.
@@ -523,6 +538,18 @@ WorkResult Work::exportJob()
         result.objectTypes << prefix
                                   + (mode == QLatin1String("FULL") ? QStringLiteral("/TABLESPACE")
                                                                    : QStringLiteral("/PLUGTS_BLK"));
+    }
+    if (!sequences.empty()) {
+        result.objectTypes << prefix + QStringLiteral("/SEQUENCE/SEQUENCE");
+        static const char *const keys[] = {"owner",     "name",  "minValue", "maxValue",  "increment",
+                                           "cycleFlag", "order", "cache",    "lastNumber"};
+        for (const auto &r : sequences) {
+            QJsonObject definition;
+            for (size_t i = 0; i < std::size(keys) && i < r.size(); ++i)
+                definition[QLatin1String(keys[i])] = QJsonValue::fromVariant(r[i]);
+            if (writer)
+                writer->sequence(definition);
+        }
     }
     if (!tables.empty()) {
         if (dataPath)
@@ -902,6 +929,68 @@ WorkResult Work::importJob()
         Catalog(m_db).bumpVersion();
     };
 
+    auto onSequence = [&](const QJsonObject &q) {
+        const QString sourceOwner = q[QStringLiteral("owner")].toString();
+        const QString name = q[QStringLiteral("name")].toString();
+        if (!schemaWanted(sourceOwner) || !pathIncluded(QStringLiteral("SEQUENCE"))
+            || !nameIncluded(sourceOwner, name, QStringLiteral("SEQUENCE")))
+            return;
+        const QString owner = remap("REMAP_SCHEMA", sourceOwner);
+        announce(QStringLiteral("SEQUENCE/SEQUENCE"));
+        // Numbers read over a link arrive as text.
+        auto number = [&](const char *key) {
+            const QJsonValue v = q[QLatin1String(key)];
+            return v.isString() ? v.toString().toDouble() : v.toDouble();
+        };
+        // A whole number in plain digits; large ones (1e27) by their shortest digits and zeros.
+        auto digits = [](double v) {
+            if (std::abs(v) < 1e15)
+                return QString::number(v, 'f', 0);
+            const QString e = QString::number(v, 'e', QLocale::FloatingPointShortest); // "1.5e+27"
+            QString mantissa = e.section(QLatin1Char('e'), 0, 0).remove(QLatin1Char('.'));
+            const int exponent = e.section(QLatin1Char('e'), 1).toInt();
+            const int sign = mantissa.startsWith(QLatin1Char('-')) ? 1 : 0;
+            return mantissa + QString(std::max(0, exponent - int(mantissa.size() - sign) + 1), QLatin1Char('0'));
+        };
+        if (sqlFile) {
+            writeSql(QStringLiteral("-- new object type path: %1/SEQUENCE/SEQUENCE\n CREATE SEQUENCE  %2  MINVALUE %3 "
+                                    "MAXVALUE %4 INCREMENT BY %5 START WITH %6 %7  %8  %9 ;\n")
+                         .arg(prefix, qualified(owner, name), digits(number("minValue")), digits(number("maxValue")),
+                              digits(number("increment")), digits(number("lastNumber")),
+                              number("cache") > 0 ? QStringLiteral("CACHE ") + digits(number("cache"))
+                                                  : QStringLiteral("NOCACHE"),
+                              q[QStringLiteral("order")].toString() == QLatin1String("Y") ? QStringLiteral("ORDER")
+                                                                                          : QStringLiteral("NOORDER"),
+                              q[QStringLiteral("cycleFlag")].toString() == QLatin1String("Y")
+                                  ? QStringLiteral("CYCLE")
+                                  : QStringLiteral("NOCYCLE")));
+            return;
+        }
+        const QString object = QStringLiteral("SEQUENCE:") + qualified(owner, name);
+        if (owner != m_order.owner && !m_order.privileged) {
+            result.errors.push_back({31631, errors::line(39083, object, errors::line(1031))});
+            return;
+        }
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM users WHERE username = ?"), {owner}).toLongLong() == 0) {
+            result.errors.push_back({1918, errors::line(39083, object, errors::line(1918, owner))});
+            return;
+        }
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ?"),
+                        {owner, name})
+                .toLongLong()
+            > 0) {
+            result.errors.push_back({31684, errors::line(31684, object)});
+            return;
+        }
+        m_db.scalar(QStringLiteral("INSERT INTO sequences VALUES (?,?,?,?,?,?,?,?,?)"),
+                    {owner, name, number("minValue"), number("maxValue"), number("increment"),
+                     q[QStringLiteral("cycleFlag")].toString(), q[QStringLiteral("order")].toString(), number("cache"),
+                     number("lastNumber")});
+        Catalog cat(m_db);
+        cat.addObject(owner, name, QStringLiteral("SEQUENCE"));
+        cat.bumpVersion();
+    };
+
     auto onTable = [&](const QJsonObject &t) {
         tables.push_back(t);
         state.push_back(0);
@@ -1236,6 +1325,20 @@ WorkResult Work::importJob()
                     // The link's user may not read the source's users: the tables come without them.
                 }
             }
+            for (const auto &q : text(QStringLiteral("SELECT sequence_name, min_value, max_value, increment_by, "
+                                                     "cycle_flag, order_flag, cache_size, last_number FROM "
+                                                     "all_sequences")
+                                      + at + QStringLiteral(" WHERE sequence_owner = ") + quoteLiteral(owner)
+                                      + QStringLiteral(" ORDER BY sequence_name")))
+                onSequence(QJsonObject{{QStringLiteral("owner"), owner},
+                                       {QStringLiteral("name"), q.value(0)},
+                                       {QStringLiteral("minValue"), q.value(1)},
+                                       {QStringLiteral("maxValue"), q.value(2)},
+                                       {QStringLiteral("increment"), q.value(3)},
+                                       {QStringLiteral("cycleFlag"), q.value(4)},
+                                       {QStringLiteral("order"), q.value(5)},
+                                       {QStringLiteral("cache"), q.value(6)},
+                                       {QStringLiteral("lastNumber"), q.value(7)}});
             for (const auto &t : text(QStringLiteral("SELECT table_name, tablespace_name FROM all_tables") + at
                                       + QStringLiteral(" WHERE owner = ") + quoteLiteral(owner)
                                       + QStringLiteral(" ORDER BY table_name"))) {
@@ -1298,6 +1401,8 @@ WorkResult Work::importJob()
                 onUser(r->definition);
             else if (r->kind == 'S')
                 onTablespace(r->definition);
+            else if (r->kind == 'Q')
+                onSequence(r->definition);
             else if (r->kind == 'T')
                 onTable(r->definition);
             else if (r->kind == 'R')

@@ -94,7 +94,7 @@ private:
                                               const std::vector<QVariant> &binds = {});
     bool matches(const QString &value, const QString &condition);
     // Whether the path filters keep objects of a kind the sandbox stores: TABLE, TABLE_DATA, INDEX,
-    // CONSTRAINT, REF_CONSTRAINT, USER, SYSTEM_GRANT, TABLESPACE_QUOTA, TABLESPACE. An object goes
+    // CONSTRAINT, REF_CONSTRAINT, USER, SYSTEM_GRANT, TABLESPACE_QUOTA, TABLESPACE, SEQUENCE. An object goes
     // with the kinds it depends on (an index with its table, everything in a schema with SCHEMA in
     // a full job): excluding any of them excludes it, including any of them includes it.
     bool pathIncluded(const QString &kind);
