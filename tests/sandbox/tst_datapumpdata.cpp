@@ -642,8 +642,9 @@ void tst_DataPumpData::userDefinitions_data()
     const QStringList tables = {"SCHEMA_EXPORT/TABLE/TABLE_DATA", "SCHEMA_EXPORT/TABLE/TABLE",
                                 "SCHEMA_EXPORT/TABLE/INDEX/INDEX", "SCHEMA_EXPORT/TABLE/CONSTRAINT/CONSTRAINT",
                                 "SCHEMA_EXPORT/TABLE/CONSTRAINT/REF_CONSTRAINT"};
-    const QStringList users =
-        QStringList{"SCHEMA_EXPORT/USER", "SCHEMA_EXPORT/SYSTEM_GRANT", "SCHEMA_EXPORT/TABLESPACE_QUOTA"} + tables;
+    const QStringList users = QStringList{"SCHEMA_EXPORT/USER", "SCHEMA_EXPORT/SYSTEM_GRANT",
+                                          "SCHEMA_EXPORT/ROLE_GRANT", "SCHEMA_EXPORT/TABLESPACE_QUOTA"}
+                              + tables;
     QTest::newRow("by default") << QString() << users;
     QTest::newRow("asked for") << "  dbms_datapump.set_parameter(hd, 'USER_METADATA', 1);\n" << users;
     QTest::newRow("left out") << "  dbms_datapump.set_parameter(hd, 'USER_METADATA', 0);\n" << tables;

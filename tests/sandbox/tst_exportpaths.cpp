@@ -71,6 +71,8 @@ private slots:
     void sequences_data();
     void sequences();
     void sequenceDdl();
+    void grants_data();
+    void grants();
 
 private:
     db::SessionPtr m_system;
@@ -449,6 +451,70 @@ void tst_ExportPaths::sequenceDdl()
                        "\"HR\".\"EMPLOYEES_SEQ\"  MINVALUE %1 MAXVALUE 1000000000000000000000000000 INCREMENT BY %2 "
                        "START WITH %3 NOCACHE  NOORDER  NOCYCLE ;\n")
             .arg(hr.value(0), hr.value(2), hr.value(3)));
+}
+
+// Grants travel as kinds of their own: an object grant with its table (under GRANT), a role grant
+// with its user (not under GRANT).
+void tst_ExportPaths::grants_data()
+{
+    QTest::addColumn<QString>("filters");
+    QTest::addColumn<bool>("objectGrants"); // SCOTT's grants on his tables come along
+    QTest::addColumn<bool>("roles");        // SCOTT's roles come along
+    QTest::addColumn<bool>("privileges");   // SCOTT's system privileges come along
+    auto filter = [](const char *call) {
+        return QStringLiteral("  dbms_datapump.metadata_filter(hd, %1);\n").arg(QLatin1String(call));
+    };
+    QTest::newRow("nothing filtered") << QString() << true << true << true;
+    QTest::newRow("exclude GRANT") << filter("'EXCLUDE_PATH_EXPR', '= ''GRANT'''") << false << true << false;
+    QTest::newRow("exclude object grants by full path")
+        << filter("'EXCLUDE_PATH_LIST', '''SCHEMA_EXPORT/TABLE/GRANT/OWNER_GRANT/OBJECT_GRANT'''") << false << true
+        << true;
+    QTest::newRow("exclude ROLE_GRANT") << filter("'EXCLUDE_PATH_EXPR', 'IN (''ROLE_GRANT'')'") << true << false
+                                        << true;
+    QTest::newRow("exclude TABLE takes its grants")
+        << filter("'EXCLUDE_PATH_EXPR', 'IN (''TABLE'')'") << false << true << true;
+}
+
+void tst_ExportPaths::grants()
+{
+    QFETCH(QString, filters);
+    QFETCH(bool, objectGrants);
+    QFETCH(bool, roles);
+    QFETCH(bool, privileges);
+    db::SessionPtr scott = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    db::SessionPtr hr = logon(QStringLiteral("HR"), QStringLiteral("hr"));
+    db::ParamList none;
+    scott->connection().execute(QStringLiteral("grant select on emp to hr"), none);
+    scott->connection().execute(QStringLiteral("grant select, insert on dept to hr"), none);
+
+    const QString name = QStringLiteral("paths%1").arg(++m_jobs);
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'SCHEMA'"),
+                    files(name, name)
+                        + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n")
+                        + filters),
+             QString());
+    const QString copy = QStringLiteral("GRANT_COPY_%1").arg(m_jobs);
+    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'SCHEMA'"),
+                    files(name, name + QStringLiteral("_in"))
+                        + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                         "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', '%1');\n")
+                              .arg(copy)),
+             QString());
+
+    // HR sees the grants made to him on the copy's tables as on SCOTT's.
+    const QString granted = QStringLiteral("select table_name, privilege, grantor from all_tab_privs where grantee = "
+                                           "'HR' and table_schema = :o order by 1, 2");
+    QStringList expected = rows(hr, granted, QStringLiteral("o=SCOTT"));
+    QCOMPARE(expected.size(), 3);
+    expected.replaceInStrings(QStringLiteral("|SCOTT"), QLatin1Char('|') + copy);
+    QCOMPARE(rows(hr, granted, QStringLiteral("o=") + copy), objectGrants ? expected : QStringList());
+    const QString roleSql = QStringLiteral("select granted_role from dba_role_privs where grantee = :o order by 1");
+    const QStringList scottRoles = rows(m_system, roleSql, QStringLiteral("o=SCOTT"));
+    QVERIFY(!scottRoles.isEmpty());
+    QCOMPARE(rows(m_system, roleSql, QStringLiteral("o=") + copy), roles ? scottRoles : QStringList());
+    const QString privilegeSql = QStringLiteral("select privilege from dba_sys_privs where grantee = :o order by 1");
+    QCOMPARE(rows(m_system, privilegeSql, QStringLiteral("o=") + copy),
+             privileges ? rows(m_system, privilegeSql, QStringLiteral("o=SCOTT")) : QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_ExportPaths)

@@ -155,6 +155,8 @@ bool Work::pathIncluded(const QString &kind)
          {QStringLiteral("TABLE"), QStringLiteral("TABLE/CONSTRAINT/REF_CONSTRAINT")}},
         {QStringLiteral("USER"), {QStringLiteral("USER")}},
         {QStringLiteral("SYSTEM_GRANT"), {QStringLiteral("GRANT"), QStringLiteral("SYSTEM_GRANT")}},
+        {QStringLiteral("OBJECT_GRANT"),
+         {QStringLiteral("TABLE"), QStringLiteral("GRANT"), QStringLiteral("TABLE/GRANT/OWNER_GRANT/OBJECT_GRANT")}},
         {QStringLiteral("TABLESPACE_QUOTA"), {QStringLiteral("TABLESPACE_QUOTA")}},
         {QStringLiteral("TABLESPACE"), {QStringLiteral("TABLESPACE")}},
     };
@@ -336,7 +338,9 @@ WorkResult Work::exportJob()
     const bool constraintPath = withMetadata && pathIncluded(QStringLiteral("CONSTRAINT"));
     const bool refConstraintPath = withMetadata && pathIncluded(QStringLiteral("REF_CONSTRAINT"));
     bool anyRefConstraint = false;
-    if (tableDefinitions || dataPath || indexPath || constraintPath || refConstraintPath) {
+    const bool objectGrantPath = withMetadata && pathIncluded(QStringLiteral("OBJECT_GRANT"));
+    bool anyObjectGrant = false;
+    if (tableDefinitions || dataPath || indexPath || constraintPath || refConstraintPath || objectGrantPath) {
         std::vector<std::vector<QVariant>> rows;
         if (!tablespaces.isEmpty() || mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
             // A table belongs to the set when any part of it lies there (a partitioned table when
@@ -477,6 +481,8 @@ WorkResult Work::exportJob()
     const bool systemGrants = pathIncluded(QStringLiteral("SYSTEM_GRANT"));
     const bool quotaPath = pathIncluded(QStringLiteral("TABLESPACE_QUOTA"));
     bool anyQuota = false;
+    const bool roleGrants = pathIncluded(QStringLiteral("ROLE_GRANT"));
+    bool anyRole = false;
     if (writer && usersTravel) {
         for (const QString &schema : schemas) {
             const auto u =
@@ -499,17 +505,29 @@ WorkResult Work::exportJob()
                          QStringLiteral("SELECT tablespace_name FROM dba_ts_quotas@LINK WHERE username = ?"), {schema}))
                     quotas.append(q[0].toString());
             anyQuota = anyQuota || !quotas.isEmpty();
+            QJsonArray roles;
+            if (roleGrants)
+                for (const auto &r : source(
+                         QStringLiteral("SELECT granted_role, admin_option FROM role_privs WHERE grantee = ?"),
+                         QStringLiteral("SELECT granted_role, admin_option FROM dba_role_privs@LINK WHERE grantee = ?"),
+                         {schema}))
+                    roles.append(QJsonObject{{QStringLiteral("role"), r[0].toString()},
+                                             {QStringLiteral("admin"), r[1].toString()}});
+            anyRole = anyRole || !roles.isEmpty();
             writer->schema(QJsonObject{{QStringLiteral("name"), schema},
                                        {QStringLiteral("password"), u[0][0].toString()},
                                        {QStringLiteral("defaultTablespace"), u[0][1].toString()},
                                        {QStringLiteral("temporaryTablespace"), u[0][2].toString()},
                                        {QStringLiteral("privileges"), privileges},
-                                       {QStringLiteral("quotas"), quotas}});
+                                       {QStringLiteral("quotas"), quotas},
+                                       {QStringLiteral("roles"), roles}});
         }
         if (!schemas.isEmpty())
             result.objectTypes << prefix + QStringLiteral("/USER");
         if (!schemas.isEmpty() && systemGrants)
             result.objectTypes << prefix + QStringLiteral("/SYSTEM_GRANT");
+        if (anyRole)
+            result.objectTypes << prefix + QStringLiteral("/ROLE_GRANT");
         if (anyQuota)
             result.objectTypes << prefix + QStringLiteral("/TABLESPACE_QUOTA");
     }
@@ -645,6 +663,19 @@ WorkResult Work::exportJob()
                                                    {QStringLiteral("rName"), c[4].toString()},
                                                    {QStringLiteral("status"), c[5].toString()}});
                 }
+        // The grants the owner made on the table.
+        QJsonArray grants;
+        if (objectGrantPath)
+            for (const auto &g :
+                 source(QStringLiteral("SELECT grantee, privilege, grantable FROM obj_privs WHERE owner = ? AND "
+                                       "object_name = ? ORDER BY grantee, privilege"),
+                        QStringLiteral("SELECT grantee, privilege, grantable FROM all_tab_privs@LINK WHERE "
+                                       "table_schema = ? AND table_name = ? ORDER BY grantee, privilege"),
+                        {t.owner, t.name}))
+                grants.append(QJsonObject{{QStringLiteral("grantee"), g[0].toString()},
+                                          {QStringLiteral("privilege"), g[1].toString()},
+                                          {QStringLiteral("grantable"), g[2].toString()}});
+        anyObjectGrant = anyObjectGrant || !grants.isEmpty();
         const QString tablespace = t.tablespace.isEmpty() && !partitions.isEmpty()
                                        ? partitions.first().toObject()[QStringLiteral("tablespace")].toString()
                                        : t.tablespace;
@@ -658,6 +689,7 @@ WorkResult Work::exportJob()
                                               {QStringLiteral("partitionKey"), partitionKey},
                                               {QStringLiteral("indexes"), indexes},
                                               {QStringLiteral("constraints"), constraints},
+                                              {QStringLiteral("grants"), grants},
                                               {QStringLiteral("metadata"), withMetadata},
                                               {QStringLiteral("definition"), withMetadata && tableDefinitions}});
         // A table visited only for its indexes or constraints has no rows to report.
@@ -742,6 +774,8 @@ WorkResult Work::exportJob()
         result.totalBytes += estimateOnly ? std::max(65536.0, tr.bytes) : tr.bytes;
         result.tables.push_back(tr);
     }
+    if (anyObjectGrant)
+        result.objectTypes << prefix + QStringLiteral("/TABLE/GRANT/OWNER_GRANT/OBJECT_GRANT");
     if (anyRefConstraint)
         result.objectTypes << prefix + QStringLiteral("/TABLE/CONSTRAINT/REF_CONSTRAINT");
     if (writer) {
@@ -856,6 +890,20 @@ WorkResult Work::importJob()
                     QStringLiteral(
                         "INSERT OR IGNORE INTO ts_quotas(username, tablespace_name, max_bytes) VALUES (?,?,-1)"),
                     {target, remap("REMAP_TABLESPACE", q.toString())});
+        for (const QJsonValue &v : u[QStringLiteral("roles")].toArray()) {
+            const QString role = v.toObject()[QStringLiteral("role")].toString();
+            if (!pathIncluded(QStringLiteral("ROLE_GRANT")))
+                break;
+            announce(QStringLiteral("ROLE_GRANT"));
+            if (m_db.scalar(QStringLiteral("SELECT count(*) FROM roles WHERE role = ?"), {role}).toLongLong() == 0) {
+                result.errors.push_back(
+                    {1919, errors::line(39083, QStringLiteral("ROLE_GRANT"), errors::line(1919, role))});
+                continue;
+            }
+            m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO role_privs(grantee, granted_role, admin_option) VALUES "
+                                       "(?,?,?)"),
+                        {target, role, v.toObject()[QStringLiteral("admin")].toString()});
+        }
         createdUsers.insert(target);
         Catalog(m_db).bumpVersion();
     };
@@ -1004,7 +1052,8 @@ WorkResult Work::importJob()
         const bool definition = t[QStringLiteral("definition")].toBool(true);
         const bool anyPart = pathIncluded(QStringLiteral("TABLE")) || pathIncluded(QStringLiteral("TABLE_DATA"))
                              || pathIncluded(QStringLiteral("INDEX")) || pathIncluded(QStringLiteral("CONSTRAINT"))
-                             || pathIncluded(QStringLiteral("REF_CONSTRAINT"));
+                             || pathIncluded(QStringLiteral("REF_CONSTRAINT"))
+                             || pathIncluded(QStringLiteral("OBJECT_GRANT"));
         if (!schemaWanted(sourceOwner) || !(definition ? pathIncluded(QStringLiteral("TABLE")) : anyPart)
             || !nameIncluded(sourceOwner, sourceName, QStringLiteral("TABLE")))
             return;
@@ -1060,6 +1109,29 @@ WorkResult Work::importJob()
                                                                      : QVariant(c[QStringLiteral("rName")].toString()),
                      c[QStringLiteral("status")].toString().isEmpty() ? QStringLiteral("ENABLED")
                                                                       : c[QStringLiteral("status")].toString()});
+            }
+            // Grants of the owner on the table, to grantees this database has.
+            for (const QJsonValue &v : t[QStringLiteral("grants")].toArray()) {
+                if (!pathIncluded(QStringLiteral("OBJECT_GRANT")))
+                    break;
+                const QJsonObject g = v.toObject();
+                const QString grantee = remap("REMAP_SCHEMA", g[QStringLiteral("grantee")].toString());
+                announce(QStringLiteral("TABLE/GRANT/OWNER_GRANT/OBJECT_GRANT"));
+                if (grantee != QLatin1String("PUBLIC")
+                    && m_db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM users WHERE username = ?) + (SELECT "
+                                                  "count(*) FROM roles WHERE role = ?)"),
+                                   {grantee, grantee})
+                               .toLongLong()
+                           == 0) {
+                    result.errors.push_back(
+                        {1917, errors::line(39083, QStringLiteral("OBJECT_GRANT"), errors::line(1917, grantee))});
+                    continue;
+                }
+                m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO obj_privs VALUES (?,?,?,?,?,?)"),
+                            {grantee, owner, name, owner, g[QStringLiteral("privilege")].toString(),
+                             g[QStringLiteral("grantable")].toString().isEmpty()
+                                 ? QStringLiteral("NO")
+                                 : g[QStringLiteral("grantable")].toString()});
             }
             cat.bumpVersion();
         };

@@ -94,9 +94,10 @@ private:
                                               const std::vector<QVariant> &binds = {});
     bool matches(const QString &value, const QString &condition);
     // Whether the path filters keep objects of a kind the sandbox stores: TABLE, TABLE_DATA, INDEX,
-    // CONSTRAINT, REF_CONSTRAINT, USER, SYSTEM_GRANT, TABLESPACE_QUOTA, TABLESPACE, SEQUENCE. An object goes
-    // with the kinds it depends on (an index with its table, everything in a schema with SCHEMA in
-    // a full job): excluding any of them excludes it, including any of them includes it.
+    // CONSTRAINT, REF_CONSTRAINT, OBJECT_GRANT, USER, SYSTEM_GRANT, ROLE_GRANT, TABLESPACE_QUOTA,
+    // TABLESPACE, SEQUENCE. An object goes with the kinds it depends on (an index with its table,
+    // everything in a schema with SCHEMA in a full job): excluding any of them excludes it,
+    // including any of them includes it.
     bool pathIncluded(const QString &kind);
     bool nameIncluded(const QString &owner, const QString &name, const QString &path);
     QStringList selectedSchemas(const QStringList &available);
