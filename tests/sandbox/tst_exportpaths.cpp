@@ -267,6 +267,16 @@ void tst_ExportPaths::filteredExport_data()
                + filter("EXCLUDE_PATH_LIST",
                         "'JOB','SCHEMA_EXPORT/MATERIALIZED_VIEW','JAVA_CLASS','TABLE/MATERIALIZED_VIEW_LOG'")
         << "" << scottTables << true << scottIndexes << scottConstraints << scottPrivileges;
+    const QString empAndDept =
+        QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                       "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP'',''DEPT''');\n");
+    QTest::newRow("table: exclude index by full path")
+        << "TABLE" << empAndDept + filter("EXCLUDE_PATH_EXPR", "= 'TABLE_EXPORT/TABLE/INDEX'") << makeUser << "DEPT,EMP"
+        << true << "" << scottConstraints << "-";
+    QTest::newRow("table: exclude REF_CONSTRAINT by full path")
+        << "TABLE" << empAndDept + filter("EXCLUDE_PATH_LIST", "'TABLE_EXPORT/TABLE/CONSTRAINT/REF_CONSTRAINT'")
+        << makeUser << "DEPT,EMP" << true << scottIndexes << "PK_DEPT|P,PK_EMP|P"
+        << "-";
     QTest::newRow("full: exclude index by full path")
         << "FULL" << filter("EXCLUDE_PATH_EXPR", "= 'DATABASE_EXPORT/SCHEMA/TABLE/INDEX'") << "" << scottTables << true
         << "" << scottConstraints << scottPrivileges;
