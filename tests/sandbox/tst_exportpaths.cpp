@@ -310,6 +310,17 @@ void tst_ExportPaths::filteredExport()
     const QString name = QStringLiteral("paths%1").arg(++m_jobs);
     QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', '%1'").arg(mode), files(name, name) + filters), QString());
 
+    // Every object type the export processed lies below its mode's root; in a full job the objects
+    // of the schemas below DATABASE_EXPORT/SCHEMA.
+    const QString root =
+        mode == QLatin1String("FULL") ? QStringLiteral("DATABASE_EXPORT/SCHEMA/") : mode + QStringLiteral("_EXPORT/");
+    int processed = 0;
+    for (const QString &line : QString::fromUtf8(logText(name)).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Processing object type ")) && !line.endsWith(QLatin1String("/TABLESPACE"))) {
+            QVERIFY2(line.mid(23).startsWith(root), qPrintable(line));
+            ++processed;
+        }
+    QVERIFY(processed > 0 || tables.isEmpty());
     const QString copy = QStringLiteral("PATHS_COPY_%1").arg(m_jobs);
     for (const QString &statement : prepare.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         db::ParamList none;

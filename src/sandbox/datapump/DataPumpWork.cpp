@@ -252,6 +252,8 @@ WorkResult Work::exportJob()
     WorkResult result;
     const QString &mode = m_order.mode;
     const QString prefix = modePrefix(mode);
+    // A full job files the objects of the schemas under DATABASE_EXPORT/SCHEMA.
+    const QString schemaPrefix = mode == QLatin1String("FULL") ? prefix + QStringLiteral("/SCHEMA") : prefix;
     const bool estimateOnly = numberParam(QStringLiteral("ESTIMATE_ONLY"), 0) != 0;
     const bool withMetadata = numberParam(QStringLiteral("INCLUDE_METADATA"), 1) != 0;
 
@@ -523,13 +525,13 @@ WorkResult Work::exportJob()
                                        {QStringLiteral("roles"), roles}});
         }
         if (!schemas.isEmpty())
-            result.objectTypes << prefix + QStringLiteral("/USER");
+            result.objectTypes << schemaPrefix + QStringLiteral("/USER");
         if (!schemas.isEmpty() && systemGrants)
-            result.objectTypes << prefix + QStringLiteral("/SYSTEM_GRANT");
+            result.objectTypes << schemaPrefix + QStringLiteral("/SYSTEM_GRANT");
         if (anyRole)
-            result.objectTypes << prefix + QStringLiteral("/ROLE_GRANT");
+            result.objectTypes << schemaPrefix + QStringLiteral("/ROLE_GRANT");
         if (anyQuota)
-            result.objectTypes << prefix + QStringLiteral("/TABLESPACE_QUOTA");
+            result.objectTypes << schemaPrefix + QStringLiteral("/TABLESPACE_QUOTA");
     }
     // Tablespaces: a full export carries the user tablespaces, a transportable one those it moves.
     if (writer && (mode == QLatin1String("FULL") || mode == QLatin1String("TRANSPORTABLE"))
@@ -558,7 +560,7 @@ WorkResult Work::exportJob()
                                                                    : QStringLiteral("/PLUGTS_BLK"));
     }
     if (!sequences.empty()) {
-        result.objectTypes << prefix + QStringLiteral("/SEQUENCE/SEQUENCE");
+        result.objectTypes << schemaPrefix + QStringLiteral("/SEQUENCE/SEQUENCE");
         static const char *const keys[] = {"owner",     "name",  "minValue", "maxValue",  "increment",
                                            "cycleFlag", "order", "cache",    "lastNumber"};
         for (const auto &r : sequences) {
@@ -571,13 +573,13 @@ WorkResult Work::exportJob()
     }
     if (!tables.empty()) {
         if (dataPath)
-            result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE_DATA");
+            result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/TABLE_DATA");
         if (withMetadata && tableDefinitions)
-            result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE");
+            result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/TABLE");
         if (indexPath)
-            result.objectTypes << prefix + QStringLiteral("/TABLE/INDEX/INDEX");
+            result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/INDEX/INDEX");
         if (constraintPath)
-            result.objectTypes << prefix + QStringLiteral("/TABLE/CONSTRAINT/CONSTRAINT");
+            result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/CONSTRAINT/CONSTRAINT");
     }
 
     for (const Selected &t : tables) {
@@ -775,9 +777,9 @@ WorkResult Work::exportJob()
         result.tables.push_back(tr);
     }
     if (anyObjectGrant)
-        result.objectTypes << prefix + QStringLiteral("/TABLE/GRANT/OWNER_GRANT/OBJECT_GRANT");
+        result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/GRANT/OWNER_GRANT/OBJECT_GRANT");
     if (anyRefConstraint)
-        result.objectTypes << prefix + QStringLiteral("/TABLE/CONSTRAINT/REF_CONSTRAINT");
+        result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/CONSTRAINT/REF_CONSTRAINT");
     if (writer) {
         if (!writer->finish())
             result.errors.push_back({writer->error().mid(4, 5).toInt(), writer->error()});
@@ -834,10 +836,19 @@ WorkResult Work::importJob()
     std::vector<std::unique_ptr<SqliteStmt>> inserts;
     QSet<QString> createdUsers;
     QSet<QString> announced;
+    // The path of a kind of object in this job's mode: a full job files the objects of the schemas
+    // under DATABASE_EXPORT/SCHEMA.
+    auto objectPath = [&](const QString &type) {
+        const bool schemaObject = type != QLatin1String("TABLESPACE") && type != QLatin1String("PLUGTS_BLK");
+        return prefix
+               + (m_order.mode == QLatin1String("FULL") && schemaObject ? QStringLiteral("/SCHEMA/")
+                                                                        : QStringLiteral("/"))
+               + type;
+    };
     auto announce = [&](const QString &type) {
         if (!announced.contains(type)) {
             announced.insert(type);
-            result.objectTypes << prefix + QLatin1Char('/') + type;
+            result.objectTypes << objectPath(type);
         }
     };
 
@@ -860,11 +871,11 @@ WorkResult Work::importJob()
         announce(QStringLiteral("USER"));
         const QString ts = remap("REMAP_TABLESPACE", u[QStringLiteral("defaultTablespace")].toString());
         if (sqlFile) {
-            writeSql(QStringLiteral(
-                         "-- new object type path: %1/USER\n CREATE USER %2 IDENTIFIED BY VALUES '%3'\n      DEFAULT "
-                         "TABLESPACE %4\n      TEMPORARY TABLESPACE %5;\n")
-                         .arg(prefix, quoted(target), u[QStringLiteral("password")].toString(), quoted(ts),
-                              quoted(u[QStringLiteral("temporaryTablespace")].toString())));
+            writeSql(
+                QStringLiteral("-- new object type path: %1\n CREATE USER %2 IDENTIFIED BY VALUES '%3'\n      DEFAULT "
+                               "TABLESPACE %4\n      TEMPORARY TABLESPACE %5;\n")
+                    .arg(objectPath(QStringLiteral("USER")), quoted(target), u[QStringLiteral("password")].toString(),
+                         quoted(ts), quoted(u[QStringLiteral("temporaryTablespace")].toString())));
             return;
         }
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM users WHERE username = ?"), {target}).toLongLong() > 0) {
@@ -980,7 +991,9 @@ WorkResult Work::importJob()
     auto onSequence = [&](const QJsonObject &q) {
         const QString sourceOwner = q[QStringLiteral("owner")].toString();
         const QString name = q[QStringLiteral("name")].toString();
-        if (!schemaWanted(sourceOwner) || !pathIncluded(QStringLiteral("SEQUENCE"))
+        // Sequences belong to schema and full jobs only.
+        if ((m_order.mode != QLatin1String("SCHEMA") && m_order.mode != QLatin1String("FULL"))
+            || !schemaWanted(sourceOwner) || !pathIncluded(QStringLiteral("SEQUENCE"))
             || !nameIncluded(sourceOwner, name, QStringLiteral("SEQUENCE")))
             return;
         const QString owner = remap("REMAP_SCHEMA", sourceOwner);
@@ -1001,10 +1014,11 @@ WorkResult Work::importJob()
             return mantissa + QString(std::max(0, exponent - int(mantissa.size() - sign) + 1), QLatin1Char('0'));
         };
         if (sqlFile) {
-            writeSql(QStringLiteral("-- new object type path: %1/SEQUENCE/SEQUENCE\n CREATE SEQUENCE  %2  MINVALUE %3 "
+            writeSql(QStringLiteral("-- new object type path: %1\n CREATE SEQUENCE  %2  MINVALUE %3 "
                                     "MAXVALUE %4 INCREMENT BY %5 START WITH %6 %7  %8  %9 ;\n")
-                         .arg(prefix, qualified(owner, name), digits(number("minValue")), digits(number("maxValue")),
-                              digits(number("increment")), digits(number("lastNumber")),
+                         .arg(objectPath(QStringLiteral("SEQUENCE/SEQUENCE")), qualified(owner, name),
+                              digits(number("minValue")), digits(number("maxValue")), digits(number("increment")),
+                              digits(number("lastNumber")),
                               number("cache") > 0 ? QStringLiteral("CACHE ") + digits(number("cache"))
                                                   : QStringLiteral("NOCACHE"),
                               q[QStringLiteral("order")].toString() == QLatin1String("Y") ? QStringLiteral("ORDER")
@@ -1205,8 +1219,9 @@ WorkResult Work::importJob()
                 if (!tablespace.isEmpty())
                     clauses += QStringLiteral("\n  TABLESPACE ") + quoted(tablespace);
             }
-            writeSql(QStringLiteral("-- new object type path: %1/TABLE/TABLE\nCREATE TABLE %2 \n   (\t%3\n   )%4 ;\n")
-                         .arg(prefix, qualified(owner, name), cols.join(QStringLiteral(", \n\t")), clauses));
+            writeSql(QStringLiteral("-- new object type path: %1\nCREATE TABLE %2 \n   (\t%3\n   )%4 ;\n")
+                         .arg(objectPath(QStringLiteral("TABLE/TABLE")), qualified(owner, name),
+                              cols.join(QStringLiteral(", \n\t")), clauses));
             return;
         }
         if (owner != m_order.owner && !m_order.privileged) {
