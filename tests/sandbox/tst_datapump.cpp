@@ -636,6 +636,44 @@ void tst_DataPump::errors_data()
                                          << "dbms_datapump.metadata_filter(hd, 'INCLUDE_NAME_EXPR', 'IN (''EMP'')');"
                                          << ""
                                          << "";
+    // Path filters of an export pick paths of the mode's *_EXPORT_OBJECTS view: some, not all.
+    // Kinds the database holds no objects of are valid paths all the same.
+    const QString noTypes = QStringLiteral("either identifies all object types or no object types.");
+    const struct {
+        const char *tag, *database, *user, *mode, *call, *detail;
+    } pathRows[] = {
+        {"unknown path", "SANDBOX", "SCOTT", "SCHEMA",
+         "dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_EXPR', 'IN (''BOGUS'')');", "INCLUDE_PATH_EXPR"},
+        {"unknown path in a list", "SANDBOX", "SCOTT", "SCHEMA",
+         "dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_LIST', '''NO_SUCH_KIND''');", "EXCLUDE_PATH_LIST"},
+        {"full mode path in schema mode", "SANDBOX", "SCOTT", "SCHEMA",
+         "dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', '= ''DATABASE_EXPORT/SCHEMA/TABLE''');",
+         "EXCLUDE_PATH_EXPR"},
+        {"tablespace in schema mode", "SANDBOX", "SCOTT", "SCHEMA",
+         "dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_EXPR', 'IN (''TABLESPACE'')');", "INCLUDE_PATH_EXPR"},
+        {"table path in table mode", "SANDBOX", "SCOTT", "TABLE",
+         "dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', '= ''SCHEMA_EXPORT/TABLE''');", "EXCLUDE_PATH_EXPR"},
+        {"every path excluded", "SANDBOX", "PUMP_ADMIN", "FULL",
+         "dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', 'LIKE ''%''');", "EXCLUDE_PATH_EXPR"},
+        {"views as tables before 12c", "SANDBOX-11.2", "SCOTT", "SCHEMA",
+         "dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_EXPR', '= ''VIEWS_AS_TABLES/TABLE''');", "INCLUDE_PATH_EXPR"},
+        {"job kind accepted", "SANDBOX", "SCOTT", "SCHEMA",
+         "dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', 'IN (''JOB'')');", nullptr},
+        {"materialized view path accepted", "SANDBOX", "PUMP_ADMIN", "FULL",
+         "dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_LIST', '''DATABASE_EXPORT/SCHEMA/MATERIALIZED_VIEW''');",
+         nullptr},
+        {"views as tables in 12c", "SANDBOX-12.1", "SCOTT", "TABLE",
+         "dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', '= ''TABLE_EXPORT/VIEWS_AS_TABLES/TABLE''');",
+         nullptr},
+        {"index by its full path", "SANDBOX", "SCOTT", "SCHEMA",
+         "dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_EXPR', 'LIKE ''SCHEMA_EXPORT/TABLE/INDEX''');", nullptr},
+    };
+    for (const auto &r : pathRows)
+        QTest::newRow(r.tag)
+            << r.database << r.user << "EXPORT" << r.mode << "" << r.call
+            << (r.detail ? QStringLiteral("ORA-39001: invalid argument value") : QString())
+            << (r.detail ? QStringLiteral("ORA-39041: Filter \"%1\" %2").arg(QLatin1String(r.detail), noTypes)
+                         : QString());
     QTest::newRow("schema filter in full mode") << "SANDBOX"
                                                 << "PUMP_ADMIN"
                                                 << "EXPORT"

@@ -164,9 +164,12 @@ void tst_DataPumpData::exportFilters_data()
     QTest::newRow("exclude tables")
         << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', 'IN (''TABLE'')');\n"
         << "";
-    QTest::newRow("include users and tables")
-        << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_EXPR', 'IN (''USER'', ''TABLE'')');\n"
-        << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5";
+    // A user's system grants are a kind of their own: the copy logs on only when they come too.
+    QTest::newRow("include users and tables") << "SCHEMA"
+                                              << scott
+                                                     + "  dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_EXPR', 'IN "
+                                                       "(''USER'', ''SYSTEM_GRANT'', ''TABLE'')');\n"
+                                              << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5";
     QTest::newRow("exclude table data")
         << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', '= ''TABLE_DATA''');\n"
         << "BONUS:0,DEPT:0,EMP:0,SALES_HIST:0,SALGRADE:0";
@@ -637,8 +640,11 @@ void tst_DataPumpData::userDefinitions_data()
     QTest::addColumn<QStringList>("objectTypes");
 
     const QStringList tables = {"SCHEMA_EXPORT/TABLE/TABLE_DATA", "SCHEMA_EXPORT/TABLE/TABLE",
-                                "SCHEMA_EXPORT/TABLE/INDEX/INDEX", "SCHEMA_EXPORT/TABLE/CONSTRAINT/CONSTRAINT"};
-    const QStringList users = QStringList{"SCHEMA_EXPORT/USER", "SCHEMA_EXPORT/SYSTEM_GRANT"} + tables;
+                                "SCHEMA_EXPORT/TABLE/INDEX/INDEX", "SCHEMA_EXPORT/TABLE/CONSTRAINT/CONSTRAINT",
+                                "SCHEMA_EXPORT/TABLE/CONSTRAINT/REF_CONSTRAINT"};
+    const QStringList users = QStringList{"SCHEMA_EXPORT/USER", "SCHEMA_EXPORT/SYSTEM_GRANT",
+                                          "SCHEMA_EXPORT/ROLE_GRANT", "SCHEMA_EXPORT/TABLESPACE_QUOTA"}
+                              + tables;
     QTest::newRow("by default") << QString() << users;
     QTest::newRow("asked for") << "  dbms_datapump.set_parameter(hd, 'USER_METADATA', 1);\n" << users;
     QTest::newRow("left out") << "  dbms_datapump.set_parameter(hd, 'USER_METADATA', 0);\n" << tables;

@@ -1428,6 +1428,28 @@ void DataPumpCall::metadataFilter()
             if (!item.match(i).hasMatch())
                 throw fail(39001, {errors::line(39071, name)});
     }
+    // An export's path filter must pick some of the object paths of the mode's view, and not all of
+    // them. Paths the view lists but this server holds no objects of are valid and select nothing.
+    if (pathFilter && m_job->operation == QLatin1String("EXPORT") && mode != QLatin1String("TRANSPORTABLE")) {
+        const QString view = mode == QLatin1String("FULL")     ? QStringLiteral("database_export_objects")
+                             : mode == QLatin1String("SCHEMA") ? QStringLiteral("schema_export_objects")
+                                                               : QStringLiteral("table_export_objects");
+        const QString cond =
+            name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + value + QLatin1Char(')') : value;
+        qint64 picked = 0, all = 0;
+        try {
+            picked =
+                textRows(m_pkg.m_query(QStringLiteral("SELECT count(*) FROM %1 WHERE object_path %2").arg(view, cond)))
+                    .front()
+                    .value(0)
+                    .toLongLong();
+            all = textRows(m_pkg.m_query(QStringLiteral("SELECT count(*) FROM ") + view)).front().value(0).toLongLong();
+        } catch (const db::DbError &) {
+            throw fail(39001, {errors::line(39071, name)});
+        }
+        if (all > 0 && (picked == 0 || picked == all))
+            throw fail(39001, {errors::line(39041, name)});
+    }
     // Schema and tablespace expressions are SQL conditions; the server evaluates them. A tablespace
     // condition only has to be well formed here: the tablespaces it picks are found when the job
     // starts, whatever the user may see of the dictionary.

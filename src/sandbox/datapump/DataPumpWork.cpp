@@ -6,6 +6,7 @@
 #include "db/DbError.h"
 #include "sandbox/datapump/DumpFile.h"
 #include "sandbox/storage/Catalog.h"
+#include "sandbox/storage/ExportPaths.h"
 #include "sandbox/storage/SqliteDb.h"
 
 #include <QDateTime>
@@ -13,9 +14,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cmath>
 #include <optional>
 
 namespace sandbox::datapump {
@@ -139,27 +142,48 @@ QStringList Work::selectedSchemas(const QStringList &available)
     return out;
 }
 
-bool Work::pathIncluded(const QString &path)
+bool Work::pathIncluded(const QString &kind)
 {
-    // The rows, indexes and constraints of a table depend on it: including TABLE includes them,
-    // excluding TABLE excludes them.
-    const bool dependent =
-        path == QLatin1String("TABLE_DATA") || path == QLatin1String("INDEX") || path == QLatin1String("CONSTRAINT");
-    const QString parent = dependent ? QStringLiteral("TABLE") : QString();
-    const QString full = modePrefix(m_order.mode) + QLatin1Char('/') + path;
+    // The kinds an object of this kind depends on, and then the kind itself, by their paths below
+    // the root of a schema export. GRANT stands for object and system grants alike.
+    static const QHash<QString, QStringList> chains = {
+        {QStringLiteral("TABLE"), {QStringLiteral("TABLE")}},
+        {QStringLiteral("TABLE_DATA"), {QStringLiteral("TABLE"), QStringLiteral("TABLE/TABLE_DATA")}},
+        {QStringLiteral("INDEX"), {QStringLiteral("TABLE"), QStringLiteral("TABLE/INDEX")}},
+        {QStringLiteral("CONSTRAINT"), {QStringLiteral("TABLE"), QStringLiteral("TABLE/CONSTRAINT")}},
+        {QStringLiteral("REF_CONSTRAINT"),
+         {QStringLiteral("TABLE"), QStringLiteral("TABLE/CONSTRAINT/REF_CONSTRAINT")}},
+        {QStringLiteral("USER"), {QStringLiteral("USER")}},
+        {QStringLiteral("SYSTEM_GRANT"), {QStringLiteral("GRANT"), QStringLiteral("SYSTEM_GRANT")}},
+        {QStringLiteral("OBJECT_GRANT"),
+         {QStringLiteral("TABLE"), QStringLiteral("GRANT"), QStringLiteral("TABLE/GRANT/OWNER_GRANT/OBJECT_GRANT")}},
+        {QStringLiteral("TABLESPACE_QUOTA"), {QStringLiteral("TABLESPACE_QUOTA")}},
+        {QStringLiteral("TABLESPACE"), {QStringLiteral("TABLESPACE")}},
+    };
+    QStringList chain = chains.value(kind, {kind});
+    if (m_order.mode == QLatin1String("FULL") && kind != QLatin1String("TABLESPACE"))
+        chain.prepend(QStringLiteral("SCHEMA"));
+    QStringList names;
+    for (const QString &node : chain)
+        names << ExportPaths::forms(m_order.mode, node);
     bool anyInclude = false, included = false;
     for (const Setting &s : m_order.settings) {
         if (s.kind != QLatin1String("META") || !s.name.contains(QLatin1String("_PATH_")))
             continue;
         const QString cond =
             s.name.endsWith(QLatin1String("_LIST")) ? QStringLiteral("IN (") + s.text + QLatin1Char(')') : s.text;
-        const bool hit = matches(path, cond) || matches(full, cond);
-        const bool parentHit = !parent.isEmpty() && matches(parent, cond);
-        if (s.name.startsWith(QLatin1String("EXCLUDE")) && (hit || parentHit))
+        bool hit = false;
+        for (const QString &n : names) {
+            const QString key = cond + QLatin1Char('\n') + n;
+            if (!m_matched.contains(key))
+                m_matched.insert(key, matches(n, cond));
+            hit = hit || m_matched.value(key);
+        }
+        if (s.name.startsWith(QLatin1String("EXCLUDE")) && hit)
             return false;
         if (s.name.startsWith(QLatin1String("INCLUDE"))) {
             anyInclude = true;
-            included = included || hit || parentHit;
+            included = included || hit;
         }
     }
     return !anyInclude || included;
@@ -228,6 +252,8 @@ WorkResult Work::exportJob()
     WorkResult result;
     const QString &mode = m_order.mode;
     const QString prefix = modePrefix(mode);
+    // A full job files the objects of the schemas under DATABASE_EXPORT/SCHEMA.
+    const QString schemaPrefix = mode == QLatin1String("FULL") ? prefix + QStringLiteral("/SCHEMA") : prefix;
     const bool estimateOnly = numberParam(QStringLiteral("ESTIMATE_ONLY"), 0) != 0;
     const bool withMetadata = numberParam(QStringLiteral("INCLUDE_METADATA"), 1) != 0;
 
@@ -306,7 +332,17 @@ WorkResult Work::exportJob()
     QSet<QString> masterTables;
     for (const auto &r : m_db.rows(QStringLiteral("SELECT owner_name || '.' || job_name FROM datapump_jobs")))
         masterTables.insert(r[0].toString());
-    if (pathIncluded(QStringLiteral("TABLE"))) {
+    // A table is visited when the filters keep its definition or anything that hangs on it: an
+    // export that includes only indexes carries the indexes without their tables.
+    const bool tableDefinitions = pathIncluded(QStringLiteral("TABLE"));
+    const bool dataPath = pathIncluded(QStringLiteral("TABLE_DATA"));
+    const bool indexPath = withMetadata && pathIncluded(QStringLiteral("INDEX"));
+    const bool constraintPath = withMetadata && pathIncluded(QStringLiteral("CONSTRAINT"));
+    const bool refConstraintPath = withMetadata && pathIncluded(QStringLiteral("REF_CONSTRAINT"));
+    bool anyRefConstraint = false;
+    const bool objectGrantPath = withMetadata && pathIncluded(QStringLiteral("OBJECT_GRANT"));
+    bool anyObjectGrant = false;
+    if (tableDefinitions || dataPath || indexPath || constraintPath || refConstraintPath || objectGrantPath) {
         std::vector<std::vector<QVariant>> rows;
         if (!tablespaces.isEmpty() || mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
             // A table belongs to the set when any part of it lies there (a partitioned table when
@@ -380,7 +416,20 @@ WorkResult Work::exportJob()
     const bool tablespacesTravel =
         (mode == QLatin1String("FULL") || (mode == QLatin1String("TRANSPORTABLE") && !tablespaces.isEmpty()))
         && pathIncluded(QStringLiteral("TABLESPACE"));
-    if (tables.empty() && !usersTravel && !tablespacesTravel)
+    // The sequences of the exported schemas.
+    std::vector<std::vector<QVariant>> sequences;
+    if ((mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL")) && pathIncluded(QStringLiteral("SEQUENCE")))
+        for (const QString &schema : schemas)
+            for (auto &r : source(QStringLiteral("SELECT sequence_owner, sequence_name, min_value, max_value, "
+                                                 "increment_by, cycle_flag, order_flag, cache_size, last_number FROM "
+                                                 "sequences WHERE sequence_owner = ? ORDER BY sequence_name"),
+                                  QStringLiteral("SELECT sequence_owner, sequence_name, min_value, max_value, "
+                                                 "increment_by, cycle_flag, order_flag, cache_size, last_number FROM "
+                                                 "all_sequences@LINK WHERE sequence_owner = ? ORDER BY sequence_name"),
+                                  {schema}))
+                if (nameIncluded(r[0].toString(), r[1].toString(), QStringLiteral("SEQUENCE")))
+                    sequences.push_back(r);
+    if (tables.empty() && !usersTravel && !tablespacesTravel && sequences.empty())
         result.errors.push_back({31655, errors::line(31655)});
 
     // The dump file set.
@@ -431,6 +480,11 @@ WorkResult Work::exportJob()
 
     // Schemas travel with their user definitions when a privileged user exports them, unless
     // USER_METADATA says otherwise.
+    const bool systemGrants = pathIncluded(QStringLiteral("SYSTEM_GRANT"));
+    const bool quotaPath = pathIncluded(QStringLiteral("TABLESPACE_QUOTA"));
+    bool anyQuota = false;
+    const bool roleGrants = pathIncluded(QStringLiteral("ROLE_GRANT"));
+    bool anyRole = false;
     if (writer && usersTravel) {
         for (const QString &schema : schemas) {
             const auto u =
@@ -442,23 +496,42 @@ WorkResult Work::exportJob()
             if (u.empty())
                 continue;
             QJsonArray privileges, quotas;
-            for (const auto &p :
-                 source(QStringLiteral("SELECT privilege FROM sys_privs WHERE grantee = ?"),
-                        QStringLiteral("SELECT privilege FROM dba_sys_privs@LINK WHERE grantee = ?"), {schema}))
-                privileges.append(p[0].toString());
-            for (const auto &q :
-                 source(QStringLiteral("SELECT tablespace_name FROM ts_quotas WHERE username = ?"),
-                        QStringLiteral("SELECT tablespace_name FROM dba_ts_quotas@LINK WHERE username = ?"), {schema}))
-                quotas.append(q[0].toString());
+            if (systemGrants)
+                for (const auto &p :
+                     source(QStringLiteral("SELECT privilege FROM sys_privs WHERE grantee = ?"),
+                            QStringLiteral("SELECT privilege FROM dba_sys_privs@LINK WHERE grantee = ?"), {schema}))
+                    privileges.append(p[0].toString());
+            if (quotaPath)
+                for (const auto &q : source(
+                         QStringLiteral("SELECT tablespace_name FROM ts_quotas WHERE username = ?"),
+                         QStringLiteral("SELECT tablespace_name FROM dba_ts_quotas@LINK WHERE username = ?"), {schema}))
+                    quotas.append(q[0].toString());
+            anyQuota = anyQuota || !quotas.isEmpty();
+            QJsonArray roles;
+            if (roleGrants)
+                for (const auto &r : source(
+                         QStringLiteral("SELECT granted_role, admin_option FROM role_privs WHERE grantee = ?"),
+                         QStringLiteral("SELECT granted_role, admin_option FROM dba_role_privs@LINK WHERE grantee = ?"),
+                         {schema}))
+                    roles.append(QJsonObject{{QStringLiteral("role"), r[0].toString()},
+                                             {QStringLiteral("admin"), r[1].toString()}});
+            anyRole = anyRole || !roles.isEmpty();
             writer->schema(QJsonObject{{QStringLiteral("name"), schema},
                                        {QStringLiteral("password"), u[0][0].toString()},
                                        {QStringLiteral("defaultTablespace"), u[0][1].toString()},
                                        {QStringLiteral("temporaryTablespace"), u[0][2].toString()},
                                        {QStringLiteral("privileges"), privileges},
-                                       {QStringLiteral("quotas"), quotas}});
+                                       {QStringLiteral("quotas"), quotas},
+                                       {QStringLiteral("roles"), roles}});
         }
         if (!schemas.isEmpty())
-            result.objectTypes << prefix + QStringLiteral("/USER") << prefix + QStringLiteral("/SYSTEM_GRANT");
+            result.objectTypes << schemaPrefix + QStringLiteral("/USER");
+        if (!schemas.isEmpty() && systemGrants)
+            result.objectTypes << schemaPrefix + QStringLiteral("/SYSTEM_GRANT");
+        if (anyRole)
+            result.objectTypes << schemaPrefix + QStringLiteral("/ROLE_GRANT");
+        if (anyQuota)
+            result.objectTypes << schemaPrefix + QStringLiteral("/TABLESPACE_QUOTA");
     }
     // Tablespaces: a full export carries the user tablespaces, a transportable one those it moves.
     if (writer && (mode == QLatin1String("FULL") || mode == QLatin1String("TRANSPORTABLE"))
@@ -486,15 +559,29 @@ WorkResult Work::exportJob()
                                   + (mode == QLatin1String("FULL") ? QStringLiteral("/TABLESPACE")
                                                                    : QStringLiteral("/PLUGTS_BLK"));
     }
+    if (!sequences.empty()) {
+        result.objectTypes << schemaPrefix + QStringLiteral("/SEQUENCE/SEQUENCE");
+        static const char *const keys[] = {"owner",     "name",  "minValue", "maxValue",  "increment",
+                                           "cycleFlag", "order", "cache",    "lastNumber"};
+        for (const auto &r : sequences) {
+            QJsonObject definition;
+            for (size_t i = 0; i < std::size(keys) && i < r.size(); ++i)
+                definition[QLatin1String(keys[i])] = QJsonValue::fromVariant(r[i]);
+            if (writer)
+                writer->sequence(definition);
+        }
+    }
     if (!tables.empty()) {
-        result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE_DATA");
-        if (withMetadata)
-            result.objectTypes << prefix + QStringLiteral("/TABLE/TABLE")
-                               << prefix + QStringLiteral("/TABLE/INDEX/INDEX")
-                               << prefix + QStringLiteral("/TABLE/CONSTRAINT/CONSTRAINT");
+        if (dataPath)
+            result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/TABLE_DATA");
+        if (withMetadata && tableDefinitions)
+            result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/TABLE");
+        if (indexPath)
+            result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/INDEX/INDEX");
+        if (constraintPath)
+            result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/CONSTRAINT/CONSTRAINT");
     }
 
-    const bool dataPath = pathIncluded(QStringLiteral("TABLE_DATA"));
     for (const Selected &t : tables) {
         // The data filters that reach this table (a filter without a table reaches every table).
         auto dataFilter = [&](const char *name) -> const Setting * {
@@ -549,7 +636,7 @@ WorkResult Work::exportJob()
                                           {QStringLiteral("tablespace"), p[2].toString()}});
         // The table's indexes and constraints travel with it (unless their paths are excluded).
         QJsonArray indexes, constraints;
-        if (withMetadata && pathIncluded(QStringLiteral("INDEX")))
+        if (indexPath)
             for (const auto &i : source(
                      QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM indexes WHERE "
                                     "table_owner = ? AND table_name = ? ORDER BY index_name"),
@@ -560,7 +647,7 @@ WorkResult Work::exportJob()
                                            {QStringLiteral("type"), i[1].toString()},
                                            {QStringLiteral("uniqueness"), i[2].toString()},
                                            {QStringLiteral("tablespace"), i[3].toString()}});
-        if (withMetadata && pathIncluded(QStringLiteral("CONSTRAINT")))
+        if (constraintPath || refConstraintPath)
             for (const auto &c :
                  source(QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
                                        "r_constraint_name, status FROM constraints WHERE owner = ? AND table_name = ? "
@@ -569,12 +656,28 @@ WorkResult Work::exportJob()
                                        "r_constraint_name, status FROM all_constraints@LINK WHERE owner = ? AND "
                                        "table_name = ? ORDER BY constraint_name"),
                         {t.owner, t.name}))
-                constraints.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
-                                               {QStringLiteral("type"), c[1].toString()},
-                                               {QStringLiteral("condition"), c[2].toString()},
-                                               {QStringLiteral("rOwner"), c[3].toString()},
-                                               {QStringLiteral("rName"), c[4].toString()},
-                                               {QStringLiteral("status"), c[5].toString()}});
+                if (c[1].toString() == QLatin1String("R") ? refConstraintPath : constraintPath) {
+                    anyRefConstraint = anyRefConstraint || c[1].toString() == QLatin1String("R");
+                    constraints.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
+                                                   {QStringLiteral("type"), c[1].toString()},
+                                                   {QStringLiteral("condition"), c[2].toString()},
+                                                   {QStringLiteral("rOwner"), c[3].toString()},
+                                                   {QStringLiteral("rName"), c[4].toString()},
+                                                   {QStringLiteral("status"), c[5].toString()}});
+                }
+        // The grants the owner made on the table.
+        QJsonArray grants;
+        if (objectGrantPath)
+            for (const auto &g :
+                 source(QStringLiteral("SELECT grantee, privilege, grantable FROM obj_privs WHERE owner = ? AND "
+                                       "object_name = ? ORDER BY grantee, privilege"),
+                        QStringLiteral("SELECT grantee, privilege, grantable FROM all_tab_privs@LINK WHERE "
+                                       "table_schema = ? AND table_name = ? ORDER BY grantee, privilege"),
+                        {t.owner, t.name}))
+                grants.append(QJsonObject{{QStringLiteral("grantee"), g[0].toString()},
+                                          {QStringLiteral("privilege"), g[1].toString()},
+                                          {QStringLiteral("grantable"), g[2].toString()}});
+        anyObjectGrant = anyObjectGrant || !grants.isEmpty();
         const QString tablespace = t.tablespace.isEmpty() && !partitions.isEmpty()
                                        ? partitions.first().toObject()[QStringLiteral("tablespace")].toString()
                                        : t.tablespace;
@@ -588,7 +691,12 @@ WorkResult Work::exportJob()
                                               {QStringLiteral("partitionKey"), partitionKey},
                                               {QStringLiteral("indexes"), indexes},
                                               {QStringLiteral("constraints"), constraints},
-                                              {QStringLiteral("metadata"), withMetadata}});
+                                              {QStringLiteral("grants"), grants},
+                                              {QStringLiteral("metadata"), withMetadata},
+                                              {QStringLiteral("definition"), withMetadata && tableDefinitions}});
+        // A table visited only for its indexes or constraints has no rows to report.
+        if (!tableDefinitions && !dataPath)
+            continue;
         TableResult tr{t.owner, t.name, 0, 0};
         if (rowsWanted) {
             QString sql = QStringLiteral("SELECT * FROM ") + qualified(t.owner, t.name);
@@ -668,6 +776,10 @@ WorkResult Work::exportJob()
         result.totalBytes += estimateOnly ? std::max(65536.0, tr.bytes) : tr.bytes;
         result.tables.push_back(tr);
     }
+    if (anyObjectGrant)
+        result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/GRANT/OWNER_GRANT/OBJECT_GRANT");
+    if (anyRefConstraint)
+        result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/CONSTRAINT/REF_CONSTRAINT");
     if (writer) {
         if (!writer->finish())
             result.errors.push_back({writer->error().mid(4, 5).toInt(), writer->error()});
@@ -724,10 +836,19 @@ WorkResult Work::importJob()
     std::vector<std::unique_ptr<SqliteStmt>> inserts;
     QSet<QString> createdUsers;
     QSet<QString> announced;
+    // The path of a kind of object in this job's mode: a full job files the objects of the schemas
+    // under DATABASE_EXPORT/SCHEMA.
+    auto objectPath = [&](const QString &type) {
+        const bool schemaObject = type != QLatin1String("TABLESPACE") && type != QLatin1String("PLUGTS_BLK");
+        return prefix
+               + (m_order.mode == QLatin1String("FULL") && schemaObject ? QStringLiteral("/SCHEMA/")
+                                                                        : QStringLiteral("/"))
+               + type;
+    };
     auto announce = [&](const QString &type) {
         if (!announced.contains(type)) {
             announced.insert(type);
-            result.objectTypes << prefix + QLatin1Char('/') + type;
+            result.objectTypes << objectPath(type);
         }
     };
 
@@ -750,11 +871,11 @@ WorkResult Work::importJob()
         announce(QStringLiteral("USER"));
         const QString ts = remap("REMAP_TABLESPACE", u[QStringLiteral("defaultTablespace")].toString());
         if (sqlFile) {
-            writeSql(QStringLiteral(
-                         "-- new object type path: %1/USER\n CREATE USER %2 IDENTIFIED BY VALUES '%3'\n      DEFAULT "
-                         "TABLESPACE %4\n      TEMPORARY TABLESPACE %5;\n")
-                         .arg(prefix, quoted(target), u[QStringLiteral("password")].toString(), quoted(ts),
-                              quoted(u[QStringLiteral("temporaryTablespace")].toString())));
+            writeSql(
+                QStringLiteral("-- new object type path: %1\n CREATE USER %2 IDENTIFIED BY VALUES '%3'\n      DEFAULT "
+                               "TABLESPACE %4\n      TEMPORARY TABLESPACE %5;\n")
+                    .arg(objectPath(QStringLiteral("USER")), quoted(target), u[QStringLiteral("password")].toString(),
+                         quoted(ts), quoted(u[QStringLiteral("temporaryTablespace")].toString())));
             return;
         }
         if (m_db.scalar(QStringLiteral("SELECT count(*) FROM users WHERE username = ?"), {target}).toLongLong() > 0) {
@@ -771,12 +892,29 @@ WorkResult Work::importJob()
                     {id, target, u[QStringLiteral("password")].toString(), ts,
                      u[QStringLiteral("temporaryTablespace")].toString(), Catalog::now()});
         for (const QJsonValue &p : u[QStringLiteral("privileges")].toArray())
-            m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO sys_privs(grantee, privilege) VALUES (?,?)"),
-                        {target, p.toString()});
+            if (pathIncluded(QStringLiteral("SYSTEM_GRANT")))
+                m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO sys_privs(grantee, privilege) VALUES (?,?)"),
+                            {target, p.toString()});
         for (const QJsonValue &q : u[QStringLiteral("quotas")].toArray())
-            m_db.scalar(
-                QStringLiteral("INSERT OR IGNORE INTO ts_quotas(username, tablespace_name, max_bytes) VALUES (?,?,-1)"),
-                {target, remap("REMAP_TABLESPACE", q.toString())});
+            if (pathIncluded(QStringLiteral("TABLESPACE_QUOTA")))
+                m_db.scalar(
+                    QStringLiteral(
+                        "INSERT OR IGNORE INTO ts_quotas(username, tablespace_name, max_bytes) VALUES (?,?,-1)"),
+                    {target, remap("REMAP_TABLESPACE", q.toString())});
+        for (const QJsonValue &v : u[QStringLiteral("roles")].toArray()) {
+            const QString role = v.toObject()[QStringLiteral("role")].toString();
+            if (!pathIncluded(QStringLiteral("ROLE_GRANT")))
+                break;
+            announce(QStringLiteral("ROLE_GRANT"));
+            if (m_db.scalar(QStringLiteral("SELECT count(*) FROM roles WHERE role = ?"), {role}).toLongLong() == 0) {
+                result.errors.push_back(
+                    {1919, errors::line(39083, QStringLiteral("ROLE_GRANT"), errors::line(1919, role))});
+                continue;
+            }
+            m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO role_privs(grantee, granted_role, admin_option) VALUES "
+                                       "(?,?,?)"),
+                        {target, role, v.toObject()[QStringLiteral("admin")].toString()});
+        }
         createdUsers.insert(target);
         Catalog(m_db).bumpVersion();
     };
@@ -850,6 +988,71 @@ WorkResult Work::importJob()
         Catalog(m_db).bumpVersion();
     };
 
+    auto onSequence = [&](const QJsonObject &q) {
+        const QString sourceOwner = q[QStringLiteral("owner")].toString();
+        const QString name = q[QStringLiteral("name")].toString();
+        // Sequences belong to schema and full jobs only.
+        if ((m_order.mode != QLatin1String("SCHEMA") && m_order.mode != QLatin1String("FULL"))
+            || !schemaWanted(sourceOwner) || !pathIncluded(QStringLiteral("SEQUENCE"))
+            || !nameIncluded(sourceOwner, name, QStringLiteral("SEQUENCE")))
+            return;
+        const QString owner = remap("REMAP_SCHEMA", sourceOwner);
+        announce(QStringLiteral("SEQUENCE/SEQUENCE"));
+        // Numbers read over a link arrive as text.
+        auto number = [&](const char *key) {
+            const QJsonValue v = q[QLatin1String(key)];
+            return v.isString() ? v.toString().toDouble() : v.toDouble();
+        };
+        // A whole number in plain digits; large ones (1e27) by their shortest digits and zeros.
+        auto digits = [](double v) {
+            if (std::abs(v) < 1e15)
+                return QString::number(v, 'f', 0);
+            const QString e = QString::number(v, 'e', QLocale::FloatingPointShortest); // "1.5e+27"
+            QString mantissa = e.section(QLatin1Char('e'), 0, 0).remove(QLatin1Char('.'));
+            const int exponent = e.section(QLatin1Char('e'), 1).toInt();
+            const int sign = mantissa.startsWith(QLatin1Char('-')) ? 1 : 0;
+            return mantissa + QString(std::max(0, exponent - int(mantissa.size() - sign) + 1), QLatin1Char('0'));
+        };
+        if (sqlFile) {
+            writeSql(QStringLiteral("-- new object type path: %1\n CREATE SEQUENCE  %2  MINVALUE %3 "
+                                    "MAXVALUE %4 INCREMENT BY %5 START WITH %6 %7  %8  %9 ;\n")
+                         .arg(objectPath(QStringLiteral("SEQUENCE/SEQUENCE")), qualified(owner, name),
+                              digits(number("minValue")), digits(number("maxValue")), digits(number("increment")),
+                              digits(number("lastNumber")),
+                              number("cache") > 0 ? QStringLiteral("CACHE ") + digits(number("cache"))
+                                                  : QStringLiteral("NOCACHE"),
+                              q[QStringLiteral("order")].toString() == QLatin1String("Y") ? QStringLiteral("ORDER")
+                                                                                          : QStringLiteral("NOORDER"),
+                              q[QStringLiteral("cycleFlag")].toString() == QLatin1String("Y")
+                                  ? QStringLiteral("CYCLE")
+                                  : QStringLiteral("NOCYCLE")));
+            return;
+        }
+        const QString object = QStringLiteral("SEQUENCE:") + qualified(owner, name);
+        if (owner != m_order.owner && !m_order.privileged) {
+            result.errors.push_back({31631, errors::line(39083, object, errors::line(1031))});
+            return;
+        }
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM users WHERE username = ?"), {owner}).toLongLong() == 0) {
+            result.errors.push_back({1918, errors::line(39083, object, errors::line(1918, owner))});
+            return;
+        }
+        if (m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ?"),
+                        {owner, name})
+                .toLongLong()
+            > 0) {
+            result.errors.push_back({31684, errors::line(31684, object)});
+            return;
+        }
+        m_db.scalar(QStringLiteral("INSERT INTO sequences VALUES (?,?,?,?,?,?,?,?,?)"),
+                    {owner, name, number("minValue"), number("maxValue"), number("increment"),
+                     q[QStringLiteral("cycleFlag")].toString(), q[QStringLiteral("order")].toString(), number("cache"),
+                     number("lastNumber")});
+        Catalog cat(m_db);
+        cat.addObject(owner, name, QStringLiteral("SEQUENCE"));
+        cat.bumpVersion();
+    };
+
     auto onTable = [&](const QJsonObject &t) {
         tables.push_back(t);
         state.push_back(0);
@@ -858,15 +1061,122 @@ WorkResult Work::importJob()
         const size_t index = tables.size() - 1;
         const QString sourceOwner = t[QStringLiteral("owner")].toString();
         const QString sourceName = t[QStringLiteral("name")].toString();
-        if (!schemaWanted(sourceOwner) || !pathIncluded(QStringLiteral("TABLE"))
+        // A record without the table's definition carries only what hangs on it (indexes,
+        // constraints, rows), for a table that must already be there.
+        const bool definition = t[QStringLiteral("definition")].toBool(true);
+        const bool anyPart = pathIncluded(QStringLiteral("TABLE")) || pathIncluded(QStringLiteral("TABLE_DATA"))
+                             || pathIncluded(QStringLiteral("INDEX")) || pathIncluded(QStringLiteral("CONSTRAINT"))
+                             || pathIncluded(QStringLiteral("REF_CONSTRAINT"))
+                             || pathIncluded(QStringLiteral("OBJECT_GRANT"));
+        if (!schemaWanted(sourceOwner) || !(definition ? pathIncluded(QStringLiteral("TABLE")) : anyPart)
             || !nameIncluded(sourceOwner, sourceName, QStringLiteral("TABLE")))
             return;
         const QString owner = remap("REMAP_SCHEMA", sourceOwner);
         const QString name = remapTable(sourceOwner, sourceName);
         QString tablespace = remap("REMAP_TABLESPACE", t[QStringLiteral("tablespace")].toString());
         const QJsonArray columns = t[QStringLiteral("columns")].toArray();
-        const bool metadata = withMetadata && t[QStringLiteral("metadata")].toBool(true);
-        announce(QStringLiteral("TABLE/TABLE"));
+        const bool metadata = withMetadata && t[QStringLiteral("metadata")].toBool(true) && definition;
+        // The table's indexes and constraints, in the new owner's schema.
+        auto addDependents = [&](const QString &fallbackTablespace) {
+            Catalog cat(m_db);
+            for (const QJsonValue &v : t[QStringLiteral("indexes")].toArray()) {
+                const QJsonObject i = v.toObject();
+                const QString index = i[QStringLiteral("name")].toString();
+                if (!pathIncluded(QStringLiteral("INDEX"))
+                    || m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ?"),
+                                   {owner, index})
+                               .toLongLong()
+                           > 0)
+                    continue;
+                announce(QStringLiteral("TABLE/INDEX/INDEX"));
+                m_db.scalar(QStringLiteral("INSERT INTO indexes VALUES (?,?,?,?,?,?,?)"),
+                            {owner, index, i[QStringLiteral("type")].toString(), owner, name,
+                             i[QStringLiteral("uniqueness")].toString(),
+                             segmentAttributes ? remap("REMAP_TABLESPACE", i[QStringLiteral("tablespace")].toString())
+                                               : fallbackTablespace});
+                cat.addObject(owner, index, QStringLiteral("INDEX"));
+            }
+            for (const QJsonValue &v : t[QStringLiteral("constraints")].toArray()) {
+                const QJsonObject c = v.toObject();
+                const QString constraint = c[QStringLiteral("name")].toString();
+                const bool referential = c[QStringLiteral("type")].toString() == QLatin1String("R");
+                if (!pathIncluded(referential ? QStringLiteral("REF_CONSTRAINT") : QStringLiteral("CONSTRAINT"))
+                    || m_db.scalar(QStringLiteral(
+                                       "SELECT count(*) FROM constraints WHERE owner = ? AND constraint_name = ?"),
+                                   {owner, constraint})
+                               .toLongLong()
+                           > 0)
+                    continue;
+                announce(referential ? QStringLiteral("TABLE/CONSTRAINT/REF_CONSTRAINT")
+                                     : QStringLiteral("TABLE/CONSTRAINT/CONSTRAINT"));
+                const QString rOwner = c[QStringLiteral("rOwner")].toString();
+                m_db.scalar(
+                    QStringLiteral("INSERT INTO constraints(owner, constraint_name, constraint_type, table_name, "
+                                   "search_condition, "
+                                   "r_owner, r_constraint_name, status) VALUES (?,?,?,?,?,?,?,?)"),
+                    {owner, constraint, c[QStringLiteral("type")].toString(), name,
+                     c[QStringLiteral("condition")].toString().isEmpty()
+                         ? QVariant()
+                         : QVariant(c[QStringLiteral("condition")].toString()),
+                     rOwner.isEmpty() ? QVariant() : QVariant(remap("REMAP_SCHEMA", rOwner)),
+                     c[QStringLiteral("rName")].toString().isEmpty() ? QVariant()
+                                                                     : QVariant(c[QStringLiteral("rName")].toString()),
+                     c[QStringLiteral("status")].toString().isEmpty() ? QStringLiteral("ENABLED")
+                                                                      : c[QStringLiteral("status")].toString()});
+            }
+            // Grants of the owner on the table, to grantees this database has.
+            for (const QJsonValue &v : t[QStringLiteral("grants")].toArray()) {
+                if (!pathIncluded(QStringLiteral("OBJECT_GRANT")))
+                    break;
+                const QJsonObject g = v.toObject();
+                const QString grantee = remap("REMAP_SCHEMA", g[QStringLiteral("grantee")].toString());
+                announce(QStringLiteral("TABLE/GRANT/OWNER_GRANT/OBJECT_GRANT"));
+                if (grantee != QLatin1String("PUBLIC")
+                    && m_db.scalar(QStringLiteral("SELECT (SELECT count(*) FROM users WHERE username = ?) + (SELECT "
+                                                  "count(*) FROM roles WHERE role = ?)"),
+                                   {grantee, grantee})
+                               .toLongLong()
+                           == 0) {
+                    result.errors.push_back(
+                        {1917, errors::line(39083, QStringLiteral("OBJECT_GRANT"), errors::line(1917, grantee))});
+                    continue;
+                }
+                m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO obj_privs VALUES (?,?,?,?,?,?)"),
+                            {grantee, owner, name, owner, g[QStringLiteral("privilege")].toString(),
+                             g[QStringLiteral("grantable")].toString().isEmpty()
+                                 ? QStringLiteral("NO")
+                                 : g[QStringLiteral("grantable")].toString()});
+            }
+            cat.bumpVersion();
+        };
+        if (!definition && !sqlFile) {
+            // Only the dependents travel: they go onto the table already there, or fail as their
+            // creation fails without it.
+            if (m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"),
+                            {owner, name})
+                    .toLongLong()
+                == 0) {
+                for (const char *key : {"indexes", "constraints"})
+                    for (const QJsonValue &v : t[QLatin1String(key)].toArray()) {
+                        const QString kind = QLatin1String(key) == QLatin1String("indexes") ? QStringLiteral("INDEX")
+                                             : v.toObject()[QStringLiteral("type")].toString() == QLatin1String("R")
+                                                 ? QStringLiteral("REF_CONSTRAINT")
+                                                 : QStringLiteral("CONSTRAINT");
+                        if (pathIncluded(kind))
+                            result.errors.push_back(
+                                {942,
+                                 errors::line(39083,
+                                              kind + QLatin1Char(':')
+                                                  + qualified(owner, v.toObject()[QStringLiteral("name")].toString()),
+                                              errors::line(942))});
+                    }
+                if (pathIncluded(QStringLiteral("TABLE_DATA")))
+                    result.errors.push_back({942, errors::line(31693, qualified(owner, name), errors::line(942))});
+                return;
+            }
+        } else if (definition) {
+            announce(QStringLiteral("TABLE/TABLE"));
+        }
         if (sqlFile) {
             if (!metadata)
                 return;
@@ -909,8 +1219,9 @@ WorkResult Work::importJob()
                 if (!tablespace.isEmpty())
                     clauses += QStringLiteral("\n  TABLESPACE ") + quoted(tablespace);
             }
-            writeSql(QStringLiteral("-- new object type path: %1/TABLE/TABLE\nCREATE TABLE %2 \n   (\t%3\n   )%4 ;\n")
-                         .arg(prefix, qualified(owner, name), cols.join(QStringLiteral(", \n\t")), clauses));
+            writeSql(QStringLiteral("-- new object type path: %1\nCREATE TABLE %2 \n   (\t%3\n   )%4 ;\n")
+                         .arg(objectPath(QStringLiteral("TABLE/TABLE")), qualified(owner, name),
+                              cols.join(QStringLiteral(", \n\t")), clauses));
             return;
         }
         if (owner != m_order.owner && !m_order.privileged) {
@@ -928,7 +1239,7 @@ WorkResult Work::importJob()
                 .toLongLong()
             > 0;
         Catalog cat(m_db);
-        if (exists) {
+        if (exists && definition) {
             if (action == QLatin1String("SKIP")) {
                 result.errors.push_back({39151, errors::line(39151, qualified(owner, name))});
                 return;
@@ -946,7 +1257,7 @@ WorkResult Work::importJob()
             m_db.scalar(QStringLiteral("SELECT count(*) FROM tabs WHERE owner = ? AND table_name = ?"), {owner, name})
                 .toLongLong()
             > 0;
-        if (!nowExists) {
+        if (!nowExists && definition) {
             if (!metadata) {
                 result.errors.push_back({942, errors::line(31693, qualified(owner, name), errors::line(942))});
                 return;
@@ -989,51 +1300,9 @@ WorkResult Work::importJob()
                                               remap("REMAP_TABLESPACE", p[QStringLiteral("tablespace")].toString())});
                 }
             cat.createTable(def);
-            // Its indexes and constraints, in the new owner's schema.
-            for (const QJsonValue &v : t[QStringLiteral("indexes")].toArray()) {
-                const QJsonObject i = v.toObject();
-                const QString index = i[QStringLiteral("name")].toString();
-                if (!pathIncluded(QStringLiteral("INDEX"))
-                    || m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ?"),
-                                   {owner, index})
-                               .toLongLong()
-                           > 0)
-                    continue;
-                announce(QStringLiteral("TABLE/INDEX/INDEX"));
-                m_db.scalar(QStringLiteral("INSERT INTO indexes VALUES (?,?,?,?,?,?,?)"),
-                            {owner, index, i[QStringLiteral("type")].toString(), owner, name,
-                             i[QStringLiteral("uniqueness")].toString(),
-                             segmentAttributes ? remap("REMAP_TABLESPACE", i[QStringLiteral("tablespace")].toString())
-                                               : tablespace});
-                cat.addObject(owner, index, QStringLiteral("INDEX"));
-            }
-            for (const QJsonValue &v : t[QStringLiteral("constraints")].toArray()) {
-                const QJsonObject c = v.toObject();
-                const QString constraint = c[QStringLiteral("name")].toString();
-                if (!pathIncluded(QStringLiteral("CONSTRAINT"))
-                    || m_db.scalar(QStringLiteral(
-                                       "SELECT count(*) FROM constraints WHERE owner = ? AND constraint_name = ?"),
-                                   {owner, constraint})
-                               .toLongLong()
-                           > 0)
-                    continue;
-                announce(QStringLiteral("TABLE/CONSTRAINT/CONSTRAINT"));
-                const QString rOwner = c[QStringLiteral("rOwner")].toString();
-                m_db.scalar(
-                    QStringLiteral("INSERT INTO constraints(owner, constraint_name, constraint_type, table_name, "
-                                   "search_condition, "
-                                   "r_owner, r_constraint_name, status) VALUES (?,?,?,?,?,?,?,?)"),
-                    {owner, constraint, c[QStringLiteral("type")].toString(), name,
-                     c[QStringLiteral("condition")].toString().isEmpty()
-                         ? QVariant()
-                         : QVariant(c[QStringLiteral("condition")].toString()),
-                     rOwner.isEmpty() ? QVariant() : QVariant(remap("REMAP_SCHEMA", rOwner)),
-                     c[QStringLiteral("rName")].toString().isEmpty() ? QVariant()
-                                                                     : QVariant(c[QStringLiteral("rName")].toString()),
-                     c[QStringLiteral("status")].toString().isEmpty() ? QStringLiteral("ENABLED")
-                                                                      : c[QStringLiteral("status")].toString()});
-            }
-            cat.bumpVersion();
+            addDependents(tablespace);
+        } else if (!definition) {
+            addDependents(tablespace);
         }
         // Rows go into the columns both sides have, by name.
         QSet<QString> present;
@@ -1143,6 +1412,20 @@ WorkResult Work::importJob()
                     // The link's user may not read the source's users: the tables come without them.
                 }
             }
+            for (const auto &q : text(QStringLiteral("SELECT sequence_name, min_value, max_value, increment_by, "
+                                                     "cycle_flag, order_flag, cache_size, last_number FROM "
+                                                     "all_sequences")
+                                      + at + QStringLiteral(" WHERE sequence_owner = ") + quoteLiteral(owner)
+                                      + QStringLiteral(" ORDER BY sequence_name")))
+                onSequence(QJsonObject{{QStringLiteral("owner"), owner},
+                                       {QStringLiteral("name"), q.value(0)},
+                                       {QStringLiteral("minValue"), q.value(1)},
+                                       {QStringLiteral("maxValue"), q.value(2)},
+                                       {QStringLiteral("increment"), q.value(3)},
+                                       {QStringLiteral("cycleFlag"), q.value(4)},
+                                       {QStringLiteral("order"), q.value(5)},
+                                       {QStringLiteral("cache"), q.value(6)},
+                                       {QStringLiteral("lastNumber"), q.value(7)}});
             for (const auto &t : text(QStringLiteral("SELECT table_name, tablespace_name FROM all_tables") + at
                                       + QStringLiteral(" WHERE owner = ") + quoteLiteral(owner)
                                       + QStringLiteral(" ORDER BY table_name"))) {
@@ -1205,6 +1488,8 @@ WorkResult Work::importJob()
                 onUser(r->definition);
             else if (r->kind == 'S')
                 onTablespace(r->definition);
+            else if (r->kind == 'Q')
+                onSequence(r->definition);
             else if (r->kind == 'T')
                 onTable(r->definition);
             else if (r->kind == 'R')

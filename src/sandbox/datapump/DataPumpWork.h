@@ -9,6 +9,7 @@
 #include "db/Backend.h"
 #include "sandbox/storage/DatabaseProfile.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -92,7 +93,12 @@ private:
     std::vector<std::vector<QVariant>> source(const QString &local, const QString &remote,
                                               const std::vector<QVariant> &binds = {});
     bool matches(const QString &value, const QString &condition);
-    bool pathIncluded(const QString &path);
+    // Whether the path filters keep objects of a kind the sandbox stores: TABLE, TABLE_DATA, INDEX,
+    // CONSTRAINT, REF_CONSTRAINT, OBJECT_GRANT, USER, SYSTEM_GRANT, ROLE_GRANT, TABLESPACE_QUOTA,
+    // TABLESPACE, SEQUENCE. An object goes with the kinds it depends on (an index with its table,
+    // everything in a schema with SCHEMA in a full job): excluding any of them excludes it,
+    // including any of them includes it.
+    bool pathIncluded(const QString &kind);
     bool nameIncluded(const QString &owner, const QString &name, const QString &path);
     QStringList selectedSchemas(const QStringList &available);
     const Setting *param(const QString &name) const;
@@ -103,6 +109,7 @@ private:
     SqliteDb &m_db;
     Runner m_query;
     WorkOrder m_order;
+    QHash<QString, bool> m_matched; // condition + name -> whether the name satisfies it
 };
 
 } // namespace datapump

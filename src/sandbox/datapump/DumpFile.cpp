@@ -217,6 +217,12 @@ void Writer::tablespace(const QJsonObject &definition)
            m_options.encryptMetadata);
 }
 
+void Writer::sequence(const QJsonObject &definition)
+{
+    record('Q', QJsonDocument(definition).toJson(QJsonDocument::Compact), m_options.compressMetadata,
+           m_options.encryptMetadata);
+}
+
 int Writer::table(const QJsonObject &definition)
 {
     record('T', QJsonDocument(definition).toJson(QJsonDocument::Compact), m_options.compressMetadata,

@@ -3,7 +3,7 @@
 // Every file starts with a magic line, the job name and a header (one JSON line) whose "items" hold
 // the values GET_DUMPFILE_INFO reports by item code. Records follow: a kind byte, a 32-bit length
 // and the payload. 'U' records hold a schema (user) definition, 'T' a table definition, 'R' a chunk
-// of rows of the table with that index, 'S' a tablespace, 'Z' ends the set. A size limit splits the set over several
+// of rows of the table with that index, 'S' a tablespace, 'Q' a sequence, 'Z' ends the set. A size limit splits the set over several
 // files (the records continue in the next file of the set). Row chunks are compressed (zlib) when
 // data compression is on and metadata records when metadata compression is on; with a password,
 // the chosen records are encrypted (AES-256 in CTR mode with a key derived by PBKDF2-HMAC-SHA256,
@@ -45,6 +45,7 @@ public:
 
     void schema(const QJsonObject &definition);
     void tablespace(const QJsonObject &definition);
+    void sequence(const QJsonObject &definition);
     // Returns the table's index for its rows.
     int table(const QJsonObject &definition);
     void rows(int table, const std::vector<std::vector<QVariant>> &rows);

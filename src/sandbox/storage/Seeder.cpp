@@ -3,6 +3,7 @@
 // object paths and database links. The accounts are the documented sample accounts; only verifiers
 // of the passwords are stored.
 #include "sandbox/storage/Seeder.h"
+#include "sandbox/storage/ExportPaths.h"
 
 #include "sandbox/storage/Catalog.h"
 #include "sandbox/storage/PasswordHash.h"
@@ -577,58 +578,6 @@ const char *const profileRows[][3] = {{"COMPOSITE_LIMIT", "KERNEL", "UNLIMITED"}
                                       {"PASSWORD_GRACE_TIME", "PASSWORD", "7"}};
 
 // Object paths that Data Pump filters accept, per mode.
-struct PathRow {
-    const char *path;
-    const char *comment;
-    const char *named;
-};
-
-const PathRow schemaPaths[] = {
-    {"CONSTRAINT", "Constraints (including referential constraints)", "N"},
-    {"DB_LINK", "Private database links in the selected schemas", "Y"},
-    {"FUNCTION", "Functions and their dependent grants and audits", "Y"},
-    {"GRANT", "Object grants on the selected tables", "N"},
-    {"INDEX", "Indexes", "Y"},
-    {"JAVA_SOURCE", "Java sources", "Y"},
-    {"PACKAGE", "Package specifications and bodies", "Y"},
-    {"PROCEDURE", "Procedures and their dependent grants and objects", "Y"},
-    {"REF_CONSTRAINT", "Referential constraints", "N"},
-    {"SEQUENCE", "Sequences", "Y"},
-    {"STATISTICS", "Statistics", "N"},
-    {"SYNONYM", "Synonyms", "Y"},
-    {"TABLE", "Tables", "Y"},
-    {"TABLE_DATA", "Table data", "N"},
-    {"TRIGGER", "Triggers", "Y"},
-    {"TYPE", "Types", "Y"},
-    {"VIEW", "Views", "Y"},
-};
-const PathRow extraDatabasePaths[] = {
-    {"DIRECTORY", "Directory objects", "Y"},        {"PROFILE", "Profiles", "Y"},       {"ROLE", "Roles", "Y"},
-    {"ROLLBACK_SEGMENT", "Rollback segments", "Y"}, {"TABLESPACE", "Tablespaces", "Y"}, {"USER", "Users", "Y"},
-};
-const PathRow tablePaths[] = {
-    {"CONSTRAINT", "Constraints (including referential constraints)", "N"},
-    {"GRANT", "Object grants on the selected tables", "N"},
-    {"INDEX", "Indexes", "N"},
-    {"REF_CONSTRAINT", "Referential constraints", "N"},
-    {"STATISTICS", "Statistics", "N"},
-    {"TABLE_DATA", "Table data", "N"},
-    {"TRIGGER", "Triggers", "N"},
-};
-
-struct PathSet {
-    const char *mode;
-    const PathRow *rows;
-    size_t size;
-};
-
-const PathSet pathSets[] = {
-    {"SCHEMA", schemaPaths, std::size(schemaPaths)},
-    {"DATABASE", schemaPaths, std::size(schemaPaths)},
-    {"DATABASE", extraDatabasePaths, std::size(extraDatabasePaths)},
-    {"TABLE", tablePaths, std::size(tablePaths)},
-};
-
 // Database links to the partner database: SANDBOX and SANDBOX-11.2 point at each other.
 struct LinkRow {
     const char *database;
@@ -753,10 +702,7 @@ void seedSettings(SqliteDb &db, Catalog &cat, const DatabaseProfile &p)
             db.scalar(QStringLiteral("INSERT INTO profiles VALUES (?,?,?,?)"),
                       {latin(profile), latin(r[0]), latin(r[1]),
                        latin(profile) == QLatin1String("DEFAULT") ? latin(r[2]) : QStringLiteral("DEFAULT")});
-    for (const PathSet &set : pathSets)
-        for (size_t i = 0; i < set.size; ++i)
-            db.scalar(QStringLiteral("INSERT OR IGNORE INTO export_objects VALUES (?,?,?,?)"),
-                      {latin(set.mode), latin(set.rows[i].path), latin(set.rows[i].comment), latin(set.rows[i].named)});
+    ExportPaths::seed(db, p);
     const QString keyFile = SandboxPaths::databaseFolder(p.name) + QLatin1String("/link.key");
     for (const LinkRow &l : links) {
         if (p.name != QLatin1String(l.database))
@@ -787,9 +733,10 @@ void seed(SqliteDb &db, const DatabaseProfile &p)
 
 void upgrade(SqliteDb &db, const DatabaseProfile &profile, int from)
 {
-    Q_UNUSED(profile);
     if (from < 2) // HR may create views
         db.scalar(QStringLiteral("INSERT OR IGNORE INTO sys_privs VALUES ('HR', 'CREATE VIEW', 'NO')"));
+    if (from < 3) // the object paths of every common object kind
+        ExportPaths::seed(db, profile);
 }
 
 } // namespace sandbox::Seeder
