@@ -1,7 +1,24 @@
-// The export wizard's summary page: rebuilding the job script and the summary from the choices of
-// large jobs: a schema export of 2,000 schemas with 200 metadata and 200 data filters, a table export
-// of 500 tables with the same filters, and, as the extreme, one of 20,000 tables. Goal: under 5 ms.
+// The export wizard on a practice server whose dictionary holds 2,000 more users and 20,000 tables
+// of SYSTEM: opening the wizard to its first page (goal under 150 ms), entering the schema page and
+// the table page from the directory page (goal under 200 ms each), and rebuilding the job script and
+// the summary from the choices of large jobs (a schema export of 2,000 schemas with 200 metadata and
+// 200 data filters, a table export of 500 tables with the same filters and, as the extreme, one of
+// 20,000 tables; goal under 5 ms). Runs offscreen with a temporary TESSARO_SANDBOX_DIR.
+#include "BenchSupport.h"
 #include "export/ExportScript.h"
+#include "export/TfrmExpWizard.h"
+#include "sandbox/storage/SandboxPaths.h"
+#include "ui/Interaction.h"
+#include "ui/RecordingInteraction.h"
+#include "wizard/TDirPage.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +77,104 @@ void BM_RebuildTableJob(benchmark::State &state)
 BENCHMARK(BM_RebuildSchemaJob)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildTableJob)->Arg(500)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// The dictionary of a large database: users and tables written straight into the practice server's
+// catalogue, which is what its dictionary views read.
+db::SessionPtr largeDictionary()
+{
+    static db::SessionPtr system;
+    if (system)
+        return system;
+    bench::logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"))->disconnect(); // creates the database
+    sqlite3 *db = nullptr;
+    sqlite3_open(sandbox::SandboxPaths::catalogueFile(QStringLiteral("SANDBOX")).toUtf8().constData(), &db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < 2000; ++i)
+        sqlite3_exec(db,
+                     QStringLiteral("INSERT INTO users(username, account_status, default_tablespace, created) "
+                                    "VALUES ('BENCH_USER_%1', 'OPEN', 'USERS', '2026-12-13 08:00:00')")
+                         .arg(i, 4, 10, QLatin1Char('0'))
+                         .toUtf8()
+                         .constData(),
+                     nullptr, nullptr, nullptr);
+    for (int i = 0; i < 20000; ++i)
+        sqlite3_exec(db,
+                     QStringLiteral("INSERT INTO tabs(owner, table_name, tablespace_name) VALUES ('SYSTEM', "
+                                    "'BENCH_TABLE_%1', 'USERS')")
+                         .arg(i, 5, 10, QLatin1Char('0'))
+                         .toUtf8()
+                         .constData(),
+                     nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    system = bench::logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    return system;
+}
+
+// A wizard on the directory page, ready to go on in the mode given.
+std::unique_ptr<exportwiz::TfrmExpWizard> wizardOnDirectoryPage(const char *modeButton)
+{
+    auto w = std::make_unique<exportwiz::TfrmExpWizard>(largeDictionary());
+    w->control<QRadioButton>(QLatin1String(modeButton))->click();
+    w->control<QLineEdit>(QStringLiteral("eJobName"))->setText(QStringLiteral("BENCH_JOB"));
+    w->bNext()->click();
+    w->control<QLineEdit>(QStringLiteral("eExpFile"))->setText(QStringLiteral("bench.dmp"));
+    w->control<QLineEdit>(QStringLiteral("eLogFile"))->setText(QStringLiteral("bench.log"));
+    return w;
+}
+
+void BM_OpenWizard(benchmark::State &state)
+{
+    const db::SessionPtr session = largeDictionary();
+    for (auto _ : state) {
+        exportwiz::TfrmExpWizard w(session);
+        w.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(w.activePage());
+    }
+}
+
+void enterPage(benchmark::State &state, const char *modeButton, const char *list)
+{
+    int entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<exportwiz::TfrmExpWizard> w = wizardOnDirectoryPage(modeButton);
+        state.ResumeTiming();
+        w->bNext()->click();
+        state.PauseTiming();
+        entries = w->control<QListWidget>(QLatin1String(list))->count();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = entries;
+}
+
+void BM_EnterSchemaPage(benchmark::State &state)
+{
+    enterPage(state, "rbSchema", "lbSchema");
+}
+
+void BM_EnterTablePage(benchmark::State &state)
+{
+    enterPage(state, "rbTable", "lbTables");
+}
+
+BENCHMARK(BM_OpenWizard)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterSchemaPage)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterTablePage)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::TemporarySandbox sandbox;
+    ui::RecordingInteraction answers;
+    ui::setInteraction(&answers);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ui::setInteraction(nullptr);
+    return 0;
+}

@@ -31,6 +31,9 @@ public:
     int columnCount() const;
     QString columnName(int index) const;
     bool hasColumn(const QString &name) const;
+    // The position of a column by name, case ignored; throws DbError when there is none. Reading
+    // many rows by position saves the lookup per row.
+    int indexOf(const QString &name) const;
 
     // Positions count from 0. A NULL reads as "" or 0; a text that is a number converts (ORA-01722
     // when it is none); integers are truncated. Reading without a current row throws DbError.
@@ -47,7 +50,6 @@ public:
     static QString scalar(SessionPtr session, const QString &sql, const BindList &binds = {});
 
 private:
-    int indexOf(const QString &name) const; // throws DbError when missing
     const QVariant &cell(int index) const;
     void checkSession() const;
 

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QRegularExpressionValidator>
 #include <QSaveFile>
 #include <QSpinBox>
@@ -71,6 +72,15 @@ QStringList itemsOf(const QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
+}
+
+// Puts many entries into a sorted list at once: one sort instead of one sorted insert per entry.
+void addSorted(QListWidget *list, QStringList entries)
+{
+    entries.sort();
+    list->setSortingEnabled(false);
+    list->addItems(entries);
+    list->setSortingEnabled(true);
 }
 
 QStringList itemsOf(const QComboBox *combo)
@@ -720,15 +730,18 @@ void TfrmExpWizard::cbSchemaCloseUp()
     if (m_facts.fullRole)
         q.bind(QStringLiteral("p_owner"), schema.toUpper());
     q.open();
-    const bool hasOwner = q.hasColumn(QStringLiteral("owner"));
-    const QStringList selected = itemsOf(m_lbSelTables);
+    const int owner = q.hasColumn(QStringLiteral("owner")) ? q.indexOf(QStringLiteral("owner")) : -1;
+    const int table = q.indexOf(QStringLiteral("table_name"));
+    const QStringList selectedList = itemsOf(m_lbSelTables);
+    const QSet<QString> selected(selectedList.begin(), selectedList.end());
+    QStringList entries;
     while (!q.eof()) {
-        const QString entry = (hasOwner ? q.asString(QStringLiteral("owner")) : m_facts.userUpper()) + QLatin1Char('.')
-                              + q.asString(QStringLiteral("table_name"));
+        QString entry = (owner >= 0 ? q.asString(owner) : m_facts.userUpper()) + QLatin1Char('.') + q.asString(table);
         if (!selected.contains(entry))
-            m_lbTables->addItem(entry);
+            entries << std::move(entry);
         q.next();
     }
+    addSorted(m_lbTables, entries);
 }
 
 void TfrmExpWizard::enterTablespacePage(QListWidget *available, QListWidget *selected)
