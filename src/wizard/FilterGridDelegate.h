@@ -7,7 +7,15 @@
 #include <QVector>
 #include <functional>
 
+class QTreeWidget;
+
 namespace wizard {
+
+// A list of filter rows without tree lines, several rows highlightable at a time; highlighted and
+// focused rows in the highlight colour with white text, also when the list has no focus.
+QTreeWidget *filterTree(QWidget *parent, const QString &name, const QStringList &columns);
+// The indexes of the highlighted rows, top to bottom.
+QList<int> highlightedRows(const QTreeWidget *tree);
 
 class FilterGridDelegate : public QStyledItemDelegate {
     Q_OBJECT

@@ -24,28 +24,6 @@ const QString partitionExpr = QStringLiteral("PARTITION_EXPR");
 const QString sample = QStringLiteral("SAMPLE");
 const QString subquery = QStringLiteral("SUBQUERY");
 
-QTreeWidget *filterTree(QWidget *parent, const QString &name, const QStringList &columns)
-{
-    auto *tree = new QTreeWidget(parent);
-    tree->setObjectName(name);
-    tree->setRootIsDecorated(false);
-    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree->setHeaderLabels(columns);
-    QPalette palette = tree->palette();
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    tree->setPalette(palette);
-    return tree;
-}
-
-QList<int> highlightedRows(const QTreeWidget *tree)
-{
-    QList<int> rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->isSelected())
-            rows << i;
-    return rows;
-}
-
 int valueColumnOf(const QString &filterName)
 {
     if (filterName == includeRows)

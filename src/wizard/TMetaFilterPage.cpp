@@ -24,32 +24,6 @@ namespace {
 
 const QString viewsAsTables = QStringLiteral("VIEWS_AS_TABLES");
 
-// A list of rows that can be highlighted several at a time; highlighted and focused rows in the
-// highlight colour with white text.
-QTreeWidget *filterTree(QWidget *parent, const QString &name, const QStringList &columns)
-{
-    auto *tree = new QTreeWidget(parent);
-    tree->setObjectName(name);
-    tree->setRootIsDecorated(false);
-    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree->setHeaderLabels(columns);
-    QPalette palette = tree->palette();
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::white);
-    tree->setPalette(palette);
-    return tree;
-}
-
-QList<int> highlightedRows(const QTreeWidget *tree)
-{
-    QList<int> rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->isSelected())
-            rows << i;
-    return rows;
-}
-
 } // namespace
 
 TMetaFilterPage::TMetaFilterPage(QWidget *parent) : QWidget(parent)
