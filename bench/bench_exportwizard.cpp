@@ -3,7 +3,9 @@
 // the table page from the directory page (goal under 200 ms each), and rebuilding the job script and
 // the summary from the choices of large jobs (a schema export of 2,000 schemas with 200 metadata and
 // 200 data filters, a table export of 500 tables with the same filters and, as the extreme, one of
-// 20,000 tables; goal under 5 ms). Runs offscreen with a temporary TESSARO_SANDBOX_DIR.
+// 20,000 tables; goal under 5 ms), entering the metadata-filter page with the full catalogue of
+// object paths and opening the name picker of TABLE on the 20,000 tables (goal under 200 ms each).
+// Runs offscreen with a temporary TESSARO_SANDBOX_DIR.
 #include "BenchSupport.h"
 #include "export/ExportScript.h"
 #include "export/TfrmExpWizard.h"
@@ -11,6 +13,8 @@
 #include "ui/Interaction.h"
 #include "ui/RecordingInteraction.h"
 #include "wizard/TDirPage.h"
+#include "wizard/TMetaFilterPage.h"
+#include "wizard/TfrmObjList.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <sqlite3.h>
 
 #include <benchmark/benchmark.h>
@@ -159,7 +164,62 @@ void BM_EnterTablePage(benchmark::State &state)
     enterPage(state, "rbTable", "lbTables");
 }
 
+// A Full-mode wizard on the estimate page, the metadata-filter page next.
+std::unique_ptr<exportwiz::TfrmExpWizard> wizardBeforeMetaFilters()
+{
+    std::unique_ptr<exportwiz::TfrmExpWizard> w = wizardOnDirectoryPage("rbFull");
+    while (w->activePage() != exportwiz::tsEstimate)
+        w->bNext()->click();
+    return w;
+}
+
+// Entering the metadata-filter page: the full catalogue of object paths read and shown.
+void BM_EnterMetaFilterPage(benchmark::State &state)
+{
+    int entries = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<exportwiz::TfrmExpWizard> w = wizardBeforeMetaFilters();
+        w->show();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        w->bNext()->click();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        entries = w->metaFilterPage()->tlObjTypes()->topLevelItemCount();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["entries"] = entries;
+}
+
+// The name picker of a TABLE filter over 20,000 tables of SYSTEM: the names read, the picker filled
+// and shown.
+void BM_OpenTablePicker(benchmark::State &state)
+{
+    std::unique_ptr<exportwiz::TfrmExpWizard> w = wizardBeforeMetaFilters();
+    w->bNext()->click();
+    wizard::TMetaFilterPage *page = w->metaFilterPage();
+    const QList<QTreeWidgetItem *> table = page->tlObjTypes()->findItems(QStringLiteral("TABLE"), Qt::MatchExactly);
+    table.value(0)->setSelected(true);
+    page->bAddFilter()->click();
+    auto &answers = static_cast<ui::RecordingInteraction &>(ui::interaction());
+    int names = 0;
+    answers.answerEvery<wizard::TfrmObjList>([&names](wizard::TfrmObjList &picker) {
+        picker.show();
+        QCoreApplication::processEvents();
+        names = picker.lbObjList()->count();
+        picker.hide();
+        return int(QDialog::Rejected);
+    });
+    for (auto _ : state)
+        page->rFilterExprButtonClick();
+    state.counters["names"] = names;
+}
+
 BENCHMARK(BM_OpenWizard)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterMetaFilterPage)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTablePicker)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnterSchemaPage)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnterTablePage)->Iterations(5)->Unit(benchmark::kMillisecond);
 

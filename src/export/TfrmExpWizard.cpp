@@ -9,7 +9,9 @@
 #include "ui/Paths.h"
 #include "ui/Shell.h"
 #include "wizard/PlsqlText.h"
+#include "wizard/TDataFilterPage.h"
 #include "wizard/TDirPage.h"
+#include "wizard/TMetaFilterPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -373,11 +375,27 @@ void TfrmExpWizard::buildEstimatePage()
 
 void TfrmExpWizard::buildFilterPages()
 {
-    // The filter pages take part in the flow; their editors are added to the bodies.
+    m_metaFilterPage = new wizard::TMetaFilterPage(pageBody(tsMetaFilter));
+    m_metaFilterPage->setContext([this] { return wizard::MetaFilterContext{m_session, filterMode(), linkSuffix()}; });
+    m_dataFilterPage = new wizard::TDataFilterPage(pageBody(tsDataFilter));
+    m_dataFilterPage->setContext([this] {
+        wizard::DataFilterContext c;
+        c.session = m_session;
+        c.mode = filterMode();
+        c.versionPrefix = m_facts.versionPrefix;
+        c.networkLink = m_dirPage->cbNetworkLink()->currentText();
+        c.linkSuffix = linkSuffix();
+        c.userUpper = m_facts.userUpper();
+        c.fullRole = m_facts.fullRole;
+        c.selectedSchemas = itemsOf(m_lbSelSchema);
+        c.selectedTables = itemsOf(m_lbSelTables);
+        c.selectedTablespaces = itemsOf(m_lbSelTbs);
+        return c;
+    });
     for (int page : {int(tsMetaFilter), int(tsDataFilter)}) {
         auto *layout = new QVBoxLayout(pageBody(page));
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addStretch(1);
+        layout->addWidget(page == tsMetaFilter ? static_cast<QWidget *>(m_metaFilterPage) : m_dataFilterPage);
     }
 }
 
@@ -557,8 +575,8 @@ ExportChoices TfrmExpWizard::choices() const
     c.tablespaces = {itemsOf(m_lbTbs), itemsOf(m_lbSelTbs)};
     c.transportable = {itemsOf(m_lbTransTbs), itemsOf(m_lbSelTransTbs)};
     c.transportCheck = m_transportCheck->isChecked();
-    c.metadataFilters = m_metadataFilters;
-    c.dataFilters = m_dataFilters;
+    c.metadataFilters = m_metaFilterPage->filters();
+    c.dataFilters = m_dataFilterPage->filters();
     return c;
 }
 
@@ -572,6 +590,18 @@ void TfrmExpWizard::setDefaultDirectory(const QString &name)
     m_dirPage->cbDirList()->setEditText(name);
 }
 
+wizard::FilterMode TfrmExpWizard::filterMode() const
+{
+    switch (mode()) {
+    case ExportMode::Full: return wizard::FilterMode::Full;
+    case ExportMode::Schema: return wizard::FilterMode::Schema;
+    case ExportMode::Table: return wizard::FilterMode::Table;
+    case ExportMode::Tablespace: return wizard::FilterMode::Tablespace;
+    case ExportMode::Transportable: break;
+    }
+    return wizard::FilterMode::Other;
+}
+
 QString TfrmExpWizard::linkSuffix() const
 {
     return wizard::LinkSuffix(m_dirPage->cbNetworkLink()->currentText());
@@ -581,10 +611,10 @@ QString TfrmExpWizard::linkSuffix() const
 
 void TfrmExpWizard::rbFullClick()
 {
-    m_metadataFilters.selected.clear();
-    m_dataFilters.selected.clear();
-    m_dataFilters.schemaChoices.clear();
-    m_dataFilters.tableChoices.clear();
+    m_metaFilterPage->clearSelected();
+    m_dataFilterPage->clearSelected();
+    m_dataFilterPage->clearSchemaChoices();
+    m_dataFilterPage->clearTableChoices();
     for (QListWidget *l : {m_lbSchema, m_lbSelSchema, m_lbTables, m_lbSelTables, m_lbSelTbs})
         l->clear();
     const ExportMode m = mode();
@@ -647,6 +677,8 @@ void TfrmExpWizard::pageEntered(int page)
     case tsDir: m_dirPage->enter(m_facts.versionPrefix); break;
     case tsMetaCompr: m_algorithm->setEnabled(compressionAlgorithmInUse(m_facts)); break;
     case tsContent: enterContentPage(); break;
+    case tsMetaFilter: m_metaFilterPage->enter(); break;
+    case tsDataFilter: m_dataFilterPage->enter(); break;
     case tsSchema: enterSchemaPage(); break;
     case tsTable: enterTablePage(); break;
     case tsTablespace: enterTablespacePage(m_lbTbs, m_lbSelTbs); break;
@@ -776,8 +808,8 @@ void TfrmExpWizard::moveSelected(QListWidget *from, QListWidget *to)
 
 void TfrmExpWizard::dataFiltersFollowSchemas()
 {
-    m_dataFilters.selected.clear();
-    m_dataFilters.schemaChoices.clear();
+    m_dataFilterPage->clearSelected();
+    m_dataFilterPage->clearSchemaChoices();
 }
 
 void TfrmExpWizard::bAddSchemaClick()
@@ -804,8 +836,8 @@ void TfrmExpWizard::bAddTableClick()
         }
         m_lbSelTables->addItem(m_lbTables->takeItem(i));
     }
-    m_dataFilters.selected.clear();
-    m_dataFilters.tableChoices.clear();
+    m_dataFilterPage->clearSelected();
+    m_dataFilterPage->clearTableChoices();
 }
 
 void TfrmExpWizard::bDelTableClick()
@@ -820,8 +852,8 @@ void TfrmExpWizard::bDelTableClick()
         else
             delete item; // a table of another schema than the one shown is not listed
     }
-    m_dataFilters.selected.clear();
-    m_dataFilters.tableChoices.clear();
+    m_dataFilterPage->clearSelected();
+    m_dataFilterPage->clearTableChoices();
 }
 
 void TfrmExpWizard::bAddTbsClick()

@@ -8,6 +8,7 @@
 #include "export/ExportChoices.h"
 #include "export/ExportPages.h"
 #include "export/ExportScript.h"
+#include "wizard/FilterCatalog.h"
 #include "wizard/TfrmWizardBase.h"
 
 class QCheckBox;
@@ -22,8 +23,10 @@ class QRadioButton;
 class QSpinBox;
 
 namespace wizard {
+class TDataFilterPage;
 class TDirPage;
-}
+class TMetaFilterPage;
+} // namespace wizard
 
 namespace exportwiz {
 
@@ -66,6 +69,8 @@ public:
     static QString flashbackDisplayFormat() { return flashbackTimeFormat; }
 
     wizard::TDirPage *dirPage() const { return m_dirPage; }
+    wizard::TMetaFilterPage *metaFilterPage() const { return m_metaFilterPage; }
+    wizard::TDataFilterPage *dataFilterPage() const { return m_dataFilterPage; }
     // A control by its name, such as "rbFull" or "lbSelTables".
     template <class T> T *control(const QString &name) const { return findChild<T *>(name); }
 
@@ -107,6 +112,7 @@ private:
     void FormShow();
 
     ExportMode mode() const;
+    wizard::FilterMode filterMode() const;
     QString linkSuffix() const;
     void enterSchemaPage();
     void enterTablePage();
@@ -122,8 +128,6 @@ private:
     SessionFacts m_facts;
     ExportScript m_script;
     double m_jobHandle = -1;
-    wizard::MetadataFilters m_metadataFilters;
-    wizard::DataFilters m_dataFilters;
 
     // Mode page.
     QRadioButton *m_rbFull = nullptr, *m_rbSchema = nullptr, *m_rbTable = nullptr, *m_rbTbs = nullptr,
@@ -139,6 +143,9 @@ private:
     QDateTimeEdit *m_flashTime = nullptr;
     // Directory page.
     wizard::TDirPage *m_dirPage = nullptr;
+    // Filter pages.
+    wizard::TMetaFilterPage *m_metaFilterPage = nullptr;
+    wizard::TDataFilterPage *m_dataFilterPage = nullptr;
     // Compression page.
     QComboBox *m_compression = nullptr;
     QComboBox *m_algorithm = nullptr;

@@ -23,6 +23,15 @@ QListWidget *sortedList(QWidget *parent, const char *name)
     return list;
 }
 
+// Puts many names into a sorted list at once: one sort instead of one sorted insert per name.
+void addSorted(QListWidget *list, QStringList names)
+{
+    names.sort();
+    list->setSortingEnabled(false);
+    list->addItems(names);
+    list->setSortingEnabled(true);
+}
+
 QStringList namesOf(const QListWidget *list)
 {
     QStringList names;
@@ -94,13 +103,14 @@ void TfrmObjList::setNames(const QStringList &available, const QStringList &chos
 {
     m_available->clear();
     m_selected->clear();
-    m_selected->addItems(chosen);
     const QSet<QString> taken(chosen.begin(), chosen.end());
     QStringList left;
+    left.reserve(available.size());
     for (const QString &name : available)
         if (!taken.contains(name))
             left << name;
-    m_available->addItems(left);
+    addSorted(m_selected, chosen);
+    addSorted(m_available, std::move(left));
 }
 
 QStringList TfrmObjList::availableNames() const

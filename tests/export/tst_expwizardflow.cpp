@@ -581,6 +581,12 @@ void tst_ExpWizardFlow::catalogueErrors_data()
     QTest::newRow("entry of the schema page") << "all_users"
                                               << "tsDir"
                                               << "tsSchema";
+    QTest::newRow("entry of the metadata-filter page") << "schema_export_objects"
+                                                       << "tsEstimate"
+                                                       << "tsMetaFilter";
+    QTest::newRow("entry of the data-filter page") << "select username from all_users"
+                                                   << "tsMetaFilter"
+                                                   << "tsDataFilter";
 }
 
 // A catalogue error reaches the standard error box. A failing check leaves the page as it was; a
