@@ -53,6 +53,12 @@ public:
     // limit left no room and no further file name.
     bool finish();
     QString error() const { return m_error; }
+    // Where the writer is in the set, so that a later writer (another process, a restarted job)
+    // goes on from there with resume(): the file being written is appended to.
+    QJsonObject state() const;
+    // files and maxBytes as given to the first writer; password when the set is encrypted.
+    static std::unique_ptr<Writer> resume(QStringList files, qint64 maxBytes, const QString &password,
+                                          const QJsonObject &state);
     // Host paths of the files written.
     QStringList written() const { return m_written; }
     qint64 bytesWritten() const { return m_bytes; }
