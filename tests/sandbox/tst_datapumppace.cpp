@@ -70,18 +70,21 @@ double startExport(const db::SessionPtr &s, const QString &job)
         .toDouble();
 }
 
-// Starts a table-mode import of the table in <dump>.dmp into a new user's schema.
-double startImport(const db::SessionPtr &s, const QString &job, const QString &target, const QString &dump)
+// Starts a table-mode import of the table in the dump files <dump>.dmp into a new user's schema.
+double startImport(const db::SessionPtr &s, const QString &job, const QString &target, const QStringList &dumps)
 {
+    QString files;
+    for (const QString &dump : dumps)
+        files += QStringLiteral("  dbms_datapump.add_file(hd, '%1.dmp', 'DATA_PUMP_DIR');\n").arg(dump);
     execute(s, QStringLiteral("create user %1 identified by copy quota unlimited on users").arg(target));
     return runBlock(s,
                     QStringLiteral("declare hd number;\nbegin\n"
                                    "  hd := dbms_datapump.open('IMPORT', 'TABLE', NULL, '%1');\n"
-                                   "  dbms_datapump.add_file(hd, '%4.dmp', 'DATA_PUMP_DIR');\n"
+                                   "%4"
                                    "  dbms_datapump.add_file(hd, '%2.log', 'DATA_PUMP_DIR', NULL, 3);\n"
                                    "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', '%3');\n"
                                    "  dbms_datapump.start_job(hd);\n  :nh := hd;\nend;")
-                        .arg(job, job.toLower(), target, dump),
+                        .arg(job, job.toLower(), target, files),
                     {}, {QStringLiteral("nh")})
         .value(QStringLiteral("nh"))
         .toDouble();
@@ -151,6 +154,8 @@ private slots:
     void importLoadsAsItRuns();
     void stopThenRestart_data();
     void stopThenRestart();
+    void outOfDumpSpace();
+    void parallelOnARunningJob();
 
 private:
     db::SessionPtr m_system;
@@ -200,7 +205,7 @@ void tst_DataPumpPace::importLoadsAsItRuns()
     const Step steps[] = {{0, 0, "EXECUTING"},     {20, 0, "EXECUTING"},    {34, 2000, "EXECUTING"},
                           {43, 4000, "EXECUTING"}, {50, 6000, "EXECUTING"}, {61, kSourceRows, "COMPLETED"}};
     const double h =
-        startImport(m_system, QStringLiteral("PACED"), QStringLiteral("PACE_PACED"), QStringLiteral("pace"));
+        startImport(m_system, QStringLiteral("PACED"), QStringLiteral("PACE_PACED"), {QStringLiteral("pace")});
     int at = 0;
     double lastBytes = -1;
     int lastPercent = -1;
@@ -254,7 +259,7 @@ void tst_DataPumpPace::stopThenRestart()
                             .arg(operation.left(3), immediate ? QStringLiteral("NOW") : QStringLiteral("LATER"));
     const QString target = job + QStringLiteral("_COPY");
     const double h =
-        exporting ? startExport(m_system, job) : startImport(m_system, job, target, QStringLiteral("pace"));
+        exporting ? startExport(m_system, job) : startImport(m_system, job, target, {QStringLiteral("pace")});
     sandbox::Clock::advance(34000);
     runBlock(m_system, QStringLiteral("begin dbms_datapump.stop_job(:h, %1, 1, 0); end;").arg(immediate),
              {{QStringLiteral("h"), h}}, {});
@@ -286,9 +291,83 @@ void tst_DataPumpPace::stopThenRestart()
 
     // The result is whole and holds no row twice: an export's set imports as the source.
     if (exporting)
-        startImport(m_system, job + QStringLiteral("_CHECK"), target, job.toLower());
+        startImport(m_system, job + QStringLiteral("_CHECK"), target, {job.toLower()});
     QCOMPARE(loadedRows(m_system, target), kSourceRows);
     QCOMPARE(differences(m_system, target), QStringLiteral("0/0"));
+}
+
+void tst_DataPumpPace::outOfDumpSpace()
+{
+    // One 100 KB file and no %U: the rows outgrow the set while the job runs.
+    const double h =
+        runBlock(m_system,
+                 QStringLiteral("declare hd number;\nbegin\n"
+                                "  hd := dbms_datapump.open('EXPORT', 'TABLE', NULL, 'PACE_FULL');\n"
+                                "  dbms_datapump.add_file(hd, 'pace_full.dmp', 'DATA_PUMP_DIR', '100K');\n"
+                                "  dbms_datapump.add_file(hd, 'pace_full.log', 'DATA_PUMP_DIR', NULL, 3);\n"
+                                "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''PACE''');\n"
+                                "  dbms_datapump.start_job(hd);\n  :nh := hd;\nend;"),
+                 {}, {QStringLiteral("nh")})
+            .value(QStringLiteral("nh"))
+            .toDouble();
+    sandbox::Clock::advance(61000);
+    // The attached session sees the job stop, with the error; the job waits, restartable.
+    const QMap<QString, QString> full =
+        runBlock(m_system,
+                 QStringLiteral("declare sts ku$_Status; js varchar2(30); e ku$_LogEntry;\nbegin\n"
+                                "  dbms_datapump.get_status(:h, 12, 0, js, sts);\n  :state := js; :err := NULL;\n"
+                                "  e := sts.error;\n  if e is not null then :err := e(e.first).LogText; end if;\n"
+                                "end;"),
+                 {{QStringLiteral("h"), h}}, {QStringLiteral("state"), QStringLiteral("err")});
+    QCOMPARE(full.value(QStringLiteral("state")), QStringLiteral("STOPPED"));
+    QVERIFY2(
+        full.value(QStringLiteral("err")).startsWith(QLatin1String("ORA-39095: Dump file space has been exhausted")),
+        qPrintable(full.value(QStringLiteral("err"))));
+    QCOMPARE(conn::JobState(m_system, QStringLiteral("SYSTEM"), QStringLiteral("PACE_FULL")),
+             QStringLiteral("NOT RUNNING"));
+    QString log = logText(QStringLiteral("PACE_FULL"));
+    QVERIFY(log.contains(QLatin1String("ORA-39095: Dump file space has been exhausted")));
+    QVERIFY(log.contains(QLatin1String("Job \"SYSTEM\".\"PACE_FULL\" stopped due to fatal error at ")));
+    QVERIFY(!log.contains(QLatin1String(". . exported")));
+
+    // Attached, given more files (a %U template of the same size) and restarted, it completes into them.
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+    const double again = runBlock(m_system,
+                                  QStringLiteral("begin :nh := dbms_datapump.attach('PACE_FULL', 'SYSTEM');\n"
+                                                 "  dbms_datapump.add_file(:nh, 'pace_more%U.dmp', 'DATA_PUMP_DIR');\n"
+                                                 "  dbms_datapump.start_job(:nh);\nend;"),
+                                  {}, {QStringLiteral("nh")})
+                             .value(QStringLiteral("nh"))
+                             .toDouble();
+    QCOMPARE(status(m_system, again).value(QStringLiteral("state")), QStringLiteral("COMPLETED"));
+    log = logText(QStringLiteral("PACE_FULL"));
+    QVERIFY2(log.contains(movedAll(QStringLiteral("exported"), QStringLiteral("SCOTT"))), qPrintable(log));
+    QVERIFY2(log.contains(QLatin1String("/pace_full.dmp\n")) && log.contains(QLatin1String("/pace_more0")),
+             qPrintable(log));
+    startImport(m_system, QStringLiteral("PACE_FULL_CHECK"), QStringLiteral("PACE_FULL_COPY"),
+                {QStringLiteral("pace_full"), QStringLiteral("pace_more%U")});
+    QCOMPARE(loadedRows(m_system, QStringLiteral("PACE_FULL_COPY")), kSourceRows);
+    QCOMPARE(differences(m_system, QStringLiteral("PACE_FULL_COPY")), QStringLiteral("0/0"));
+}
+
+void tst_DataPumpPace::parallelOnARunningJob()
+{
+    // The degree set on a running job is the one it reports, with a worker for each.
+    const double h = startExport(m_system, QStringLiteral("PACE_PARALLEL"));
+    sandbox::Clock::advance(10000);
+    const QMap<QString, QString> st = runBlock(
+        m_system,
+        QStringLiteral("declare sts ku$_Status; js varchar2(30);\nbegin\n  dbms_datapump.set_parallel(:h, 3);\n"
+                       "  dbms_datapump.get_status(:h, 4, 0, js, sts);\n  :ndegree := sts.job_status.degree;\n"
+                       "  :nworkers := sts.job_status.worker_status_list.count;\nend;"),
+        {{QStringLiteral("h"), h}}, {QStringLiteral("ndegree"), QStringLiteral("nworkers")});
+    QCOMPARE(st.value(QStringLiteral("ndegree")).toInt(), 3);
+    QCOMPARE(st.value(QStringLiteral("nworkers")).toInt(), 3);
+    QCOMPARE(rows(m_system, QStringLiteral("select degree from dba_datapump_jobs where job_name = 'PACE_PARALLEL'")),
+             QStringList{QStringLiteral("3")});
+    runBlock(m_system, QStringLiteral("begin dbms_datapump.stop_job(:h, 1, 0, 0); end;"), {{QStringLiteral("h"), h}},
+             {});
 }
 
 QTEST_GUILESS_MAIN(tst_DataPumpPace)

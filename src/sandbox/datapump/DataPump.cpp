@@ -134,6 +134,7 @@ struct Job {
     std::vector<datapump::TableLoad> loads; // the data phase, table by table
     QJsonObject writer;                     // an export writing its rows as it runs: the writer's place
     QStringList setFiles;                   // server paths of the finished dump file set
+    bool outOfSpace = false;                // (not kept) the set filled up during this look
 
     // The share of the run done at a time (epoch ms).
     double fractionAt(qint64 at) const
@@ -514,6 +515,13 @@ void loadRows(SqliteDb &db, const QString &databaseName, bool windows, Job &j, d
         datapump::TableLoads::load(db, j.guid, j.loads, target, wholeSlicesOnly, skipErrors, writer.get());
     if (writer)
         j.writer = writer->state();
+    if (!out.setFull.isEmpty()) {
+        lines << out.setFull;
+        j.message(out.setFull, 39095);
+        ++j.errorCount;
+        j.outOfSpace = true;
+        return;
+    }
     for (const auto &[code, text] : out.errors) {
         lines << text;
         j.message(text, code);
@@ -563,6 +571,26 @@ void stopNow(SqliteDb &db, const QString &databaseName, bool windows, Job &j)
     }
 }
 
+// The export's dump file set is full: the job stops, keeping its master table, so that its owner
+// can attach, add a file and restart it. Sessions attached see it stopped, with the error.
+void stopForSpace(SqliteDb &db, const QString &databaseName, bool windows, Job &j)
+{
+    j.doneMs = j.fraction() * j.runMs;
+    j.runStart = 0;
+    const QString stopped =
+        QStringLiteral("Job \"%1\".\"%2\" stopped due to fatal error at %3").arg(j.owner, j.name, clock());
+    appendLog(db, databaseName, windows, j, {stopped});
+    j.message(stopped);
+    j.termReason = QString::number(3);
+    Job shown = j;
+    shown.state = QStringLiteral("STOPPED");
+    db.scalar(QStringLiteral("UPDATE datapump_attach SET finished = ? WHERE owner_name = ? AND job_name = ? AND "
+                             "finished IS NULL"),
+              {QString::fromUtf8(QJsonDocument(toJson(shown)).toJson(QJsonDocument::Compact)), j.owner, j.name});
+    j.state = QStringLiteral("NOT RUNNING");
+    saveJob(db, j);
+}
+
 // The run is over: the job completes, and goes unless its master table is kept.
 void complete(SqliteDb &db, Job &j)
 {
@@ -594,6 +622,10 @@ bool advance(SqliteDb &db, const QString &databaseName, bool windows, Job &j)
     // A slice is done when its time has passed.
     const double f = j.fraction();
     bool changed = runUpTo(db, databaseName, windows, j, f, true);
+    if (j.outOfSpace) {
+        stopForSpace(db, databaseName, windows, j);
+        return true;
+    }
     if (f >= 1 && j.dataDone()) {
         complete(db, j);
         return true;
@@ -961,15 +993,17 @@ Job &DataPumpCall::attached(int handleArg)
     m_job = loadJob(m_db, it->second.owner, it->second.job);
     if (m_job)
         advance(m_db, m_ctx.profile.name, m_ctx.profile.windows, *m_job);
-    if (m_job && m_job->state != QLatin1String("COMPLETED") && m_job->state != QLatin1String("STOPPED")
-        && m_job->state != QLatin1String("UNDEFINED") && loadJob(m_db, m_job->owner, m_job->name)) {
-        return *m_job;
-    }
+    // A job that ended (or stopped on an error) while this handle was attached ends the handle.
     const QString finished =
         m_db.scalar(QStringLiteral("SELECT finished FROM datapump_attach WHERE session_key = ? AND "
                                    "handle = ?"),
                     {m_pkg.m_sessionKey, m_handle})
             .toString();
+    if (m_job && finished.isEmpty() && m_job->state != QLatin1String("COMPLETED")
+        && m_job->state != QLatin1String("STOPPED") && m_job->state != QLatin1String("UNDEFINED")
+        && loadJob(m_db, m_job->owner, m_job->name)) {
+        return *m_job;
+    }
     // (A failed call changes nothing: the handle stays until it is detached.)
     if (finished.isEmpty())
         throw fail(31626);

@@ -231,7 +231,7 @@ int Writer::table(const QJsonObject &definition)
     return m_tables++;
 }
 
-void Writer::rows(int table, const std::vector<std::vector<QVariant>> &rows)
+size_t Writer::rows(int table, const std::vector<std::vector<QVariant>> &rows)
 {
     // A record stays well inside one file of a size-limited set.
     const qint64 limit = m_maxBytes > 0 ? std::max<qint64>(4096, m_maxBytes / 4) : (qint64(1) << 30);
@@ -252,9 +252,11 @@ void Writer::rows(int table, const std::vector<std::vector<QVariant>> &rows)
         head.setVersion(QDataStream::Qt_6_4);
         head << qint32(table) << qint32(to - from);
         payload += body;
-        record('R', payload, m_options.compressData, m_options.encryptData);
+        if (!record('R', payload, m_options.compressData, m_options.encryptData))
+            return from;
         from = to;
     }
+    return rows.size();
 }
 
 QJsonObject Writer::state() const
@@ -275,8 +277,7 @@ QJsonObject Writer::state() const
                        {QStringLiteral("tables"), m_tables},
                        {QStringLiteral("chunk"), double(m_chunk)},
                        {QStringLiteral("written"), QJsonArray::fromStringList(m_written)},
-                       {QStringLiteral("bytes"), double(m_bytes)},
-                       {QStringLiteral("error"), m_error}};
+                       {QStringLiteral("bytes"), double(m_bytes)}};
 }
 
 std::unique_ptr<Writer> Writer::resume(QStringList files, qint64 maxBytes, const QString &password,
@@ -303,7 +304,6 @@ std::unique_ptr<Writer> Writer::resume(QStringList files, qint64 maxBytes, const
     for (const QJsonValue &v : state[QStringLiteral("written")].toArray())
         w->m_written << v.toString();
     w->m_bytes = qint64(state[QStringLiteral("bytes")].toDouble());
-    w->m_error = state[QStringLiteral("error")].toString();
     if (!w->m_written.isEmpty()) {
         w->m_file = std::make_unique<QFile>(w->m_written.last());
         if (!w->m_file->open(QIODevice::WriteOnly | QIODevice::Append))

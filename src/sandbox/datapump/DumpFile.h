@@ -48,7 +48,8 @@ public:
     void sequence(const QJsonObject &definition);
     // Returns the table's index for its rows.
     int table(const QJsonObject &definition);
-    void rows(int table, const std::vector<std::vector<QVariant>> &rows);
+    // Returns how many of the rows went in: fewer when the set ran out of space (error() says).
+    size_t rows(int table, const std::vector<std::vector<QVariant>> &rows);
     // Ends the set; false (and error() says why) when the files could not be written or the size
     // limit left no room and no further file name.
     bool finish();

@@ -79,31 +79,36 @@ bool insertRow(SqliteDb &db, std::map<int, std::unique_ptr<SqliteStmt>> &inserts
     return true;
 }
 
-// Writes the rows of a slice into the dump file set, a record per run of rows of one table.
-void writeSlice(dump::Writer &writer, std::vector<TableLoad> &loads, const std::vector<std::vector<QVariant>> &slice)
+// Writes the rows of a slice into the dump file set, a record per run of rows of one table, and
+// counts the rows written. Returns how many staged rows were taken: fewer than the slice when the
+// set ran out of space.
+size_t writeSlice(dump::Writer &writer, std::vector<TableLoad> &loads, const std::vector<std::vector<QVariant>> &slice)
 {
-    std::vector<std::vector<QVariant>> batch;
-    int batchTable = -1;
-    auto flush = [&] {
-        if (!batch.empty())
-            writer.rows(loads[size_t(batchTable)].dumpTable, batch);
-        batch.clear();
-    };
-    for (const auto &r : slice) {
-        const int index = r[1].toInt();
-        if (index < 0 || size_t(index) >= loads.size())
-            continue;
-        if (index != batchTable)
-            flush();
-        batchTable = index;
-        const QVariantList values = unpack(r[3].toByteArray());
-        batch.emplace_back(values.begin(), values.end());
-        TableLoad &t = loads[size_t(index)];
-        ++t.consumed;
-        ++t.rows;
-        t.bytes += r[2].toDouble();
+    size_t taken = 0;
+    size_t from = 0;
+    while (from < slice.size()) {
+        const int index = slice[from][1].toInt();
+        size_t to = from;
+        std::vector<std::vector<QVariant>> batch;
+        while (to < slice.size() && slice[to][1].toInt() == index) {
+            const QVariantList values = unpack(slice[to][3].toByteArray());
+            batch.emplace_back(values.begin(), values.end());
+            ++to;
+        }
+        const bool known = index >= 0 && size_t(index) < loads.size();
+        const size_t written = known ? writer.rows(loads[size_t(index)].dumpTable, batch) : batch.size();
+        for (size_t i = 0; known && i < written; ++i) {
+            TableLoad &t = loads[size_t(index)];
+            ++t.consumed;
+            ++t.rows;
+            t.bytes += slice[from + i][2].toDouble();
+        }
+        taken += written;
+        if (written < batch.size())
+            break;
+        from = to;
     }
-    flush();
+    return taken;
 }
 
 // Inserts the rows of a slice into their tables.
@@ -217,12 +222,19 @@ SliceOutcome load(SqliteDb &db, const QString &key, std::vector<TableLoad> &load
                                    {key, kSliceRows});
         if (slice.empty())
             break;
+        size_t taken = slice.size();
         if (writer)
-            writeSlice(*writer, loads, slice);
+            taken = writeSlice(*writer, loads, slice);
         else
             insertSlice(db, loads, slice, skipConstraintErrors, out);
-        db.scalar(QStringLiteral("DELETE FROM datapump_rows WHERE job_key = ? AND seq <= ?"), {key, slice.back()[0]});
-        done += qint64(slice.size());
+        if (taken > 0)
+            db.scalar(QStringLiteral("DELETE FROM datapump_rows WHERE job_key = ? AND seq <= ?"),
+                      {key, slice[taken - 1][0]});
+        done += qint64(taken);
+        if (taken < slice.size()) {
+            out.setFull = writer->error();
+            break;
+        }
     }
     logFinished(loads, out.lines);
     return out;

@@ -75,6 +75,7 @@ const TableLoad *current(const std::vector<TableLoad> &loads);
 struct SliceOutcome {
     QStringList lines;                           // ". . imported" lines of tables finished, in order
     std::vector<std::pair<int, QString>> errors; // ORA number and text of tables that failed
+    QString setFull; // an export's set ran out of space: the error (the rows not written stay staged)
 };
 
 // Moves whole slices until `target` staged rows are consumed: an orderly step finishes the slice
