@@ -1,8 +1,8 @@
 // Export and import throughput of the sandbox's Data Pump jobs on a table of 1,048,576 rows (four
 // columns): a table-mode export into a dump file, then an import of it into another schema.
-// Prints rows per second of each. Uses a temporary TESSARO_SANDBOX_DIR; the jobs run to their
-// end inside START_JOB (speed setting 0), so the time of that call is the time of the work.
-// Goal: 200,000 rows per second each.
+// Prints rows per second of each and, on Linux, the peak resident memory during each job. Uses a
+// temporary TESSARO_SANDBOX_DIR; the jobs run to their end inside START_JOB (speed setting 0), so
+// the time of that call is the time of the work. Goal: 200,000 rows per second each.
 #include "BenchSupport.h"
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <QFile>
+
 #include <cstdio>
 
 namespace {
@@ -22,6 +24,26 @@ void run(const db::SessionPtr &s, const QString &sql)
 {
     db::ParamList none;
     s->connection().execute(sql, none);
+}
+
+// Starts a new peak of the process's resident memory (Linux: VmHWM is reset by clear_refs 5).
+void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// The peak resident memory since the last reset, in MB; -1 where the system does not say.
+double peakMemoryMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
 }
 
 } // namespace
@@ -42,6 +64,7 @@ int main(int argc, char **argv)
     run(s, QStringLiteral("create user BIG_COPY identified by big quota unlimited on users"));
 
     QElapsedTimer t;
+    resetPeakMemory();
     t.start();
     run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'TABLE');\n"
                           "  dbms_datapump.add_file(hd, 'big.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
@@ -49,17 +72,21 @@ int main(int argc, char **argv)
                           "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''BIG_ROWS''');\n"
                           "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;"));
     const qint64 exportNs = t.nsecsElapsed();
+    const double exportMb = peakMemoryMb();
+    resetPeakMemory();
     t.restart();
     run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE');\n"
                           "  dbms_datapump.add_file(hd, 'big.dmp', 'DATA_PUMP_DIR');\n"
                           "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'BIG_COPY');\n"
                           "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;"));
     const qint64 importNs = t.nsecsElapsed();
+    const double importMb = peakMemoryMb();
     const qint64 copied = db::Query::scalar(s, QStringLiteral("select count(*) from big_copy.big_rows")).toLongLong();
     std::printf("rows: %lld (imported %lld)\n", static_cast<long long>(rows), static_cast<long long>(copied));
     std::printf("export: %.3f s, %.0f rows/s (goal 200000)\n", double(exportNs) / 1e9,
                 double(rows) / (double(exportNs) / 1e9));
     std::printf("import: %.3f s, %.0f rows/s (goal 200000)\n", double(importNs) / 1e9,
                 double(copied) / (double(importNs) / 1e9));
+    std::printf("peak memory: export %.0f MB, import %.0f MB\n", exportMb, importMb);
     return copied == rows ? 0 : 1;
 }

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void dataPumpErrorFamilies_data();
     void dataPumpErrorFamilies();
     void dataPumpMovesData();
+    void dataPumpRestartMovesEachRowOnce_data();
+    void dataPumpRestartMovesEachRowOnce();
 
 private:
     int runTool(const QStringList &args, const QString &input, QString &output);
@@ -471,6 +473,77 @@ void tst_TessaroSql::dataPumpErrorFamilies()
         QVERIFY2(entries.contains(detail), qPrintable(out));
     }
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+}
+
+void tst_TessaroSql::dataPumpRestartMovesEachRowOnce_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("definition"); // what the job does besides its dump file
+    QTest::addColumn<QString>("copyCheck");  // run after the restart when the copy needs an import
+    const QString importOf =
+        QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE');\n"
+                       "  dbms_datapump.add_file(hd, '%1.dmp', 'DATA_PUMP_DIR');\n"
+                       "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'ONCE_%2');\n"
+                       "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n");
+    QTest::newRow("export") << "EXPORT"
+                            << "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                               "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP''');\n"
+                            << importOf.arg(QStringLiteral("once_export"), QStringLiteral("EXPORT"));
+    QTest::newRow("import") << "IMPORT"
+                            << "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'ONCE_IMPORT');\n"
+                            << QString();
+}
+
+// A job stopped at once by one process and restarted by another moves every row, and no row twice:
+// the copy equals the source by value.
+void tst_TessaroSql::dataPumpRestartMovesEachRowOnce()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, definition);
+    QFETCH(QString, copyCheck);
+    const QString job = QStringLiteral("ONCE_") + operation;
+    QString out;
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+    const QString prepare =
+        QStringLiteral("create user %1 identified by once quota unlimited on users;\n"
+                       "declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'TABLE');\n"
+                       "  dbms_datapump.add_file(hd, 'once_source.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
+                       "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                       "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP''');\n"
+                       "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;\n/\n")
+            .arg(job);
+    QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX")}, prepare, out), 0);
+
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 60);
+    const QString start =
+        QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('%1', 'TABLE', NULL, '%2');\n"
+                       "  dbms_datapump.add_file(hd, '%3.dmp', 'DATA_PUMP_DIR');\n%4"
+                       "  dbms_datapump.start_job(hd);\n"
+                       "  dbms_datapump.stop_job(hd, immediate => 1, keep_master => 1, delay => 0);\nend;\n/\n"
+                       "select state from user_datapump_jobs where job_name = '%2';\n")
+            .arg(operation, job,
+                 operation == QLatin1String("EXPORT") ? QStringLiteral("once_export") : QStringLiteral("once_source"),
+                 definition);
+    QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX")}, start, out), 0);
+    QCOMPARE(out, QStringLiteral("STATE\nNOT RUNNING\n"));
+
+    sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+    const QString restart = QStringLiteral("variable state varchar2(30)\n"
+                                           "declare hd number; sts ku$_Status; js varchar2(30);\nbegin\n"
+                                           "  hd := dbms_datapump.attach('%1', 'SYSTEM');\n"
+                                           "  dbms_datapump.start_job(hd);\n"
+                                           "  dbms_datapump.get_status(hd, 4, 0, js, sts);\n  :state := js;\nend;\n/\n")
+                                .arg(job);
+    QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX")}, restart + copyCheck, out), 0);
+    QCOMPARE(out, QStringLiteral("state=COMPLETED\n"));
+    const QString compare =
+        QStringLiteral("select (select count(*) from scott.emp) source, (select count(*) from %1.emp) copy, "
+                       "(select count(*) from (select * from scott.emp minus select * from %1.emp)) missing, "
+                       "(select count(*) from (select * from %1.emp minus select * from scott.emp)) extra "
+                       "from dual;\n")
+            .arg(job);
+    QCOMPARE(runTool({QStringLiteral("system/manager@SANDBOX")}, compare, out), 0);
+    QCOMPARE(out, QStringLiteral("SOURCE\tCOPY\tMISSING\tEXTRA\n14\t14\t0\t0\n"));
 }
 
 // A schema export with a subquery and an exclusion filter, read back by its header and imported into

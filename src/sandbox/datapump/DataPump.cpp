@@ -7,6 +7,7 @@
 #include "sandbox/datapump/DataPumpErrors.h"
 #include "sandbox/datapump/DataPumpWork.h"
 #include "sandbox/datapump/DumpFile.h"
+#include "sandbox/datapump/TableLoad.h"
 #include "sandbox/plsql/PlsqlTypes.h"
 #include "sandbox/sql/OraErrors.h"
 #include "sandbox/storage/Catalog.h"
@@ -130,13 +131,26 @@ struct Job {
     qint64 nextSeq = 1;
     QStringList pendingLog; // LOG_ENTRY lines given before the log file exists
     QString termReason;
+    std::vector<datapump::TableLoad> loads; // the data phase, table by table
+    QJsonObject writer;                     // an export writing its rows as it runs: the writer's place
+    QStringList setFiles;                   // server paths of the finished dump file set
+    bool outOfSpace = false;                // (not kept) the set filled up during this look
 
-    double fraction() const
+    // The share of the run done at a time (epoch ms).
+    double fractionAt(qint64 at) const
     {
         if (runMs <= 0)
             return 1;
-        const double done = doneMs + (runStart > 0 ? double(nowMs() - runStart) : 0);
+        const double done = doneMs + (runStart > 0 ? double(at - runStart) : 0);
         return std::clamp(done / runMs, 0.0, 1.0);
+    }
+    double fraction() const { return fractionAt(nowMs()); }
+    // Every table's rows are moved and logged, and an export's set is finished.
+    bool dataDone() const
+    {
+        return writer.isEmpty() && std::all_of(loads.begin(), loads.end(), [](const datapump::TableLoad &t) {
+                   return t.done() && t.logged;
+               });
     }
     const JobSetting *setting(const QString &kind, const QString &n) const
     {
@@ -214,6 +228,10 @@ QJsonObject toJson(const Job &j)
     o[QStringLiteral("nextSeq")] = double(j.nextSeq);
     o[QStringLiteral("pendingLog")] = QJsonArray::fromStringList(j.pendingLog);
     o[QStringLiteral("termReason")] = j.termReason;
+    o[QStringLiteral("loads")] = datapump::TableLoads::toJson(j.loads);
+    o[QStringLiteral("writer")] = j.writer;
+    o[QStringLiteral("setFiles")] = QJsonArray::fromStringList(j.setFiles);
+
     return o;
 }
 
@@ -272,6 +290,11 @@ Job fromJson(const QJsonObject &o)
     for (const QJsonValue &v : o[QStringLiteral("pendingLog")].toArray())
         j.pendingLog << v.toString();
     j.termReason = o[QStringLiteral("termReason")].toString();
+    j.loads = datapump::TableLoads::fromJson(o[QStringLiteral("loads")].toArray());
+    j.writer = o[QStringLiteral("writer")].toObject();
+    for (const QJsonValue &v : o[QStringLiteral("setFiles")].toArray())
+        j.setFiles << v.toString();
+
     return j;
 }
 
@@ -373,6 +396,7 @@ void removeDumpFiles(SqliteDb &db, const QString &databaseName, bool windows, co
 void dropJob(SqliteDb &db, Job &j, const QString &finalState)
 {
     j.state = finalState;
+    datapump::TableLoads::discard(db, j.guid);
     const QString snapshot = QString::fromUtf8(QJsonDocument(toJson(j)).toJson(QJsonDocument::Compact));
     db.scalar(QStringLiteral("UPDATE datapump_attach SET finished = ? WHERE owner_name = ? AND job_name = ?"),
               {snapshot, j.owner, j.name});
@@ -395,61 +419,215 @@ QString oracleDate(const QDateTime &t)
     return t.toString(QStringLiteral("dd-MMM-yy")).toUpper();
 }
 
-// Brings one job up to now; returns true when anything changed.
-bool advance(SqliteDb &db, const QString &databaseName, bool windows, Job &j)
+// The share of an import's run in which it loads its rows: the metadata comes before, the end after.
+constexpr double kDataFrom = 0.4;
+constexpr double kDataTo = 0.9;
+
+// Writes the plan's lines due by run share f; those after the data phase wait for its end.
+void writePlanLines(Job &j, double f, QStringList &lines)
 {
-    const qint64 now = nowMs();
-    bool changed = false;
-    if ((j.state == QLatin1String("STOP PENDING") || j.state == QLatin1String("STOPPING")) && now >= j.stopAt) {
-        j.doneMs += j.runStart > 0 ? double(j.stopAt - j.runStart) : 0;
-        j.runStart = 0;
-        const QString stopped =
-            QStringLiteral("Job \"%1\".\"%2\" stopped by user request at %3").arg(j.owner, j.name, clock());
-        appendLog(db, databaseName, windows, j, {stopped});
-        j.message(stopped);
-        j.termReason = QString::number(3);
-        db.scalar(QStringLiteral("DELETE FROM datapump_attach WHERE owner_name = ? AND job_name = ? AND "
-                                 "finished IS NULL"),
-                  {j.owner, j.name});
-        if (j.stopKeep) {
-            j.state = QStringLiteral("NOT RUNNING");
-            saveJob(db, j);
-        } else {
-            removeDumpFiles(db, databaseName, windows, j);
-            dropJob(db, j, QStringLiteral("STOPPED"));
-        }
-        return true;
-    }
-    if (j.state != QLatin1String("EXECUTING") && j.state != QLatin1String("COMPLETING"))
-        return false;
-    const double f = j.fraction();
-    QStringList lines;
-    while (j.planDone < int(j.plan.size()) && j.plan[size_t(j.planDone)].at <= f) {
+    const double limit = j.dataDone() ? f : std::min(f, kDataFrom);
+    while (j.planDone < int(j.plan.size()) && j.plan[size_t(j.planDone)].at <= limit) {
         const PlanLine &p = j.plan[size_t(j.planDone++)];
         QString text = p.text;
+        if (text == QLatin1String("%FILES%")) {
+            for (const QString &file : j.setFiles) {
+                lines << QStringLiteral("  ") + file;
+                j.message(QStringLiteral("  ") + file);
+            }
+            continue;
+        }
+        if (text == QLatin1String("%END%")) {
+            const QString who = QStringLiteral("\"%1\".\"%2\"").arg(j.owner, j.name);
+            text =
+                j.errorCount > 0
+                    ? QStringLiteral("Job %1 completed with %2 error(s) at %3").arg(who).arg(j.errorCount).arg(clock())
+                    : QStringLiteral("Job %1 successfully completed at %2").arg(who, clock());
+        }
         text.replace(QLatin1String("%TIME%"), clock());
         lines << text;
         j.message(text, p.error);
         if (p.error)
             ++j.errorCount;
-        changed = true;
     }
-    appendLog(db, databaseName, windows, j, lines);
-    if (f >= 1) {
-        j.termReason = QString::number(j.errorCount > 0 ? 2 : 1);
-        j.runStart = 0;
-        j.doneMs = j.runMs;
-        if (j.numberParam(QStringLiteral("KEEP_MASTER"), 0) != 0) {
-            // The master table stays, so the job stays in the views, no longer running.
-            Job done = j;
-            done.state = QStringLiteral("COMPLETED");
-            db.scalar(QStringLiteral("UPDATE datapump_attach SET finished = ? WHERE owner_name = ? AND job_name = ?"),
-                      {QString::fromUtf8(QJsonDocument(toJson(done)).toJson(QJsonDocument::Compact)), j.owner, j.name});
-            j.state = QStringLiteral("NOT RUNNING");
-            saveJob(db, j);
-        } else {
-            dropJob(db, j, QStringLiteral("COMPLETED"));
+}
+
+// Server paths of dump files of the job given by their host paths.
+QStringList serverPathsOf(SqliteDb &db, const QString &databaseName, bool windows, const Job &j,
+                          const QStringList &hostFiles)
+{
+    QStringList out;
+    for (const QString &host : hostFiles)
+        for (const JobFile &f : j.files)
+            if (f.type == 1) {
+                const QString name = QFileInfo(host).fileName();
+                if (hostPathOf(db, databaseName, windows, f.directory, name) == host) {
+                    out << serverPathOf(db, f.directory, name, windows);
+                    break;
+                }
+            }
+    return out;
+}
+
+// The writer of an export that writes its rows as it runs, where it stood.
+std::unique_ptr<dump::Writer> resumeWriter(SqliteDb &db, const QString &databaseName, bool windows, const Job &j)
+{
+    QStringList files;
+    qint64 maxBytes = 0;
+    for (const JobFile &f : j.files)
+        if (f.type == 1) {
+            files << hostPathOf(db, databaseName, windows, f.directory, f.name);
+            if (maxBytes == 0 && !f.size.isEmpty())
+                maxBytes = f.size.toLongLong();
         }
+    const JobSetting *password = j.setting(QStringLiteral("PARAM"), QStringLiteral("ENCRYPTION_PASSWORD"));
+    return dump::Writer::resume(files, maxBytes, password ? password->text : QString(), j.writer);
+}
+
+// The export's rows are all written: the set ends.
+void finishSet(SqliteDb &db, const QString &databaseName, bool windows, Job &j, dump::Writer &writer,
+               QStringList &lines)
+{
+    if (!writer.finish()) {
+        const QString error = writer.error();
+        lines << error;
+        j.message(error, error.mid(4, 5).toInt());
+        ++j.errorCount;
+    }
+    j.setFiles = serverPathsOf(db, databaseName, windows, j, writer.written());
+    j.writer = QJsonObject();
+}
+
+// Moves the rows due by run share f: the data phase's share of the staged rows.
+void loadRows(SqliteDb &db, const QString &databaseName, bool windows, Job &j, double f, bool wholeSlicesOnly,
+              QStringList &lines)
+{
+    if (j.dataDone() || f < kDataFrom)
+        return;
+    const qint64 total = datapump::TableLoads::staged(j.loads);
+    const double share = std::clamp((f - kDataFrom) / (kDataTo - kDataFrom), 0.0, 1.0);
+    const qint64 target = share >= 1 ? total : qint64(std::ceil(share * double(total)));
+    const bool skipErrors = (qint64(j.numberParam(QStringLiteral("DATA_OPTIONS"), 0)) & 1) != 0;
+    std::unique_ptr<dump::Writer> writer;
+    if (!j.writer.isEmpty())
+        writer = resumeWriter(db, databaseName, windows, j);
+    const datapump::TableLoads::SliceOutcome out =
+        datapump::TableLoads::load(db, j.guid, j.loads, target, wholeSlicesOnly, skipErrors, writer.get());
+    if (writer)
+        j.writer = writer->state();
+    if (!out.setFull.isEmpty()) {
+        lines << out.setFull;
+        j.message(out.setFull, 39095);
+        ++j.errorCount;
+        j.outOfSpace = true;
+        return;
+    }
+    for (const auto &[code, text] : out.errors) {
+        lines << text;
+        j.message(text, code);
+        ++j.errorCount;
+    }
+    for (const QString &l : out.lines) {
+        lines << l;
+        j.message(l);
+    }
+    if (writer && datapump::TableLoads::current(j.loads) == nullptr)
+        finishSet(db, databaseName, windows, j, *writer, lines);
+}
+
+// Does the job's work and writes its log up to run share f; true when anything happened.
+bool runUpTo(SqliteDb &db, const QString &databaseName, bool windows, Job &j, double f, bool wholeSlicesOnly)
+{
+    const qint64 consumed = datapump::TableLoads::consumed(j.loads);
+    QStringList lines;
+    writePlanLines(j, f, lines);
+    loadRows(db, databaseName, windows, j, f, wholeSlicesOnly, lines);
+    writePlanLines(j, f, lines);
+    appendLog(db, databaseName, windows, j, lines);
+    return !lines.isEmpty() || datapump::TableLoads::consumed(j.loads) != consumed;
+}
+
+// A requested stop takes effect: the work goes on until then (an orderly stop finishes the slice
+// in hand, an immediate one gives it up), then the job stops, kept or dropped.
+void stopNow(SqliteDb &db, const QString &databaseName, bool windows, Job &j)
+{
+    runUpTo(db, databaseName, windows, j, j.fractionAt(j.stopAt), j.state == QLatin1String("STOPPING"));
+    j.doneMs += j.runStart > 0 ? double(j.stopAt - j.runStart) : 0;
+    j.runStart = 0;
+    const QString stopped =
+        QStringLiteral("Job \"%1\".\"%2\" stopped by user request at %3").arg(j.owner, j.name, clock());
+    appendLog(db, databaseName, windows, j, {stopped});
+    j.message(stopped);
+    j.termReason = QString::number(3);
+    db.scalar(QStringLiteral("DELETE FROM datapump_attach WHERE owner_name = ? AND job_name = ? AND "
+                             "finished IS NULL"),
+              {j.owner, j.name});
+    if (j.stopKeep) {
+        j.state = QStringLiteral("NOT RUNNING");
+        saveJob(db, j);
+    } else {
+        removeDumpFiles(db, databaseName, windows, j);
+        dropJob(db, j, QStringLiteral("STOPPED"));
+    }
+}
+
+// The export's dump file set is full: the job stops, keeping its master table, so that its owner
+// can attach, add a file and restart it. Sessions attached see it stopped, with the error.
+void stopForSpace(SqliteDb &db, const QString &databaseName, bool windows, Job &j)
+{
+    j.doneMs = j.fraction() * j.runMs;
+    j.runStart = 0;
+    const QString stopped =
+        QStringLiteral("Job \"%1\".\"%2\" stopped due to fatal error at %3").arg(j.owner, j.name, clock());
+    appendLog(db, databaseName, windows, j, {stopped});
+    j.message(stopped);
+    j.termReason = QString::number(3);
+    Job shown = j;
+    shown.state = QStringLiteral("STOPPED");
+    db.scalar(QStringLiteral("UPDATE datapump_attach SET finished = ? WHERE owner_name = ? AND job_name = ? AND "
+                             "finished IS NULL"),
+              {QString::fromUtf8(QJsonDocument(toJson(shown)).toJson(QJsonDocument::Compact)), j.owner, j.name});
+    j.state = QStringLiteral("NOT RUNNING");
+    saveJob(db, j);
+}
+
+// The run is over: the job completes, and goes unless its master table is kept.
+void complete(SqliteDb &db, Job &j)
+{
+    j.termReason = QString::number(j.errorCount > 0 ? 2 : 1);
+    j.runStart = 0;
+    j.doneMs = j.runMs;
+    if (j.numberParam(QStringLiteral("KEEP_MASTER"), 0) != 0) {
+        // The master table stays, so the job stays in the views, no longer running.
+        Job done = j;
+        done.state = QStringLiteral("COMPLETED");
+        db.scalar(QStringLiteral("UPDATE datapump_attach SET finished = ? WHERE owner_name = ? AND job_name = ?"),
+                  {QString::fromUtf8(QJsonDocument(toJson(done)).toJson(QJsonDocument::Compact)), j.owner, j.name});
+        j.state = QStringLiteral("NOT RUNNING");
+        saveJob(db, j);
+    } else {
+        dropJob(db, j, QStringLiteral("COMPLETED"));
+    }
+}
+
+// Brings one job up to now; returns true when anything changed.
+bool advance(SqliteDb &db, const QString &databaseName, bool windows, Job &j)
+{
+    if ((j.state == QLatin1String("STOP PENDING") || j.state == QLatin1String("STOPPING")) && nowMs() >= j.stopAt) {
+        stopNow(db, databaseName, windows, j);
+        return true;
+    }
+    if (j.state != QLatin1String("EXECUTING") && j.state != QLatin1String("COMPLETING"))
+        return false;
+    // A slice is done when its time has passed.
+    const double f = j.fraction();
+    bool changed = runUpTo(db, databaseName, windows, j, f, true);
+    if (j.outOfSpace) {
+        stopForSpace(db, databaseName, windows, j);
+        return true;
+    }
+    if (f >= 1 && j.dataDone()) {
+        complete(db, j);
         return true;
     }
     if (f >= 0.95 && j.state == QLatin1String("EXECUTING")) {
@@ -480,8 +658,11 @@ double percentDone(const Job &j)
     if (j.state == QLatin1String("DEFINING"))
         return 0;
     const double f = j.fraction();
-    if (f >= 1 || j.state == QLatin1String("COMPLETED"))
+    if ((f >= 1 && j.dataDone()) || j.state == QLatin1String("COMPLETED"))
         return 100;
+    // An import counts the bytes it has loaded.
+    if (!j.loads.empty())
+        return std::floor(100 * datapump::TableLoads::bytesDone(j.loads) / datapump::TableLoads::totalBytes(j.loads));
     // Percent done counts the data: it moves between the plan's first and last data lines.
     double from = 0.4, to = 0.9;
     for (const PlanLine &p : j.plan)
@@ -509,6 +690,7 @@ void createSchema(SqliteDb &db)
             .toLongLong()
         == 0)
         db.exec(QStringLiteral("ALTER TABLE datapump_jobs ADD COLUMN detail TEXT"));
+    datapump::TableLoads::createSchema(db);
 }
 
 void advanceAll(SqliteDb &db, const QString &databaseName, bool windows)
@@ -811,15 +993,17 @@ Job &DataPumpCall::attached(int handleArg)
     m_job = loadJob(m_db, it->second.owner, it->second.job);
     if (m_job)
         advance(m_db, m_ctx.profile.name, m_ctx.profile.windows, *m_job);
-    if (m_job && m_job->state != QLatin1String("COMPLETED") && m_job->state != QLatin1String("STOPPED")
-        && m_job->state != QLatin1String("UNDEFINED") && loadJob(m_db, m_job->owner, m_job->name)) {
-        return *m_job;
-    }
+    // A job that ended (or stopped on an error) while this handle was attached ends the handle.
     const QString finished =
         m_db.scalar(QStringLiteral("SELECT finished FROM datapump_attach WHERE session_key = ? AND "
                                    "handle = ?"),
                     {m_pkg.m_sessionKey, m_handle})
             .toString();
+    if (m_job && finished.isEmpty() && m_job->state != QLatin1String("COMPLETED")
+        && m_job->state != QLatin1String("STOPPED") && m_job->state != QLatin1String("UNDEFINED")
+        && loadJob(m_db, m_job->owner, m_job->name)) {
+        return *m_job;
+    }
     // (A failed call changes nothing: the handle stays until it is detached.)
     if (finished.isEmpty())
         throw fail(31626);
@@ -1619,7 +1803,18 @@ void DataPumpCall::planRun(const datapump::WorkResult &work)
     j.planDone = 0;
     const bool exporting = j.operation == QLatin1String("EXPORT");
     const bool estimateOnly = j.numberParam(QStringLiteral("ESTIMATE_ONLY"), 0) != 0;
-    j.totalBytes = work.totalBytes;
+    // An import loads its rows as it runs (see advance()); its tables log themselves when loaded.
+    const bool loading = j.operation == QLatin1String("IMPORT") || !work.writerState.isEmpty();
+    j.writer = work.writerState;
+    j.loads.clear();
+    if (loading)
+        for (const datapump::TableResult &t : work.tables) {
+            // Rows loaded at once (a job without run time) count as loaded before the data phase.
+            const double loaded = std::max(0.0, t.bytes - 4096);
+            j.loads.push_back({t.owner, t.name, t.insertSql, t.staged, t.stagedBytes + loaded, 0, t.rows, loaded, false,
+                               false, t.dumpTable});
+        }
+    j.totalBytes = loading ? datapump::TableLoads::totalBytes(j.loads) : work.totalBytes;
     auto line = [&](double at, const QString &text, int error = 0) { j.plan.push_back({at, text, error}); };
     const QString who = quoted(j.owner) + QLatin1Char('.') + quoted(j.name);
     auto size = [](double bytes) {
@@ -1659,7 +1854,7 @@ void DataPumpCall::planRun(const datapump::WorkResult &work)
     const double errorsAt = 0.38;
     for (const auto &[code, text] : work.errors)
         line(errorsAt, text, code);
-    if (!estimateOnly && j.operation != QLatin1String("SQL_FILE"))
+    if (!estimateOnly && exporting && !loading)
         for (size_t i = 0; i < work.tables.size(); ++i) {
             const datapump::TableResult &t = work.tables[i];
             const QString name = quoted(t.owner) + QLatin1Char('.') + quoted(t.name);
@@ -1675,16 +1870,13 @@ void DataPumpCall::planRun(const datapump::WorkResult &work)
             line(0.96,
                  QStringLiteral("******************************************************************************"));
             line(0.97, QStringLiteral("Dump file set for %1.%2 is:").arg(j.owner, j.name));
-            for (const QString &host : work.files)
-                for (const JobFile &f : j.files)
-                    if (f.type == 1) {
-                        const QString name = QFileInfo(host).fileName();
-                        const QString server = serverPathOf(m_db, f.directory, name, m_ctx.profile.windows);
-                        if (hostPathOf(m_db, m_ctx.profile.name, m_ctx.profile.windows, f.directory, name) == host) {
-                            line(0.98, QStringLiteral("  ") + server);
-                            break;
-                        }
-                    }
+            // A set written as the job runs is known at its end.
+            if (loading)
+                line(0.98, QStringLiteral("%FILES%"));
+            else
+                for (const QString &server :
+                     serverPathsOf(m_db, m_ctx.profile.name, m_ctx.profile.windows, j, work.files))
+                    line(0.98, QStringLiteral("  ") + server);
             // A transportable set needs the tablespaces' own data files beside it.
             for (const auto &[tablespace, paths] : work.datafiles) {
                 line(0.98,
@@ -1695,9 +1887,8 @@ void DataPumpCall::planRun(const datapump::WorkResult &work)
             }
         }
     }
-    const int errors = int(work.errors.size());
-    line(1, errors > 0 ? QStringLiteral("Job %1 completed with %2 error(s) at %TIME%").arg(who).arg(errors)
-                       : QStringLiteral("Job %1 successfully completed at %TIME%").arg(who));
+    // The last line counts the errors of the whole run (see writePlanLines()).
+    line(1, QStringLiteral("%END%"));
 }
 
 // The work order of the job for the work engine.
@@ -1714,6 +1905,9 @@ datapump::WorkOrder DataPumpCall::workOrder()
     o.privileged = privileged(j.operation);
     o.settings = j.settings;
     o.profile = m_ctx.profile;
+    // A job with run time loads its rows as it runs; one without loads them at once.
+    if (j.operation != QLatin1String("SQL_FILE") && DataPumpJobs::jobSeconds(m_ctx.profile.name) > 0)
+        o.stageKey = j.guid;
     for (const JobFile &f : j.files) {
         const QString host = hostPathOf(m_db, m_ctx.profile.name, m_ctx.profile.windows, f.directory, f.name);
         if (f.type == 1) {
@@ -1775,8 +1969,12 @@ void DataPumpCall::startJob()
         // The rest of the run takes its share of the database's current speed setting.
         const double left = j.runMs > 0 ? 1 - j.doneMs / j.runMs : 0;
         j.runMs = j.doneMs + left * DataPumpJobs::jobSeconds(m_ctx.profile.name) * 1000;
-        if (number(1) != 0 && j.operation == QLatin1String("IMPORT"))
+        if (number(1) != 0 && j.operation == QLatin1String("IMPORT")) {
             j.message(QStringLiteral("Skipping the current object on restart"));
+            const datapump::TableLoad *current = datapump::TableLoads::current(j.loads);
+            if (current && current->consumed > 0)
+                datapump::TableLoads::skipCurrent(m_db, j.guid, j.loads);
+        }
         appendLog(m_db, m_ctx.profile.name, m_ctx.profile.windows, j,
                   {QStringLiteral("Job %1 restarted at %2")
                        .arg(quoted(j.owner) + QLatin1Char('.') + quoted(j.name), clock())});
@@ -1996,20 +2194,29 @@ Value DataPumpCall::statusValue(int mask)
                                      : r >= 111 ? QStringLiteral("1120")
                                      : r >= 102 ? QStringLiteral("1020")
                                                 : QStringLiteral("1010"));
+            // The first worker does the work (the sandbox's work is serial); it reports the table
+            // it is loading and what it has done of it.
+            const datapump::TableLoad *current = datapump::TableLoads::current(j.loads);
+            const int tablesDone = int(
+                std::count_if(j.loads.begin(), j.loads.end(), [](const datapump::TableLoad &t) { return t.done(); }));
             for (int w = 1; w <= j.degree; ++w) {
+                const bool busy = w == 1;
+                const bool onTable = busy && current;
                 std::vector<Value> f = {
                     Value::ofNumber(w),
                     Value::ofText(QStringLiteral("DW%1").arg(w - 1, 2, 10, QLatin1Char('0'))),
-                    Value::ofText(w == 1 ? QStringLiteral("EXECUTING") : QStringLiteral("WORK WAITING")),
-                    Value::ofText(j.owner),
-                    Value::null(),
+                    Value::ofText(busy ? QStringLiteral("EXECUTING") : QStringLiteral("WORK WAITING")),
+                    Value::ofText(onTable ? current->owner : j.owner),
+                    onTable ? Value::ofText(current->name) : Value::null(),
                     Value::ofText(QStringLiteral("TABLE_DATA")),
                     Value::null(),
-                    Value::ofNumber(0),
-                    Value::ofNumber(0),
-                    Value::ofNumber(0),
-                    Value::ofNumber(0),
-                    Value::ofNumber(pct)};
+                    Value::ofNumber(busy ? tablesDone : 0),
+                    Value::ofNumber(busy ? double(j.loads.size()) : 0),
+                    Value::ofNumber(onTable ? double(current->rows) : 0),
+                    Value::ofNumber(onTable ? current->bytes : 0),
+                    Value::ofNumber(!onTable ? (busy ? pct : 0)
+                                             : std::floor(100.0 * double(current->consumed)
+                                                          / double(std::max<qint64>(1, current->staged))))};
                 if (r >= 102)
                     f.push_back(Value::ofNumber(j.degree));
                 if (r >= 111)
@@ -2035,8 +2242,10 @@ Value DataPumpCall::statusValue(int mask)
         status = composite(
             QStringLiteral("KU$_JOBSTATUS") + typeSuffix,
             {Value::ofText(j.name), Value::ofText(j.operation), Value::ofText(j.mode),
-             Value::ofNumber(std::floor(j.totalBytes * pct / 100)), Value::ofNumber(j.totalBytes), Value::ofNumber(pct),
-             Value::ofNumber(running ? j.degree : 0), Value::ofNumber(j.errorCount), Value::ofText(stateShown),
+             Value::ofNumber(j.loads.empty() ? std::floor(j.totalBytes * pct / 100)
+                                             : datapump::TableLoads::bytesDone(j.loads)),
+             Value::ofNumber(j.totalBytes), Value::ofNumber(pct), Value::ofNumber(running ? j.degree : 0),
+             Value::ofNumber(j.errorCount), Value::ofText(stateShown),
              Value::ofNumber(j.plan.empty() ? 0 : (j.fraction() >= 0.95 ? 2 : 1)), Value::ofNumber(j.restartCount),
              workers.empty() ? Value::null()
                              : collection(QStringLiteral("KU$_WORKERSTATUSLIST") + typeSuffix.left(4), workers),

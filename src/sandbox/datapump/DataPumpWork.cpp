@@ -5,6 +5,7 @@
 
 #include "db/DbError.h"
 #include "sandbox/datapump/DumpFile.h"
+#include "sandbox/datapump/TableLoad.h"
 #include "sandbox/storage/Catalog.h"
 #include "sandbox/storage/ExportPaths.h"
 #include "sandbox/storage/SqliteDb.h"
@@ -477,6 +478,10 @@ WorkResult Work::exportJob()
     std::optional<dump::Writer> writer;
     if (!estimateOnly)
         writer.emplace(m_order.dumpFiles, m_order.maxFileBytes, items, options);
+    // A job with run time writes its definitions now and its rows as it runs (see TableLoad.h).
+    std::unique_ptr<RowStager> stager;
+    if (writer && !m_order.stageKey.isEmpty())
+        stager = std::make_unique<RowStager>(m_db, m_order.stageKey);
 
     // Schemas travel with their user definitions when a privileged user exports them, unless
     // USER_METADATA says otherwise.
@@ -759,6 +764,13 @@ WorkResult Work::exportJob()
                     continue;
                 if (!inChosenPartition(row))
                     continue;
+                if (stager) {
+                    const double bytes = rowBytes(row);
+                    stager->stage(int(result.tables.size()), bytes, QVariantList(row.begin(), row.end()));
+                    ++tr.staged;
+                    tr.stagedBytes += bytes;
+                    continue;
+                }
                 tr.bytes += rowBytes(row);
                 ++tr.rows;
                 if (writer) {
@@ -773,14 +785,18 @@ WorkResult Work::exportJob()
                 writer->rows(index, chunk);
         }
         tr.bytes += 4096;
-        result.totalBytes += estimateOnly ? std::max(65536.0, tr.bytes) : tr.bytes;
+        tr.dumpTable = index;
+        result.totalBytes += estimateOnly ? std::max(65536.0, tr.bytes) : tr.bytes + tr.stagedBytes;
         result.tables.push_back(tr);
     }
     if (anyObjectGrant)
         result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/GRANT/OWNER_GRANT/OBJECT_GRANT");
     if (anyRefConstraint)
         result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/CONSTRAINT/REF_CONSTRAINT");
-    if (writer) {
+    if (stager) {
+        result.writerState = writer->state();
+        result.files = writer->written();
+    } else if (writer) {
         if (!writer->finish())
             result.errors.push_back({writer->error().mid(4, 5).toInt(), writer->error()});
         result.files = writer->written();
@@ -1319,15 +1335,19 @@ WorkResult Work::importJob()
                 marks << QStringLiteral("?");
             }
         }
-        inserts[index] = m_db.prepare(
+        const QString insertSql =
             QStringLiteral("INSERT INTO main.%1(%2) VALUES (%3)")
-                .arg(Catalog::storageName(owner, name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+                .arg(Catalog::storageName(owner, name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        inserts[index] = m_db.prepare(insertSql);
         state[index] = 1;
-        result.tables.push_back({owner, name, 0, 4096});
+        result.tables.push_back({owner, name, 0, 4096, insertSql});
         tables[index][QStringLiteral("resultIndex")] = int(result.tables.size() - 1);
     };
 
     const bool skipConstraintErrors = (qint64(numberParam(QStringLiteral("DATA_OPTIONS"), 0)) & 1) != 0;
+    std::unique_ptr<RowStager> stager;
+    if (!m_order.stageKey.isEmpty() && !sqlFile)
+        stager = std::make_unique<RowStager>(m_db, m_order.stageKey);
     auto onRows = [&](int index, const std::vector<std::vector<QVariant>> &rows) {
         if (index < 0 || size_t(index) >= tables.size() || state[size_t(index)] != 1 || sqlFile)
             return;
@@ -1337,6 +1357,20 @@ WorkResult Work::importJob()
         TableResult &tr = result.tables[size_t(tables[size_t(index)][QStringLiteral("resultIndex")].toInt())];
         SqliteStmt &insert = *inserts[size_t(index)];
         const QStringList &cols = targetColumns[size_t(index)];
+        if (stager) {
+            const int resultIndex = tables[size_t(index)][QStringLiteral("resultIndex")].toInt();
+            for (const auto &row : rows) {
+                QVariantList values;
+                for (size_t i = 0; i < row.size() && i < size_t(cols.size()); ++i)
+                    if (!cols[int(i)].isEmpty())
+                        values << row[i];
+                const double bytes = rowBytes(row);
+                stager->stage(resultIndex, bytes, values);
+                ++tr.staged;
+                tr.stagedBytes += bytes;
+            }
+            return;
+        }
         for (const auto &row : rows) {
             insert.reset();
             int bind = 0;

@@ -10,6 +10,7 @@
 #include "sandbox/storage/DatabaseProfile.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -46,6 +47,9 @@ struct WorkOrder {
     QStringList dumpFiles; // host paths of the dump files (%U templates kept)
     qint64 maxFileBytes = 0;
     QString sqlFile; // host path of the SQL file
+    // When set, an import keeps the rows it reads under this key for the job to load as it runs
+    // (see TableLoad.h) instead of loading them at once.
+    QString stageKey;
     DatabaseProfile profile;
 };
 
@@ -54,6 +58,10 @@ struct TableResult {
     QString name;
     qint64 rows = 0;
     double bytes = 0;
+    QString insertSql;      // an import's INSERT into the table's storage
+    qint64 staged = 0;      // an import's rows kept for loading later
+    double stagedBytes = 0; // their size
+    int dumpTable = -1;     // an export's table in the dump file set
 };
 
 struct WorkResult {
@@ -64,6 +72,8 @@ struct WorkResult {
     // The data files of each transported tablespace, for the log: "ARCHIVE" -> its server paths.
     std::vector<std::pair<QString, QStringList>> datafiles;
     double totalBytes = 0;
+    // An export that writes its rows as it runs: where its writer stands (see dump::Writer::state()).
+    QJsonObject writerState;
 };
 
 // A failure that stops the job from starting (the START_JOB call fails with it).

@@ -3,6 +3,7 @@
 #include "sandbox/datapump/DataPumpErrors.h"
 
 #include <QDataStream>
+#include <QJsonArray>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -230,7 +231,7 @@ int Writer::table(const QJsonObject &definition)
     return m_tables++;
 }
 
-void Writer::rows(int table, const std::vector<std::vector<QVariant>> &rows)
+size_t Writer::rows(int table, const std::vector<std::vector<QVariant>> &rows)
 {
     // A record stays well inside one file of a size-limited set.
     const qint64 limit = m_maxBytes > 0 ? std::max<qint64>(4096, m_maxBytes / 4) : (qint64(1) << 30);
@@ -251,9 +252,64 @@ void Writer::rows(int table, const std::vector<std::vector<QVariant>> &rows)
         head.setVersion(QDataStream::Qt_6_4);
         head << qint32(table) << qint32(to - from);
         payload += body;
-        record('R', payload, m_options.compressData, m_options.encryptData);
+        if (!record('R', payload, m_options.compressData, m_options.encryptData))
+            return from;
         from = to;
     }
+    return rows.size();
+}
+
+QJsonObject Writer::state() const
+{
+    if (m_file)
+        m_file->flush();
+    QJsonObject items;
+    for (const auto &[code, value] : m_items)
+        items[QString::number(code)] = value;
+    return QJsonObject{{QStringLiteral("items"), items},
+                       {QStringLiteral("compressData"), m_options.compressData},
+                       {QStringLiteral("compressMetadata"), m_options.compressMetadata},
+                       {QStringLiteral("encryptData"), m_options.encryptData},
+                       {QStringLiteral("encryptMetadata"), m_options.encryptMetadata},
+                       {QStringLiteral("salt"), QString::fromLatin1(m_salt.toHex())},
+                       {QStringLiteral("fileNumber"), m_fileNumber},
+                       {QStringLiteral("templateIndex"), m_templateIndex},
+                       {QStringLiteral("tables"), m_tables},
+                       {QStringLiteral("chunk"), double(m_chunk)},
+                       {QStringLiteral("written"), QJsonArray::fromStringList(m_written)},
+                       {QStringLiteral("bytes"), double(m_bytes)}};
+}
+
+std::unique_ptr<Writer> Writer::resume(QStringList files, qint64 maxBytes, const QString &password,
+                                       const QJsonObject &state)
+{
+    Options options;
+    options.compressData = state[QStringLiteral("compressData")].toBool();
+    options.compressMetadata = state[QStringLiteral("compressMetadata")].toBool();
+    options.encryptData = state[QStringLiteral("encryptData")].toBool();
+    options.encryptMetadata = state[QStringLiteral("encryptMetadata")].toBool();
+    const QJsonObject itemObject = state[QStringLiteral("items")].toObject();
+    HeaderItems items;
+    for (auto it = itemObject.begin(); it != itemObject.end(); ++it)
+        items[it.key().toInt()] = it.value().toString();
+    auto w = std::make_unique<Writer>(std::move(files), maxBytes, std::move(items), Options{});
+    w->m_options = options;
+    w->m_salt = QByteArray::fromHex(state[QStringLiteral("salt")].toString().toLatin1());
+    if (options.encryptData || options.encryptMetadata)
+        w->m_key = deriveKey(password, w->m_salt);
+    w->m_fileNumber = state[QStringLiteral("fileNumber")].toInt();
+    w->m_templateIndex = state[QStringLiteral("templateIndex")].toInt();
+    w->m_tables = state[QStringLiteral("tables")].toInt();
+    w->m_chunk = quint64(state[QStringLiteral("chunk")].toDouble());
+    for (const QJsonValue &v : state[QStringLiteral("written")].toArray())
+        w->m_written << v.toString();
+    w->m_bytes = qint64(state[QStringLiteral("bytes")].toDouble());
+    if (!w->m_written.isEmpty()) {
+        w->m_file = std::make_unique<QFile>(w->m_written.last());
+        if (!w->m_file->open(QIODevice::WriteOnly | QIODevice::Append))
+            w->m_error = errors::line(31641, QFileInfo(w->m_written.last()).fileName());
+    }
+    return w;
 }
 
 bool Writer::finish()

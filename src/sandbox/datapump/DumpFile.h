@@ -48,11 +48,18 @@ public:
     void sequence(const QJsonObject &definition);
     // Returns the table's index for its rows.
     int table(const QJsonObject &definition);
-    void rows(int table, const std::vector<std::vector<QVariant>> &rows);
+    // Returns how many of the rows went in: fewer when the set ran out of space (error() says).
+    size_t rows(int table, const std::vector<std::vector<QVariant>> &rows);
     // Ends the set; false (and error() says why) when the files could not be written or the size
     // limit left no room and no further file name.
     bool finish();
     QString error() const { return m_error; }
+    // Where the writer is in the set, so that a later writer (another process, a restarted job)
+    // goes on from there with resume(): the file being written is appended to.
+    QJsonObject state() const;
+    // files and maxBytes as given to the first writer; password when the set is encrypted.
+    static std::unique_ptr<Writer> resume(QStringList files, qint64 maxBytes, const QString &password,
+                                          const QJsonObject &state);
     // Host paths of the files written.
     QStringList written() const { return m_written; }
     qint64 bytesWritten() const { return m_bytes; }
