@@ -189,8 +189,12 @@ void TDataFilterPage::clearSelected()
 void TDataFilterPage::showAvailable()
 {
     m_available->clear();
-    for (const QString &name : m_filters.available)
-        m_available->addTopLevelItem(new QTreeWidgetItem({name, commentOf(name)}));
+    for (const QString &name : m_filters.available) {
+        auto *item = new QTreeWidgetItem({name, commentOf(name)});
+        item->setToolTip(0, commentOf(name)); // the whole comment where its column cuts it short
+        item->setToolTip(1, commentOf(name));
+        m_available->addTopLevelItem(item);
+    }
 }
 
 void TDataFilterPage::showSelected()

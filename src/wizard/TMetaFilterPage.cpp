@@ -173,6 +173,8 @@ void TMetaFilterPage::showAvailable()
     items.reserve(m_filters.available.size());
     for (const MetadataTypeRow &row : m_filters.available) {
         auto *item = new QTreeWidgetItem({row.objectType, row.comment, row.named});
+        item->setToolTip(0, row.comment); // the whole comment where its column cuts it short
+        item->setToolTip(1, row.comment);
         if (row.named == QLatin1String("Y"))
             for (int c = 0; c < 3; ++c)
                 item->setBackground(c, namedRowColour);
