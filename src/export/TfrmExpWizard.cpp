@@ -8,6 +8,7 @@
 #include "ui/Interaction.h"
 #include "ui/Paths.h"
 #include "ui/Shell.h"
+#include "wizard/ListHelpers.h"
 #include "wizard/PlsqlText.h"
 #include "wizard/TDataFilterPage.h"
 #include "wizard/TDirPage.h"
@@ -68,22 +69,8 @@ QPushButton *plainButton(const QString &text, const QString &name, QWidget *pare
     return b;
 }
 
-QStringList itemsOf(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-// Puts many entries into a sorted list at once: one sort instead of one sorted insert per entry.
-void addSorted(QListWidget *list, QStringList entries)
-{
-    entries.sort();
-    list->setSortingEnabled(false);
-    list->addItems(entries);
-    list->setSortingEnabled(true);
-}
+using wizard::addSorted;
+using wizard::itemsOf;
 
 QStringList itemsOf(const QComboBox *combo)
 {

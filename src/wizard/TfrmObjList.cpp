@@ -1,6 +1,8 @@
 // The name picker.
 #include "wizard/TfrmObjList.h"
 
+#include "wizard/ListHelpers.h"
+
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -21,23 +23,6 @@ QListWidget *sortedList(QWidget *parent, const char *name)
     list->setSortingEnabled(true);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     return list;
-}
-
-// Puts many names into a sorted list at once: one sort instead of one sorted insert per name.
-void addSorted(QListWidget *list, QStringList names)
-{
-    names.sort();
-    list->setSortingEnabled(false);
-    list->addItems(names);
-    list->setSortingEnabled(true);
-}
-
-QStringList namesOf(const QListWidget *list)
-{
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names << list->item(i)->text();
-    return names;
 }
 
 } // namespace
@@ -115,12 +100,12 @@ void TfrmObjList::setNames(const QStringList &available, const QStringList &chos
 
 QStringList TfrmObjList::availableNames() const
 {
-    return namesOf(m_available);
+    return itemsOf(m_available);
 }
 
 QStringList TfrmObjList::chosenNames() const
 {
-    return namesOf(m_selected);
+    return itemsOf(m_selected);
 }
 
 void TfrmObjList::bAddClick()
