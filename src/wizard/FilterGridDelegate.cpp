@@ -2,11 +2,14 @@
 #include "wizard/FilterGridDelegate.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -34,6 +37,75 @@ QList<int> highlightedRows(const QTreeWidget *tree)
         if (tree->topLevelItem(i)->isSelected())
             rows << i;
     return rows;
+}
+
+namespace {
+
+// A read-only column whose text wraps at the column's width.
+class WrappingDelegate : public QStyledItemDelegate {
+public:
+    WrappingDelegate(QTreeWidget *tree, int column) : QStyledItemDelegate(tree), m_tree(tree), m_column(column) {}
+
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::WrapText;
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem wrapped = option;
+        initStyleOption(&wrapped, index);
+        const int width = m_tree->columnWidth(m_column);
+        // The style's text margins (as QCommonStyle draws item text) and a little air around the lines.
+        const int textWidth = std::max(width - 2 * textMargin(), 20);
+        const QRect text = wrapped.fontMetrics.boundingRect(QRect(0, 0, textWidth, 1 << 20),
+                                                            Qt::TextWordWrap | Qt::AlignLeft, wrapped.text);
+        return QSize(width, text.height() + 8);
+    }
+
+private:
+    int textMargin() const { return m_tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_tree) + 2; }
+
+    QTreeWidget *m_tree;
+    int m_column;
+};
+
+// Calls back when the watched widget changes size.
+class ResizeWatcher : public QObject {
+public:
+    ResizeWatcher(QObject *parent, std::function<void()> resized) : QObject(parent), m_resized(std::move(resized)) {}
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
+
+} // namespace
+
+void wrapColumn(QTreeWidget *tree, int column)
+{
+    tree->setWordWrap(true);
+    tree->setUniformRowHeights(false);
+    tree->setItemDelegateForColumn(column, new WrappingDelegate(tree, column));
+    // Row heights are kept once measured: a new column width (dragged, or the list itself resized)
+    // measures them again, once the header has settled.
+    auto relayout = [tree] {
+        QMetaObject::invokeMethod(
+            tree, [tree] { tree->doItemsLayout(); }, Qt::QueuedConnection);
+    };
+    QObject::connect(tree->header(), &QHeaderView::sectionResized, tree, [relayout, column](int section) {
+        if (section == column)
+            relayout();
+    });
+    tree->viewport()->installEventFilter(new ResizeWatcher(tree->viewport(), relayout));
 }
 
 FilterGridDelegate::FilterGridDelegate(QObject *parent) : QStyledItemDelegate(parent)

@@ -16,6 +16,9 @@ namespace wizard {
 QTreeWidget *filterTree(QWidget *parent, const QString &name, const QStringList &columns);
 // The indexes of the highlighted rows, top to bottom.
 QList<int> highlightedRows(const QTreeWidget *tree);
+// Draws the list's text column wrapped at the column's width, each row as tall as its text needs;
+// rows are laid out again when the column changes width.
+void wrapColumn(QTreeWidget *tree, int column);
 
 class FilterGridDelegate : public QStyledItemDelegate {
     Q_OBJECT

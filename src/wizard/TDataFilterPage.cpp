@@ -40,12 +40,13 @@ int valueColumnOf(const QString &filterName)
 TDataFilterPage::TDataFilterPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DataFilterPage"));
+    // Room for the comments and for the selected filters' four visible columns side by side.
+    setMinimumWidth(820);
     m_available =
         filterTree(this, QStringLiteral("tvDataFilters"), {QStringLiteral("Filter Name"), QStringLiteral("Comment")});
-    m_available->setWordWrap(true);
-    m_available->setUniformRowHeights(false);
+    wrapColumn(m_available, 1);
     m_available->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_available->setColumnWidth(0, 110);
+    m_available->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_selected = filterTree(this, QStringLiteral("tvDataFiltersSelected"),
                             {QStringLiteral("Filter Name"), QStringLiteral("Include Table Rows?"),
                              QStringLiteral("Partition List"), QStringLiteral("Sample Percent"),
@@ -53,6 +54,8 @@ TDataFilterPage::TDataFilterPage(QWidget *parent) : QWidget(parent)
     m_selected->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                                 | QAbstractItemView::EditKeyPressed);
     m_selected->setColumnWidth(dcName, 110);
+    for (int c = dcIncludeRows; c <= dcSchema; ++c)
+        m_selected->setColumnWidth(c, 100);
     for (int c = dcIncludeRows; c <= dcSubquery; ++c)
         m_selected->setColumnHidden(c, true);
     m_add = new QPushButton(QStringLiteral(">>"), this);
@@ -111,8 +114,8 @@ TDataFilterPage::TDataFilterPage(QWidget *parent) : QWidget(parent)
     moves->addStretch(1);
     grid->addLayout(moves, 1, 1);
     grid->addWidget(m_selected, 1, 2);
-    grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(2, 3);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 6, 0, 0);

@@ -29,14 +29,16 @@ const QString viewsAsTables = QStringLiteral("VIEWS_AS_TABLES");
 TMetaFilterPage::TMetaFilterPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("MetaFilterPage"));
+    // Room for the comments and for the selected filters' three columns side by side.
+    setMinimumWidth(820);
     m_filterMode = new QComboBox(this);
     m_filterMode->setObjectName(QStringLiteral("cbFilterMode"));
     m_filterMode->addItems(metadataFilterModes());
     m_objTypes = filterTree(this, QStringLiteral("tlObjTypes"),
                             {QStringLiteral("Object Types"), QStringLiteral("Comment"), QStringLiteral("Named")});
     m_objTypes->setColumnHidden(2, true);
-    m_objTypes->setWordWrap(true);
-    m_objTypes->setUniformRowHeights(false);
+    wrapColumn(m_objTypes, 0);
+    wrapColumn(m_objTypes, 1);
     m_objTypes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_objTypes->header()->setStretchLastSection(false);
     m_objTypes->header()->setSectionResizeMode(0, QHeaderView::Interactive);
@@ -49,7 +51,9 @@ TMetaFilterPage::TMetaFilterPage(QWidget *parent) : QWidget(parent)
     m_filterList->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                                   | QAbstractItemView::EditKeyPressed);
     m_filterList->setColumnWidth(fcObjectType, 110);
-    m_filterList->setColumnWidth(fcKind, 105);
+    m_filterList->setColumnWidth(fcKind, 120);
+    m_filterList->header()->setStretchLastSection(false);
+    m_filterList->header()->setSectionResizeMode(fcExpression, QHeaderView::Stretch);
     m_legend = new QLabel(QStringLiteral("Legend: Basic Metadata Filter"), this);
     m_legend->setObjectName(QStringLiteral("lLegend"));
     m_legend->setAutoFillBackground(true);

@@ -2,6 +2,7 @@
 // the SQL colouring.
 #include "AppFixture.h"
 #include "wizard/SqlHighlighter.h"
+#include "wizard/TDataFilterPage.h"
 #include "wizard/TfrmFilterExpr.h"
 #include "wizard/TfrmObjList.h"
 
@@ -9,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QHeaderView>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace wizard;
@@ -23,6 +26,7 @@ private Q_SLOTS:
     void colouring_data();
     void colouring();
     void colouringAcrossLines();
+    void commentsShowWhole();
 };
 
 void tst_FilterDialogs::pickerMovesHighlightedNames()
@@ -130,4 +134,39 @@ void tst_FilterDialogs::colouringAcrossLines()
 }
 
 QTEST_MAIN(tst_FilterDialogs)
+void tst_FilterDialogs::commentsShowWhole()
+{
+    // Each available filter's comment wraps at its column and its row is tall enough for all of it,
+    // also after the list changes width.
+    wizard::TDataFilterPage page;
+    page.show();
+    QTreeWidget *list = page.tvDataFilters();
+    QCOMPARE(list->topLevelItemCount(), 4);
+    int previousWidth = 0;
+    for (int pageWidth : {820, 1400}) {
+        page.resize(pageWidth, 400);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const int width = list->columnWidth(1);
+        QVERIFY(width > previousWidth);
+        previousWidth = width;
+        // The width the style draws item text in: its focus-frame margin and one pixel on each side.
+        const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        QVector<int> heights;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = list->topLevelItem(i);
+            const int cell = list->visualItemRect(item).height();
+            const int text =
+                list->fontMetrics()
+                    .boundingRect(QRect(0, 0, width - 2 * margin, 1 << 20), Qt::TextWordWrap, item->text(1))
+                    .height();
+            QVERIFY2(cell >= text, qPrintable(item->text(0)));
+            QVERIFY2(cell <= text + list->fontMetrics().height(), qPrintable(item->text(0)));
+            heights << cell;
+        }
+        // SUBQUERY's long comment takes several lines, INCLUDE_ROWS's few.
+        QVERIFY(heights.at(3) > 2 * heights.at(0));
+    }
+}
+
 #include "tst_filterdialogs.moc"
