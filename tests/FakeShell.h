@@ -35,6 +35,7 @@ public:
     QWidget *addChild(QWidget *child) override
     {
         m_children << child;
+        QObject::connect(child, &QObject::destroyed, &m_frame, [this, child] { m_children.removeAll(child); });
         return child;
     }
     QList<QWidget *> childWindows() const override { return m_children; }

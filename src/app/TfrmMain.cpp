@@ -11,6 +11,8 @@
 #include "connect/TPasswordDlg.h"
 #include "export/ExportCommands.h"
 #include "files/ObjectCommands.h"
+#include "monitor/MonitorCommands.h"
+#include "monitor/TfrmOraJob.h"
 #include "navigator/Navigator.h"
 #include "ui/CommandRunner.h"
 #include "ui/ImageList.h"
@@ -142,6 +144,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
             [this, objects] { runCommand([objects] { objects->actNewDirExecute(); }); });
     connect(action(ui::cmd::actNewLink), &QAction::triggered, this,
             [this, objects] { runCommand([objects] { objects->actNewLinkExecute(); }); });
+    auto *monitors = new monitor::MonitorCommands(*this, m_navigator, this);
+    connect(action(ui::cmd::actOpenJob), &QAction::triggered, this,
+            [this, monitors] { runCommand([monitors] { monitors->actOpenJobExecute(); }); });
+    connect(action(ui::cmd::actDelJob), &QAction::triggered, this,
+            [this, monitors] { runCommand([monitors] { monitors->actDelJobExecute(); }); });
     auto *exports = new exportwiz::ExportCommands(*this, m_navigator, this);
     connect(action(ui::cmd::actNewExpJob), &QAction::triggered, this,
             [this, exports] { runCommand([exports] { exports->actNewExpJobExecute(); }); });
@@ -633,9 +640,10 @@ QWidget *TfrmMain::activeChild() const
     return sub ? sub->widget() : nullptr;
 }
 
-QWidget *TfrmMain::OpenJobMonitor(const db::SessionPtr &, const QString &, const QString &, double, const QString &)
+QWidget *TfrmMain::OpenJobMonitor(const db::SessionPtr &session, const QString &owner, const QString &captionSuffix,
+                                  double jobHandle, const QString &jobName)
 {
-    return nullptr; // the program has no job monitor window yet
+    return monitor::OpenJobMonitor(*this, session, owner, captionSuffix, jobHandle, jobName);
 }
 
 QList<QWidget *> TfrmMain::childWindows() const

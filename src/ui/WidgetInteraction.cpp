@@ -77,19 +77,29 @@ QString askFileName(const FileDialogSpec &spec, QFileDialog::AcceptMode mode)
     return dialog.selectedFiles().constFirst();
 }
 
+// Messages break their lines with carriage returns as well as line feeds; a box shows both as breaks.
+QString shownText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
 } // namespace
 
 void WidgetInteraction::message(MessageIcon icon, const QString &text)
 {
     hideSplashWindow();
-    QMessageBox box(boxIcon(icon), applicationTitle, text, QMessageBox::Ok, parentWindow());
+    QMessageBox box(boxIcon(icon), applicationTitle, shownText(text), QMessageBox::Ok, parentWindow());
     box.exec();
 }
 
 bool WidgetInteraction::askYesNo(MessageIcon icon, const QString &text)
 {
     hideSplashWindow();
-    QMessageBox box(boxIcon(icon), applicationTitle, text, QMessageBox::Yes | QMessageBox::No, parentWindow());
+    QMessageBox box(boxIcon(icon), applicationTitle, shownText(text), QMessageBox::Yes | QMessageBox::No,
+                    parentWindow());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
@@ -97,7 +107,7 @@ bool WidgetInteraction::askYesNo(MessageIcon icon, const QString &text)
 void WidgetInteraction::errorBox(const QString &text)
 {
     hideSplashWindow();
-    QMessageBox box(QMessageBox::Critical, applicationTitle, text, QMessageBox::Ok, parentWindow());
+    QMessageBox box(QMessageBox::Critical, applicationTitle, shownText(text), QMessageBox::Ok, parentWindow());
     box.exec();
 }
 
