@@ -30,4 +30,17 @@ int DbError::parseOraCode(const QString &text)
     return i > 4 ? code : 0;
 }
 
+bool DbError::sessionLost() const
+{
+    switch (m_oraCode) {
+    case 28:
+    case 1012:
+    case 2396:
+    case 3113:
+    case 3114:
+    case 3135: return true;
+    default: return false;
+    }
+}
+
 } // namespace db

@@ -19,6 +19,10 @@ public:
 
     // The ORA number at the start of a text ("ORA-00942: ..." gives 942), or 0.
     static int parseOraCode(const QString &text);
+    // True for the errors that mean the session is gone: end of the channel (ORA-03113), not
+    // connected (ORA-03114), connection lost (ORA-03135), session killed (ORA-00028), not logged on
+    // (ORA-01012), idle time exceeded (ORA-02396). Nothing more will work on that session.
+    bool sessionLost() const;
 
 private:
     QString m_message;

@@ -36,8 +36,10 @@ void bringToFront(QWidget *window)
             frame->mdiArea()->setActiveSubWindow(frame);
     }
     window->show();
-    window->raise();
-    window->activateWindow();
+    if (!window->isWindow()) {
+        window->raise();
+        window->activateWindow();
+    }
 }
 
 } // namespace
@@ -117,16 +119,20 @@ void MonitorCommands::actDelJobExecute()
         m_nav->ApplyRefreshTimerRule();
         return;
     }
+    const double handle = FindMonitorHandle(m_shell, job.Session, job.Owner, job.JobName);
     TfrmOraJob *monitor = nullptr;
     try {
-        monitor =
-            OpenJobMonitor(m_shell, job.Session, job.Owner, QStringLiteral(" (") + job.Operation + QLatin1Char(')'),
-                           FindMonitorHandle(m_shell, job.Session, job.Owner, job.JobName), job.JobName);
+        monitor = OpenJobMonitor(m_shell, job.Session, job.Owner,
+                                 QStringLiteral(" (") + job.Operation + QLatin1Char(')'), handle, job.JobName);
     } catch (...) {
         m_nav->ApplyRefreshTimerRule();
         throw;
     }
     m_nav->ApplyRefreshTimerRule();
+    // A monitor of the job that was open already came to the front: the job goes through it.
+    const QList<TfrmOraJob *> open = monitorsOf(m_shell, job.Session, job.Owner, job.JobName);
+    if (!monitor && handle >= 0 && !open.isEmpty() && open.last()->jobHandle() == handle)
+        monitor = open.last();
     if (monitor)
         monitor->bbRemoveClick(false);
 }

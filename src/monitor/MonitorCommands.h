@@ -33,7 +33,8 @@ public:
 
     // Open Oracle Pump Job (also a double click on a job node): the focused job's monitor.
     void actOpenJobExecute();
-    // Remove Oracle Pump Job: asks once, opens the job's monitor and removes the job through it.
+    // Remove Oracle Pump Job: asks once, opens the job's monitor (or brings an open one forward) and
+    // removes the job through it.
     void actDelJobExecute();
 
 private:

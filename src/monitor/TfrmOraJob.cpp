@@ -3,6 +3,7 @@
 
 #include "connect/JobCatalog.h"
 #include "connect/Probes.h"
+#include "db/DbError.h"
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
 #include "files/FileReading.h"
@@ -420,7 +421,8 @@ void TfrmOraJob::RefreshJobStatus()
             ui::MessageIcon::Information,
             QStringLiteral("Unable to get the job status. This job may be removed or has any of the following states: "
                            "completed, stopped, undefined. Please, review the log file to see more details."));
-        raise();
+        if (QWidget *frame = parentWidget())
+            frame->raise(); // the window in the frame comes to the front
         return;
     }
     setStartStop(state);
@@ -432,6 +434,10 @@ void TfrmOraJob::RefreshJobStatus()
         block.execute();
         status = parseStatus(m_layout, block.params());
     } catch (const std::exception &e) {
+        if (const auto *dbError = dynamic_cast<const db::DbError *>(&e); dbError && dbError->sessionLost()) {
+            reportLostSession(dbError->message()); // nothing can be attached through a lost session
+            return;
+        }
         switchAutoRefreshOff();
         const QString question = QStringLiteral(" Unable to get job status because of error: ") + explain(e)
                                  + QLatin1Char('\r')
@@ -543,10 +549,27 @@ void TfrmOraJob::switchAutoRefreshOff()
 void TfrmOraJob::tRefreshTimer()
 {
     m_statusText->setText(QStringLiteral("Refreshing..."));
-    ui::runTimer([this] { RefreshJobStatus(); });
+    try {
+        RefreshJobStatus();
+    } catch (const db::DbError &e) {
+        if (e.sessionLost())
+            reportLostSession(e.message());
+    } catch (const std::exception &) {
+        // a timer-driven refresh swallows its failures; the next tick tries again
+    }
     m_statusText->setText(QStringLiteral("Ready."));
     if (!m_closing)
         m_poller->resume();
+}
+
+void TfrmOraJob::reportLostSession(const QString &error)
+{
+    switchAutoRefreshOff();
+    ui::interaction().message(ui::MessageIcon::Error,
+                              QStringLiteral("The connection to the database has been lost: ") + error
+                                  + QLatin1Char('\r')
+                                  + QStringLiteral("Auto refresh is switched off. Close this window and connect "
+                                                   "again to watch the job."));
 }
 
 void TfrmOraJob::bbRefreshClick()

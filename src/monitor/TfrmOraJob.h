@@ -128,6 +128,8 @@ private:
     QWidget *buildModifyPage();
     void fillInspectors(const JobStatus &status);
     void switchAutoRefreshOff();
+    // The session is gone: auto refresh off, and the user told once.
+    void reportLostSession(const QString &error);
     void showRefreshState(bool on);
     void setStartStop(const QString &state);
     // The command's end with the window open: the tree refreshes (start and stop) and the timer runs

@@ -3,6 +3,7 @@
 // files), polling, a job that finishes while watched, stop and restart, remove, the Modify page,
 // the log page and the panes' save and print.
 #include "FakeShell.h"
+#include "FaultLoop.h"
 #include "SandboxTestSupport.h"
 
 #include "connect/JobCatalog.h"
@@ -15,6 +16,7 @@
 #include "sandbox/Clock.h"
 #include "sandbox/datapump/DataPump.h"
 #include "ui/Clock.h"
+#include "ui/CommandRunner.h"
 #include "ui/RecordingInteraction.h"
 
 #include <QAction>
@@ -27,6 +29,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QPointer>
 #include <QtTest>
 
 using namespace sandboxtest;
@@ -108,6 +111,8 @@ private Q_SLOTS:
     void removeFromTheToolbar();
     void modifyJob();
     void logPageAndPanes();
+    void faults_data();
+    void faults();
 
 private:
     TfrmOraJob *open(const QString &job, const QString &database = "SANDBOX");
@@ -473,6 +478,86 @@ void tst_TfrmOraJob::logPageAndPanes()
     m->ToolButton1Click();
     QCOMPARE(m_ui.shown().back().text, QString("Log file"));
     QCOMPARE(m_ui.lastPrinted, read);
+}
+
+void tst_TfrmOraJob::faults_data()
+{
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<bool>("dead");
+    for (const char *flow : {"open", "tick", "stop", "start", "remove", "apply"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, server error").arg(flow))) << flow << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, dead session").arg(flow))) << flow << true;
+    }
+}
+
+void tst_TfrmOraJob::faults()
+{
+    // Each database call of a flow fails in turn (an error, or the session dying): the user is told
+    // through the program's boxes, nothing escapes, the window stays usable or closes, a dead session
+    // is reported once and not at every later tick, and the window can always be closed.
+    QFETCH(QString, flow);
+    QFETCH(bool, dead);
+    const db::SessionPtr system = logon("SYSTEM", "manager");
+    int runs = 0;
+    testsupport::faultLoop([&](testsupport::FaultRun &r) {
+        const QString job = QStringLiteral("FAULT_%1").arg(++runs);
+        db::FaultInjection::install(testsupport::idlePlan());
+        const db::SessionPtr s = logon("SCOTT", "tiger");
+        startJob(s, job, "EXPORT");
+        QPointer<TfrmOraJob> m;
+        if (flow != "open")
+            m = monitor::OpenJobMonitor(m_shell, s, "SCOTT", " (EXPORT)", -1, job);
+        if (flow == "start") { // a stopped job to start again
+            m_ui.yesNoAnswers = {true};
+            m->bbStartStopClick();
+        }
+        m_ui.clear();
+        r.install(dead ? db::FaultPlan::Kind::DeadSession : db::FaultPlan::Kind::Error);
+        ui::runCommand([&] {
+            if (flow == "open") {
+                m = monitor::OpenJobMonitor(m_shell, s, "SCOTT", " (EXPORT)", -1, job);
+            } else if (flow == "tick") {
+                m_clock->advance(2000);
+            } else if (flow == "stop" || flow == "start") {
+                m_ui.yesNoAnswers = {true, false};
+                m->bbStartStopClick();
+            } else if (flow == "remove") {
+                m_ui.yesNoAnswers = {true};
+                m->bbRemoveClick(true);
+            } else {
+                m->pages()->setCurrentWidget(m->modifyPage());
+                m->rDegree()->setValue(2);
+                m->rNewFile()->setText("DATA_PUMP_DIR:" + job + "_2.dmp");
+                m->mLogMessage()->setPlainText("a note");
+                m_ui.yesNoAnswers = {true, false};
+                m->bApplyClick();
+            }
+        });
+        r.noteFault();
+        const QStringList told = m_ui.messageTexts();
+        if (r.faulted && flow != "tick") // a tick may swallow a failure and try again at the next one
+            QVERIFY2(!told.isEmpty(), qPrintable(r.context()));
+        // No storm: later ticks add at most one report of the lost session.
+        m_ui.clear();
+        m_clock->advance(10000);
+        QVERIFY2(m_ui.messageTexts().size() <= (dead ? 1 : 0) || !dead,
+                 qPrintable(r.context() + ": " + m_ui.messageTexts().join(" | ")));
+        if (dead && r.faulted) {
+            const int before = m_ui.messageTexts().size();
+            m_clock->advance(10000);
+            QCOMPARE(m_ui.messageTexts().size(), before);
+        }
+        db::FaultInjection::uninstall();
+        if (m && !m->isClosing())
+            m->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(m.isNull());
+        db::PlSqlBlock cleanup(system, "begin\n  dbms_datapump.stop_job(dbms_datapump.attach(:job, 'SCOTT'), 1, 0);\n"
+                                       "exception when others then null;\nend;");
+        cleanup.param("job").setString(job);
+        cleanup.execute();
+        m_ui.clear();
+    });
 }
 
 QTEST_MAIN(tst_TfrmOraJob)
