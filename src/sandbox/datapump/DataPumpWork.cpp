@@ -69,15 +69,18 @@ double rowBytes(const std::vector<QVariant> &row)
 {
     double n = 3;
     for (const QVariant &v : row)
-        n += v.isNull() ? 1 : (v.typeId() == QMetaType::QString ? v.toString().size() + 1 : 8);
+        n += v.isNull()
+                 ? 1
+                 : (v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData())->size() + 1 : 8);
     return n;
 }
 
-// A deterministic sample: keeps about percent % of the rows.
+// The practice server's SAMPLE is deterministic: row n (from 1, in the order the table gives its
+// rows) is kept when floor(n * percent / 100) passes floor((n - 1) * percent / 100), so the kept
+// rows spread evenly and a table of N rows keeps floor(N * percent / 100) of them.
 bool sampled(qint64 row, double percent)
 {
-    const quint64 h = quint64(row) * 0x9E3779B97F4A7C15ull;
-    return double((h >> 11) % 10000) < percent * 100;
+    return std::floor(double(row) * percent / 100) > std::floor(double(row - 1) * percent / 100);
 }
 
 } // namespace
@@ -754,8 +757,32 @@ WorkResult Work::exportJob()
                 }
                 return false;
             };
+            // The rows stream from the table into the set, a chunk at a time; rows that find no room
+            // (the set is full) wait staged for the job to go on with once it has more files.
             std::vector<std::vector<QVariant>> chunk;
+            std::vector<double> chunkBytes;
             chunk.reserve(chunkRows);
+            chunkBytes.reserve(chunkRows);
+            auto stage = [&](const std::vector<QVariant> &row, double bytes) {
+                stager->stage(int(result.tables.size()), bytes, row);
+                ++tr.staged;
+                tr.stagedBytes += bytes;
+            };
+            auto writeChunk = [&] {
+                const size_t written = chunk.empty() ? 0 : writer->rows(index, chunk);
+                for (size_t i = 0; i < chunk.size(); ++i) {
+                    if (i < written) {
+                        ++tr.rows;
+                        tr.bytes += chunkBytes[i];
+                        continue;
+                    }
+                    if (!stager)
+                        stager = std::make_unique<RowStager>(m_db, m_order.guid);
+                    stage(chunk[i], chunkBytes[i]);
+                }
+                chunk.clear();
+                chunkBytes.clear();
+            };
             std::vector<QVariant> row;
             qint64 seen = 0;
             while (cursor->fetch(row)) {
@@ -764,25 +791,21 @@ WorkResult Work::exportJob()
                     continue;
                 if (!inChosenPartition(row))
                     continue;
+                const double bytes = rowBytes(row);
                 if (stager) {
-                    const double bytes = rowBytes(row);
-                    stager->stage(int(result.tables.size()), bytes, QVariantList(row.begin(), row.end()));
-                    ++tr.staged;
-                    tr.stagedBytes += bytes;
-                    continue;
-                }
-                tr.bytes += rowBytes(row);
-                ++tr.rows;
-                if (writer) {
-                    chunk.push_back(row);
-                    if (int(chunk.size()) == chunkRows) {
-                        writer->rows(index, chunk);
-                        chunk.clear();
-                    }
+                    stage(row, bytes);
+                } else if (writer) {
+                    chunk.push_back(std::move(row));
+                    chunkBytes.push_back(bytes);
+                    if (chunk.size() == size_t(chunkRows))
+                        writeChunk();
+                } else {
+                    tr.bytes += bytes;
+                    ++tr.rows;
                 }
             }
-            if (writer && !chunk.empty())
-                writer->rows(index, chunk);
+            if (writer)
+                writeChunk();
         }
         tr.bytes += 4096;
         tr.dumpTable = index;
@@ -793,14 +816,18 @@ WorkResult Work::exportJob()
         result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/GRANT/OWNER_GRANT/OBJECT_GRANT");
     if (anyRefConstraint)
         result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/CONSTRAINT/REF_CONSTRAINT");
-    if (stager) {
-        result.writerState = writer->state();
-        result.files = writer->written();
-    } else if (writer) {
-        if (!writer->finish())
+    // A set that ran out of space (rows staged, or definitions waiting) goes on when the job has
+    // more files; the job stops for that as it does when the set fills while it runs.
+    if (writer && !stager && !writer->finish()) {
+        if (writer->error().startsWith(QLatin1String("ORA-39095")))
+            result.writerState = writer->state();
+        else
             result.errors.push_back({writer->error().mid(4, 5).toInt(), writer->error()});
-        result.files = writer->written();
     }
+    if (stager)
+        result.writerState = writer->state();
+    if (writer)
+        result.files = writer->written();
     return result;
 }
 
@@ -1360,10 +1387,10 @@ WorkResult Work::importJob()
         if (stager) {
             const int resultIndex = tables[size_t(index)][QStringLiteral("resultIndex")].toInt();
             for (const auto &row : rows) {
-                QVariantList values;
+                std::vector<QVariant> values;
                 for (size_t i = 0; i < row.size() && i < size_t(cols.size()); ++i)
                     if (!cols[int(i)].isEmpty())
-                        values << row[i];
+                        values.push_back(row[i]);
                 const double bytes = rowBytes(row);
                 stager->stage(resultIndex, bytes, values);
                 ++tr.staged;

@@ -2,9 +2,10 @@
 //
 // Every file starts with a magic line, the job name and a header (one JSON line) whose "items" hold
 // the values GET_DUMPFILE_INFO reports by item code. Records follow: a kind byte, a 32-bit length
-// and the payload. 'U' records hold a schema (user) definition, 'T' a table definition, 'R' a chunk
-// of rows of the table with that index, 'S' a tablespace, 'Q' a sequence, 'Z' ends the set. A size limit splits the set over several
-// files (the records continue in the next file of the set). Row chunks are compressed (zlib) when
+// and the payload. 'U' records hold a schema (user) definition, 'T' a table definition, 'D' a chunk
+// of rows of the table with that index (sets of earlier versions hold 'R' chunks instead), 'S' a tablespace, 'Q' a sequence, 'Z' ends the set. A size
+// limit splits the set over several files: no file grows past it (each keeps room for the end
+// record), a record lies whole in one file, and the records continue in the next file of the set. Row chunks are compressed (zlib) when
 // data compression is on and metadata records when metadata compression is on; with a password,
 // the chosen records are encrypted (AES-256 in CTR mode with a key derived by PBKDF2-HMAC-SHA256,
 // and a check value that tells a wrong password from a right one).
@@ -49,6 +50,7 @@ public:
     // Returns the table's index for its rows.
     int table(const QJsonObject &definition);
     // Returns how many of the rows went in: fewer when the set ran out of space (error() says).
+    // The rows fill the file in hand up to its size limit before the next file is started.
     size_t rows(int table, const std::vector<std::vector<QVariant>> &rows);
     // Ends the set; false (and error() says why) when the files could not be written or the size
     // limit left no room and no further file name.
@@ -65,8 +67,19 @@ public:
     qint64 bytesWritten() const { return m_bytes; }
 
 private:
-    bool record(char kind, QByteArray payload, bool compress, bool encrypt);
+    // A record as it goes into a file: kind, length and the payload, compressed and encrypted.
+    QByteArray frame(char kind, QByteArray payload, bool compress, bool encrypt);
+    // A definition: written now, or kept (and kept in state()) until the set has room again.
+    void metadata(char kind, const QJsonObject &definition);
+    // Writes a framed record into the file in hand, or into the next file when it does not fit;
+    // false (error() says) when the set has no room for it.
+    bool place(const QByteArray &framed, bool end = false);
+    bool flushPending();
+    bool fits(qint64 bytes) const;
+    // Bytes of row data that still fit into the file in hand.
+    qint64 roomForRows() const;
     bool openNext();
+    void setFull(qint64 bytes);
 
     QStringList m_templates;
     qint64 m_maxBytes;
@@ -80,14 +93,17 @@ private:
     QByteArray m_key;
     QByteArray m_salt;
     QStringList m_written;
-    qint64 m_bytes = 0;
+    qint64 m_bytes = 0;          // bytes of the files closed so far
+    qint64 m_fileBytes = 0;      // size of the file in hand
+    qint64 m_headerBytes = 0;    // its header's share
+    QList<QByteArray> m_pending; // framed definitions waiting for room
     QString m_error;
 };
 
 // One record as read back.
 struct Record {
     char kind = 0;
-    int table = -1;                          // 'R'
+    int table = -1;                          // 'R' (rows, whichever record held them)
     QJsonObject definition;                  // 'U', 'S', 'T'
     std::vector<std::vector<QVariant>> rows; // 'R'
 };
