@@ -491,7 +491,7 @@ bool finishSet(SqliteDb &db, const QString &databaseName, bool windows, Job &j, 
 {
     if (!writer.finish()) {
         const QString error = writer.error();
-        if (error.startsWith(QLatin1String("ORA-39095"))) {
+        if (writer.full()) {
             j.writer = writer.state();
             return false;
         }

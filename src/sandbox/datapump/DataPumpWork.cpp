@@ -819,7 +819,7 @@ WorkResult Work::exportJob()
     // A set that ran out of space (rows staged, or definitions waiting) goes on when the job has
     // more files; the job stops for that as it does when the set fills while it runs.
     if (writer && !stager && !writer->finish()) {
-        if (writer->error().startsWith(QLatin1String("ORA-39095")))
+        if (writer->full())
             result.writerState = writer->state();
         else
             result.errors.push_back({writer->error().mid(4, 5).toInt(), writer->error()});

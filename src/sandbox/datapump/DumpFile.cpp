@@ -312,8 +312,10 @@ bool Writer::openNext()
 void Writer::setFull(qint64 bytes)
 {
     // Oracle names the space it could not allocate, in whole blocks of the dump file.
-    if (m_error.isEmpty())
-        m_error = errors::line(39095, int(std::min<qint64>((bytes + 4095) / 4096 * 4096, 1 << 30)));
+    if (!m_error.isEmpty())
+        return;
+    m_full = true;
+    m_error = errors::line(39095, int(std::min<qint64>((bytes + 4095) / 4096 * 4096, 1 << 30)));
 }
 
 bool Writer::fits(qint64 bytes) const

@@ -56,6 +56,8 @@ public:
     // limit left no room and no further file name.
     bool finish();
     QString error() const { return m_error; }
+    // The set ran out of space (ORA-39095): a writer resumed with more files goes on.
+    bool full() const { return m_full; }
     // Where the writer is in the set, so that a later writer (another process, a restarted job)
     // goes on from there with resume(): the file being written is appended to.
     QJsonObject state() const;
@@ -97,6 +99,7 @@ private:
     qint64 m_fileBytes = 0;      // size of the file in hand
     qint64 m_headerBytes = 0;    // its header's share
     QList<QByteArray> m_pending; // framed definitions waiting for room
+    bool m_full = false;
     QString m_error;
 };
 
