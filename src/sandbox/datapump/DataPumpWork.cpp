@@ -86,28 +86,8 @@ bool sampled(qint64 row, double percent)
 } // namespace
 
 Work::Work(SqliteDb &db, Runner runQuery, WorkOrder order)
-    : m_db(db), m_query(std::move(runQuery)), m_order(std::move(order))
+    : m_db(db), m_query(std::move(runQuery)), m_order(std::move(order)), m_settings(JobSettings::read(m_order.settings))
 {}
-
-const Setting *Work::param(const QString &name) const
-{
-    for (const Setting &s : m_order.settings)
-        if (s.kind == QLatin1String("PARAM") && s.name == name)
-            return &s;
-    return nullptr;
-}
-
-double Work::numberParam(const QString &name, double fallback) const
-{
-    const Setting *s = param(name);
-    return s ? (s->isNumber ? s->number : s->text.toDouble()) : fallback;
-}
-
-QString Work::textParam(const QString &name, const QString &fallback) const
-{
-    const Setting *s = param(name);
-    return s ? s->text : fallback;
-}
 
 QString Work::quoteLiteral(const QString &s) const
 {
@@ -258,16 +238,16 @@ WorkResult Work::exportJob()
     const QString prefix = modePrefix(mode);
     // A full job files the objects of the schemas under DATABASE_EXPORT/SCHEMA.
     const QString schemaPrefix = mode == QLatin1String("FULL") ? prefix + QStringLiteral("/SCHEMA") : prefix;
-    const bool estimateOnly = numberParam(QStringLiteral("ESTIMATE_ONLY"), 0) != 0;
-    const bool withMetadata = numberParam(QStringLiteral("INCLUDE_METADATA"), 1) != 0;
+    const bool estimateOnly = m_settings.estimateOnly;
+    const bool withMetadata = m_settings.includeMetadata;
 
     // Encryption: a password encrypts everything from 11.1 on unless ENCRYPTION says otherwise.
-    const QString password = textParam(QStringLiteral("ENCRYPTION_PASSWORD"));
-    QString encryption = textParam(QStringLiteral("ENCRYPTION"));
+    const QString password = m_settings.encryptionPassword;
+    QString encryption = m_settings.encryption;
     if (encryption.isEmpty())
         encryption =
             password.isEmpty() || m_order.profile.majorVersion() < 11 ? QStringLiteral("NONE") : QStringLiteral("ALL");
-    const QString encryptionMode = textParam(QStringLiteral("ENCRYPTION_MODE"), QStringLiteral("PASSWORD"));
+    const QString encryptionMode = m_settings.encryptionMode;
     // The sandbox has no encryption wallet: the modes that encrypt with the wallet's master key,
     // TRANSPARENT and DUAL, fail as on a database whose wallet is closed.
     if (encryption != QLatin1String("NONE") && encryption != QLatin1String("ENCRYPTED_COLUMNS_ONLY")) {
@@ -388,7 +368,7 @@ WorkResult Work::exportJob()
     }
     // A transportable set must be self-contained: with TTS_FULL_CHECK the indexes of its tables and
     // the tables their referential constraints point at lie inside it too.
-    if (mode == QLatin1String("TRANSPORTABLE") && numberParam(QStringLiteral("TTS_FULL_CHECK"), 0) != 0) {
+    if (mode == QLatin1String("TRANSPORTABLE") && m_settings.ttsFullCheck) {
         bool contained = true;
         for (const Selected &t : tables) {
             for (const auto &i :
@@ -415,8 +395,7 @@ WorkResult Work::exportJob()
     // Nothing selected is an error; the definitions of users (privileged schema and full exports)
     // and of tablespaces (full and transportable exports) count as much as tables do.
     const bool usersTravel = m_order.privileged && (mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL"))
-                             && !schemas.isEmpty() && pathIncluded(QStringLiteral("USER"))
-                             && numberParam(QStringLiteral("USER_METADATA"), 1) != 0;
+                             && !schemas.isEmpty() && pathIncluded(QStringLiteral("USER")) && m_settings.userMetadata;
     const bool tablespacesTravel =
         (mode == QLatin1String("FULL") || (mode == QLatin1String("TRANSPORTABLE") && !tablespaces.isEmpty()))
         && pathIncluded(QStringLiteral("TABLESPACE"));
@@ -437,7 +416,7 @@ WorkResult Work::exportJob()
         result.errors.push_back({31655, errors::line(31655)});
 
     // The dump file set.
-    const QString compression = textParam(QStringLiteral("COMPRESSION"), QStringLiteral("METADATA_ONLY"));
+    const QString compression = m_settings.compression;
     dump::Options options;
     options.compressData = compression == QLatin1String("ALL") || compression == QLatin1String("DATA_ONLY");
     options.compressMetadata = compression == QLatin1String("ALL") || compression == QLatin1String("METADATA_ONLY");
@@ -592,19 +571,8 @@ WorkResult Work::exportJob()
 
     for (const Selected &t : tables) {
         // The data filters that reach this table (a filter without a table reaches every table).
-        auto dataFilter = [&](const char *name) -> const Setting * {
-            const Setting *found = nullptr;
-            for (const Setting &s : m_order.settings) {
-                if (s.kind != QLatin1String("DATA") || s.name != QLatin1String(name))
-                    continue;
-                if (!s.table.isEmpty() && s.table != t.name)
-                    continue;
-                if (!s.schema.isEmpty() && s.schema != t.owner)
-                    continue;
-                if (!found || !s.table.isEmpty())
-                    found = &s;
-            }
-            return found;
+        auto dataFilter = [&](const char *name) {
+            return datapump::dataFilter(m_order.settings, QLatin1String(name), t.owner, t.name);
         };
         const Setting *includeRows = dataFilter("INCLUDE_ROWS");
         const bool rowsWanted = dataPath && !(includeRows && includeRows->number == 0);
@@ -838,9 +806,8 @@ WorkResult Work::importJob()
     WorkResult result;
     const bool sqlFile = m_order.operation == QLatin1String("SQL_FILE");
     const QString prefix = modePrefix(m_order.mode);
-    const bool withMetadata = numberParam(QStringLiteral("INCLUDE_METADATA"), 1) != 0;
-    QString action = textParam(QStringLiteral("TABLE_EXISTS_ACTION"),
-                               withMetadata ? QStringLiteral("SKIP") : QStringLiteral("APPEND"));
+    const bool withMetadata = m_settings.includeMetadata;
+    QString action = m_settings.tableExistsAction;
     const bool segmentAttributes = [&] {
         for (const Setting &s : m_order.settings)
             if (s.kind == QLatin1String("TRANSFORM") && s.name == QLatin1String("SEGMENT_ATTRIBUTES") && s.number == 0)
@@ -1009,7 +976,7 @@ WorkResult Work::importJob()
                     : std::make_pair(31684, errors::line(31684, QStringLiteral("TABLESPACE:") + quoted(name))));
             return;
         }
-        if (!transportable && numberParam(QStringLiteral("REUSE_DATAFILES"), 0) == 0
+        if (!transportable && !m_settings.reuseDatafiles
             && m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE upper(file_name) = upper(?)"), {file})
                        .toLongLong()
                    > 0) {
@@ -1332,7 +1299,7 @@ WorkResult Work::importJob()
                                        c[QStringLiteral("scale")].toInt(-1),
                                        c[QStringLiteral("nullable")].toBool(true)});
             }
-            const QString partitionOptions = textParam(QStringLiteral("PARTITION_OPTIONS"), QStringLiteral("NONE"));
+            const QString partitionOptions = m_settings.partitionOptions;
             if (partitionOptions != QLatin1String("MERGE") && partitionOptions != QLatin1String("DEPARTITION"))
                 def.partitionKey = t[QStringLiteral("partitionKey")].toString();
             if (partitionOptions != QLatin1String("MERGE") && partitionOptions != QLatin1String("DEPARTITION"))
@@ -1371,7 +1338,7 @@ WorkResult Work::importJob()
         tables[index][QStringLiteral("resultIndex")] = int(result.tables.size() - 1);
     };
 
-    const bool skipConstraintErrors = (qint64(numberParam(QStringLiteral("DATA_OPTIONS"), 0)) & 1) != 0;
+    const bool skipConstraintErrors = m_settings.skipConstraintErrors;
     std::unique_ptr<RowStager> stager;
     if (!m_order.stageKey.isEmpty() && !sqlFile)
         stager = std::make_unique<RowStager>(m_db, m_order.stageKey);
@@ -1528,7 +1495,7 @@ WorkResult Work::importJob()
             }
         }
     } else {
-        dump::Reader reader(m_order.dumpFiles, textParam(QStringLiteral("ENCRYPTION_PASSWORD")));
+        dump::Reader reader(m_order.dumpFiles, m_settings.encryptionPassword);
         switch (reader.open()) {
         case dump::Reader::Failure::None: break;
         case dump::Reader::Failure::PasswordNeeded: throw WorkFailure{39002, {errors::line(39174)}};

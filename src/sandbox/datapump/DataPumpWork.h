@@ -7,6 +7,7 @@
 #pragma once
 
 #include "db/Backend.h"
+#include "sandbox/datapump/JobSettings.h"
 #include "sandbox/storage/DatabaseProfile.h"
 
 #include <QHash>
@@ -22,18 +23,6 @@ namespace sandbox {
 class SqliteDb;
 
 namespace datapump {
-
-struct Setting {
-    QString kind; // PARAM, META, DATA, REMAP, TRANSFORM
-    QString name;
-    QString text;
-    double number = 0;
-    bool isNumber = false;
-    QString path; // object path or object type
-    QString table;
-    QString schema;
-    QString oldValue;
-};
 
 struct WorkOrder {
     QString operation; // EXPORT, IMPORT, SQL_FILE
@@ -111,14 +100,12 @@ private:
     bool pathIncluded(const QString &kind);
     bool nameIncluded(const QString &owner, const QString &name, const QString &path);
     QStringList selectedSchemas(const QStringList &available);
-    const Setting *param(const QString &name) const;
-    double numberParam(const QString &name, double fallback) const;
-    QString textParam(const QString &name, const QString &fallback = QString()) const;
     QString quoteLiteral(const QString &s) const;
 
     SqliteDb &m_db;
     Runner m_query;
     WorkOrder m_order;
+    JobSettings m_settings;
     QHash<QString, bool> m_matched; // condition + name -> whether the name satisfies it
 };
 
