@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace sandbox::datapump {
@@ -227,6 +228,186 @@ WorkResult Work::run()
     if (m_order.operation == QLatin1String("EXPORT"))
         return exportJob();
     return importJob();
+}
+
+// ---- export: rows ----
+
+namespace {
+
+// Which rows of a range-partitioned table the partition filters keep: a row belongs to the first
+// partition whose bound is above its key.
+class PartitionChooser {
+public:
+    struct Partition {
+        QString bound; // "" for MAXVALUE
+        bool wanted = false;
+    };
+
+    PartitionChooser(int keyColumn, std::vector<Partition> partitions)
+        : m_key(keyColumn), m_partitions(std::move(partitions))
+    {}
+
+    bool keeps(const std::vector<QVariant> &row) const
+    {
+        if (m_key < 0 || m_partitions.empty())
+            return true;
+        const QVariant &key = row[size_t(m_key)];
+        for (const Partition &p : m_partitions) {
+            bool below = p.bound.isEmpty();
+            if (!below) {
+                bool numeric = false;
+                const double b = p.bound.toDouble(&numeric);
+                below = numeric && key.canConvert<double>() && key.typeId() != QMetaType::QString
+                            ? key.toDouble() < b
+                            : key.toString() < p.bound;
+            }
+            if (below)
+                return p.wanted;
+        }
+        return false;
+    }
+
+private:
+    int m_key;
+    std::vector<Partition> m_partitions;
+};
+
+// The bound of a partition as its HIGH_VALUE gives it: the text of a literal, "" for MAXVALUE.
+QString partitionBound(const QString &high)
+{
+    static const QRegularExpression literal(QStringLiteral("'\\s*([^']*)'"));
+    if (high.trimmed().toUpper() == QLatin1String("MAXVALUE"))
+        return QString();
+    const QRegularExpressionMatch m = literal.match(high);
+    return m.hasMatch() ? m.captured(1).trimmed() : high.trimmed();
+}
+
+// The chooser of the partition filters (list or expression) of a table whose partitioning key is
+// the column keyColumn; matches(name, condition) evaluates a condition on a partition's name.
+PartitionChooser choosePartitions(const Setting *list, const Setting *expr, int keyColumn, const QJsonArray &partitions,
+                                  const std::function<bool(const QString &, const QString &)> &matches)
+{
+    std::vector<PartitionChooser::Partition> chosen;
+    if ((list || expr) && keyColumn >= 0) {
+        const QString condition = list ? QStringLiteral("IN (") + list->text + QLatin1Char(')') : expr->text;
+        for (const QJsonValue &v : partitions) {
+            const QJsonObject p = v.toObject();
+            chosen.push_back({partitionBound(p[QStringLiteral("highValue")].toString()),
+                              matches(p[QStringLiteral("name")].toString(), condition)});
+        }
+    }
+    return PartitionChooser(keyColumn, std::move(chosen));
+}
+
+} // namespace
+
+struct Work::RowsOut {
+    QString owner;
+    QString name;
+    QString partitionKey; // the partitioning column ("" when not partitioned, or unknown)
+    QJsonArray partitions;
+    int dumpTable = -1;  // the table's index in the dump file set
+    int resultIndex = 0; // its index among the result's tables, which its staged rows carry
+};
+
+// Rows go through the writer a chunk at a time; those that find no room (the set is full) wait
+// staged for the job to go on with once it has more files.
+class Work::RowsSink {
+public:
+    RowsSink(Work &work, const RowsOut &table, dump::Writer *writer, std::unique_ptr<RowStager> &stager,
+             TableResult &tr)
+        : m_work(work), m_table(table), m_writer(writer), m_stager(stager), m_tr(tr)
+    {
+        m_chunk.reserve(chunkRows);
+        m_bytes.reserve(chunkRows);
+    }
+
+    void add(std::vector<QVariant> &row)
+    {
+        const double bytes = rowBytes(row);
+        if (m_stager) {
+            stage(row, bytes);
+        } else if (m_writer) {
+            m_chunk.push_back(std::move(row));
+            m_bytes.push_back(bytes);
+            if (m_chunk.size() == size_t(chunkRows))
+                flush();
+        } else {
+            m_tr.bytes += bytes; // an estimate counts them only
+            ++m_tr.rows;
+        }
+    }
+
+    void flush()
+    {
+        const size_t written = m_chunk.empty() ? 0 : m_writer->rows(m_table.dumpTable, m_chunk);
+        for (size_t i = 0; i < m_chunk.size(); ++i) {
+            if (i < written) {
+                ++m_tr.rows;
+                m_tr.bytes += m_bytes[i];
+                continue;
+            }
+            if (!m_stager)
+                m_stager = std::make_unique<RowStager>(m_work.m_db, m_work.m_order.guid);
+            stage(m_chunk[i], m_bytes[i]);
+        }
+        m_chunk.clear();
+        m_bytes.clear();
+    }
+
+private:
+    void stage(const std::vector<QVariant> &row, double bytes)
+    {
+        m_stager->stage(m_table.resultIndex, bytes, row);
+        ++m_tr.staged;
+        m_tr.stagedBytes += bytes;
+    }
+
+    Work &m_work;
+    const RowsOut &m_table;
+    dump::Writer *m_writer;
+    std::unique_ptr<RowStager> &m_stager;
+    TableResult &m_tr;
+    std::vector<std::vector<QVariant>> m_chunk;
+    std::vector<double> m_bytes;
+};
+
+bool Work::exportRows(const RowsOut &t, dump::Writer *writer, std::unique_ptr<RowStager> &stager, TableResult &tr,
+                      WorkResult &result)
+{
+    auto dataFilter = [&](const char *name) {
+        return datapump::dataFilter(m_order.settings, QLatin1String(name), t.owner, t.name);
+    };
+    const Setting *subquery = dataFilter("SUBQUERY");
+    const Setting *sample = dataFilter("SAMPLE");
+    QString sql = QStringLiteral("SELECT * FROM ") + qualified(t.owner, t.name);
+    if (!m_order.link.isEmpty())
+        sql += QLatin1Char('@') + m_order.link;
+    if (subquery)
+        sql += QLatin1Char(' ') + subquery->text;
+    std::unique_ptr<db::Cursor> cursor;
+    try {
+        cursor = m_query(sql);
+    } catch (const db::DbError &e) {
+        result.errors.push_back({e.oraCode(), errors::line(31693, qualified(t.owner, t.name), e.message())});
+        return false;
+    }
+    const PartitionChooser chooser =
+        choosePartitions(dataFilter("PARTITION_LIST"), dataFilter("PARTITION_EXPR"),
+                         t.partitionKey.isEmpty() ? -1 : int(cursor->columns().indexOf(t.partitionKey)), t.partitions,
+                         [this](const QString &value, const QString &condition) { return matches(value, condition); });
+    RowsSink sink(*this, t, writer, stager, tr);
+    std::vector<QVariant> row;
+    qint64 seen = 0;
+    while (cursor->fetch(row)) {
+        ++seen;
+        if ((sample && !sampled(seen, sample->number)) || !chooser.keeps(row))
+            continue;
+        sink.add(row);
+    }
+    if (writer)
+        sink.flush();
+    return true;
 }
 
 // ---- export ----
@@ -571,15 +752,9 @@ WorkResult Work::exportJob()
 
     for (const Selected &t : tables) {
         // The data filters that reach this table (a filter without a table reaches every table).
-        auto dataFilter = [&](const char *name) {
-            return datapump::dataFilter(m_order.settings, QLatin1String(name), t.owner, t.name);
-        };
-        const Setting *includeRows = dataFilter("INCLUDE_ROWS");
+        const Setting *includeRows =
+            datapump::dataFilter(m_order.settings, QStringLiteral("INCLUDE_ROWS"), t.owner, t.name);
         const bool rowsWanted = dataPath && !(includeRows && includeRows->number == 0);
-        const Setting *subquery = dataFilter("SUBQUERY");
-        const Setting *sample = dataFilter("SAMPLE");
-        const Setting *partitionList = dataFilter("PARTITION_LIST");
-        const Setting *partitionExpr = dataFilter("PARTITION_EXPR");
         // (The dictionary views do not show the partitioning key: over a link it stays unknown.)
         const QString partitionKey =
             m_order.link.isEmpty()
@@ -674,107 +849,10 @@ WorkResult Work::exportJob()
         if (!tableDefinitions && !dataPath)
             continue;
         TableResult tr{t.owner, t.name, 0, 0};
-        if (rowsWanted) {
-            QString sql = QStringLiteral("SELECT * FROM ") + qualified(t.owner, t.name);
-            if (!m_order.link.isEmpty())
-                sql += QLatin1Char('@') + m_order.link;
-            if (subquery)
-                sql += QLatin1Char(' ') + subquery->text;
-            std::unique_ptr<db::Cursor> cursor;
-            try {
-                cursor = m_query(sql);
-            } catch (const db::DbError &e) {
-                result.errors.push_back({e.oraCode(), errors::line(31693, qualified(t.owner, t.name), e.message())});
-                continue;
-            }
-            // Partition filters keep the rows of the chosen partitions of a range-partitioned table:
-            // a row belongs to the first partition whose bound is above its key.
-            const int keyColumn = partitionKey.isEmpty() ? -1 : int(cursor->columns().indexOf(partitionKey));
-            std::vector<std::pair<QString, QString>> bounds; // partition, bound ("" for MAXVALUE)
-            QHash<QString, bool> partitionWanted;
-            if ((partitionList || partitionExpr) && keyColumn >= 0) {
-                static const QRegularExpression literal(QStringLiteral("'\\s*([^']*)'"));
-                for (const QJsonValue &v : partitions) {
-                    const QJsonObject p = v.toObject();
-                    const QString high = p[QStringLiteral("highValue")].toString();
-                    const QRegularExpressionMatch m = literal.match(high);
-                    bounds.push_back({p[QStringLiteral("name")].toString(),
-                                      high.trimmed().toUpper() == QLatin1String("MAXVALUE") ? QString()
-                                      : m.hasMatch()                                        ? m.captured(1).trimmed()
-                                                                                            : high.trimmed()});
-                    const QString cond = partitionList ? QStringLiteral("IN (") + partitionList->text + QLatin1Char(')')
-                                                       : partitionExpr->text;
-                    partitionWanted[bounds.back().first] = matches(bounds.back().first, cond);
-                }
-            }
-            auto inChosenPartition = [&](const std::vector<QVariant> &row) {
-                if (bounds.empty())
-                    return true;
-                const QVariant &key = row[size_t(keyColumn)];
-                for (const auto &[name, bound] : bounds) {
-                    bool below = bound.isEmpty();
-                    if (!below) {
-                        bool numeric = false;
-                        const double b = bound.toDouble(&numeric);
-                        below = numeric && key.canConvert<double>() && key.typeId() != QMetaType::QString
-                                    ? key.toDouble() < b
-                                    : key.toString() < bound;
-                    }
-                    if (below)
-                        return partitionWanted.value(name);
-                }
-                return false;
-            };
-            // The rows stream from the table into the set, a chunk at a time; rows that find no room
-            // (the set is full) wait staged for the job to go on with once it has more files.
-            std::vector<std::vector<QVariant>> chunk;
-            std::vector<double> chunkBytes;
-            chunk.reserve(chunkRows);
-            chunkBytes.reserve(chunkRows);
-            auto stage = [&](const std::vector<QVariant> &row, double bytes) {
-                stager->stage(int(result.tables.size()), bytes, row);
-                ++tr.staged;
-                tr.stagedBytes += bytes;
-            };
-            auto writeChunk = [&] {
-                const size_t written = chunk.empty() ? 0 : writer->rows(index, chunk);
-                for (size_t i = 0; i < chunk.size(); ++i) {
-                    if (i < written) {
-                        ++tr.rows;
-                        tr.bytes += chunkBytes[i];
-                        continue;
-                    }
-                    if (!stager)
-                        stager = std::make_unique<RowStager>(m_db, m_order.guid);
-                    stage(chunk[i], chunkBytes[i]);
-                }
-                chunk.clear();
-                chunkBytes.clear();
-            };
-            std::vector<QVariant> row;
-            qint64 seen = 0;
-            while (cursor->fetch(row)) {
-                ++seen;
-                if (sample && !sampled(seen, sample->number))
-                    continue;
-                if (!inChosenPartition(row))
-                    continue;
-                const double bytes = rowBytes(row);
-                if (stager) {
-                    stage(row, bytes);
-                } else if (writer) {
-                    chunk.push_back(std::move(row));
-                    chunkBytes.push_back(bytes);
-                    if (chunk.size() == size_t(chunkRows))
-                        writeChunk();
-                } else {
-                    tr.bytes += bytes;
-                    ++tr.rows;
-                }
-            }
-            if (writer)
-                writeChunk();
-        }
+        if (rowsWanted
+            && !exportRows({t.owner, t.name, partitionKey, partitions, index, int(result.tables.size())},
+                           writer ? &*writer : nullptr, stager, tr, result))
+            continue;
         tr.bytes += 4096;
         tr.dumpTable = index;
         result.totalBytes += estimateOnly ? std::max(65536.0, tr.bytes) : tr.bytes + tr.stagedBytes;

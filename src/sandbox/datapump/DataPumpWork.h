@@ -22,7 +22,13 @@ namespace sandbox {
 
 class SqliteDb;
 
+namespace dump {
+class Writer;
+}
+
 namespace datapump {
+
+class RowStager;
 
 struct WorkOrder {
     QString operation; // EXPORT, IMPORT, SQL_FILE
@@ -84,7 +90,14 @@ private:
     struct TableDefinition;
     struct Source;
 
+    struct RowsOut;
+    class RowsSink;
+
     WorkResult exportJob();
+    // Writes the rows of one table that its data filters keep (or stages them, or counts them for an
+    // estimate) and counts them in tr; false when its query failed (the error is in result).
+    bool exportRows(const RowsOut &t, dump::Writer *writer, std::unique_ptr<RowStager> &stager, TableResult &tr,
+                    WorkResult &result);
     WorkResult importJob();
     // Rows of the source's dictionary: the catalogue itself (local, with binds); for a job over a
     // link, the source database's views (remote: its views named "view@LINK", each "?" taking the
