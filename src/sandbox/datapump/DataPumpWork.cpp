@@ -410,6 +410,168 @@ bool Work::exportRows(const RowsOut &t, dump::Writer *writer, std::unique_ptr<Ro
     return true;
 }
 
+// ---- export: the dump file set ----
+
+// How the set is written: compression and encryption as the job's parameters say. A password
+// encrypts everything from 11.1 on unless ENCRYPTION says otherwise; the sandbox has no encryption
+// wallet, so the modes that encrypt with its master key (TRANSPARENT, DUAL) fail as on a database
+// whose wallet is closed.
+dump::Options Work::dumpOptions() const
+{
+    const QString password = m_settings.encryptionPassword;
+    QString encryption = m_settings.encryption;
+    if (encryption.isEmpty())
+        encryption =
+            password.isEmpty() || m_order.profile.majorVersion() < 11 ? QStringLiteral("NONE") : QStringLiteral("ALL");
+    const QString encryptionMode = m_settings.encryptionMode;
+    if (encryption != QLatin1String("NONE") && encryption != QLatin1String("ENCRYPTED_COLUMNS_ONLY")) {
+        if (encryptionMode == QLatin1String("TRANSPARENT") || encryptionMode == QLatin1String("DUAL"))
+            throw WorkFailure{39002, {errors::line(28365)}};
+        if (password.isEmpty())
+            throw WorkFailure{39002, {errors::line(39174)}};
+    }
+    const QString compression = m_settings.compression;
+    dump::Options options;
+    options.compressData = compression == QLatin1String("ALL") || compression == QLatin1String("DATA_ONLY");
+    options.compressMetadata = compression == QLatin1String("ALL") || compression == QLatin1String("METADATA_ONLY");
+    options.encryptData = encryption == QLatin1String("ALL") || encryption == QLatin1String("DATA_ONLY");
+    options.encryptMetadata = encryption == QLatin1String("ALL") || encryption == QLatin1String("METADATA_ONLY");
+    options.password = password;
+    return options;
+}
+
+// The header items of the set's files (GET_DUMPFILE_INFO's item codes) for the release played.
+dump::HeaderItems Work::headerItems(const dump::Options &options) const
+{
+    const QStringList versionParts = m_order.profile.version.split(QLatin1Char('.'));
+    QStringList dbVersion;
+    for (const QString &p : versionParts)
+        dbVersion << QStringLiteral("%1").arg(p.toInt(), 2, 10, QLatin1Char('0'));
+    const int major = m_order.profile.majorVersion();
+    const QString fileVersion =
+        major >= 12   ? QStringLiteral("4.1")
+        : major >= 11 ? (m_order.profile.version.startsWith(QLatin1String("11.1")) ? QStringLiteral("2.1")
+                                                                                   : QStringLiteral("3.1"))
+        : m_order.profile.version.startsWith(QLatin1String("10.2")) ? QStringLiteral("1.1")
+                                                                    : QStringLiteral("0.1");
+    dump::HeaderItems items = {
+        {1, fileVersion},
+        {3, m_order.guid},
+        {5, QStringLiteral("873")},
+        {6, Clock::now().toString(QStringLiteral("ddd MMM dd hh:mm:ss yyyy"))},
+        {7, QStringLiteral("0")},
+        {8, qualified(m_order.owner, m_order.jobName)},
+        {9, m_order.profile.windows ? QStringLiteral("IBMPC/WIN_NT64-8.1.0") : QStringLiteral("x86_64/Linux 2.4.xx")},
+        {10, QStringLiteral("orcl")},
+        {11, QStringLiteral("AL32UTF8")},
+        {12, QStringLiteral("4096")},
+        {14, options.compressMetadata ? QStringLiteral("1") : QStringLiteral("0")},
+        {15, dbVersion.join(QLatin1Char('.'))},
+    };
+    if (major >= 11) {
+        items[16] = QStringLiteral("1");
+        items[17] = QStringLiteral("1");
+        items[18] = options.compressData ? QStringLiteral("1") : QStringLiteral("0");
+        items[19] = options.encryptMetadata ? QStringLiteral("1") : QStringLiteral("0");
+        items[20] = options.encryptData ? QStringLiteral("1") : QStringLiteral("0");
+        items[21] = QStringLiteral("0");
+        items[22] = options.encryptData || options.encryptMetadata ? QStringLiteral("3") : QStringLiteral("2");
+    }
+    return items;
+}
+
+// ---- export: users and tablespaces ----
+
+// A schema's user definition with what travels with it as the path filters keep it (system grants,
+// roles, quotas); an empty object when there is no such user.
+QJsonObject Work::userDefinition(const QString &schema)
+{
+    const auto u = source(
+        QStringLiteral("SELECT password, default_tablespace, temporary_tablespace FROM users WHERE username = ?"),
+        QStringLiteral("SELECT NULL, default_tablespace, temporary_tablespace FROM dba_users@LINK WHERE username = ?"),
+        {schema});
+    if (u.empty())
+        return QJsonObject();
+    QJsonArray privileges, quotas, roles;
+    if (pathIncluded(QStringLiteral("SYSTEM_GRANT")))
+        for (const auto &p :
+             source(QStringLiteral("SELECT privilege FROM sys_privs WHERE grantee = ?"),
+                    QStringLiteral("SELECT privilege FROM dba_sys_privs@LINK WHERE grantee = ?"), {schema}))
+            privileges.append(p[0].toString());
+    if (pathIncluded(QStringLiteral("TABLESPACE_QUOTA")))
+        for (const auto &q :
+             source(QStringLiteral("SELECT tablespace_name FROM ts_quotas WHERE username = ?"),
+                    QStringLiteral("SELECT tablespace_name FROM dba_ts_quotas@LINK WHERE username = ?"), {schema}))
+            quotas.append(q[0].toString());
+    if (pathIncluded(QStringLiteral("ROLE_GRANT")))
+        for (const auto &r :
+             source(QStringLiteral("SELECT granted_role, admin_option FROM role_privs WHERE grantee = ?"),
+                    QStringLiteral("SELECT granted_role, admin_option FROM dba_role_privs@LINK WHERE grantee = ?"),
+                    {schema}))
+            roles.append(
+                QJsonObject{{QStringLiteral("role"), r[0].toString()}, {QStringLiteral("admin"), r[1].toString()}});
+    return QJsonObject{{QStringLiteral("name"), schema},
+                       {QStringLiteral("password"), u[0][0].toString()},
+                       {QStringLiteral("defaultTablespace"), u[0][1].toString()},
+                       {QStringLiteral("temporaryTablespace"), u[0][2].toString()},
+                       {QStringLiteral("privileges"), privileges},
+                       {QStringLiteral("quotas"), quotas},
+                       {QStringLiteral("roles"), roles}};
+}
+
+// Schemas travel with their user definitions when a privileged user exports them, unless
+// USER_METADATA says otherwise.
+void Work::writeUsers(dump::Writer &writer, const QStringList &schemas, const QString &schemaPrefix, WorkResult &result)
+{
+    bool anyQuota = false;
+    bool anyRole = false;
+    for (const QString &schema : schemas) {
+        const QJsonObject user = userDefinition(schema);
+        if (user.isEmpty())
+            continue;
+        anyQuota = anyQuota || !user[QStringLiteral("quotas")].toArray().isEmpty();
+        anyRole = anyRole || !user[QStringLiteral("roles")].toArray().isEmpty();
+        writer.schema(user);
+    }
+    if (schemas.isEmpty())
+        return;
+    result.objectTypes << schemaPrefix + QStringLiteral("/USER");
+    if (pathIncluded(QStringLiteral("SYSTEM_GRANT")))
+        result.objectTypes << schemaPrefix + QStringLiteral("/SYSTEM_GRANT");
+    if (anyRole)
+        result.objectTypes << schemaPrefix + QStringLiteral("/ROLE_GRANT");
+    if (anyQuota)
+        result.objectTypes << schemaPrefix + QStringLiteral("/TABLESPACE_QUOTA");
+}
+
+// A full export carries the user tablespaces, a transportable one those it moves (and names their
+// data files for the log).
+void Work::writeTablespaces(dump::Writer &writer, const QStringList &tablespaces, const QString &prefix,
+                            WorkResult &result)
+{
+    const bool full = m_order.mode == QLatin1String("FULL");
+    const QStringList builtIn = {QStringLiteral("SYSTEM"), QStringLiteral("SYSAUX"), QStringLiteral("UNDOTBS1"),
+                                 QStringLiteral("TEMP")};
+    for (const auto &r :
+         source(QStringLiteral("SELECT tablespace_name, status, contents, file_name, block_size FROM tablespaces "
+                               "ORDER BY tablespace_name"),
+                QStringLiteral("SELECT t.tablespace_name, t.status, t.contents, f.file_name, t.block_size FROM "
+                               "dba_tablespaces@LINK t LEFT JOIN dba_data_files@LINK f ON f.tablespace_name = "
+                               "t.tablespace_name ORDER BY t.tablespace_name"))) {
+        const QString name = r[0].toString();
+        if (full ? builtIn.contains(name) : !tablespaces.contains(name))
+            continue;
+        if (!full)
+            result.datafiles.push_back({name, {r[3].toString()}});
+        writer.tablespace(QJsonObject{{QStringLiteral("name"), name},
+                                      {QStringLiteral("status"), r[1].toString()},
+                                      {QStringLiteral("contents"), r[2].toString()},
+                                      {QStringLiteral("file"), r[3].toString()},
+                                      {QStringLiteral("blockSize"), r[4].toInt()}});
+    }
+    result.objectTypes << prefix + (full ? QStringLiteral("/TABLESPACE") : QStringLiteral("/PLUGTS_BLK"));
+}
+
 // ---- export ----
 
 WorkResult Work::exportJob()
@@ -422,21 +584,7 @@ WorkResult Work::exportJob()
     const bool estimateOnly = m_settings.estimateOnly;
     const bool withMetadata = m_settings.includeMetadata;
 
-    // Encryption: a password encrypts everything from 11.1 on unless ENCRYPTION says otherwise.
-    const QString password = m_settings.encryptionPassword;
-    QString encryption = m_settings.encryption;
-    if (encryption.isEmpty())
-        encryption =
-            password.isEmpty() || m_order.profile.majorVersion() < 11 ? QStringLiteral("NONE") : QStringLiteral("ALL");
-    const QString encryptionMode = m_settings.encryptionMode;
-    // The sandbox has no encryption wallet: the modes that encrypt with the wallet's master key,
-    // TRANSPARENT and DUAL, fail as on a database whose wallet is closed.
-    if (encryption != QLatin1String("NONE") && encryption != QLatin1String("ENCRYPTED_COLUMNS_ONLY")) {
-        if (encryptionMode == QLatin1String("TRANSPARENT") || encryptionMode == QLatin1String("DUAL"))
-            throw WorkFailure{39002, {errors::line(28365)}};
-        if (password.isEmpty())
-            throw WorkFailure{39002, {errors::line(39174)}};
-    }
+    const dump::Options options = dumpOptions();
 
     // The schemas: the mode's and the filters'.
     QStringList all;
@@ -596,137 +744,19 @@ WorkResult Work::exportJob()
     if (tables.empty() && !usersTravel && !tablespacesTravel && sequences.empty())
         result.errors.push_back({31655, errors::line(31655)});
 
-    // The dump file set.
-    const QString compression = m_settings.compression;
-    dump::Options options;
-    options.compressData = compression == QLatin1String("ALL") || compression == QLatin1String("DATA_ONLY");
-    options.compressMetadata = compression == QLatin1String("ALL") || compression == QLatin1String("METADATA_ONLY");
-    options.encryptData = encryption == QLatin1String("ALL") || encryption == QLatin1String("DATA_ONLY");
-    options.encryptMetadata = encryption == QLatin1String("ALL") || encryption == QLatin1String("METADATA_ONLY");
-    options.password = password;
-    const QStringList versionParts = m_order.profile.version.split(QLatin1Char('.'));
-    QStringList dbVersion;
-    for (const QString &p : versionParts)
-        dbVersion << QStringLiteral("%1").arg(p.toInt(), 2, 10, QLatin1Char('0'));
-    const int major = m_order.profile.majorVersion();
-    const QString fileVersion =
-        major >= 12   ? QStringLiteral("4.1")
-        : major >= 11 ? (m_order.profile.version.startsWith(QLatin1String("11.1")) ? QStringLiteral("2.1")
-                                                                                   : QStringLiteral("3.1"))
-        : m_order.profile.version.startsWith(QLatin1String("10.2")) ? QStringLiteral("1.1")
-                                                                    : QStringLiteral("0.1");
-    dump::HeaderItems items = {
-        {1, fileVersion},
-        {3, m_order.guid},
-        {5, QStringLiteral("873")},
-        {6, Clock::now().toString(QStringLiteral("ddd MMM dd hh:mm:ss yyyy"))},
-        {7, QStringLiteral("0")},
-        {8, qualified(m_order.owner, m_order.jobName)},
-        {9, m_order.profile.windows ? QStringLiteral("IBMPC/WIN_NT64-8.1.0") : QStringLiteral("x86_64/Linux 2.4.xx")},
-        {10, QStringLiteral("orcl")},
-        {11, QStringLiteral("AL32UTF8")},
-        {12, QStringLiteral("4096")},
-        {14, options.compressMetadata ? QStringLiteral("1") : QStringLiteral("0")},
-        {15, dbVersion.join(QLatin1Char('.'))},
-    };
-    if (major >= 11) {
-        items[16] = QStringLiteral("1");
-        items[17] = QStringLiteral("1");
-        items[18] = options.compressData ? QStringLiteral("1") : QStringLiteral("0");
-        items[19] = options.encryptMetadata ? QStringLiteral("1") : QStringLiteral("0");
-        items[20] = options.encryptData ? QStringLiteral("1") : QStringLiteral("0");
-        items[21] = QStringLiteral("0");
-        items[22] = options.encryptData || options.encryptMetadata ? QStringLiteral("3") : QStringLiteral("2");
-    }
     std::optional<dump::Writer> writer;
     if (!estimateOnly)
-        writer.emplace(m_order.dumpFiles, m_order.maxFileBytes, items, options);
+        writer.emplace(m_order.dumpFiles, m_order.maxFileBytes, headerItems(options), options);
     // A job with run time writes its definitions now and its rows as it runs (see TableLoad.h).
     std::unique_ptr<RowStager> stager;
     if (writer && !m_order.stageKey.isEmpty())
         stager = std::make_unique<RowStager>(m_db, m_order.stageKey);
 
-    // Schemas travel with their user definitions when a privileged user exports them, unless
-    // USER_METADATA says otherwise.
-    const bool systemGrants = pathIncluded(QStringLiteral("SYSTEM_GRANT"));
-    const bool quotaPath = pathIncluded(QStringLiteral("TABLESPACE_QUOTA"));
-    bool anyQuota = false;
-    const bool roleGrants = pathIncluded(QStringLiteral("ROLE_GRANT"));
-    bool anyRole = false;
-    if (writer && usersTravel) {
-        for (const QString &schema : schemas) {
-            const auto u =
-                source(QStringLiteral(
-                           "SELECT password, default_tablespace, temporary_tablespace FROM users WHERE username = ?"),
-                       QStringLiteral("SELECT NULL, default_tablespace, temporary_tablespace FROM dba_users@LINK WHERE "
-                                      "username = ?"),
-                       {schema});
-            if (u.empty())
-                continue;
-            QJsonArray privileges, quotas;
-            if (systemGrants)
-                for (const auto &p :
-                     source(QStringLiteral("SELECT privilege FROM sys_privs WHERE grantee = ?"),
-                            QStringLiteral("SELECT privilege FROM dba_sys_privs@LINK WHERE grantee = ?"), {schema}))
-                    privileges.append(p[0].toString());
-            if (quotaPath)
-                for (const auto &q : source(
-                         QStringLiteral("SELECT tablespace_name FROM ts_quotas WHERE username = ?"),
-                         QStringLiteral("SELECT tablespace_name FROM dba_ts_quotas@LINK WHERE username = ?"), {schema}))
-                    quotas.append(q[0].toString());
-            anyQuota = anyQuota || !quotas.isEmpty();
-            QJsonArray roles;
-            if (roleGrants)
-                for (const auto &r : source(
-                         QStringLiteral("SELECT granted_role, admin_option FROM role_privs WHERE grantee = ?"),
-                         QStringLiteral("SELECT granted_role, admin_option FROM dba_role_privs@LINK WHERE grantee = ?"),
-                         {schema}))
-                    roles.append(QJsonObject{{QStringLiteral("role"), r[0].toString()},
-                                             {QStringLiteral("admin"), r[1].toString()}});
-            anyRole = anyRole || !roles.isEmpty();
-            writer->schema(QJsonObject{{QStringLiteral("name"), schema},
-                                       {QStringLiteral("password"), u[0][0].toString()},
-                                       {QStringLiteral("defaultTablespace"), u[0][1].toString()},
-                                       {QStringLiteral("temporaryTablespace"), u[0][2].toString()},
-                                       {QStringLiteral("privileges"), privileges},
-                                       {QStringLiteral("quotas"), quotas},
-                                       {QStringLiteral("roles"), roles}});
-        }
-        if (!schemas.isEmpty())
-            result.objectTypes << schemaPrefix + QStringLiteral("/USER");
-        if (!schemas.isEmpty() && systemGrants)
-            result.objectTypes << schemaPrefix + QStringLiteral("/SYSTEM_GRANT");
-        if (anyRole)
-            result.objectTypes << schemaPrefix + QStringLiteral("/ROLE_GRANT");
-        if (anyQuota)
-            result.objectTypes << schemaPrefix + QStringLiteral("/TABLESPACE_QUOTA");
-    }
-    // Tablespaces: a full export carries the user tablespaces, a transportable one those it moves.
+    if (writer && usersTravel)
+        writeUsers(*writer, schemas, schemaPrefix, result);
     if (writer && (mode == QLatin1String("FULL") || mode == QLatin1String("TRANSPORTABLE"))
-        && pathIncluded(QStringLiteral("TABLESPACE"))) {
-        const QStringList builtIn = {QStringLiteral("SYSTEM"), QStringLiteral("SYSAUX"), QStringLiteral("UNDOTBS1"),
-                                     QStringLiteral("TEMP")};
-        for (const auto &r :
-             source(QStringLiteral("SELECT tablespace_name, status, contents, file_name, block_size FROM tablespaces "
-                                   "ORDER BY tablespace_name"),
-                    QStringLiteral("SELECT t.tablespace_name, t.status, t.contents, f.file_name, t.block_size FROM "
-                                   "dba_tablespaces@LINK t LEFT JOIN dba_data_files@LINK f ON f.tablespace_name = "
-                                   "t.tablespace_name ORDER BY t.tablespace_name"))) {
-            const QString name = r[0].toString();
-            if (mode == QLatin1String("FULL") ? builtIn.contains(name) : !tablespaces.contains(name))
-                continue;
-            if (mode == QLatin1String("TRANSPORTABLE"))
-                result.datafiles.push_back({name, {r[3].toString()}});
-            writer->tablespace(QJsonObject{{QStringLiteral("name"), name},
-                                           {QStringLiteral("status"), r[1].toString()},
-                                           {QStringLiteral("contents"), r[2].toString()},
-                                           {QStringLiteral("file"), r[3].toString()},
-                                           {QStringLiteral("blockSize"), r[4].toInt()}});
-        }
-        result.objectTypes << prefix
-                                  + (mode == QLatin1String("FULL") ? QStringLiteral("/TABLESPACE")
-                                                                   : QStringLiteral("/PLUGTS_BLK"));
-    }
+        && pathIncluded(QStringLiteral("TABLESPACE")))
+        writeTablespaces(*writer, tablespaces, prefix, result);
     if (!sequences.empty()) {
         result.objectTypes << schemaPrefix + QStringLiteral("/SEQUENCE/SEQUENCE");
         static const char *const keys[] = {"owner",     "name",  "minValue", "maxValue",  "increment",
@@ -848,7 +878,9 @@ WorkResult Work::exportJob()
         // A table visited only for its indexes or constraints has no rows to report.
         if (!tableDefinitions && !dataPath)
             continue;
-        TableResult tr{t.owner, t.name, 0, 0};
+        TableResult tr;
+        tr.owner = t.owner;
+        tr.name = t.name;
         if (rowsWanted
             && !exportRows({t.owner, t.name, partitionKey, partitions, index, int(result.tables.size())},
                            writer ? &*writer : nullptr, stager, tr, result))

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "db/Backend.h"
+#include "sandbox/datapump/DumpFile.h"
 #include "sandbox/datapump/JobSettings.h"
 #include "sandbox/storage/DatabaseProfile.h"
 
@@ -21,10 +22,6 @@
 namespace sandbox {
 
 class SqliteDb;
-
-namespace dump {
-class Writer;
-}
 
 namespace datapump {
 
@@ -94,6 +91,12 @@ private:
     class RowsSink;
 
     WorkResult exportJob();
+    dump::Options dumpOptions() const;
+    dump::HeaderItems headerItems(const dump::Options &options) const;
+    QJsonObject userDefinition(const QString &schema);
+    void writeUsers(dump::Writer &writer, const QStringList &schemas, const QString &schemaPrefix, WorkResult &result);
+    void writeTablespaces(dump::Writer &writer, const QStringList &tablespaces, const QString &prefix,
+                          WorkResult &result);
     // Writes the rows of one table that its data filters keep (or stages them, or counts them for an
     // estimate) and counts them in tr; false when its query failed (the error is in result).
     bool exportRows(const RowsOut &t, dump::Writer *writer, std::unique_ptr<RowStager> &stager, TableResult &tr,
