@@ -410,6 +410,144 @@ bool Work::exportRows(const RowsOut &t, dump::Writer *writer, std::unique_ptr<Ro
     return true;
 }
 
+// ---- export: what it selects ----
+
+// The schemas of the export: the mode's and the filters'.
+QStringList Work::exportSchemas(WorkResult &result)
+{
+    const QString &mode = m_order.mode;
+    QStringList all;
+    for (const auto &r : source(QStringLiteral("SELECT username FROM users WHERE user_id >= 84 ORDER BY username"),
+                                QStringLiteral("SELECT username FROM all_users@LINK WHERE user_id >= 84 ORDER BY "
+                                               "username")))
+        all << r[0].toString();
+    const bool schemaFilter = std::any_of(m_order.settings.begin(), m_order.settings.end(), [](const Setting &s) {
+        return s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("SCHEMA_"));
+    });
+    QStringList schemas;
+    if (mode == QLatin1String("FULL"))
+        schemas = all;
+    else if (mode == QLatin1String("SCHEMA") || mode == QLatin1String("TABLE"))
+        schemas =
+            schemaFilter ? selectedSchemas(all + QStringList{QStringLiteral("SYSTEM")}) : QStringList{m_order.owner};
+    if (schemaFilter && schemas.isEmpty() && mode == QLatin1String("SCHEMA"))
+        result.errors.push_back({39165, errors::line(39165, [&] {
+                                     for (const Setting &s : m_order.settings)
+                                         if (s.kind == QLatin1String("META")
+                                             && s.name.startsWith(QLatin1String("SCHEMA_")))
+                                             return QString(s.text).remove(QLatin1Char('\'')).trimmed();
+                                     return QString();
+                                 }())});
+    return schemas;
+}
+
+// The tablespaces a tablespace or transportable export chooses; a transportable one needs them
+// read-only (ORA-29335 in result otherwise).
+QStringList Work::exportTablespaces(WorkResult &result)
+{
+    const QString &mode = m_order.mode;
+    QStringList tablespaces;
+    if (mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
+        for (const auto &r : source(QStringLiteral("SELECT tablespace_name FROM tablespaces ORDER BY 1"),
+                                    QStringLiteral("SELECT tablespace_name FROM dba_tablespaces@LINK ORDER BY 1"))) {
+            const QString ts = r[0].toString();
+            bool keep = false;
+            for (const Setting &s : m_order.settings)
+                if (s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("TABLESPACE_")))
+                    keep = matches(ts, s.name.endsWith(QLatin1String("_LIST"))
+                                           ? QStringLiteral("IN (") + s.text + QLatin1Char(')')
+                                           : s.text);
+            if (keep)
+                tablespaces << ts;
+        }
+        if (mode == QLatin1String("TRANSPORTABLE")) {
+            for (const QString &ts : tablespaces)
+                if (source(QStringLiteral("SELECT status FROM tablespaces WHERE tablespace_name = ?"),
+                           QStringLiteral("SELECT status FROM dba_tablespaces@LINK WHERE tablespace_name = ?"), {ts})
+                        .front()[0]
+                        .toString()
+                    != QLatin1String("READ ONLY"))
+                    result.errors.push_back({29335, errors::line(29335, ts)});
+        }
+    }
+    return tablespaces;
+}
+
+// The tables of the export: in a tablespace mode those with any part in the chosen tablespaces
+// (unprivileged users get only their own), else those of the schemas; the name filters decide,
+// and the jobs' master tables never go.
+std::vector<Work::SelectedTable> Work::exportTables(const QStringList &schemas, const QStringList &tablespaces)
+{
+    const QString &mode = m_order.mode;
+    std::vector<SelectedTable> tables;
+    QSet<QString> masterTables;
+    for (const auto &r : m_db.rows(QStringLiteral("SELECT owner_name || '.' || job_name FROM datapump_jobs")))
+        masterTables.insert(r[0].toString());
+    std::vector<std::vector<QVariant>> rows;
+    if (!tablespaces.isEmpty() || mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
+        // A table belongs to the set when any part of it lies there (a partitioned table when
+        // one of its partitions does). Unprivileged users get only the tables of their own
+        // schema.
+        QSet<QString> seen;
+        const QString select = QStringLiteral(
+            "SELECT t.owner, t.table_name, t.tablespace_name, coalesce(t.tablespace_name, p.tablespace_name) "
+            "FROM %1 t LEFT JOIN %2 p ON p.table_owner = t.owner AND p.table_name = t.table_name WHERE "
+            "t.temporary = 'N' AND (? = 1 OR t.owner = ?) ORDER BY t.owner, t.table_name");
+        for (auto &r : source(select.arg(QStringLiteral("tabs"), QStringLiteral("tab_partitions")),
+                              select.arg(QStringLiteral("all_tables@LINK"), QStringLiteral("all_tab_partitions@LINK")),
+                              {m_order.privileged ? 1 : 0, m_order.owner})) {
+            const QString key = r[0].toString() + QLatin1Char('.') + r[1].toString();
+            if (!tablespaces.contains(r[3].toString()) || seen.contains(key))
+                continue;
+            seen.insert(key);
+            rows.push_back({r[0], r[1], r[2]});
+        }
+    } else {
+        for (const QString &schema : schemas)
+            for (auto &r :
+                 source(QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
+                                       "AND owner = ? ORDER BY table_name"),
+                        QStringLiteral("SELECT owner, table_name, tablespace_name FROM all_tables@LINK WHERE "
+                                       "temporary = 'N' AND owner = ? ORDER BY table_name"),
+                        {schema}))
+                rows.push_back(r);
+    }
+    for (const auto &r : rows) {
+        const QString owner = r[0].toString(), name = r[1].toString();
+        if (masterTables.contains(owner + QLatin1Char('.') + name))
+            continue;
+        if (!nameIncluded(owner, name, QStringLiteral("TABLE")))
+            continue;
+        tables.push_back({owner, name, r[2].toString()});
+    }
+    return tables;
+}
+
+// A transportable set must be self-contained: with TTS_FULL_CHECK the indexes of its tables and
+// the tables their referential constraints point at lie inside it too.
+bool Work::selfContained(const std::vector<SelectedTable> &tables, const QStringList &tablespaces)
+{
+    bool contained = true;
+    for (const SelectedTable &t : tables) {
+        for (const auto &i :
+             source(QStringLiteral("SELECT tablespace_name FROM indexes WHERE table_owner = ? AND table_name = ?"),
+                    QStringLiteral(
+                        "SELECT tablespace_name FROM all_indexes@LINK WHERE table_owner = ? AND table_name = ?"),
+                    {t.owner, t.name}))
+            contained = contained && tablespaces.contains(i[0].toString());
+        const QString referenced = QStringLiteral(
+            "SELECT t.tablespace_name FROM %1 c JOIN %1 p ON p.owner = c.r_owner AND p.constraint_name = "
+            "c.r_constraint_name JOIN %2 t ON t.owner = p.owner AND t.table_name = p.table_name WHERE c.owner = ? "
+            "AND c.table_name = ? AND c.constraint_type = 'R'");
+        for (const auto &r :
+             source(referenced.arg(QStringLiteral("constraints"), QStringLiteral("tabs")),
+                    referenced.arg(QStringLiteral("all_constraints@LINK"), QStringLiteral("all_tables@LINK")),
+                    {t.owner, t.name}))
+            contained = contained && tablespaces.contains(r[0].toString());
+    }
+    return contained;
+}
+
 // ---- export: the dump file set ----
 
 // How the set is written: compression and encryption as the job's parameters say. A password
@@ -586,65 +724,13 @@ WorkResult Work::exportJob()
 
     const dump::Options options = dumpOptions();
 
-    // The schemas: the mode's and the filters'.
-    QStringList all;
-    for (const auto &r : source(QStringLiteral("SELECT username FROM users WHERE user_id >= 84 ORDER BY username"),
-                                QStringLiteral("SELECT username FROM all_users@LINK WHERE user_id >= 84 ORDER BY "
-                                               "username")))
-        all << r[0].toString();
-    const bool schemaFilter = std::any_of(m_order.settings.begin(), m_order.settings.end(), [](const Setting &s) {
-        return s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("SCHEMA_"));
-    });
-    QStringList schemas;
-    if (mode == QLatin1String("FULL"))
-        schemas = all;
-    else if (mode == QLatin1String("SCHEMA") || mode == QLatin1String("TABLE"))
-        schemas =
-            schemaFilter ? selectedSchemas(all + QStringList{QStringLiteral("SYSTEM")}) : QStringList{m_order.owner};
-    if (schemaFilter && schemas.isEmpty() && mode == QLatin1String("SCHEMA"))
-        result.errors.push_back({39165, errors::line(39165, [&] {
-                                     for (const Setting &s : m_order.settings)
-                                         if (s.kind == QLatin1String("META")
-                                             && s.name.startsWith(QLatin1String("SCHEMA_")))
-                                             return QString(s.text).remove(QLatin1Char('\'')).trimmed();
-                                     return QString();
-                                 }())});
+    const QStringList schemas = exportSchemas(result);
 
     // Tablespace modes: the tables stored in the chosen tablespaces.
-    QStringList tablespaces;
-    if (mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
-        for (const auto &r : source(QStringLiteral("SELECT tablespace_name FROM tablespaces ORDER BY 1"),
-                                    QStringLiteral("SELECT tablespace_name FROM dba_tablespaces@LINK ORDER BY 1"))) {
-            const QString ts = r[0].toString();
-            bool keep = false;
-            for (const Setting &s : m_order.settings)
-                if (s.kind == QLatin1String("META") && s.name.startsWith(QLatin1String("TABLESPACE_")))
-                    keep = matches(ts, s.name.endsWith(QLatin1String("_LIST"))
-                                           ? QStringLiteral("IN (") + s.text + QLatin1Char(')')
-                                           : s.text);
-            if (keep)
-                tablespaces << ts;
-        }
-        if (mode == QLatin1String("TRANSPORTABLE")) {
-            for (const QString &ts : tablespaces)
-                if (source(QStringLiteral("SELECT status FROM tablespaces WHERE tablespace_name = ?"),
-                           QStringLiteral("SELECT status FROM dba_tablespaces@LINK WHERE tablespace_name = ?"), {ts})
-                        .front()[0]
-                        .toString()
-                    != QLatin1String("READ ONLY"))
-                    result.errors.push_back({29335, errors::line(29335, ts)});
-            if (!result.errors.empty())
-                return result;
-        }
-    }
+    const QStringList tablespaces = exportTablespaces(result);
+    if (!result.errors.empty() && mode == QLatin1String("TRANSPORTABLE"))
+        return result;
 
-    struct Selected {
-        QString owner, name, tablespace;
-    };
-    std::vector<Selected> tables;
-    QSet<QString> masterTables;
-    for (const auto &r : m_db.rows(QStringLiteral("SELECT owner_name || '.' || job_name FROM datapump_jobs")))
-        masterTables.insert(r[0].toString());
     // A table is visited when the filters keep its definition or anything that hangs on it: an
     // export that includes only indexes carries the indexes without their tables.
     const bool tableDefinitions = pathIncluded(QStringLiteral("TABLE"));
@@ -655,71 +741,12 @@ WorkResult Work::exportJob()
     bool anyRefConstraint = false;
     const bool objectGrantPath = withMetadata && pathIncluded(QStringLiteral("OBJECT_GRANT"));
     bool anyObjectGrant = false;
-    if (tableDefinitions || dataPath || indexPath || constraintPath || refConstraintPath || objectGrantPath) {
-        std::vector<std::vector<QVariant>> rows;
-        if (!tablespaces.isEmpty() || mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
-            // A table belongs to the set when any part of it lies there (a partitioned table when
-            // one of its partitions does). Unprivileged users get only the tables of their own
-            // schema.
-            QSet<QString> seen;
-            const QString select = QStringLiteral(
-                "SELECT t.owner, t.table_name, t.tablespace_name, coalesce(t.tablespace_name, p.tablespace_name) "
-                "FROM %1 t LEFT JOIN %2 p ON p.table_owner = t.owner AND p.table_name = t.table_name WHERE "
-                "t.temporary = 'N' AND (? = 1 OR t.owner = ?) ORDER BY t.owner, t.table_name");
-            for (auto &r :
-                 source(select.arg(QStringLiteral("tabs"), QStringLiteral("tab_partitions")),
-                        select.arg(QStringLiteral("all_tables@LINK"), QStringLiteral("all_tab_partitions@LINK")),
-                        {m_order.privileged ? 1 : 0, m_order.owner})) {
-                const QString key = r[0].toString() + QLatin1Char('.') + r[1].toString();
-                if (!tablespaces.contains(r[3].toString()) || seen.contains(key))
-                    continue;
-                seen.insert(key);
-                rows.push_back({r[0], r[1], r[2]});
-            }
-        } else {
-            for (const QString &schema : schemas)
-                for (auto &r :
-                     source(QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
-                                           "AND owner = ? ORDER BY table_name"),
-                            QStringLiteral("SELECT owner, table_name, tablespace_name FROM all_tables@LINK WHERE "
-                                           "temporary = 'N' AND owner = ? ORDER BY table_name"),
-                            {schema}))
-                    rows.push_back(r);
-        }
-        for (const auto &r : rows) {
-            const QString owner = r[0].toString(), name = r[1].toString();
-            if (masterTables.contains(owner + QLatin1Char('.') + name))
-                continue;
-            if (!nameIncluded(owner, name, QStringLiteral("TABLE")))
-                continue;
-            tables.push_back({owner, name, r[2].toString()});
-        }
-    }
-    // A transportable set must be self-contained: with TTS_FULL_CHECK the indexes of its tables and
-    // the tables their referential constraints point at lie inside it too.
-    if (mode == QLatin1String("TRANSPORTABLE") && m_settings.ttsFullCheck) {
-        bool contained = true;
-        for (const Selected &t : tables) {
-            for (const auto &i :
-                 source(QStringLiteral("SELECT tablespace_name FROM indexes WHERE table_owner = ? AND table_name = ?"),
-                        QStringLiteral(
-                            "SELECT tablespace_name FROM all_indexes@LINK WHERE table_owner = ? AND table_name = ?"),
-                        {t.owner, t.name}))
-                contained = contained && tablespaces.contains(i[0].toString());
-            const QString referenced = QStringLiteral(
-                "SELECT t.tablespace_name FROM %1 c JOIN %1 p ON p.owner = c.r_owner AND p.constraint_name = "
-                "c.r_constraint_name JOIN %2 t ON t.owner = p.owner AND t.table_name = p.table_name WHERE c.owner = ? "
-                "AND c.table_name = ? AND c.constraint_type = 'R'");
-            for (const auto &r :
-                 source(referenced.arg(QStringLiteral("constraints"), QStringLiteral("tabs")),
-                        referenced.arg(QStringLiteral("all_constraints@LINK"), QStringLiteral("all_tables@LINK")),
-                        {t.owner, t.name}))
-                contained = contained && tablespaces.contains(r[0].toString());
-        }
-        if (!contained) {
-            result.errors.push_back({29341, errors::line(39123, errors::line(29341))});
-            return result;
-        }
+    std::vector<SelectedTable> tables;
+    if (tableDefinitions || dataPath || indexPath || constraintPath || refConstraintPath || objectGrantPath)
+        tables = exportTables(schemas, tablespaces);
+    if (mode == QLatin1String("TRANSPORTABLE") && m_settings.ttsFullCheck && !selfContained(tables, tablespaces)) {
+        result.errors.push_back({29341, errors::line(39123, errors::line(29341))});
+        return result;
     }
     // Nothing selected is an error; the definitions of users (privileged schema and full exports)
     // and of tablespaces (full and transportable exports) count as much as tables do.
@@ -780,7 +807,7 @@ WorkResult Work::exportJob()
             result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/CONSTRAINT/CONSTRAINT");
     }
 
-    for (const Selected &t : tables) {
+    for (const SelectedTable &t : tables) {
         // The data filters that reach this table (a filter without a table reaches every table).
         const Setting *includeRows =
             datapump::dataFilter(m_order.settings, QStringLiteral("INCLUDE_ROWS"), t.owner, t.name);

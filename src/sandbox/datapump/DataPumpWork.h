@@ -89,8 +89,15 @@ private:
 
     struct RowsOut;
     class RowsSink;
+    struct SelectedTable {
+        QString owner, name, tablespace;
+    };
 
     WorkResult exportJob();
+    QStringList exportSchemas(WorkResult &result);
+    QStringList exportTablespaces(WorkResult &result);
+    std::vector<SelectedTable> exportTables(const QStringList &schemas, const QStringList &tablespaces);
+    bool selfContained(const std::vector<SelectedTable> &tables, const QStringList &tablespaces);
     dump::Options dumpOptions() const;
     dump::HeaderItems headerItems(const dump::Options &options) const;
     QJsonObject userDefinition(const QString &schema);
