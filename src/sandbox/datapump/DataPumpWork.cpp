@@ -548,6 +548,140 @@ bool Work::selfContained(const std::vector<SelectedTable> &tables, const QString
     return contained;
 }
 
+// ---- export: table definitions ----
+
+// What of its tables an export carries, by the path filters (and INCLUDE_METADATA).
+Work::TablePaths Work::tablePaths()
+{
+    const bool metadata = m_settings.includeMetadata;
+    TablePaths p;
+    p.metadata = metadata;
+    p.definitions = pathIncluded(QStringLiteral("TABLE"));
+    p.data = pathIncluded(QStringLiteral("TABLE_DATA"));
+    p.indexes = metadata && pathIncluded(QStringLiteral("INDEX"));
+    p.constraints = metadata && pathIncluded(QStringLiteral("CONSTRAINT"));
+    p.refConstraints = metadata && pathIncluded(QStringLiteral("REF_CONSTRAINT"));
+    p.objectGrants = metadata && pathIncluded(QStringLiteral("OBJECT_GRANT"));
+    return p;
+}
+
+QJsonArray Work::columnsOf(const QString &owner, const QString &name)
+{
+    QJsonArray columns;
+    const QString select =
+        QStringLiteral("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable FROM %1 "
+                       "WHERE owner = ? AND table_name = ? ORDER BY column_id");
+    const auto blank = [](const QVariant &v) { return v.isNull() || v.toString().isEmpty(); };
+    for (const auto &c : source(select.arg(QStringLiteral("tab_columns")),
+                                select.arg(QStringLiteral("all_tab_columns@LINK")), {owner, name}))
+        columns.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
+                                   {QStringLiteral("type"), c[1].toString()},
+                                   {QStringLiteral("length"), c[2].toInt()},
+                                   {QStringLiteral("precision"), blank(c[3]) ? -1 : c[3].toInt()},
+                                   {QStringLiteral("scale"), blank(c[4]) ? -1 : c[4].toInt()},
+                                   {QStringLiteral("nullable"), c[5].toString() != QLatin1String("N")}});
+    return columns;
+}
+
+QJsonArray Work::partitionsOf(const QString &owner, const QString &name)
+{
+    QJsonArray partitions;
+    const QString select =
+        QStringLiteral("SELECT partition_name, high_value, tablespace_name FROM %1 WHERE table_owner = ? AND "
+                       "table_name = ? ORDER BY partition_position");
+    for (const auto &p : source(select.arg(QStringLiteral("tab_partitions")),
+                                select.arg(QStringLiteral("all_tab_partitions@LINK")), {owner, name}))
+        partitions.append(QJsonObject{{QStringLiteral("name"), p[0].toString()},
+                                      {QStringLiteral("highValue"), p[1].toString()},
+                                      {QStringLiteral("tablespace"), p[2].toString()}});
+    return partitions;
+}
+
+QJsonArray Work::indexesOf(const QString &owner, const QString &name)
+{
+    QJsonArray indexes;
+    for (const auto &i :
+         source(QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM indexes WHERE "
+                               "table_owner = ? AND table_name = ? ORDER BY index_name"),
+                QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM all_indexes@LINK "
+                               "WHERE table_owner = ? AND table_name = ? ORDER BY index_name"),
+                {owner, name}))
+        indexes.append(QJsonObject{{QStringLiteral("name"), i[0].toString()},
+                                   {QStringLiteral("type"), i[1].toString()},
+                                   {QStringLiteral("uniqueness"), i[2].toString()},
+                                   {QStringLiteral("tablespace"), i[3].toString()}});
+    return indexes;
+}
+
+// The table's constraints the paths keep: referential ones with REF_CONSTRAINT, the others with
+// CONSTRAINT.
+QJsonArray Work::constraintsOf(const QString &owner, const QString &name, const TablePaths &paths)
+{
+    QJsonArray constraints;
+    for (const auto &c :
+         source(QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
+                               "r_constraint_name, status FROM constraints WHERE owner = ? AND table_name = ? "
+                               "ORDER BY constraint_name"),
+                QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
+                               "r_constraint_name, status FROM all_constraints@LINK WHERE owner = ? AND "
+                               "table_name = ? ORDER BY constraint_name"),
+                {owner, name}))
+        if (c[1].toString() == QLatin1String("R") ? paths.refConstraints : paths.constraints)
+            constraints.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
+                                           {QStringLiteral("type"), c[1].toString()},
+                                           {QStringLiteral("condition"), c[2].toString()},
+                                           {QStringLiteral("rOwner"), c[3].toString()},
+                                           {QStringLiteral("rName"), c[4].toString()},
+                                           {QStringLiteral("status"), c[5].toString()}});
+    return constraints;
+}
+
+// The grants the owner made on the table.
+QJsonArray Work::grantsOf(const QString &owner, const QString &name)
+{
+    QJsonArray grants;
+    for (const auto &g :
+         source(QStringLiteral("SELECT grantee, privilege, grantable FROM obj_privs WHERE owner = ? AND "
+                               "object_name = ? ORDER BY grantee, privilege"),
+                QStringLiteral("SELECT grantee, privilege, grantable FROM all_tab_privs@LINK WHERE "
+                               "table_schema = ? AND table_name = ? ORDER BY grantee, privilege"),
+                {owner, name}))
+        grants.append(QJsonObject{{QStringLiteral("grantee"), g[0].toString()},
+                                  {QStringLiteral("privilege"), g[1].toString()},
+                                  {QStringLiteral("grantable"), g[2].toString()}});
+    return grants;
+}
+
+// A table's definition record: columns and partitions, and the indexes, constraints and grants
+// that travel with it (unless their paths are excluded).
+QJsonObject Work::tableDefinition(const SelectedTable &t, const TablePaths &paths)
+{
+    // (The dictionary views do not show the partitioning key: over a link it stays unknown.)
+    const QString partitionKey =
+        m_order.link.isEmpty()
+            ? m_db.scalar(QStringLiteral("SELECT partition_key FROM tabs WHERE owner = ? AND table_name = ?"),
+                          {t.owner, t.name})
+                  .toString()
+            : QString();
+    const QJsonArray partitions = partitionsOf(t.owner, t.name);
+    const QString tablespace = t.tablespace.isEmpty() && !partitions.isEmpty()
+                                   ? partitions.first().toObject()[QStringLiteral("tablespace")].toString()
+                                   : t.tablespace;
+    return QJsonObject{{QStringLiteral("owner"), t.owner},
+                       {QStringLiteral("name"), t.name},
+                       {QStringLiteral("tablespace"), tablespace},
+                       {QStringLiteral("columns"), columnsOf(t.owner, t.name)},
+                       {QStringLiteral("partitions"), partitions},
+                       {QStringLiteral("partitionKey"), partitionKey},
+                       {QStringLiteral("indexes"), paths.indexes ? indexesOf(t.owner, t.name) : QJsonArray()},
+                       {QStringLiteral("constraints"), paths.constraints || paths.refConstraints
+                                                           ? constraintsOf(t.owner, t.name, paths)
+                                                           : QJsonArray()},
+                       {QStringLiteral("grants"), paths.objectGrants ? grantsOf(t.owner, t.name) : QJsonArray()},
+                       {QStringLiteral("metadata"), paths.metadata},
+                       {QStringLiteral("definition"), paths.metadata && paths.definitions}};
+}
+
 // ---- export: the dump file set ----
 
 // How the set is written: compression and encryption as the job's parameters say. A password
@@ -733,13 +867,14 @@ WorkResult Work::exportJob()
 
     // A table is visited when the filters keep its definition or anything that hangs on it: an
     // export that includes only indexes carries the indexes without their tables.
-    const bool tableDefinitions = pathIncluded(QStringLiteral("TABLE"));
-    const bool dataPath = pathIncluded(QStringLiteral("TABLE_DATA"));
-    const bool indexPath = withMetadata && pathIncluded(QStringLiteral("INDEX"));
-    const bool constraintPath = withMetadata && pathIncluded(QStringLiteral("CONSTRAINT"));
-    const bool refConstraintPath = withMetadata && pathIncluded(QStringLiteral("REF_CONSTRAINT"));
+    const TablePaths paths = tablePaths();
+    const bool tableDefinitions = paths.definitions;
+    const bool dataPath = paths.data;
+    const bool indexPath = paths.indexes;
+    const bool constraintPath = paths.constraints;
+    const bool refConstraintPath = paths.refConstraints;
+    const bool objectGrantPath = paths.objectGrants;
     bool anyRefConstraint = false;
-    const bool objectGrantPath = withMetadata && pathIncluded(QStringLiteral("OBJECT_GRANT"));
     bool anyObjectGrant = false;
     std::vector<SelectedTable> tables;
     if (tableDefinitions || dataPath || indexPath || constraintPath || refConstraintPath || objectGrantPath)
@@ -812,96 +947,12 @@ WorkResult Work::exportJob()
         const Setting *includeRows =
             datapump::dataFilter(m_order.settings, QStringLiteral("INCLUDE_ROWS"), t.owner, t.name);
         const bool rowsWanted = dataPath && !(includeRows && includeRows->number == 0);
-        // (The dictionary views do not show the partitioning key: over a link it stays unknown.)
-        const QString partitionKey =
-            m_order.link.isEmpty()
-                ? m_db.scalar(QStringLiteral("SELECT partition_key FROM tabs WHERE owner = ? AND table_name = ?"),
-                              {t.owner, t.name})
-                      .toString()
-                : QString();
-
-        QJsonArray columns;
-        const QString columnSelect =
-            QStringLiteral("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable FROM %1 "
-                           "WHERE owner = ? AND table_name = ? ORDER BY column_id");
-        const auto blank = [](const QVariant &v) { return v.isNull() || v.toString().isEmpty(); };
-        for (const auto &c : source(columnSelect.arg(QStringLiteral("tab_columns")),
-                                    columnSelect.arg(QStringLiteral("all_tab_columns@LINK")), {t.owner, t.name}))
-            columns.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
-                                       {QStringLiteral("type"), c[1].toString()},
-                                       {QStringLiteral("length"), c[2].toInt()},
-                                       {QStringLiteral("precision"), blank(c[3]) ? -1 : c[3].toInt()},
-                                       {QStringLiteral("scale"), blank(c[4]) ? -1 : c[4].toInt()},
-                                       {QStringLiteral("nullable"), c[5].toString() != QLatin1String("N")}});
-        QJsonArray partitions;
-        const QString partitionSelect =
-            QStringLiteral("SELECT partition_name, high_value, tablespace_name FROM %1 WHERE table_owner = ? AND "
-                           "table_name = ? ORDER BY partition_position");
-        for (const auto &p : source(partitionSelect.arg(QStringLiteral("tab_partitions")),
-                                    partitionSelect.arg(QStringLiteral("all_tab_partitions@LINK")), {t.owner, t.name}))
-            partitions.append(QJsonObject{{QStringLiteral("name"), p[0].toString()},
-                                          {QStringLiteral("highValue"), p[1].toString()},
-                                          {QStringLiteral("tablespace"), p[2].toString()}});
-        // The table's indexes and constraints travel with it (unless their paths are excluded).
-        QJsonArray indexes, constraints;
-        if (indexPath)
-            for (const auto &i : source(
-                     QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM indexes WHERE "
-                                    "table_owner = ? AND table_name = ? ORDER BY index_name"),
-                     QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM all_indexes@LINK "
-                                    "WHERE table_owner = ? AND table_name = ? ORDER BY index_name"),
-                     {t.owner, t.name}))
-                indexes.append(QJsonObject{{QStringLiteral("name"), i[0].toString()},
-                                           {QStringLiteral("type"), i[1].toString()},
-                                           {QStringLiteral("uniqueness"), i[2].toString()},
-                                           {QStringLiteral("tablespace"), i[3].toString()}});
-        if (constraintPath || refConstraintPath)
-            for (const auto &c :
-                 source(QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
-                                       "r_constraint_name, status FROM constraints WHERE owner = ? AND table_name = ? "
-                                       "ORDER BY constraint_name"),
-                        QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
-                                       "r_constraint_name, status FROM all_constraints@LINK WHERE owner = ? AND "
-                                       "table_name = ? ORDER BY constraint_name"),
-                        {t.owner, t.name}))
-                if (c[1].toString() == QLatin1String("R") ? refConstraintPath : constraintPath) {
-                    anyRefConstraint = anyRefConstraint || c[1].toString() == QLatin1String("R");
-                    constraints.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
-                                                   {QStringLiteral("type"), c[1].toString()},
-                                                   {QStringLiteral("condition"), c[2].toString()},
-                                                   {QStringLiteral("rOwner"), c[3].toString()},
-                                                   {QStringLiteral("rName"), c[4].toString()},
-                                                   {QStringLiteral("status"), c[5].toString()}});
-                }
-        // The grants the owner made on the table.
-        QJsonArray grants;
-        if (objectGrantPath)
-            for (const auto &g :
-                 source(QStringLiteral("SELECT grantee, privilege, grantable FROM obj_privs WHERE owner = ? AND "
-                                       "object_name = ? ORDER BY grantee, privilege"),
-                        QStringLiteral("SELECT grantee, privilege, grantable FROM all_tab_privs@LINK WHERE "
-                                       "table_schema = ? AND table_name = ? ORDER BY grantee, privilege"),
-                        {t.owner, t.name}))
-                grants.append(QJsonObject{{QStringLiteral("grantee"), g[0].toString()},
-                                          {QStringLiteral("privilege"), g[1].toString()},
-                                          {QStringLiteral("grantable"), g[2].toString()}});
-        anyObjectGrant = anyObjectGrant || !grants.isEmpty();
-        const QString tablespace = t.tablespace.isEmpty() && !partitions.isEmpty()
-                                       ? partitions.first().toObject()[QStringLiteral("tablespace")].toString()
-                                       : t.tablespace;
-        int index = -1;
-        if (writer)
-            index = writer->table(QJsonObject{{QStringLiteral("owner"), t.owner},
-                                              {QStringLiteral("name"), t.name},
-                                              {QStringLiteral("tablespace"), tablespace},
-                                              {QStringLiteral("columns"), columns},
-                                              {QStringLiteral("partitions"), partitions},
-                                              {QStringLiteral("partitionKey"), partitionKey},
-                                              {QStringLiteral("indexes"), indexes},
-                                              {QStringLiteral("constraints"), constraints},
-                                              {QStringLiteral("grants"), grants},
-                                              {QStringLiteral("metadata"), withMetadata},
-                                              {QStringLiteral("definition"), withMetadata && tableDefinitions}});
+        const QJsonObject definition = tableDefinition(t, paths);
+        const QJsonArray partitions = definition[QStringLiteral("partitions")].toArray();
+        for (const QJsonValue &c : definition[QStringLiteral("constraints")].toArray())
+            anyRefConstraint = anyRefConstraint || c[QStringLiteral("type")].toString() == QLatin1String("R");
+        anyObjectGrant = anyObjectGrant || !definition[QStringLiteral("grants")].toArray().isEmpty();
+        const int index = writer ? writer->table(definition) : -1;
         // A table visited only for its indexes or constraints has no rows to report.
         if (!tableDefinitions && !dataPath)
             continue;
@@ -909,7 +960,8 @@ WorkResult Work::exportJob()
         tr.owner = t.owner;
         tr.name = t.name;
         if (rowsWanted
-            && !exportRows({t.owner, t.name, partitionKey, partitions, index, int(result.tables.size())},
+            && !exportRows({t.owner, t.name, definition[QStringLiteral("partitionKey")].toString(), partitions, index,
+                            int(result.tables.size())},
                            writer ? &*writer : nullptr, stager, tr, result))
             continue;
         tr.bytes += 4096;

@@ -12,6 +12,7 @@
 #include "sandbox/storage/DatabaseProfile.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -92,12 +93,29 @@ private:
     struct SelectedTable {
         QString owner, name, tablespace;
     };
+    // What of its tables an export carries.
+    struct TablePaths {
+        bool metadata = true;
+        bool definitions = false;
+        bool data = false;
+        bool indexes = false;
+        bool constraints = false;
+        bool refConstraints = false;
+        bool objectGrants = false;
+    };
 
     WorkResult exportJob();
     QStringList exportSchemas(WorkResult &result);
     QStringList exportTablespaces(WorkResult &result);
     std::vector<SelectedTable> exportTables(const QStringList &schemas, const QStringList &tablespaces);
     bool selfContained(const std::vector<SelectedTable> &tables, const QStringList &tablespaces);
+    TablePaths tablePaths();
+    QJsonObject tableDefinition(const SelectedTable &t, const TablePaths &paths);
+    QJsonArray columnsOf(const QString &owner, const QString &name);
+    QJsonArray partitionsOf(const QString &owner, const QString &name);
+    QJsonArray indexesOf(const QString &owner, const QString &name);
+    QJsonArray constraintsOf(const QString &owner, const QString &name, const TablePaths &paths);
+    QJsonArray grantsOf(const QString &owner, const QString &name);
     dump::Options dumpOptions() const;
     dump::HeaderItems headerItems(const dump::Options &options) const;
     QJsonObject userDefinition(const QString &schema);
