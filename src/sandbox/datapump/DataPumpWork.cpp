@@ -844,6 +844,71 @@ void Work::writeTablespaces(dump::Writer &writer, const QStringList &tablespaces
     result.objectTypes << prefix + (full ? QStringLiteral("/TABLESPACE") : QStringLiteral("/PLUGTS_BLK"));
 }
 
+// The sequences of the exported schemas that the filters keep, as definition records.
+std::vector<QJsonObject> Work::exportSequences(const QStringList &schemas)
+{
+    std::vector<QJsonObject> sequences;
+    if ((m_order.mode != QLatin1String("SCHEMA") && m_order.mode != QLatin1String("FULL"))
+        || !pathIncluded(QStringLiteral("SEQUENCE")))
+        return sequences;
+    static const char *const keys[] = {"owner",     "name",  "minValue", "maxValue",  "increment",
+                                       "cycleFlag", "order", "cache",    "lastNumber"};
+    for (const QString &schema : schemas)
+        for (auto &r : source(QStringLiteral("SELECT sequence_owner, sequence_name, min_value, max_value, "
+                                             "increment_by, cycle_flag, order_flag, cache_size, last_number FROM "
+                                             "sequences WHERE sequence_owner = ? ORDER BY sequence_name"),
+                              QStringLiteral("SELECT sequence_owner, sequence_name, min_value, max_value, "
+                                             "increment_by, cycle_flag, order_flag, cache_size, last_number FROM "
+                                             "all_sequences@LINK WHERE sequence_owner = ? ORDER BY sequence_name"),
+                              {schema})) {
+            if (!nameIncluded(r[0].toString(), r[1].toString(), QStringLiteral("SEQUENCE")))
+                continue;
+            QJsonObject definition;
+            for (size_t i = 0; i < std::size(keys) && i < r.size(); ++i)
+                definition[QLatin1String(keys[i])] = QJsonValue::fromVariant(r[i]);
+            sequences.push_back(definition);
+        }
+    return sequences;
+}
+
+// One table's rows (when its data goes) and its line in the result; a table whose query failed
+// has its error instead.
+void Work::exportTable(const SelectedTable &t, const QJsonObject &definition, int dumpTable, bool dataPath,
+                       dump::Writer *writer, std::unique_ptr<RowStager> &stager, WorkResult &result)
+{
+    const Setting *includeRows =
+        datapump::dataFilter(m_order.settings, QStringLiteral("INCLUDE_ROWS"), t.owner, t.name);
+    const bool rowsWanted = dataPath && !(includeRows && includeRows->number == 0);
+    TableResult tr;
+    tr.owner = t.owner;
+    tr.name = t.name;
+    if (rowsWanted
+        && !exportRows({t.owner, t.name, definition[QStringLiteral("partitionKey")].toString(),
+                        definition[QStringLiteral("partitions")].toArray(), dumpTable, int(result.tables.size())},
+                       writer, stager, tr, result))
+        return;
+    tr.bytes += 4096;
+    tr.dumpTable = dumpTable;
+    result.totalBytes += m_settings.estimateOnly ? std::max(65536.0, tr.bytes) : tr.bytes + tr.stagedBytes;
+    result.tables.push_back(tr);
+}
+
+// The end of the export's set. A set that ran out of space (rows staged, or definitions waiting)
+// goes on when the job has more files: the job stops for that as it does when the set fills while
+// it runs. A job that writes its rows as it runs (staged) ends its set later.
+void Work::endSet(dump::Writer &writer, bool staged, WorkResult &result)
+{
+    if (!staged && !writer.finish()) {
+        if (writer.full())
+            result.writerState = writer.state();
+        else
+            result.errors.push_back({writer.error().mid(4, 5).toInt(), writer.error()});
+    }
+    if (staged)
+        result.writerState = writer.state();
+    result.files = writer.written();
+}
+
 // ---- export ----
 
 WorkResult Work::exportJob()
@@ -853,9 +918,6 @@ WorkResult Work::exportJob()
     const QString prefix = modePrefix(mode);
     // A full job files the objects of the schemas under DATABASE_EXPORT/SCHEMA.
     const QString schemaPrefix = mode == QLatin1String("FULL") ? prefix + QStringLiteral("/SCHEMA") : prefix;
-    const bool estimateOnly = m_settings.estimateOnly;
-    const bool withMetadata = m_settings.includeMetadata;
-
     const dump::Options options = dumpOptions();
 
     const QStringList schemas = exportSchemas(result);
@@ -868,16 +930,9 @@ WorkResult Work::exportJob()
     // A table is visited when the filters keep its definition or anything that hangs on it: an
     // export that includes only indexes carries the indexes without their tables.
     const TablePaths paths = tablePaths();
-    const bool tableDefinitions = paths.definitions;
-    const bool dataPath = paths.data;
-    const bool indexPath = paths.indexes;
-    const bool constraintPath = paths.constraints;
-    const bool refConstraintPath = paths.refConstraints;
-    const bool objectGrantPath = paths.objectGrants;
-    bool anyRefConstraint = false;
-    bool anyObjectGrant = false;
     std::vector<SelectedTable> tables;
-    if (tableDefinitions || dataPath || indexPath || constraintPath || refConstraintPath || objectGrantPath)
+    if (paths.definitions || paths.data || paths.indexes || paths.constraints || paths.refConstraints
+        || paths.objectGrants)
         tables = exportTables(schemas, tablespaces);
     if (mode == QLatin1String("TRANSPORTABLE") && m_settings.ttsFullCheck && !selfContained(tables, tablespaces)) {
         result.errors.push_back({29341, errors::line(39123, errors::line(29341))});
@@ -890,24 +945,12 @@ WorkResult Work::exportJob()
     const bool tablespacesTravel =
         (mode == QLatin1String("FULL") || (mode == QLatin1String("TRANSPORTABLE") && !tablespaces.isEmpty()))
         && pathIncluded(QStringLiteral("TABLESPACE"));
-    // The sequences of the exported schemas.
-    std::vector<std::vector<QVariant>> sequences;
-    if ((mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL")) && pathIncluded(QStringLiteral("SEQUENCE")))
-        for (const QString &schema : schemas)
-            for (auto &r : source(QStringLiteral("SELECT sequence_owner, sequence_name, min_value, max_value, "
-                                                 "increment_by, cycle_flag, order_flag, cache_size, last_number FROM "
-                                                 "sequences WHERE sequence_owner = ? ORDER BY sequence_name"),
-                                  QStringLiteral("SELECT sequence_owner, sequence_name, min_value, max_value, "
-                                                 "increment_by, cycle_flag, order_flag, cache_size, last_number FROM "
-                                                 "all_sequences@LINK WHERE sequence_owner = ? ORDER BY sequence_name"),
-                                  {schema}))
-                if (nameIncluded(r[0].toString(), r[1].toString(), QStringLiteral("SEQUENCE")))
-                    sequences.push_back(r);
+    const std::vector<QJsonObject> sequences = exportSequences(schemas);
     if (tables.empty() && !usersTravel && !tablespacesTravel && sequences.empty())
         result.errors.push_back({31655, errors::line(31655)});
 
     std::optional<dump::Writer> writer;
-    if (!estimateOnly)
+    if (!m_settings.estimateOnly)
         writer.emplace(m_order.dumpFiles, m_order.maxFileBytes, headerItems(options), options);
     // A job with run time writes its definitions now and its rows as it runs (see TableLoad.h).
     std::unique_ptr<RowStager> stager;
@@ -919,72 +962,40 @@ WorkResult Work::exportJob()
     if (writer && (mode == QLatin1String("FULL") || mode == QLatin1String("TRANSPORTABLE"))
         && pathIncluded(QStringLiteral("TABLESPACE")))
         writeTablespaces(*writer, tablespaces, prefix, result);
-    if (!sequences.empty()) {
+    if (!sequences.empty())
         result.objectTypes << schemaPrefix + QStringLiteral("/SEQUENCE/SEQUENCE");
-        static const char *const keys[] = {"owner",     "name",  "minValue", "maxValue",  "increment",
-                                           "cycleFlag", "order", "cache",    "lastNumber"};
-        for (const auto &r : sequences) {
-            QJsonObject definition;
-            for (size_t i = 0; i < std::size(keys) && i < r.size(); ++i)
-                definition[QLatin1String(keys[i])] = QJsonValue::fromVariant(r[i]);
-            if (writer)
-                writer->sequence(definition);
-        }
-    }
+    for (const QJsonObject &sequence : sequences)
+        if (writer)
+            writer->sequence(sequence);
     if (!tables.empty()) {
-        if (dataPath)
+        if (paths.data)
             result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/TABLE_DATA");
-        if (withMetadata && tableDefinitions)
+        if (paths.metadata && paths.definitions)
             result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/TABLE");
-        if (indexPath)
+        if (paths.indexes)
             result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/INDEX/INDEX");
-        if (constraintPath)
+        if (paths.constraints)
             result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/CONSTRAINT/CONSTRAINT");
     }
 
+    bool anyRefConstraint = false;
+    bool anyObjectGrant = false;
     for (const SelectedTable &t : tables) {
-        // The data filters that reach this table (a filter without a table reaches every table).
-        const Setting *includeRows =
-            datapump::dataFilter(m_order.settings, QStringLiteral("INCLUDE_ROWS"), t.owner, t.name);
-        const bool rowsWanted = dataPath && !(includeRows && includeRows->number == 0);
         const QJsonObject definition = tableDefinition(t, paths);
-        const QJsonArray partitions = definition[QStringLiteral("partitions")].toArray();
         for (const QJsonValue &c : definition[QStringLiteral("constraints")].toArray())
             anyRefConstraint = anyRefConstraint || c[QStringLiteral("type")].toString() == QLatin1String("R");
         anyObjectGrant = anyObjectGrant || !definition[QStringLiteral("grants")].toArray().isEmpty();
         const int index = writer ? writer->table(definition) : -1;
         // A table visited only for its indexes or constraints has no rows to report.
-        if (!tableDefinitions && !dataPath)
-            continue;
-        TableResult tr;
-        tr.owner = t.owner;
-        tr.name = t.name;
-        if (rowsWanted
-            && !exportRows({t.owner, t.name, definition[QStringLiteral("partitionKey")].toString(), partitions, index,
-                            int(result.tables.size())},
-                           writer ? &*writer : nullptr, stager, tr, result))
-            continue;
-        tr.bytes += 4096;
-        tr.dumpTable = index;
-        result.totalBytes += estimateOnly ? std::max(65536.0, tr.bytes) : tr.bytes + tr.stagedBytes;
-        result.tables.push_back(tr);
+        if (paths.definitions || paths.data)
+            exportTable(t, definition, index, paths.data, writer ? &*writer : nullptr, stager, result);
     }
     if (anyObjectGrant)
         result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/GRANT/OWNER_GRANT/OBJECT_GRANT");
     if (anyRefConstraint)
         result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/CONSTRAINT/REF_CONSTRAINT");
-    // A set that ran out of space (rows staged, or definitions waiting) goes on when the job has
-    // more files; the job stops for that as it does when the set fills while it runs.
-    if (writer && !stager && !writer->finish()) {
-        if (writer->full())
-            result.writerState = writer->state();
-        else
-            result.errors.push_back({writer->error().mid(4, 5).toInt(), writer->error()});
-    }
-    if (stager)
-        result.writerState = writer->state();
     if (writer)
-        result.files = writer->written();
+        endSet(*writer, stager != nullptr, result);
     return result;
 }
 

@@ -110,6 +110,10 @@ private:
     std::vector<SelectedTable> exportTables(const QStringList &schemas, const QStringList &tablespaces);
     bool selfContained(const std::vector<SelectedTable> &tables, const QStringList &tablespaces);
     TablePaths tablePaths();
+    std::vector<QJsonObject> exportSequences(const QStringList &schemas);
+    void exportTable(const SelectedTable &t, const QJsonObject &definition, int dumpTable, bool dataPath,
+                     dump::Writer *writer, std::unique_ptr<RowStager> &stager, WorkResult &result);
+    void endSet(dump::Writer &writer, bool staged, WorkResult &result);
     QJsonObject tableDefinition(const SelectedTable &t, const TablePaths &paths);
     QJsonArray columnsOf(const QString &owner, const QString &name);
     QJsonArray partitionsOf(const QString &owner, const QString &name);
