@@ -1,7 +1,8 @@
 // Data Pump jobs of the sandbox that move data: exports select by mode and filters and write dump
 // file sets; GET_DUMPFILE_INFO reads their headers; imports load them back with remaps and the
 // table-exists actions, or read a source database over a link; SQL_FILE writes the DDL; encrypted
-// sets need their password.
+// sets need their password; a set whose files fill stops its job until it has more files. Copies are
+// compared with their sources by value.
 #include "SandboxTestSupport.h"
 
 #include "db/PlSqlBlock.h"
