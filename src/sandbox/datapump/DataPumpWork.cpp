@@ -9,6 +9,7 @@
 #include "sandbox/storage/Catalog.h"
 #include "sandbox/storage/ExportPaths.h"
 #include "sandbox/storage/SqliteDb.h"
+#include "sandbox/storage/SqliteStmt.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -74,6 +75,33 @@ double rowBytes(const std::vector<QVariant> &row)
                  ? 1
                  : (v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData())->size() + 1 : 8);
     return n;
+}
+
+// rowBytes() of a value as a 'D' record holds it: text counts its UTF-16 units, as a QString would.
+double encodedBytes(const dump::RowReader::Value &v)
+{
+    if (v.tag == dump::RowReader::Null)
+        return 1;
+    if (v.tag != dump::RowReader::Text)
+        return 8;
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < v.size; ++i) {
+        const auto b = quint8(v.data[i]);
+        units += (b & 0xC0) != 0x80 ? 1 : 0; // a character starts
+        units += b >= 0xF0 ? 1 : 0;          // outside the BMP: a surrogate pair
+    }
+    return double(units) + 1;
+}
+
+void bindEncoded(SqliteStmt &insert, int index, const dump::RowReader::Value &v)
+{
+    switch (v.tag) {
+    case dump::RowReader::Null: insert.bind(index, QVariant()); break;
+    case dump::RowReader::Integer: insert.bind(index, QVariant(v.integer)); break;
+    case dump::RowReader::Double: insert.bind(index, QVariant(v.real)); break;
+    case dump::RowReader::Text: insert.bindText(index, v.data, v.size); break;
+    case dump::RowReader::Bytes: insert.bindBytes(index, v.data, v.size); break;
+    }
 }
 
 // The practice server's SAMPLE is deterministic: row n (from 1, in the order the table gives its
@@ -1585,6 +1613,44 @@ WorkResult Work::importJob()
             tr.bytes += rowBytes(row);
         }
     };
+    // The rows of a record as it holds them, bound into the insert value by value (what onRows does,
+    // without making QVariants of them).
+    auto onEncodedRows = [&](int index, const dump::Record &r) {
+        if (index < 0 || size_t(index) >= tables.size() || state[size_t(index)] != 1)
+            return;
+        if (!pathIncluded(QStringLiteral("TABLE_DATA")))
+            return;
+        announce(QStringLiteral("TABLE/TABLE_DATA"));
+        TableResult &tr = result.tables[size_t(tables[size_t(index)][QStringLiteral("resultIndex")].toInt())];
+        SqliteStmt &insert = *inserts[size_t(index)];
+        const QStringList &cols = targetColumns[size_t(index)];
+        dump::RowReader reader(r.encoded);
+        dump::RowReader::Value v;
+        int values = 0;
+        while (reader.row(values)) {
+            insert.reset();
+            int bind = 0;
+            double bytes = 3;
+            for (int i = 0; i < values && reader.value(v); ++i) {
+                bytes += encodedBytes(v);
+                if (i >= cols.size() || cols[i].isEmpty())
+                    continue;
+                bindEncoded(insert, ++bind, v);
+            }
+            try {
+                insert.step();
+            } catch (const std::exception &) {
+                if (!skipConstraintErrors) {
+                    result.errors.push_back({1, errors::line(31693, qualified(tr.owner, tr.name), errors::line(1))});
+                    state[size_t(index)] = 0;
+                    return;
+                }
+                continue;
+            }
+            ++tr.rows;
+            tr.bytes += bytes;
+        }
+    };
 
     if (!m_order.link.isEmpty()) {
         // Network mode: the source database's dictionary and rows over the link.
@@ -1711,6 +1777,8 @@ WorkResult Work::importJob()
             throw WorkFailure{39001,
                               {errors::line(39000), errors::line(31640, QFileInfo(reader.failedFile()).fileName())}};
         }
+        // Without staging the rows go straight from the records into their tables.
+        reader.setEncodedRows(!stager && !sqlFile);
         while (std::optional<dump::Record> r = reader.next()) {
             if (r->kind == 'U')
                 onUser(r->definition);
@@ -1720,6 +1788,8 @@ WorkResult Work::importJob()
                 onSequence(r->definition);
             else if (r->kind == 'T')
                 onTable(r->definition);
+            else if (r->kind == 'R' && !r->encoded.isEmpty())
+                onEncodedRows(r->table, *r);
             else if (r->kind == 'R')
                 onRows(r->table, r->rows);
         }

@@ -115,7 +115,13 @@ HeaderItems itemsOf(const QJsonObject &header)
 // Rows of 'D' records: per row its number of values (16 bits), per value a tag and the value,
 // little-endian: 0 NULL, 1 a 64-bit integer, 2 a double, 3 text (32-bit length, UTF-8), 4 bytes
 // (32-bit length). ('R' records of older sets hold the rows as QDataStream wrote them.)
-enum ValueTag : char { TagNull, TagInteger, TagDouble, TagText, TagBytes };
+enum ValueTag : char {
+    TagNull = RowReader::Null,
+    TagInteger = RowReader::Integer,
+    TagDouble = RowReader::Double,
+    TagText = RowReader::Text,
+    TagBytes = RowReader::Bytes
+};
 
 template <typename T> void putRaw(QByteArray &out, T v)
 {
@@ -234,7 +240,55 @@ bool decodeRows(const char *p, const char *end, qint32 count, std::vector<std::v
     return p == end;
 }
 
+// Whether a 'D' record's rows are whole: count rows of values of known kinds, nothing left over.
+bool wellFormed(const QByteArray &encoded, qint32 count)
+{
+    RowReader reader(encoded);
+    RowReader::Value v;
+    int values = 0;
+    for (qint32 i = 0; i < count; ++i) {
+        if (!reader.row(values))
+            return false;
+        for (int c = 0; c < values; ++c)
+            if (!reader.value(v))
+                return false;
+    }
+    return !reader.row(values);
+}
+
 } // namespace
+
+bool RowReader::row(int &values)
+{
+    quint16 n = 0;
+    if (m_p >= m_end || !getRaw(m_p, m_end, n))
+        return false;
+    values = n;
+    return true;
+}
+
+bool RowReader::value(Value &v)
+{
+    if (m_p >= m_end)
+        return false;
+    v.tag = Tag(*m_p++);
+    switch (v.tag) {
+    case Null: return true;
+    case Integer: return getRaw(m_p, m_end, v.integer);
+    case Double: return getRaw(m_p, m_end, v.real);
+    case Text:
+    case Bytes: {
+        quint32 size = 0;
+        if (!getRaw(m_p, m_end, size) || m_end - m_p < qint64(size))
+            return false;
+        v.data = m_p;
+        v.size = qsizetype(size);
+        m_p += size;
+        return true;
+    }
+    }
+    return false;
+}
 
 // ---- Writer ----
 
@@ -650,6 +704,17 @@ std::optional<Record> Reader::next()
         }
         if (!data) {
             r.definition = QJsonDocument::fromJson(payload).object();
+            return r;
+        }
+        if (r.kind == 'D' && m_encodedRows) {
+            r.kind = 'R';
+            r.table = payload.size() >= 8 ? qint32(get32(payload)) : -1;
+            r.count = payload.size() >= 8 ? qint32(get32(payload.mid(4, 4))) : 0;
+            r.encoded = payload.mid(8);
+            if (payload.size() < 8 || r.count < 0 || !wellFormed(r.encoded, r.count)) {
+                m_failure = Failure::Damaged;
+                return std::nullopt;
+            }
             return r;
         }
         if (r.kind == 'D') {

@@ -109,6 +109,36 @@ struct Record {
     int table = -1;                          // 'R' (rows, whichever record held them)
     QJsonObject definition;                  // 'U', 'S', 'T'
     std::vector<std::vector<QVariant>> rows; // 'R'
+    // With Reader::setEncodedRows(): the rows of a 'D' record as it holds them (see RowReader), and
+    // how many there are; rows stays empty.
+    QByteArray encoded;
+    int count = 0;
+};
+
+// The values of rows as a 'D' record holds them, read one by one without QVariants: for a caller
+// that binds them straight into SQLite. The reader validated the record: reading does not fail.
+class RowReader {
+public:
+    enum Tag : char { Null, Integer, Double, Text, Bytes };
+    struct Value {
+        Tag tag = Null;
+        qint64 integer = 0;
+        double real = 0;
+        const char *data = nullptr; // Text (UTF-8) and Bytes, inside the record
+        qsizetype size = 0;
+    };
+
+    explicit RowReader(const QByteArray &encoded)
+        : m_p(encoded.constData()), m_end(encoded.constData() + encoded.size())
+    {}
+    // Starts the next row: its number of values; false at the end.
+    bool row(int &values);
+    // The next value of the row; false when the record is damaged.
+    bool value(Value &v);
+
+private:
+    const char *m_p;
+    const char *m_end;
 };
 
 class Reader {
@@ -121,6 +151,8 @@ public:
 
     // Opens the first file and reads its header.
     Failure open();
+    // Rows of 'D' records come encoded (Record::encoded) instead of as QVariants.
+    void setEncodedRows(bool on) { m_encodedRows = on; }
     const HeaderItems &items() const { return m_items; }
     bool encrypted() const { return m_encrypted; }
     // The next record; nothing at the end of the set (or on damage: failure() says).
@@ -147,6 +179,7 @@ private:
     quint64 m_chunk = 0;
     Failure m_failure = Failure::None;
     QString m_failedFile;
+    bool m_encodedRows = false;
 };
 
 // What kind of file a path is: 1 a dump file of ours (with its header items), 2 a classic export

@@ -54,6 +54,21 @@ void SqliteStmt::bind(int index, const QVariant &value)
         SqliteDb::fail(m_db, rc);
 }
 
+void SqliteStmt::bindText(int index, const char *utf8, qsizetype size)
+{
+    const int rc = sqlite3_bind_text64(m_stmt, index, utf8, sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        SqliteDb::fail(m_db, rc);
+}
+
+void SqliteStmt::bindBytes(int index, const char *data, qsizetype size)
+{
+    const int rc = size == 0 ? sqlite3_bind_zeroblob(m_stmt, index, 0)
+                             : sqlite3_bind_blob64(m_stmt, index, data, sqlite3_uint64(size), SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        SqliteDb::fail(m_db, rc);
+}
+
 void SqliteStmt::bind(const QString &name, const QVariant &value)
 {
     const int index = sqlite3_bind_parameter_index(m_stmt, name.toUtf8().constData());
