@@ -2,7 +2,9 @@
 // columns): a table-mode export into a dump file, then an import of it into another schema.
 // Prints rows per second of each and, on Linux, the peak resident memory during each job. Uses a
 // temporary TESSARO_SANDBOX_DIR; the jobs run to their end inside START_JOB (speed setting 0), so
-// the time of that call is the time of the work. Goal: 200,000 rows per second each.
+// the time of that call is the time of the work. Goal: 600,000 rows per second each. The processor
+// time of each job is printed too: on a machine shared with other work it varies less than the
+// wall-clock time does.
 #include "BenchSupport.h"
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
@@ -17,6 +19,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -46,6 +49,14 @@ double peakMemoryMb()
     return -1;
 }
 
+// Processor time of the process so far, in seconds.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -65,6 +76,7 @@ int main(int argc, char **argv)
 
     QElapsedTimer t;
     resetPeakMemory();
+    double cpu = cpuSeconds();
     t.start();
     run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'TABLE');\n"
                           "  dbms_datapump.add_file(hd, 'big.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
@@ -72,21 +84,24 @@ int main(int argc, char **argv)
                           "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''BIG_ROWS''');\n"
                           "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;"));
     const qint64 exportNs = t.nsecsElapsed();
+    const double exportCpu = cpuSeconds() - cpu;
     const double exportMb = peakMemoryMb();
     resetPeakMemory();
+    cpu = cpuSeconds();
     t.restart();
     run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE');\n"
                           "  dbms_datapump.add_file(hd, 'big.dmp', 'DATA_PUMP_DIR');\n"
                           "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'BIG_COPY');\n"
                           "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;"));
     const qint64 importNs = t.nsecsElapsed();
+    const double importCpu = cpuSeconds() - cpu;
     const double importMb = peakMemoryMb();
     const qint64 copied = db::Query::scalar(s, QStringLiteral("select count(*) from big_copy.big_rows")).toLongLong();
     std::printf("rows: %lld (imported %lld)\n", static_cast<long long>(rows), static_cast<long long>(copied));
-    std::printf("export: %.3f s, %.0f rows/s (goal 200000)\n", double(exportNs) / 1e9,
-                double(rows) / (double(exportNs) / 1e9));
-    std::printf("import: %.3f s, %.0f rows/s (goal 200000)\n", double(importNs) / 1e9,
-                double(copied) / (double(importNs) / 1e9));
+    std::printf("export: %.3f s, %.0f rows/s (goal 600000); processor %.3f s, %.0f rows/s\n", double(exportNs) / 1e9,
+                double(rows) / (double(exportNs) / 1e9), exportCpu, double(rows) / exportCpu);
+    std::printf("import: %.3f s, %.0f rows/s (goal 600000); processor %.3f s, %.0f rows/s\n", double(importNs) / 1e9,
+                double(copied) / (double(importNs) / 1e9), importCpu, double(copied) / importCpu);
     std::printf("peak memory: export %.0f MB, import %.0f MB\n", exportMb, importMb);
     return copied == rows ? 0 : 1;
 }

@@ -405,9 +405,10 @@ const SandboxConnection::Prepared &SandboxConnection::prepare(const QString &sql
     return *m_cache.insert(sql, std::move(p));
 }
 
-std::unique_ptr<db::Cursor> SandboxConnection::run(const Prepared &p, const db::BindList &binds)
+std::unique_ptr<db::Cursor> SandboxConnection::run(const Prepared &p, const db::BindList &binds, bool streaming)
 {
-    SqliteStmt &stmt = m_db->cached(p.translation.sql);
+    std::unique_ptr<SqliteStmt> own = streaming ? m_db->prepare(p.translation.sql) : nullptr;
+    SqliteStmt &stmt = own ? *own : m_db->cached(p.translation.sql);
     for (int i = 0; i < p.translation.binds.size(); ++i) {
         const QString &name = p.translation.binds[i];
         const db::Bind *found = nullptr;
@@ -427,6 +428,8 @@ std::unique_ptr<db::Cursor> SandboxConnection::run(const Prepared &p, const db::
             v = QVariant();
         stmt.bind(i + 1, v);
     }
+    if (own)
+        return std::make_unique<StreamingCursor>(std::move(own), [](const SqliteError &e) { throw oracleError(e); });
     QStringList columns;
     for (int c = 0; c < stmt.columnCount(); ++c)
         columns << stmt.columnName(c);
@@ -536,7 +539,7 @@ void SandboxConnection::execute(const QString &sql, db::ParamList &params)
     runStatement(sql, binds);
 }
 
-std::unique_ptr<db::Cursor> SandboxConnection::runQuery(const QString &sql, const db::BindList &binds)
+std::unique_ptr<db::Cursor> SandboxConnection::runQuery(const QString &sql, const db::BindList &binds, bool streaming)
 {
     try {
         // Data Pump jobs run in the database whoever looks: a look at them brings them up to now.
@@ -548,12 +551,16 @@ std::unique_ptr<db::Cursor> SandboxConnection::runQuery(const QString &sql, cons
             const QString text = p.remoteText;
             std::shared_ptr<SandboxConnection> remote = linkConnection(link);
             try {
-                return remote->query(text, binds);
+                if (!streaming)
+                    return remote->query(text, binds);
+                QMutexLocker remoteLock(&remote->m_mutex);
+                remote->checkOpen();
+                return remote->runQuery(text, binds, true);
             } catch (const db::DbError &e) {
                 throw withLinkLine(e, link);
             }
         }
-        return run(p, binds);
+        return run(p, binds, streaming);
     } catch (const SqliteError &e) {
         throw oracleError(e);
     }
@@ -746,7 +753,8 @@ std::pair<QString, QString> SandboxConnection::resolveProcedure(const QString &n
 DataPumpPackage &SandboxConnection::dataPump()
 {
     if (!m_dataPump)
-        m_dataPump = std::make_unique<DataPumpPackage>(m_ctx, [this](const QString &sql) { return runQuery(sql, {}); });
+        m_dataPump =
+            std::make_unique<DataPumpPackage>(m_ctx, [this](const QString &sql) { return runQuery(sql, {}, true); });
     return *m_dataPump;
 }
 

@@ -46,12 +46,13 @@ private:
     // privileges and drops cached translations.
     void syncCatalogue();
     const Prepared &prepare(const QString &sql);
-    std::unique_ptr<db::Cursor> run(const Prepared &p, const db::BindList &binds);
+    // streaming: the cursor steps its own statement as it is fetched (see SandboxCursor.h).
+    std::unique_ptr<db::Cursor> run(const Prepared &p, const db::BindList &binds, bool streaming = false);
     // The translation of an INSERT, UPDATE or DELETE, cached by its text.
     const Prepared &prepareDml(const QString &sql, const ast::Statement &st);
     // The statement paths without the lock, for callers that hold it already (the public methods,
     // and the PL/SQL interpreter when it runs SQL for a block). Binds carry text, numbers or bytes.
-    std::unique_ptr<db::Cursor> runQuery(const QString &sql, const db::BindList &binds);
+    std::unique_ptr<db::Cursor> runQuery(const QString &sql, const db::BindList &binds, bool streaming = false);
     void runStatement(const QString &sql, const db::BindList &binds);
     // Parses and runs an anonymous PL/SQL block with the caller's parameters.
     void runBlock(const QString &sql, db::ParamList &params);

@@ -1,7 +1,8 @@
 // Data Pump jobs of the sandbox that move data: exports select by mode and filters and write dump
 // file sets; GET_DUMPFILE_INFO reads their headers; imports load them back with remaps and the
 // table-exists actions, or read a source database over a link; SQL_FILE writes the DDL; encrypted
-// sets need their password.
+// sets need their password; a set whose files fill stops its job until it has more files. Copies are
+// compared with their sources by value.
 #include "SandboxTestSupport.h"
 
 #include "db/PlSqlBlock.h"
@@ -78,15 +79,40 @@ QString startFails(const db::SessionPtr &s, const QString &open, const QString &
     return error;
 }
 
-// "TABLE:rows" for each table of a schema, by name.
-QString contents(const db::SessionPtr &s, const QString &owner)
+// Every row of a table as text ('|' between values), sorted: a row dump that compares tables by
+// value, duplicates included. filter narrows the rows ("where deptno = 10").
+QStringList tableRows(const db::SessionPtr &s, const QString &owner, const QString &table,
+                      const QString &filter = QString())
 {
-    QStringList out;
-    for (const QString &table : rows(s, QStringLiteral("select table_name from dba_tables where owner = :o order by 1"),
-                                     QStringLiteral("o=") + owner))
-        out << table + QLatin1Char(':')
-                   + rows(s, QStringLiteral("select count(*) from %1.%2").arg(owner, table)).value(0);
-    return out.join(QLatin1Char(','));
+    QStringList out = rows(s, QStringLiteral("select * from %1.%2 %3").arg(owner, table, filter));
+    out.sort();
+    return out;
+}
+
+QStringList tableNames(const db::SessionPtr &s, const QString &owner)
+{
+    return rows(s, QStringLiteral("select table_name from dba_tables where owner = :o order by 1"),
+                QStringLiteral("o=") + owner);
+}
+
+// Compares every table of a copied schema with its source, by value: the same tables, and in each
+// the same rows. expected names the copy's tables as "TABLE" (all the source's rows) or
+// "TABLE=filter" (the source's rows the filter keeps), separated by ';'.
+void compareCopy(const db::SessionPtr &source, const QString &sourceOwner, const db::SessionPtr &copy,
+                 const QString &copyOwner, const QString &expected)
+{
+    QStringList names;
+    for (const QString &entry : expected.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString table = entry.section(QLatin1Char('='), 0, 0);
+        names << table;
+        const QStringList wanted = tableRows(source, sourceOwner, table, entry.section(QLatin1Char('='), 1));
+        const QStringList actual = tableRows(copy, copyOwner, table);
+        if (actual != wanted)
+            QFAIL(qPrintable(
+                QStringLiteral("%1.%2 holds\n  %3\ninstead of\n  %4")
+                    .arg(copyOwner, table, actual.join(QStringLiteral("\n  ")), wanted.join(QStringLiteral("\n  ")))));
+    }
+    QCOMPARE(tableNames(copy, copyOwner), names);
 }
 
 QString dumpFile(const QString &name)
@@ -115,6 +141,8 @@ private slots:
     void sqlFile();
     void networkImport();
     void sizeLimitSplitsTheSet();
+    void dumpSpace_data();
+    void dumpSpace();
     void transportableTablespace();
     void fullSqlFileRemapsDataFiles();
     void sequentialDevice();
@@ -132,35 +160,41 @@ void tst_DataPumpData::initTestCase()
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX-11.2"), 0);
     m_system = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    // Partitions of different sizes, so that the partition filters show which rows they keep.
+    db::ParamList none;
+    m_system->connection().execute(
+        QStringLiteral("insert into scott.sales_hist values (5, to_date('2013-09-30', 'YYYY-MM-DD'), 17.5)"), none);
 }
 
 void tst_DataPumpData::exportFilters_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("filters");
-    QTest::addColumn<QString>("expected"); // the copy's tables with their rows; "?" any count from 1 to 13
+    QTest::addColumn<QString>("expected"); // the copy's tables and their rows (see compareCopy())
 
     const QString scott = QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n");
-    QTest::newRow("whole schema") << "SCHEMA" << scott << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5";
+    const QString none = QStringLiteral("=where 1 = 0");
+    const QString all = QStringLiteral("BONUS;DEPT;EMP;SALES_HIST;SALGRADE");
+    const QString noRows = "BONUS" + none + ";DEPT" + none + ";EMP" + none + ";SALES_HIST" + none + ";SALGRADE" + none;
+    QTest::newRow("whole schema") << "SCHEMA" << scott << all;
     QTest::newRow("subquery on one table")
         << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'SUBQUERY', 'WHERE deptno = 10', 'EMP', 'SCOTT');\n"
-        << "BONUS:0,DEPT:4,EMP:3,SALES_HIST:4,SALGRADE:5";
+        << "BONUS;DEPT;EMP=where deptno = 10;SALES_HIST;SALGRADE";
     QTest::newRow("subquery everywhere") << "SCHEMA"
                                          << scott + "  dbms_datapump.data_filter(hd, 'SUBQUERY', 'WHERE 1 = 0');\n"
-                                         << "BONUS:0,DEPT:0,EMP:0,SALES_HIST:0,SALGRADE:0";
-    QTest::newRow("no rows") << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 0);\n"
-                             << "BONUS:0,DEPT:0,EMP:0,SALES_HIST:0,SALGRADE:0";
+                                         << noRows;
+    QTest::newRow("no rows") << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 0);\n" << noRows;
     QTest::newRow("no rows of one table")
         << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'INCLUDE_ROWS', 0, 'EMP');\n"
-        << "BONUS:0,DEPT:4,EMP:0,SALES_HIST:4,SALGRADE:5";
+        << "BONUS;DEPT;EMP" + none + ";SALES_HIST;SALGRADE";
     QTest::newRow("exclude by name")
         << "SCHEMA"
         << scott + "  dbms_datapump.metadata_filter(hd, 'NAME_EXPR', 'not in (''BONUS'',''SALGRADE'') ', 'TABLE');\n"
-        << "DEPT:4,EMP:14,SALES_HIST:4";
+        << "DEPT;EMP;SALES_HIST";
     QTest::newRow("name list") << "SCHEMA"
                                << scott
                                       + "  dbms_datapump.metadata_filter(hd, 'NAME_EXPR', 'IN (''DEPT'')', 'TABLE');\n"
-                               << "DEPT:4";
+                               << "DEPT";
     QTest::newRow("exclude tables")
         << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', 'IN (''TABLE'')');\n"
         << "";
@@ -169,31 +203,35 @@ void tst_DataPumpData::exportFilters_data()
                                               << scott
                                                      + "  dbms_datapump.metadata_filter(hd, 'INCLUDE_PATH_EXPR', 'IN "
                                                        "(''USER'', ''SYSTEM_GRANT'', ''TABLE'')');\n"
-                                              << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5";
+                                              << all;
     QTest::newRow("exclude table data")
         << "SCHEMA" << scott + "  dbms_datapump.metadata_filter(hd, 'EXCLUDE_PATH_EXPR', '= ''TABLE_DATA''');\n"
-        << "BONUS:0,DEPT:0,EMP:0,SALES_HIST:0,SALGRADE:0";
+        << noRows;
+    // The practice server's sample is a fixed rule (see README): half of EMP's 14 rows are the
+    // 2nd, 4th, ... 14th in the table's order.
     QTest::newRow("sample") << "SCHEMA" << scott + "  dbms_datapump.data_filter(hd, 'SAMPLE', 50, 'EMP', 'SCOTT');\n"
-                            << "BONUS:0,DEPT:4,EMP:?,SALES_HIST:4,SALGRADE:5";
+                            << "BONUS;DEPT;EMP=where empno in (7499, 7566, 7698, 7788, 7844, 7900, 7934);SALES_HIST;"
+                               "SALGRADE";
     QTest::newRow("table mode") << "TABLE"
                                 << "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
                                    "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP'',''DEPT''');\n"
-                                << "DEPT:4,EMP:14";
+                                << "DEPT;EMP";
+    // SALES_HIST holds two rows in SALES_2012 and three in SALES_2013 (see initTestCase()).
     QTest::newRow("partition list")
         << "SCHEMA"
         << scott + "  dbms_datapump.data_filter(hd, 'PARTITION_LIST', '''SALES_2012''', 'SALES_HIST', 'SCOTT');\n"
-        << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:2,SALGRADE:5";
+        << "BONUS;DEPT;EMP;SALES_HIST=where sale_id in (1, 2);SALGRADE";
     QTest::newRow("partition expression")
         << "SCHEMA"
         << scott + "  dbms_datapump.data_filter(hd, 'PARTITION_EXPR', '= ''SALES_2013''', 'SALES_HIST', 'SCOTT');\n"
-        << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:2,SALGRADE:5";
+        << "BONUS;DEPT;EMP;SALES_HIST=where sale_id in (3, 4, 5);SALGRADE";
     // A partitioned table belongs to every tablespace one of its partitions lies in.
     QTest::newRow("tablespace of one partition")
         << "TABLESPACE"
         << "  dbms_datapump.metadata_filter(hd, 'TABLESPACE_LIST', '''APPDATA''');\n"
-        << "SALES_HIST:4";
+        << "SALES_HIST";
     QTest::newRow("compressed") << "SCHEMA" << scott + "  dbms_datapump.set_parameter(hd, 'COMPRESSION', 'ALL');\n"
-                                << "BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5";
+                                << all;
 }
 
 void tst_DataPumpData::exportFilters()
@@ -220,21 +258,14 @@ void tst_DataPumpData::exportFilters()
                dumpFile(file)
                    + QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', '%1');\n").arg(copy)),
         QString());
-    const QString actual = contents(m_system, copy);
-    if (expected.contains(QLatin1Char('?'))) {
-        const QRegularExpression rx(
-            QRegularExpression::escape(expected).replace(QLatin1String("\\?"), QLatin1String("(\\d+)")));
-        const QRegularExpressionMatch m = rx.match(actual);
-        QVERIFY2(m.hasMatch(), qPrintable(actual));
-        QVERIFY(m.captured(1).toInt() > 0 && m.captured(1).toInt() < 14);
-    } else {
-        QCOMPARE(actual, expected);
-    }
+    compareCopy(m_system, QStringLiteral("SCOTT"), m_system, copy, expected);
+    if (QTest::currentTestFailed())
+        return;
     if (mode == QLatin1String("SCHEMA") && !expected.isEmpty()) {
         // The copied user logs on with SCOTT's password, which came with the dump.
         db::SessionPtr copyUser = logon(copy, QStringLiteral("tiger"));
-        QCOMPARE(rows(copyUser, QStringLiteral("select count(*) from user_tables")).value(0).toInt(),
-                 int(actual.count(QLatin1Char(':'))));
+        QCOMPARE(rows(copyUser, QStringLiteral("select table_name from user_tables order by 1")),
+                 tableNames(m_system, copy));
     }
     if (QByteArray(QTest::currentDataTag()) == "whole schema") {
         // Indexes and constraints came along with their tables, in the new schema.
@@ -258,28 +289,23 @@ void tst_DataPumpData::exportFilters()
 void tst_DataPumpData::tableExistsAction_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("expected"); // what the table holds after: OLD (its own row), SOURCE (DEPT's)
     QTest::addColumn<QString>("logLine");
-    QTest::newRow("skip") << "SKIP"
-                          << "DEPT:4"
+    QTest::newRow("skip") << "SKIP" << QStringList{"OLD"}
                           << "ORA-39151: Table \"EXISTS_COPY\".\"DEPT\" exists. All dependent metadata and data will "
                              "be skipped due to table_exists_action of skip";
     QTest::newRow("append")
-        << "APPEND"
-        << "DEPT:8"
+        << "APPEND" << QStringList{"OLD", "SOURCE"}
         << "ORA-39152: Table \"EXISTS_COPY\".\"DEPT\" exists. Data will be appended to existing table";
-    QTest::newRow("truncate") << "TRUNCATE"
-                              << "DEPT:4"
+    QTest::newRow("truncate") << "TRUNCATE" << QStringList{"SOURCE"}
                               << "ORA-39153: Table \"EXISTS_COPY\".\"DEPT\" exists and has been truncated.";
-    QTest::newRow("replace") << "REPLACE"
-                             << "DEPT:4"
-                             << ". . imported \"EXISTS_COPY\".\"DEPT\"";
+    QTest::newRow("replace") << "REPLACE" << QStringList{"SOURCE"} << ". . imported \"EXISTS_COPY\".\"DEPT\"";
 }
 
 void tst_DataPumpData::tableExistsAction()
 {
     QFETCH(QString, action);
-    QFETCH(QString, expected);
+    QFETCH(QStringList, expected);
     QFETCH(QString, logLine);
     static bool exported = false;
     const QString table = QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
@@ -300,7 +326,9 @@ void tst_DataPumpData::tableExistsAction()
         QStringLiteral(
             "create table EXISTS_COPY.DEPT (deptno number(2) not null, dname varchar2(14), loc varchar2(13))"),
         none);
-    m_system->connection().execute(QStringLiteral("insert into EXISTS_COPY.DEPT select * from SCOTT.DEPT"), none);
+    // A row of its own, which the action keeps or not.
+    const QString old = QStringLiteral("99|OLD|NOWHERE");
+    m_system->connection().execute(QStringLiteral("insert into EXISTS_COPY.DEPT values (99, 'OLD', 'NOWHERE')"), none);
     const QString log = QStringLiteral("exists_%1.log").arg(action.toLower());
     QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'TABLE'"),
                     dumpFile(QStringLiteral("dept.dmp")) + logFile(log)
@@ -308,7 +336,14 @@ void tst_DataPumpData::tableExistsAction()
                                          "  dbms_datapump.set_parameter(hd, 'TABLE_EXISTS_ACTION', '%1');\n")
                               .arg(action)),
              QString());
-    QCOMPARE(contents(m_system, QStringLiteral("EXISTS_COPY")), expected);
+    QStringList wanted;
+    if (expected.contains(QLatin1String("OLD")))
+        wanted << old;
+    if (expected.contains(QLatin1String("SOURCE")))
+        wanted << tableRows(m_system, QStringLiteral("SCOTT"), QStringLiteral("DEPT"));
+    wanted.sort();
+    QCOMPARE(tableRows(m_system, QStringLiteral("EXISTS_COPY"), QStringLiteral("DEPT")), wanted);
+    QCOMPARE(tableNames(m_system, QStringLiteral("EXISTS_COPY")), QStringList{QStringLiteral("DEPT")});
     QFile f(dumpFolder() + QLatin1Char('/') + log);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
@@ -380,13 +415,13 @@ void tst_DataPumpData::encryptedSet()
                  .section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("ORA-39002: invalid operation"));
     QVERIFY2(entries.contains(QLatin1String("ORA-39176: Encryption password is incorrect.")), qPrintable(entries));
-    QCOMPARE(contents(m_system, QStringLiteral("SECRET_COPY")), QString());
+    QCOMPARE(tableNames(m_system, QStringLiteral("SECRET_COPY")), QStringList());
     QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'SCHEMA'"),
                     dumpFile(QStringLiteral("secret.dmp")) + remap
                         + QStringLiteral("  dbms_datapump.set_parameter(hd, 'ENCRYPTION_PASSWORD', 'open sesame');\n")),
              QString());
-    QCOMPARE(contents(m_system, QStringLiteral("SECRET_COPY")),
-             QStringLiteral("BONUS:0,DEPT:4,EMP:14,SALES_HIST:4,SALGRADE:5"));
+    compareCopy(m_system, QStringLiteral("SCOTT"), m_system, QStringLiteral("SECRET_COPY"),
+                QStringLiteral("BONUS;DEPT;EMP;SALES_HIST;SALGRADE"));
 }
 
 void tst_DataPumpData::sqlFile_data()
@@ -449,13 +484,13 @@ void tst_DataPumpData::networkImport()
 {
     // SANDBOX's public link REMOTE_SANDBOX reaches SANDBOX-11.2 as SYSTEM.
     db::SessionPtr remote = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"), QStringLiteral("SANDBOX-11.2"));
-    const QString source = contents(remote, QStringLiteral("HR"));
+    const QStringList source = tableNames(remote, QStringLiteral("HR"));
     QVERIFY(!source.isEmpty());
     QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'SCHEMA', 'REMOTE_SANDBOX'"),
                     QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''HR''');\n"
                                    "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'HR', 'HR_NET');\n")),
              QString());
-    QCOMPARE(contents(m_system, QStringLiteral("HR_NET")), source);
+    compareCopy(remote, QStringLiteral("HR"), m_system, QStringLiteral("HR_NET"), source.join(QLatin1Char(';')));
 }
 
 void tst_DataPumpData::sizeLimitSplitsTheSet()
@@ -483,7 +518,94 @@ void tst_DataPumpData::sizeLimitSplitsTheSet()
                     QStringLiteral("  dbms_datapump.add_file(hd, 'part%U.dmp', 'DATA_PUMP_DIR');\n"
                                    "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'PARTS_COPY');\n")),
              QString());
-    QCOMPARE(contents(m_system, QStringLiteral("PARTS_COPY")), QStringLiteral("MANY_ROWS:6000"));
+    compareCopy(m_system, QStringLiteral("SCOTT"), m_system, QStringLiteral("PARTS_COPY"), QStringLiteral("MANY_ROWS"));
+}
+
+void tst_DataPumpData::dumpSpace_data()
+{
+    QTest::addColumn<QString>("files");       // the export's dump files, as ADD_FILE calls
+    QTest::addColumn<QString>("more");        // "": the set does not fill; else the file added to go on
+    QTest::addColumn<QStringList>("imports"); // the files of the whole set, for the import
+    const QString call = QStringLiteral("  dbms_datapump.add_file(hd, '%1', 'DATA_PUMP_DIR', '100K', 1, 1);\n");
+    QTest::newRow("one file") << call.arg(QStringLiteral("space1.dmp")) << "space1_more%U.dmp"
+                              << QStringList{"space1.dmp", "space1_more%U.dmp"};
+    QTest::newRow("two files") << call.arg(QStringLiteral("space2a.dmp")) + call.arg(QStringLiteral("space2b.dmp"))
+                               << "space2_more%U.dmp" << QStringList{"space2a.dmp", "space2b.dmp", "space2_more%U.dmp"};
+    QTest::newRow("template") << call.arg(QStringLiteral("space3_%U.dmp")) << "" << QStringList{"space3_%U.dmp"};
+}
+
+void tst_DataPumpData::dumpSpace()
+{
+    QFETCH(QString, files);
+    QFETCH(QString, more);
+    QFETCH(QStringList, imports);
+    // DEPT goes into the set whole before SPACE_ROWS outgrows it (the tables go by name).
+    db::ParamList none;
+    if (!tableNames(m_system, QStringLiteral("SCOTT")).contains(QLatin1String("SPACE_ROWS"))) {
+        m_system->connection().execute(QStringLiteral("create table scott.space_rows (n number, t varchar2(100))"),
+                                       none);
+        m_system->connection().execute(
+            QStringLiteral("begin for i in 1..3000 loop insert into scott.space_rows values (i, rpad('r' || i, 80, "
+                           "'-')); end loop; commit; end;"),
+            none);
+    }
+    const QString job = QStringLiteral("SPACE_") + QString::number(++m_jobs);
+    const QString log = job.toLower() + QStringLiteral(".log");
+    QCOMPARE(
+        runJob(m_system, QStringLiteral("'EXPORT', 'TABLE', NULL, '%1'").arg(job),
+               files + logFile(log)
+                   + QStringLiteral("  dbms_datapump.set_parameter(hd, 'COMPRESSION', 'NONE');\n"
+                                    "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                    "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEPT'',''SPACE_ROWS''');\n")),
+        QString());
+    auto logText = [&] {
+        QFile f(dumpFolder() + QLatin1Char('/') + log);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QRegularExpression deptLine(QStringLiteral("\\. \\. exported \"SCOTT\"\\.\"DEPT\" +[0-9.]+ KB +4 rows"));
+    const QRegularExpression allRows(
+        QStringLiteral("\\. \\. exported \"SCOTT\"\\.\"SPACE_ROWS\" +[0-9.]+ [KM]B +3000 rows"));
+    const QString jobState = QStringLiteral("select state from dba_datapump_jobs where job_name = '%1'").arg(job);
+    if (!more.isEmpty()) {
+        // The job did what fitted and waits, restartable; what it reports is what the set holds.
+        QCOMPARE(rows(m_system, jobState), QStringList{QStringLiteral("NOT RUNNING")});
+        const QString text = logText();
+        QVERIFY2(text.contains(QLatin1String("ORA-39095: Dump file space has been exhausted: Unable to allocate")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Job \"SYSTEM\".\"%1\" stopped due to fatal error").arg(job)),
+                 qPrintable(text));
+        QVERIFY2(text.contains(deptLine), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("\"SPACE_ROWS\"")), qPrintable(text));
+        // Given another file and restarted, it writes the rest there.
+        db::PlSqlBlock restart(m_system, QStringLiteral("declare hd number;\nbegin\n"
+                                                        "  hd := dbms_datapump.attach('%1', 'SYSTEM');\n"
+                                                        "  dbms_datapump.add_file(hd, '%2', 'DATA_PUMP_DIR');\n"
+                                                        "  dbms_datapump.start_job(hd);\n"
+                                                        "  dbms_datapump.detach(hd);\nend;")
+                                             .arg(job, more));
+        restart.execute();
+    }
+    QCOMPARE(rows(m_system, jobState), QStringList());
+    const QString text = logText();
+    QVERIFY2(text.contains(deptLine) && text.contains(allRows), qPrintable(text));
+    QCOMPARE(text.count(deptLine), 1);
+    // No file of the set grew past its size.
+    for (const QString &name : imports)
+        for (const QString &f : QDir(dumpFolder()).entryList({QString(name).replace(QLatin1String("%U"), "*")}))
+            QVERIFY2(QFileInfo(dumpFolder() + QLatin1Char('/') + f).size() <= 100 * 1024, qPrintable(f));
+    // The set imports as the source: every row once.
+    const QString copy = job + QStringLiteral("_COPY");
+    m_system->connection().execute(
+        QStringLiteral("create user %1 identified by copy quota unlimited on users").arg(copy), none);
+    QString importFiles;
+    for (const QString &f : imports)
+        importFiles += QStringLiteral("  dbms_datapump.add_file(hd, '%1', 'DATA_PUMP_DIR');\n").arg(f);
+    QCOMPARE(
+        runJob(m_system, QStringLiteral("'IMPORT', 'TABLE'"),
+               importFiles
+                   + QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', '%1');\n").arg(copy)),
+        QString());
+    compareCopy(m_system, QStringLiteral("SCOTT"), m_system, copy, QStringLiteral("DEPT;SPACE_ROWS"));
 }
 
 void tst_DataPumpData::transportableTablespace()
@@ -557,7 +679,8 @@ void tst_DataPumpData::transportableTablespace()
         rows(other, QStringLiteral(
                         "select tablespace_name from dba_tables where owner = 'SCOTT' and table_name = 'OLD_SALES'")),
         QStringList{QStringLiteral("ARCHIVE2")});
-    QCOMPARE(rows(other, QStringLiteral("select count(*) from scott.old_sales")), QStringList{QStringLiteral("2")});
+    QCOMPARE(tableRows(other, QStringLiteral("SCOTT"), QStringLiteral("OLD_SALES")),
+             (QStringList{QStringLiteral("1|first"), QStringLiteral("2|second")}));
     // A second plug of the same tablespace is refused.
     QCOMPARE(
         runJob(other, QStringLiteral("'IMPORT', 'TRANSPORTABLE'"),
@@ -610,7 +733,7 @@ void tst_DataPumpData::sequentialDevice()
                     QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst0');\n"
                                    "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'TAPE_COPY');\n")),
              QString());
-    QCOMPARE(contents(m_system, QStringLiteral("TAPE_COPY")), QStringLiteral("EMP:14"));
+    compareCopy(m_system, QStringLiteral("SCOTT"), m_system, QStringLiteral("TAPE_COPY"), QStringLiteral("EMP"));
     // A volume size is written as a file size is.
     QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"),
                     QStringLiteral("  dbms_datapump.add_device(hd, '/dev/nst1', '2G');\n"

@@ -484,18 +484,24 @@ std::unique_ptr<dump::Writer> resumeWriter(SqliteDb &db, const QString &database
     return dump::Writer::resume(files, maxBytes, password ? password->text : QString(), j.writer);
 }
 
-// The export's rows are all written: the set ends.
-void finishSet(SqliteDb &db, const QString &databaseName, bool windows, Job &j, dump::Writer &writer,
+// The export's rows are all written: the set ends. False when it has no room left for what waits
+// (definitions the set had no room for): the writer stays for a restart with more files.
+bool finishSet(SqliteDb &db, const QString &databaseName, bool windows, Job &j, dump::Writer &writer,
                QStringList &lines)
 {
     if (!writer.finish()) {
         const QString error = writer.error();
+        if (writer.full()) {
+            j.writer = writer.state();
+            return false;
+        }
         lines << error;
         j.message(error, error.mid(4, 5).toInt());
         ++j.errorCount;
     }
     j.setFiles = serverPathsOf(db, databaseName, windows, j, writer.written());
     j.writer = QJsonObject();
+    return true;
 }
 
 // Moves the rows due by run share f: the data phase's share of the staged rows.
@@ -515,13 +521,6 @@ void loadRows(SqliteDb &db, const QString &databaseName, bool windows, Job &j, d
         datapump::TableLoads::load(db, j.guid, j.loads, target, wholeSlicesOnly, skipErrors, writer.get());
     if (writer)
         j.writer = writer->state();
-    if (!out.setFull.isEmpty()) {
-        lines << out.setFull;
-        j.message(out.setFull, 39095);
-        ++j.errorCount;
-        j.outOfSpace = true;
-        return;
-    }
     for (const auto &[code, text] : out.errors) {
         lines << text;
         j.message(text, code);
@@ -531,8 +530,16 @@ void loadRows(SqliteDb &db, const QString &databaseName, bool windows, Job &j, d
         lines << l;
         j.message(l);
     }
-    if (writer && datapump::TableLoads::current(j.loads) == nullptr)
-        finishSet(db, databaseName, windows, j, *writer, lines);
+    QString setFull = out.setFull;
+    if (setFull.isEmpty() && writer && datapump::TableLoads::current(j.loads) == nullptr
+        && !finishSet(db, databaseName, windows, j, *writer, lines))
+        setFull = writer->error();
+    if (!setFull.isEmpty()) {
+        lines << setFull;
+        j.message(setFull, 39095);
+        ++j.errorCount;
+        j.outOfSpace = true;
+    }
 }
 
 // Does the job's work and writes its log up to run share f; true when anything happened.

@@ -9,6 +9,7 @@
 #include "sandbox/storage/Catalog.h"
 #include "sandbox/storage/ExportPaths.h"
 #include "sandbox/storage/SqliteDb.h"
+#include "sandbox/storage/SqliteStmt.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace sandbox::datapump {
@@ -69,42 +71,52 @@ double rowBytes(const std::vector<QVariant> &row)
 {
     double n = 3;
     for (const QVariant &v : row)
-        n += v.isNull() ? 1 : (v.typeId() == QMetaType::QString ? v.toString().size() + 1 : 8);
+        n += v.isNull()
+                 ? 1
+                 : (v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData())->size() + 1 : 8);
     return n;
 }
 
-// A deterministic sample: keeps about percent % of the rows.
+// rowBytes() of a value as a 'D' record holds it: text counts its UTF-16 units, as a QString would.
+double encodedBytes(const dump::RowReader::Value &v)
+{
+    if (v.tag == dump::RowReader::Null)
+        return 1;
+    if (v.tag != dump::RowReader::Text)
+        return 8;
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < v.size; ++i) {
+        const auto b = quint8(v.data[i]);
+        units += (b & 0xC0) != 0x80 ? 1 : 0; // a character starts
+        units += b >= 0xF0 ? 1 : 0;          // outside the BMP: a surrogate pair
+    }
+    return double(units) + 1;
+}
+
+void bindEncoded(SqliteStmt &insert, int index, const dump::RowReader::Value &v)
+{
+    switch (v.tag) {
+    case dump::RowReader::Null: insert.bind(index, QVariant()); break;
+    case dump::RowReader::Integer: insert.bind(index, QVariant(v.integer)); break;
+    case dump::RowReader::Double: insert.bind(index, QVariant(v.real)); break;
+    case dump::RowReader::Text: insert.bindText(index, v.data, v.size); break;
+    case dump::RowReader::Bytes: insert.bindBytes(index, v.data, v.size); break;
+    }
+}
+
+// The practice server's SAMPLE is deterministic: row n (from 1, in the order the table gives its
+// rows) is kept when floor(n * percent / 100) passes floor((n - 1) * percent / 100), so the kept
+// rows spread evenly and a table of N rows keeps floor(N * percent / 100) of them.
 bool sampled(qint64 row, double percent)
 {
-    const quint64 h = quint64(row) * 0x9E3779B97F4A7C15ull;
-    return double((h >> 11) % 10000) < percent * 100;
+    return std::floor(double(row) * percent / 100) > std::floor(double(row - 1) * percent / 100);
 }
 
 } // namespace
 
 Work::Work(SqliteDb &db, Runner runQuery, WorkOrder order)
-    : m_db(db), m_query(std::move(runQuery)), m_order(std::move(order))
+    : m_db(db), m_query(std::move(runQuery)), m_order(std::move(order)), m_settings(JobSettings::read(m_order.settings))
 {}
-
-const Setting *Work::param(const QString &name) const
-{
-    for (const Setting &s : m_order.settings)
-        if (s.kind == QLatin1String("PARAM") && s.name == name)
-            return &s;
-    return nullptr;
-}
-
-double Work::numberParam(const QString &name, double fallback) const
-{
-    const Setting *s = param(name);
-    return s ? (s->isNumber ? s->number : s->text.toDouble()) : fallback;
-}
-
-QString Work::textParam(const QString &name, const QString &fallback) const
-{
-    const Setting *s = param(name);
-    return s ? s->text : fallback;
-}
 
 QString Work::quoteLiteral(const QString &s) const
 {
@@ -246,35 +258,192 @@ WorkResult Work::run()
     return importJob();
 }
 
-// ---- export ----
+// ---- export: rows ----
 
-WorkResult Work::exportJob()
-{
-    WorkResult result;
-    const QString &mode = m_order.mode;
-    const QString prefix = modePrefix(mode);
-    // A full job files the objects of the schemas under DATABASE_EXPORT/SCHEMA.
-    const QString schemaPrefix = mode == QLatin1String("FULL") ? prefix + QStringLiteral("/SCHEMA") : prefix;
-    const bool estimateOnly = numberParam(QStringLiteral("ESTIMATE_ONLY"), 0) != 0;
-    const bool withMetadata = numberParam(QStringLiteral("INCLUDE_METADATA"), 1) != 0;
+namespace {
 
-    // Encryption: a password encrypts everything from 11.1 on unless ENCRYPTION says otherwise.
-    const QString password = textParam(QStringLiteral("ENCRYPTION_PASSWORD"));
-    QString encryption = textParam(QStringLiteral("ENCRYPTION"));
-    if (encryption.isEmpty())
-        encryption =
-            password.isEmpty() || m_order.profile.majorVersion() < 11 ? QStringLiteral("NONE") : QStringLiteral("ALL");
-    const QString encryptionMode = textParam(QStringLiteral("ENCRYPTION_MODE"), QStringLiteral("PASSWORD"));
-    // The sandbox has no encryption wallet: the modes that encrypt with the wallet's master key,
-    // TRANSPARENT and DUAL, fail as on a database whose wallet is closed.
-    if (encryption != QLatin1String("NONE") && encryption != QLatin1String("ENCRYPTED_COLUMNS_ONLY")) {
-        if (encryptionMode == QLatin1String("TRANSPARENT") || encryptionMode == QLatin1String("DUAL"))
-            throw WorkFailure{39002, {errors::line(28365)}};
-        if (password.isEmpty())
-            throw WorkFailure{39002, {errors::line(39174)}};
+// Which rows of a range-partitioned table the partition filters keep: a row belongs to the first
+// partition whose bound is above its key.
+class PartitionChooser {
+public:
+    struct Partition {
+        QString bound; // "" for MAXVALUE
+        bool wanted = false;
+    };
+
+    PartitionChooser(int keyColumn, std::vector<Partition> partitions)
+        : m_key(keyColumn), m_partitions(std::move(partitions))
+    {}
+
+    bool keeps(const std::vector<QVariant> &row) const
+    {
+        if (m_key < 0 || m_partitions.empty())
+            return true;
+        const QVariant &key = row[size_t(m_key)];
+        for (const Partition &p : m_partitions) {
+            bool below = p.bound.isEmpty();
+            if (!below) {
+                bool numeric = false;
+                const double b = p.bound.toDouble(&numeric);
+                below = numeric && key.canConvert<double>() && key.typeId() != QMetaType::QString
+                            ? key.toDouble() < b
+                            : key.toString() < p.bound;
+            }
+            if (below)
+                return p.wanted;
+        }
+        return false;
     }
 
-    // The schemas: the mode's and the filters'.
+private:
+    int m_key;
+    std::vector<Partition> m_partitions;
+};
+
+// The bound of a partition as its HIGH_VALUE gives it: the text of a literal, "" for MAXVALUE.
+QString partitionBound(const QString &high)
+{
+    static const QRegularExpression literal(QStringLiteral("'\\s*([^']*)'"));
+    if (high.trimmed().toUpper() == QLatin1String("MAXVALUE"))
+        return QString();
+    const QRegularExpressionMatch m = literal.match(high);
+    return m.hasMatch() ? m.captured(1).trimmed() : high.trimmed();
+}
+
+// The chooser of the partition filters (list or expression) of a table whose partitioning key is
+// the column keyColumn; matches(name, condition) evaluates a condition on a partition's name.
+PartitionChooser choosePartitions(const Setting *list, const Setting *expr, int keyColumn, const QJsonArray &partitions,
+                                  const std::function<bool(const QString &, const QString &)> &matches)
+{
+    std::vector<PartitionChooser::Partition> chosen;
+    if ((list || expr) && keyColumn >= 0) {
+        const QString condition = list ? QStringLiteral("IN (") + list->text + QLatin1Char(')') : expr->text;
+        for (const QJsonValue &v : partitions) {
+            const QJsonObject p = v.toObject();
+            chosen.push_back({partitionBound(p[QStringLiteral("highValue")].toString()),
+                              matches(p[QStringLiteral("name")].toString(), condition)});
+        }
+    }
+    return PartitionChooser(keyColumn, std::move(chosen));
+}
+
+} // namespace
+
+struct Work::RowsOut {
+    QString owner;
+    QString name;
+    QString partitionKey; // the partitioning column ("" when not partitioned, or unknown)
+    QJsonArray partitions;
+    int dumpTable = -1;  // the table's index in the dump file set
+    int resultIndex = 0; // its index among the result's tables, which its staged rows carry
+};
+
+// Rows go through the writer a chunk at a time; those that find no room (the set is full) wait
+// staged for the job to go on with once it has more files.
+class Work::RowsSink {
+public:
+    RowsSink(Work &work, const RowsOut &table, dump::Writer *writer, std::unique_ptr<RowStager> &stager,
+             TableResult &tr)
+        : m_work(work), m_table(table), m_writer(writer), m_stager(stager), m_tr(tr)
+    {
+        m_chunk.reserve(chunkRows);
+        m_bytes.reserve(chunkRows);
+    }
+
+    void add(std::vector<QVariant> &row)
+    {
+        const double bytes = rowBytes(row);
+        if (m_stager) {
+            stage(row, bytes);
+        } else if (m_writer) {
+            m_chunk.push_back(std::move(row));
+            m_bytes.push_back(bytes);
+            if (m_chunk.size() == size_t(chunkRows))
+                flush();
+        } else {
+            m_tr.bytes += bytes; // an estimate counts them only
+            ++m_tr.rows;
+        }
+    }
+
+    void flush()
+    {
+        const size_t written = m_chunk.empty() ? 0 : m_writer->rows(m_table.dumpTable, m_chunk);
+        for (size_t i = 0; i < m_chunk.size(); ++i) {
+            if (i < written) {
+                ++m_tr.rows;
+                m_tr.bytes += m_bytes[i];
+                continue;
+            }
+            if (!m_stager)
+                m_stager = std::make_unique<RowStager>(m_work.m_db, m_work.m_order.guid);
+            stage(m_chunk[i], m_bytes[i]);
+        }
+        m_chunk.clear();
+        m_bytes.clear();
+    }
+
+private:
+    void stage(const std::vector<QVariant> &row, double bytes)
+    {
+        m_stager->stage(m_table.resultIndex, bytes, row);
+        ++m_tr.staged;
+        m_tr.stagedBytes += bytes;
+    }
+
+    Work &m_work;
+    const RowsOut &m_table;
+    dump::Writer *m_writer;
+    std::unique_ptr<RowStager> &m_stager;
+    TableResult &m_tr;
+    std::vector<std::vector<QVariant>> m_chunk;
+    std::vector<double> m_bytes;
+};
+
+bool Work::exportRows(const RowsOut &t, dump::Writer *writer, std::unique_ptr<RowStager> &stager, TableResult &tr,
+                      WorkResult &result)
+{
+    auto dataFilter = [&](const char *name) {
+        return datapump::dataFilter(m_order.settings, QLatin1String(name), t.owner, t.name);
+    };
+    const Setting *subquery = dataFilter("SUBQUERY");
+    const Setting *sample = dataFilter("SAMPLE");
+    QString sql = QStringLiteral("SELECT * FROM ") + qualified(t.owner, t.name);
+    if (!m_order.link.isEmpty())
+        sql += QLatin1Char('@') + m_order.link;
+    if (subquery)
+        sql += QLatin1Char(' ') + subquery->text;
+    std::unique_ptr<db::Cursor> cursor;
+    try {
+        cursor = m_query(sql);
+    } catch (const db::DbError &e) {
+        result.errors.push_back({e.oraCode(), errors::line(31693, qualified(t.owner, t.name), e.message())});
+        return false;
+    }
+    const PartitionChooser chooser =
+        choosePartitions(dataFilter("PARTITION_LIST"), dataFilter("PARTITION_EXPR"),
+                         t.partitionKey.isEmpty() ? -1 : int(cursor->columns().indexOf(t.partitionKey)), t.partitions,
+                         [this](const QString &value, const QString &condition) { return matches(value, condition); });
+    RowsSink sink(*this, t, writer, stager, tr);
+    std::vector<QVariant> row;
+    qint64 seen = 0;
+    while (cursor->fetch(row)) {
+        ++seen;
+        if ((sample && !sampled(seen, sample->number)) || !chooser.keeps(row))
+            continue;
+        sink.add(row);
+    }
+    if (writer)
+        sink.flush();
+    return true;
+}
+
+// ---- export: what it selects ----
+
+// The schemas of the export: the mode's and the filters'.
+QStringList Work::exportSchemas(WorkResult &result)
+{
+    const QString &mode = m_order.mode;
     QStringList all;
     for (const auto &r : source(QStringLiteral("SELECT username FROM users WHERE user_id >= 84 ORDER BY username"),
                                 QStringLiteral("SELECT username FROM all_users@LINK WHERE user_id >= 84 ORDER BY "
@@ -297,8 +466,14 @@ WorkResult Work::exportJob()
                                              return QString(s.text).remove(QLatin1Char('\'')).trimmed();
                                      return QString();
                                  }())});
+    return schemas;
+}
 
-    // Tablespace modes: the tables stored in the chosen tablespaces.
+// The tablespaces a tablespace or transportable export chooses; a transportable one needs them
+// read-only (ORA-29335 in result otherwise).
+QStringList Work::exportTablespaces(WorkResult &result)
+{
+    const QString &mode = m_order.mode;
     QStringList tablespaces;
     if (mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
         for (const auto &r : source(QStringLiteral("SELECT tablespace_name FROM tablespaces ORDER BY 1"),
@@ -321,126 +496,253 @@ WorkResult Work::exportJob()
                         .toString()
                     != QLatin1String("READ ONLY"))
                     result.errors.push_back({29335, errors::line(29335, ts)});
-            if (!result.errors.empty())
-                return result;
         }
     }
+    return tablespaces;
+}
 
-    struct Selected {
-        QString owner, name, tablespace;
-    };
-    std::vector<Selected> tables;
+// The tables of the export: in a tablespace mode those with any part in the chosen tablespaces
+// (unprivileged users get only their own), else those of the schemas; the name filters decide,
+// and the jobs' master tables never go.
+std::vector<Work::SelectedTable> Work::exportTables(const QStringList &schemas, const QStringList &tablespaces)
+{
+    const QString &mode = m_order.mode;
+    std::vector<SelectedTable> tables;
     QSet<QString> masterTables;
     for (const auto &r : m_db.rows(QStringLiteral("SELECT owner_name || '.' || job_name FROM datapump_jobs")))
         masterTables.insert(r[0].toString());
-    // A table is visited when the filters keep its definition or anything that hangs on it: an
-    // export that includes only indexes carries the indexes without their tables.
-    const bool tableDefinitions = pathIncluded(QStringLiteral("TABLE"));
-    const bool dataPath = pathIncluded(QStringLiteral("TABLE_DATA"));
-    const bool indexPath = withMetadata && pathIncluded(QStringLiteral("INDEX"));
-    const bool constraintPath = withMetadata && pathIncluded(QStringLiteral("CONSTRAINT"));
-    const bool refConstraintPath = withMetadata && pathIncluded(QStringLiteral("REF_CONSTRAINT"));
-    bool anyRefConstraint = false;
-    const bool objectGrantPath = withMetadata && pathIncluded(QStringLiteral("OBJECT_GRANT"));
-    bool anyObjectGrant = false;
-    if (tableDefinitions || dataPath || indexPath || constraintPath || refConstraintPath || objectGrantPath) {
-        std::vector<std::vector<QVariant>> rows;
-        if (!tablespaces.isEmpty() || mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
-            // A table belongs to the set when any part of it lies there (a partitioned table when
-            // one of its partitions does). Unprivileged users get only the tables of their own
-            // schema.
-            QSet<QString> seen;
-            const QString select = QStringLiteral(
-                "SELECT t.owner, t.table_name, t.tablespace_name, coalesce(t.tablespace_name, p.tablespace_name) "
-                "FROM %1 t LEFT JOIN %2 p ON p.table_owner = t.owner AND p.table_name = t.table_name WHERE "
-                "t.temporary = 'N' AND (? = 1 OR t.owner = ?) ORDER BY t.owner, t.table_name");
-            for (auto &r :
-                 source(select.arg(QStringLiteral("tabs"), QStringLiteral("tab_partitions")),
-                        select.arg(QStringLiteral("all_tables@LINK"), QStringLiteral("all_tab_partitions@LINK")),
-                        {m_order.privileged ? 1 : 0, m_order.owner})) {
-                const QString key = r[0].toString() + QLatin1Char('.') + r[1].toString();
-                if (!tablespaces.contains(r[3].toString()) || seen.contains(key))
-                    continue;
-                seen.insert(key);
-                rows.push_back({r[0], r[1], r[2]});
-            }
-        } else {
-            for (const QString &schema : schemas)
-                for (auto &r :
-                     source(QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
-                                           "AND owner = ? ORDER BY table_name"),
-                            QStringLiteral("SELECT owner, table_name, tablespace_name FROM all_tables@LINK WHERE "
-                                           "temporary = 'N' AND owner = ? ORDER BY table_name"),
-                            {schema}))
-                    rows.push_back(r);
-        }
-        for (const auto &r : rows) {
-            const QString owner = r[0].toString(), name = r[1].toString();
-            if (masterTables.contains(owner + QLatin1Char('.') + name))
+    std::vector<std::vector<QVariant>> rows;
+    if (!tablespaces.isEmpty() || mode == QLatin1String("TABLESPACE") || mode == QLatin1String("TRANSPORTABLE")) {
+        // A table belongs to the set when any part of it lies there (a partitioned table when
+        // one of its partitions does). Unprivileged users get only the tables of their own
+        // schema.
+        QSet<QString> seen;
+        const QString select = QStringLiteral(
+            "SELECT t.owner, t.table_name, t.tablespace_name, coalesce(t.tablespace_name, p.tablespace_name) "
+            "FROM %1 t LEFT JOIN %2 p ON p.table_owner = t.owner AND p.table_name = t.table_name WHERE "
+            "t.temporary = 'N' AND (? = 1 OR t.owner = ?) ORDER BY t.owner, t.table_name");
+        for (auto &r : source(select.arg(QStringLiteral("tabs"), QStringLiteral("tab_partitions")),
+                              select.arg(QStringLiteral("all_tables@LINK"), QStringLiteral("all_tab_partitions@LINK")),
+                              {m_order.privileged ? 1 : 0, m_order.owner})) {
+            const QString key = r[0].toString() + QLatin1Char('.') + r[1].toString();
+            if (!tablespaces.contains(r[3].toString()) || seen.contains(key))
                 continue;
-            if (!nameIncluded(owner, name, QStringLiteral("TABLE")))
-                continue;
-            tables.push_back({owner, name, r[2].toString()});
+            seen.insert(key);
+            rows.push_back({r[0], r[1], r[2]});
         }
-    }
-    // A transportable set must be self-contained: with TTS_FULL_CHECK the indexes of its tables and
-    // the tables their referential constraints point at lie inside it too.
-    if (mode == QLatin1String("TRANSPORTABLE") && numberParam(QStringLiteral("TTS_FULL_CHECK"), 0) != 0) {
-        bool contained = true;
-        for (const Selected &t : tables) {
-            for (const auto &i :
-                 source(QStringLiteral("SELECT tablespace_name FROM indexes WHERE table_owner = ? AND table_name = ?"),
-                        QStringLiteral(
-                            "SELECT tablespace_name FROM all_indexes@LINK WHERE table_owner = ? AND table_name = ?"),
-                        {t.owner, t.name}))
-                contained = contained && tablespaces.contains(i[0].toString());
-            const QString referenced = QStringLiteral(
-                "SELECT t.tablespace_name FROM %1 c JOIN %1 p ON p.owner = c.r_owner AND p.constraint_name = "
-                "c.r_constraint_name JOIN %2 t ON t.owner = p.owner AND t.table_name = p.table_name WHERE c.owner = ? "
-                "AND c.table_name = ? AND c.constraint_type = 'R'");
-            for (const auto &r :
-                 source(referenced.arg(QStringLiteral("constraints"), QStringLiteral("tabs")),
-                        referenced.arg(QStringLiteral("all_constraints@LINK"), QStringLiteral("all_tables@LINK")),
-                        {t.owner, t.name}))
-                contained = contained && tablespaces.contains(r[0].toString());
-        }
-        if (!contained) {
-            result.errors.push_back({29341, errors::line(39123, errors::line(29341))});
-            return result;
-        }
-    }
-    // Nothing selected is an error; the definitions of users (privileged schema and full exports)
-    // and of tablespaces (full and transportable exports) count as much as tables do.
-    const bool usersTravel = m_order.privileged && (mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL"))
-                             && !schemas.isEmpty() && pathIncluded(QStringLiteral("USER"))
-                             && numberParam(QStringLiteral("USER_METADATA"), 1) != 0;
-    const bool tablespacesTravel =
-        (mode == QLatin1String("FULL") || (mode == QLatin1String("TRANSPORTABLE") && !tablespaces.isEmpty()))
-        && pathIncluded(QStringLiteral("TABLESPACE"));
-    // The sequences of the exported schemas.
-    std::vector<std::vector<QVariant>> sequences;
-    if ((mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL")) && pathIncluded(QStringLiteral("SEQUENCE")))
+    } else {
         for (const QString &schema : schemas)
-            for (auto &r : source(QStringLiteral("SELECT sequence_owner, sequence_name, min_value, max_value, "
-                                                 "increment_by, cycle_flag, order_flag, cache_size, last_number FROM "
-                                                 "sequences WHERE sequence_owner = ? ORDER BY sequence_name"),
-                                  QStringLiteral("SELECT sequence_owner, sequence_name, min_value, max_value, "
-                                                 "increment_by, cycle_flag, order_flag, cache_size, last_number FROM "
-                                                 "all_sequences@LINK WHERE sequence_owner = ? ORDER BY sequence_name"),
-                                  {schema}))
-                if (nameIncluded(r[0].toString(), r[1].toString(), QStringLiteral("SEQUENCE")))
-                    sequences.push_back(r);
-    if (tables.empty() && !usersTravel && !tablespacesTravel && sequences.empty())
-        result.errors.push_back({31655, errors::line(31655)});
+            for (auto &r :
+                 source(QStringLiteral("SELECT owner, table_name, tablespace_name FROM tabs WHERE temporary = 'N' "
+                                       "AND owner = ? ORDER BY table_name"),
+                        QStringLiteral("SELECT owner, table_name, tablespace_name FROM all_tables@LINK WHERE "
+                                       "temporary = 'N' AND owner = ? ORDER BY table_name"),
+                        {schema}))
+                rows.push_back(r);
+    }
+    for (const auto &r : rows) {
+        const QString owner = r[0].toString(), name = r[1].toString();
+        if (masterTables.contains(owner + QLatin1Char('.') + name))
+            continue;
+        if (!nameIncluded(owner, name, QStringLiteral("TABLE")))
+            continue;
+        tables.push_back({owner, name, r[2].toString()});
+    }
+    return tables;
+}
 
-    // The dump file set.
-    const QString compression = textParam(QStringLiteral("COMPRESSION"), QStringLiteral("METADATA_ONLY"));
+// A transportable set must be self-contained: with TTS_FULL_CHECK the indexes of its tables and
+// the tables their referential constraints point at lie inside it too.
+bool Work::selfContained(const std::vector<SelectedTable> &tables, const QStringList &tablespaces)
+{
+    bool contained = true;
+    for (const SelectedTable &t : tables) {
+        for (const auto &i :
+             source(QStringLiteral("SELECT tablespace_name FROM indexes WHERE table_owner = ? AND table_name = ?"),
+                    QStringLiteral(
+                        "SELECT tablespace_name FROM all_indexes@LINK WHERE table_owner = ? AND table_name = ?"),
+                    {t.owner, t.name}))
+            contained = contained && tablespaces.contains(i[0].toString());
+        const QString referenced = QStringLiteral(
+            "SELECT t.tablespace_name FROM %1 c JOIN %1 p ON p.owner = c.r_owner AND p.constraint_name = "
+            "c.r_constraint_name JOIN %2 t ON t.owner = p.owner AND t.table_name = p.table_name WHERE c.owner = ? "
+            "AND c.table_name = ? AND c.constraint_type = 'R'");
+        for (const auto &r :
+             source(referenced.arg(QStringLiteral("constraints"), QStringLiteral("tabs")),
+                    referenced.arg(QStringLiteral("all_constraints@LINK"), QStringLiteral("all_tables@LINK")),
+                    {t.owner, t.name}))
+            contained = contained && tablespaces.contains(r[0].toString());
+    }
+    return contained;
+}
+
+// ---- export: table definitions ----
+
+// What of its tables an export carries, by the path filters (and INCLUDE_METADATA).
+Work::TablePaths Work::tablePaths()
+{
+    const bool metadata = m_settings.includeMetadata;
+    TablePaths p;
+    p.metadata = metadata;
+    p.definitions = pathIncluded(QStringLiteral("TABLE"));
+    p.data = pathIncluded(QStringLiteral("TABLE_DATA"));
+    p.indexes = metadata && pathIncluded(QStringLiteral("INDEX"));
+    p.constraints = metadata && pathIncluded(QStringLiteral("CONSTRAINT"));
+    p.refConstraints = metadata && pathIncluded(QStringLiteral("REF_CONSTRAINT"));
+    p.objectGrants = metadata && pathIncluded(QStringLiteral("OBJECT_GRANT"));
+    return p;
+}
+
+QJsonArray Work::columnsOf(const QString &owner, const QString &name)
+{
+    QJsonArray columns;
+    const QString select =
+        QStringLiteral("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable FROM %1 "
+                       "WHERE owner = ? AND table_name = ? ORDER BY column_id");
+    const auto blank = [](const QVariant &v) { return v.isNull() || v.toString().isEmpty(); };
+    for (const auto &c : source(select.arg(QStringLiteral("tab_columns")),
+                                select.arg(QStringLiteral("all_tab_columns@LINK")), {owner, name}))
+        columns.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
+                                   {QStringLiteral("type"), c[1].toString()},
+                                   {QStringLiteral("length"), c[2].toInt()},
+                                   {QStringLiteral("precision"), blank(c[3]) ? -1 : c[3].toInt()},
+                                   {QStringLiteral("scale"), blank(c[4]) ? -1 : c[4].toInt()},
+                                   {QStringLiteral("nullable"), c[5].toString() != QLatin1String("N")}});
+    return columns;
+}
+
+QJsonArray Work::partitionsOf(const QString &owner, const QString &name)
+{
+    QJsonArray partitions;
+    const QString select =
+        QStringLiteral("SELECT partition_name, high_value, tablespace_name FROM %1 WHERE table_owner = ? AND "
+                       "table_name = ? ORDER BY partition_position");
+    for (const auto &p : source(select.arg(QStringLiteral("tab_partitions")),
+                                select.arg(QStringLiteral("all_tab_partitions@LINK")), {owner, name}))
+        partitions.append(QJsonObject{{QStringLiteral("name"), p[0].toString()},
+                                      {QStringLiteral("highValue"), p[1].toString()},
+                                      {QStringLiteral("tablespace"), p[2].toString()}});
+    return partitions;
+}
+
+QJsonArray Work::indexesOf(const QString &owner, const QString &name)
+{
+    QJsonArray indexes;
+    for (const auto &i :
+         source(QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM indexes WHERE "
+                               "table_owner = ? AND table_name = ? ORDER BY index_name"),
+                QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM all_indexes@LINK "
+                               "WHERE table_owner = ? AND table_name = ? ORDER BY index_name"),
+                {owner, name}))
+        indexes.append(QJsonObject{{QStringLiteral("name"), i[0].toString()},
+                                   {QStringLiteral("type"), i[1].toString()},
+                                   {QStringLiteral("uniqueness"), i[2].toString()},
+                                   {QStringLiteral("tablespace"), i[3].toString()}});
+    return indexes;
+}
+
+// The table's constraints the paths keep: referential ones with REF_CONSTRAINT, the others with
+// CONSTRAINT.
+QJsonArray Work::constraintsOf(const QString &owner, const QString &name, const TablePaths &paths)
+{
+    QJsonArray constraints;
+    for (const auto &c :
+         source(QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
+                               "r_constraint_name, status FROM constraints WHERE owner = ? AND table_name = ? "
+                               "ORDER BY constraint_name"),
+                QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
+                               "r_constraint_name, status FROM all_constraints@LINK WHERE owner = ? AND "
+                               "table_name = ? ORDER BY constraint_name"),
+                {owner, name}))
+        if (c[1].toString() == QLatin1String("R") ? paths.refConstraints : paths.constraints)
+            constraints.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
+                                           {QStringLiteral("type"), c[1].toString()},
+                                           {QStringLiteral("condition"), c[2].toString()},
+                                           {QStringLiteral("rOwner"), c[3].toString()},
+                                           {QStringLiteral("rName"), c[4].toString()},
+                                           {QStringLiteral("status"), c[5].toString()}});
+    return constraints;
+}
+
+// The grants the owner made on the table.
+QJsonArray Work::grantsOf(const QString &owner, const QString &name)
+{
+    QJsonArray grants;
+    for (const auto &g :
+         source(QStringLiteral("SELECT grantee, privilege, grantable FROM obj_privs WHERE owner = ? AND "
+                               "object_name = ? ORDER BY grantee, privilege"),
+                QStringLiteral("SELECT grantee, privilege, grantable FROM all_tab_privs@LINK WHERE "
+                               "table_schema = ? AND table_name = ? ORDER BY grantee, privilege"),
+                {owner, name}))
+        grants.append(QJsonObject{{QStringLiteral("grantee"), g[0].toString()},
+                                  {QStringLiteral("privilege"), g[1].toString()},
+                                  {QStringLiteral("grantable"), g[2].toString()}});
+    return grants;
+}
+
+// A table's definition record: columns and partitions, and the indexes, constraints and grants
+// that travel with it (unless their paths are excluded).
+QJsonObject Work::tableDefinition(const SelectedTable &t, const TablePaths &paths)
+{
+    // (The dictionary views do not show the partitioning key: over a link it stays unknown.)
+    const QString partitionKey =
+        m_order.link.isEmpty()
+            ? m_db.scalar(QStringLiteral("SELECT partition_key FROM tabs WHERE owner = ? AND table_name = ?"),
+                          {t.owner, t.name})
+                  .toString()
+            : QString();
+    const QJsonArray partitions = partitionsOf(t.owner, t.name);
+    const QString tablespace = t.tablespace.isEmpty() && !partitions.isEmpty()
+                                   ? partitions.first().toObject()[QStringLiteral("tablespace")].toString()
+                                   : t.tablespace;
+    return QJsonObject{{QStringLiteral("owner"), t.owner},
+                       {QStringLiteral("name"), t.name},
+                       {QStringLiteral("tablespace"), tablespace},
+                       {QStringLiteral("columns"), columnsOf(t.owner, t.name)},
+                       {QStringLiteral("partitions"), partitions},
+                       {QStringLiteral("partitionKey"), partitionKey},
+                       {QStringLiteral("indexes"), paths.indexes ? indexesOf(t.owner, t.name) : QJsonArray()},
+                       {QStringLiteral("constraints"), paths.constraints || paths.refConstraints
+                                                           ? constraintsOf(t.owner, t.name, paths)
+                                                           : QJsonArray()},
+                       {QStringLiteral("grants"), paths.objectGrants ? grantsOf(t.owner, t.name) : QJsonArray()},
+                       {QStringLiteral("metadata"), paths.metadata},
+                       {QStringLiteral("definition"), paths.metadata && paths.definitions}};
+}
+
+// ---- export: the dump file set ----
+
+// How the set is written: compression and encryption as the job's parameters say. A password
+// encrypts everything from 11.1 on unless ENCRYPTION says otherwise; the sandbox has no encryption
+// wallet, so the modes that encrypt with its master key (TRANSPARENT, DUAL) fail as on a database
+// whose wallet is closed.
+dump::Options Work::dumpOptions() const
+{
+    const QString password = m_settings.encryptionPassword;
+    QString encryption = m_settings.encryption;
+    if (encryption.isEmpty())
+        encryption =
+            password.isEmpty() || m_order.profile.majorVersion() < 11 ? QStringLiteral("NONE") : QStringLiteral("ALL");
+    const QString encryptionMode = m_settings.encryptionMode;
+    if (encryption != QLatin1String("NONE") && encryption != QLatin1String("ENCRYPTED_COLUMNS_ONLY")) {
+        if (encryptionMode == QLatin1String("TRANSPARENT") || encryptionMode == QLatin1String("DUAL"))
+            throw WorkFailure{39002, {errors::line(28365)}};
+        if (password.isEmpty())
+            throw WorkFailure{39002, {errors::line(39174)}};
+    }
+    const QString compression = m_settings.compression;
     dump::Options options;
     options.compressData = compression == QLatin1String("ALL") || compression == QLatin1String("DATA_ONLY");
     options.compressMetadata = compression == QLatin1String("ALL") || compression == QLatin1String("METADATA_ONLY");
     options.encryptData = encryption == QLatin1String("ALL") || encryption == QLatin1String("DATA_ONLY");
     options.encryptMetadata = encryption == QLatin1String("ALL") || encryption == QLatin1String("METADATA_ONLY");
     options.password = password;
+    return options;
+}
+
+// The header items of the set's files (GET_DUMPFILE_INFO's item codes) for the release played.
+dump::HeaderItems Work::headerItems(const dump::Options &options) const
+{
     const QStringList versionParts = m_order.profile.version.split(QLatin1Char('.'));
     QStringList dbVersion;
     for (const QString &p : versionParts)
@@ -475,332 +777,253 @@ WorkResult Work::exportJob()
         items[21] = QStringLiteral("0");
         items[22] = options.encryptData || options.encryptMetadata ? QStringLiteral("3") : QStringLiteral("2");
     }
+    return items;
+}
+
+// ---- export: users and tablespaces ----
+
+// A schema's user definition with what travels with it as the path filters keep it (system grants,
+// roles, quotas); an empty object when there is no such user.
+QJsonObject Work::userDefinition(const QString &schema)
+{
+    const auto u = source(
+        QStringLiteral("SELECT password, default_tablespace, temporary_tablespace FROM users WHERE username = ?"),
+        QStringLiteral("SELECT NULL, default_tablespace, temporary_tablespace FROM dba_users@LINK WHERE username = ?"),
+        {schema});
+    if (u.empty())
+        return QJsonObject();
+    QJsonArray privileges, quotas, roles;
+    if (pathIncluded(QStringLiteral("SYSTEM_GRANT")))
+        for (const auto &p :
+             source(QStringLiteral("SELECT privilege FROM sys_privs WHERE grantee = ?"),
+                    QStringLiteral("SELECT privilege FROM dba_sys_privs@LINK WHERE grantee = ?"), {schema}))
+            privileges.append(p[0].toString());
+    if (pathIncluded(QStringLiteral("TABLESPACE_QUOTA")))
+        for (const auto &q :
+             source(QStringLiteral("SELECT tablespace_name FROM ts_quotas WHERE username = ?"),
+                    QStringLiteral("SELECT tablespace_name FROM dba_ts_quotas@LINK WHERE username = ?"), {schema}))
+            quotas.append(q[0].toString());
+    if (pathIncluded(QStringLiteral("ROLE_GRANT")))
+        for (const auto &r :
+             source(QStringLiteral("SELECT granted_role, admin_option FROM role_privs WHERE grantee = ?"),
+                    QStringLiteral("SELECT granted_role, admin_option FROM dba_role_privs@LINK WHERE grantee = ?"),
+                    {schema}))
+            roles.append(
+                QJsonObject{{QStringLiteral("role"), r[0].toString()}, {QStringLiteral("admin"), r[1].toString()}});
+    return QJsonObject{{QStringLiteral("name"), schema},
+                       {QStringLiteral("password"), u[0][0].toString()},
+                       {QStringLiteral("defaultTablespace"), u[0][1].toString()},
+                       {QStringLiteral("temporaryTablespace"), u[0][2].toString()},
+                       {QStringLiteral("privileges"), privileges},
+                       {QStringLiteral("quotas"), quotas},
+                       {QStringLiteral("roles"), roles}};
+}
+
+// Schemas travel with their user definitions when a privileged user exports them, unless
+// USER_METADATA says otherwise.
+void Work::writeUsers(dump::Writer &writer, const QStringList &schemas, const QString &schemaPrefix, WorkResult &result)
+{
+    bool anyQuota = false;
+    bool anyRole = false;
+    for (const QString &schema : schemas) {
+        const QJsonObject user = userDefinition(schema);
+        if (user.isEmpty())
+            continue;
+        anyQuota = anyQuota || !user[QStringLiteral("quotas")].toArray().isEmpty();
+        anyRole = anyRole || !user[QStringLiteral("roles")].toArray().isEmpty();
+        writer.schema(user);
+    }
+    if (schemas.isEmpty())
+        return;
+    result.objectTypes << schemaPrefix + QStringLiteral("/USER");
+    if (pathIncluded(QStringLiteral("SYSTEM_GRANT")))
+        result.objectTypes << schemaPrefix + QStringLiteral("/SYSTEM_GRANT");
+    if (anyRole)
+        result.objectTypes << schemaPrefix + QStringLiteral("/ROLE_GRANT");
+    if (anyQuota)
+        result.objectTypes << schemaPrefix + QStringLiteral("/TABLESPACE_QUOTA");
+}
+
+// A full export carries the user tablespaces, a transportable one those it moves (and names their
+// data files for the log).
+void Work::writeTablespaces(dump::Writer &writer, const QStringList &tablespaces, const QString &prefix,
+                            WorkResult &result)
+{
+    const bool full = m_order.mode == QLatin1String("FULL");
+    const QStringList builtIn = {QStringLiteral("SYSTEM"), QStringLiteral("SYSAUX"), QStringLiteral("UNDOTBS1"),
+                                 QStringLiteral("TEMP")};
+    for (const auto &r :
+         source(QStringLiteral("SELECT tablespace_name, status, contents, file_name, block_size FROM tablespaces "
+                               "ORDER BY tablespace_name"),
+                QStringLiteral("SELECT t.tablespace_name, t.status, t.contents, f.file_name, t.block_size FROM "
+                               "dba_tablespaces@LINK t LEFT JOIN dba_data_files@LINK f ON f.tablespace_name = "
+                               "t.tablespace_name ORDER BY t.tablespace_name"))) {
+        const QString name = r[0].toString();
+        if (full ? builtIn.contains(name) : !tablespaces.contains(name))
+            continue;
+        if (!full)
+            result.datafiles.push_back({name, {r[3].toString()}});
+        writer.tablespace(QJsonObject{{QStringLiteral("name"), name},
+                                      {QStringLiteral("status"), r[1].toString()},
+                                      {QStringLiteral("contents"), r[2].toString()},
+                                      {QStringLiteral("file"), r[3].toString()},
+                                      {QStringLiteral("blockSize"), r[4].toInt()}});
+    }
+    result.objectTypes << prefix + (full ? QStringLiteral("/TABLESPACE") : QStringLiteral("/PLUGTS_BLK"));
+}
+
+// The sequences of the exported schemas that the filters keep, as definition records.
+std::vector<QJsonObject> Work::exportSequences(const QStringList &schemas)
+{
+    std::vector<QJsonObject> sequences;
+    if ((m_order.mode != QLatin1String("SCHEMA") && m_order.mode != QLatin1String("FULL"))
+        || !pathIncluded(QStringLiteral("SEQUENCE")))
+        return sequences;
+    static const char *const keys[] = {"owner",     "name",  "minValue", "maxValue",  "increment",
+                                       "cycleFlag", "order", "cache",    "lastNumber"};
+    for (const QString &schema : schemas)
+        for (auto &r : source(QStringLiteral("SELECT sequence_owner, sequence_name, min_value, max_value, "
+                                             "increment_by, cycle_flag, order_flag, cache_size, last_number FROM "
+                                             "sequences WHERE sequence_owner = ? ORDER BY sequence_name"),
+                              QStringLiteral("SELECT sequence_owner, sequence_name, min_value, max_value, "
+                                             "increment_by, cycle_flag, order_flag, cache_size, last_number FROM "
+                                             "all_sequences@LINK WHERE sequence_owner = ? ORDER BY sequence_name"),
+                              {schema})) {
+            if (!nameIncluded(r[0].toString(), r[1].toString(), QStringLiteral("SEQUENCE")))
+                continue;
+            QJsonObject definition;
+            for (size_t i = 0; i < std::size(keys) && i < r.size(); ++i)
+                definition[QLatin1String(keys[i])] = QJsonValue::fromVariant(r[i]);
+            sequences.push_back(definition);
+        }
+    return sequences;
+}
+
+// One table's rows (when its data goes) and its line in the result; a table whose query failed
+// has its error instead.
+void Work::exportTable(const SelectedTable &t, const QJsonObject &definition, int dumpTable, bool dataPath,
+                       dump::Writer *writer, std::unique_ptr<RowStager> &stager, WorkResult &result)
+{
+    const Setting *includeRows =
+        datapump::dataFilter(m_order.settings, QStringLiteral("INCLUDE_ROWS"), t.owner, t.name);
+    const bool rowsWanted = dataPath && !(includeRows && includeRows->number == 0);
+    TableResult tr;
+    tr.owner = t.owner;
+    tr.name = t.name;
+    if (rowsWanted
+        && !exportRows({t.owner, t.name, definition[QStringLiteral("partitionKey")].toString(),
+                        definition[QStringLiteral("partitions")].toArray(), dumpTable, int(result.tables.size())},
+                       writer, stager, tr, result))
+        return;
+    tr.bytes += 4096;
+    tr.dumpTable = dumpTable;
+    result.totalBytes += m_settings.estimateOnly ? std::max(65536.0, tr.bytes) : tr.bytes + tr.stagedBytes;
+    result.tables.push_back(tr);
+}
+
+// The end of the export's set. A set that ran out of space (rows staged, or definitions waiting)
+// goes on when the job has more files: the job stops for that as it does when the set fills while
+// it runs. A job that writes its rows as it runs (staged) ends its set later.
+void Work::endSet(dump::Writer &writer, bool staged, WorkResult &result)
+{
+    if (!staged && !writer.finish()) {
+        if (writer.full())
+            result.writerState = writer.state();
+        else
+            result.errors.push_back({writer.error().mid(4, 5).toInt(), writer.error()});
+    }
+    if (staged)
+        result.writerState = writer.state();
+    result.files = writer.written();
+}
+
+// ---- export ----
+
+WorkResult Work::exportJob()
+{
+    WorkResult result;
+    const QString &mode = m_order.mode;
+    const QString prefix = modePrefix(mode);
+    // A full job files the objects of the schemas under DATABASE_EXPORT/SCHEMA.
+    const QString schemaPrefix = mode == QLatin1String("FULL") ? prefix + QStringLiteral("/SCHEMA") : prefix;
+    const dump::Options options = dumpOptions();
+
+    const QStringList schemas = exportSchemas(result);
+
+    // Tablespace modes: the tables stored in the chosen tablespaces.
+    const QStringList tablespaces = exportTablespaces(result);
+    if (!result.errors.empty() && mode == QLatin1String("TRANSPORTABLE"))
+        return result;
+
+    // A table is visited when the filters keep its definition or anything that hangs on it: an
+    // export that includes only indexes carries the indexes without their tables.
+    const TablePaths paths = tablePaths();
+    std::vector<SelectedTable> tables;
+    if (paths.definitions || paths.data || paths.indexes || paths.constraints || paths.refConstraints
+        || paths.objectGrants)
+        tables = exportTables(schemas, tablespaces);
+    if (mode == QLatin1String("TRANSPORTABLE") && m_settings.ttsFullCheck && !selfContained(tables, tablespaces)) {
+        result.errors.push_back({29341, errors::line(39123, errors::line(29341))});
+        return result;
+    }
+    // Nothing selected is an error; the definitions of users (privileged schema and full exports)
+    // and of tablespaces (full and transportable exports) count as much as tables do.
+    const bool usersTravel = m_order.privileged && (mode == QLatin1String("SCHEMA") || mode == QLatin1String("FULL"))
+                             && !schemas.isEmpty() && pathIncluded(QStringLiteral("USER")) && m_settings.userMetadata;
+    const bool tablespacesTravel =
+        (mode == QLatin1String("FULL") || (mode == QLatin1String("TRANSPORTABLE") && !tablespaces.isEmpty()))
+        && pathIncluded(QStringLiteral("TABLESPACE"));
+    const std::vector<QJsonObject> sequences = exportSequences(schemas);
+    if (tables.empty() && !usersTravel && !tablespacesTravel && sequences.empty())
+        result.errors.push_back({31655, errors::line(31655)});
+
     std::optional<dump::Writer> writer;
-    if (!estimateOnly)
-        writer.emplace(m_order.dumpFiles, m_order.maxFileBytes, items, options);
+    if (!m_settings.estimateOnly)
+        writer.emplace(m_order.dumpFiles, m_order.maxFileBytes, headerItems(options), options);
     // A job with run time writes its definitions now and its rows as it runs (see TableLoad.h).
     std::unique_ptr<RowStager> stager;
     if (writer && !m_order.stageKey.isEmpty())
         stager = std::make_unique<RowStager>(m_db, m_order.stageKey);
 
-    // Schemas travel with their user definitions when a privileged user exports them, unless
-    // USER_METADATA says otherwise.
-    const bool systemGrants = pathIncluded(QStringLiteral("SYSTEM_GRANT"));
-    const bool quotaPath = pathIncluded(QStringLiteral("TABLESPACE_QUOTA"));
-    bool anyQuota = false;
-    const bool roleGrants = pathIncluded(QStringLiteral("ROLE_GRANT"));
-    bool anyRole = false;
-    if (writer && usersTravel) {
-        for (const QString &schema : schemas) {
-            const auto u =
-                source(QStringLiteral(
-                           "SELECT password, default_tablespace, temporary_tablespace FROM users WHERE username = ?"),
-                       QStringLiteral("SELECT NULL, default_tablespace, temporary_tablespace FROM dba_users@LINK WHERE "
-                                      "username = ?"),
-                       {schema});
-            if (u.empty())
-                continue;
-            QJsonArray privileges, quotas;
-            if (systemGrants)
-                for (const auto &p :
-                     source(QStringLiteral("SELECT privilege FROM sys_privs WHERE grantee = ?"),
-                            QStringLiteral("SELECT privilege FROM dba_sys_privs@LINK WHERE grantee = ?"), {schema}))
-                    privileges.append(p[0].toString());
-            if (quotaPath)
-                for (const auto &q : source(
-                         QStringLiteral("SELECT tablespace_name FROM ts_quotas WHERE username = ?"),
-                         QStringLiteral("SELECT tablespace_name FROM dba_ts_quotas@LINK WHERE username = ?"), {schema}))
-                    quotas.append(q[0].toString());
-            anyQuota = anyQuota || !quotas.isEmpty();
-            QJsonArray roles;
-            if (roleGrants)
-                for (const auto &r : source(
-                         QStringLiteral("SELECT granted_role, admin_option FROM role_privs WHERE grantee = ?"),
-                         QStringLiteral("SELECT granted_role, admin_option FROM dba_role_privs@LINK WHERE grantee = ?"),
-                         {schema}))
-                    roles.append(QJsonObject{{QStringLiteral("role"), r[0].toString()},
-                                             {QStringLiteral("admin"), r[1].toString()}});
-            anyRole = anyRole || !roles.isEmpty();
-            writer->schema(QJsonObject{{QStringLiteral("name"), schema},
-                                       {QStringLiteral("password"), u[0][0].toString()},
-                                       {QStringLiteral("defaultTablespace"), u[0][1].toString()},
-                                       {QStringLiteral("temporaryTablespace"), u[0][2].toString()},
-                                       {QStringLiteral("privileges"), privileges},
-                                       {QStringLiteral("quotas"), quotas},
-                                       {QStringLiteral("roles"), roles}});
-        }
-        if (!schemas.isEmpty())
-            result.objectTypes << schemaPrefix + QStringLiteral("/USER");
-        if (!schemas.isEmpty() && systemGrants)
-            result.objectTypes << schemaPrefix + QStringLiteral("/SYSTEM_GRANT");
-        if (anyRole)
-            result.objectTypes << schemaPrefix + QStringLiteral("/ROLE_GRANT");
-        if (anyQuota)
-            result.objectTypes << schemaPrefix + QStringLiteral("/TABLESPACE_QUOTA");
-    }
-    // Tablespaces: a full export carries the user tablespaces, a transportable one those it moves.
+    if (writer && usersTravel)
+        writeUsers(*writer, schemas, schemaPrefix, result);
     if (writer && (mode == QLatin1String("FULL") || mode == QLatin1String("TRANSPORTABLE"))
-        && pathIncluded(QStringLiteral("TABLESPACE"))) {
-        const QStringList builtIn = {QStringLiteral("SYSTEM"), QStringLiteral("SYSAUX"), QStringLiteral("UNDOTBS1"),
-                                     QStringLiteral("TEMP")};
-        for (const auto &r :
-             source(QStringLiteral("SELECT tablespace_name, status, contents, file_name, block_size FROM tablespaces "
-                                   "ORDER BY tablespace_name"),
-                    QStringLiteral("SELECT t.tablespace_name, t.status, t.contents, f.file_name, t.block_size FROM "
-                                   "dba_tablespaces@LINK t LEFT JOIN dba_data_files@LINK f ON f.tablespace_name = "
-                                   "t.tablespace_name ORDER BY t.tablespace_name"))) {
-            const QString name = r[0].toString();
-            if (mode == QLatin1String("FULL") ? builtIn.contains(name) : !tablespaces.contains(name))
-                continue;
-            if (mode == QLatin1String("TRANSPORTABLE"))
-                result.datafiles.push_back({name, {r[3].toString()}});
-            writer->tablespace(QJsonObject{{QStringLiteral("name"), name},
-                                           {QStringLiteral("status"), r[1].toString()},
-                                           {QStringLiteral("contents"), r[2].toString()},
-                                           {QStringLiteral("file"), r[3].toString()},
-                                           {QStringLiteral("blockSize"), r[4].toInt()}});
-        }
-        result.objectTypes << prefix
-                                  + (mode == QLatin1String("FULL") ? QStringLiteral("/TABLESPACE")
-                                                                   : QStringLiteral("/PLUGTS_BLK"));
-    }
-    if (!sequences.empty()) {
+        && pathIncluded(QStringLiteral("TABLESPACE")))
+        writeTablespaces(*writer, tablespaces, prefix, result);
+    if (!sequences.empty())
         result.objectTypes << schemaPrefix + QStringLiteral("/SEQUENCE/SEQUENCE");
-        static const char *const keys[] = {"owner",     "name",  "minValue", "maxValue",  "increment",
-                                           "cycleFlag", "order", "cache",    "lastNumber"};
-        for (const auto &r : sequences) {
-            QJsonObject definition;
-            for (size_t i = 0; i < std::size(keys) && i < r.size(); ++i)
-                definition[QLatin1String(keys[i])] = QJsonValue::fromVariant(r[i]);
-            if (writer)
-                writer->sequence(definition);
-        }
-    }
+    for (const QJsonObject &sequence : sequences)
+        if (writer)
+            writer->sequence(sequence);
     if (!tables.empty()) {
-        if (dataPath)
+        if (paths.data)
             result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/TABLE_DATA");
-        if (withMetadata && tableDefinitions)
+        if (paths.metadata && paths.definitions)
             result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/TABLE");
-        if (indexPath)
+        if (paths.indexes)
             result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/INDEX/INDEX");
-        if (constraintPath)
+        if (paths.constraints)
             result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/CONSTRAINT/CONSTRAINT");
     }
 
-    for (const Selected &t : tables) {
-        // The data filters that reach this table (a filter without a table reaches every table).
-        auto dataFilter = [&](const char *name) -> const Setting * {
-            const Setting *found = nullptr;
-            for (const Setting &s : m_order.settings) {
-                if (s.kind != QLatin1String("DATA") || s.name != QLatin1String(name))
-                    continue;
-                if (!s.table.isEmpty() && s.table != t.name)
-                    continue;
-                if (!s.schema.isEmpty() && s.schema != t.owner)
-                    continue;
-                if (!found || !s.table.isEmpty())
-                    found = &s;
-            }
-            return found;
-        };
-        const Setting *includeRows = dataFilter("INCLUDE_ROWS");
-        const bool rowsWanted = dataPath && !(includeRows && includeRows->number == 0);
-        const Setting *subquery = dataFilter("SUBQUERY");
-        const Setting *sample = dataFilter("SAMPLE");
-        const Setting *partitionList = dataFilter("PARTITION_LIST");
-        const Setting *partitionExpr = dataFilter("PARTITION_EXPR");
-        // (The dictionary views do not show the partitioning key: over a link it stays unknown.)
-        const QString partitionKey =
-            m_order.link.isEmpty()
-                ? m_db.scalar(QStringLiteral("SELECT partition_key FROM tabs WHERE owner = ? AND table_name = ?"),
-                              {t.owner, t.name})
-                      .toString()
-                : QString();
-
-        QJsonArray columns;
-        const QString columnSelect =
-            QStringLiteral("SELECT column_name, data_type, data_length, data_precision, data_scale, nullable FROM %1 "
-                           "WHERE owner = ? AND table_name = ? ORDER BY column_id");
-        const auto blank = [](const QVariant &v) { return v.isNull() || v.toString().isEmpty(); };
-        for (const auto &c : source(columnSelect.arg(QStringLiteral("tab_columns")),
-                                    columnSelect.arg(QStringLiteral("all_tab_columns@LINK")), {t.owner, t.name}))
-            columns.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
-                                       {QStringLiteral("type"), c[1].toString()},
-                                       {QStringLiteral("length"), c[2].toInt()},
-                                       {QStringLiteral("precision"), blank(c[3]) ? -1 : c[3].toInt()},
-                                       {QStringLiteral("scale"), blank(c[4]) ? -1 : c[4].toInt()},
-                                       {QStringLiteral("nullable"), c[5].toString() != QLatin1String("N")}});
-        QJsonArray partitions;
-        const QString partitionSelect =
-            QStringLiteral("SELECT partition_name, high_value, tablespace_name FROM %1 WHERE table_owner = ? AND "
-                           "table_name = ? ORDER BY partition_position");
-        for (const auto &p : source(partitionSelect.arg(QStringLiteral("tab_partitions")),
-                                    partitionSelect.arg(QStringLiteral("all_tab_partitions@LINK")), {t.owner, t.name}))
-            partitions.append(QJsonObject{{QStringLiteral("name"), p[0].toString()},
-                                          {QStringLiteral("highValue"), p[1].toString()},
-                                          {QStringLiteral("tablespace"), p[2].toString()}});
-        // The table's indexes and constraints travel with it (unless their paths are excluded).
-        QJsonArray indexes, constraints;
-        if (indexPath)
-            for (const auto &i : source(
-                     QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM indexes WHERE "
-                                    "table_owner = ? AND table_name = ? ORDER BY index_name"),
-                     QStringLiteral("SELECT index_name, index_type, uniqueness, tablespace_name FROM all_indexes@LINK "
-                                    "WHERE table_owner = ? AND table_name = ? ORDER BY index_name"),
-                     {t.owner, t.name}))
-                indexes.append(QJsonObject{{QStringLiteral("name"), i[0].toString()},
-                                           {QStringLiteral("type"), i[1].toString()},
-                                           {QStringLiteral("uniqueness"), i[2].toString()},
-                                           {QStringLiteral("tablespace"), i[3].toString()}});
-        if (constraintPath || refConstraintPath)
-            for (const auto &c :
-                 source(QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
-                                       "r_constraint_name, status FROM constraints WHERE owner = ? AND table_name = ? "
-                                       "ORDER BY constraint_name"),
-                        QStringLiteral("SELECT constraint_name, constraint_type, search_condition, r_owner, "
-                                       "r_constraint_name, status FROM all_constraints@LINK WHERE owner = ? AND "
-                                       "table_name = ? ORDER BY constraint_name"),
-                        {t.owner, t.name}))
-                if (c[1].toString() == QLatin1String("R") ? refConstraintPath : constraintPath) {
-                    anyRefConstraint = anyRefConstraint || c[1].toString() == QLatin1String("R");
-                    constraints.append(QJsonObject{{QStringLiteral("name"), c[0].toString()},
-                                                   {QStringLiteral("type"), c[1].toString()},
-                                                   {QStringLiteral("condition"), c[2].toString()},
-                                                   {QStringLiteral("rOwner"), c[3].toString()},
-                                                   {QStringLiteral("rName"), c[4].toString()},
-                                                   {QStringLiteral("status"), c[5].toString()}});
-                }
-        // The grants the owner made on the table.
-        QJsonArray grants;
-        if (objectGrantPath)
-            for (const auto &g :
-                 source(QStringLiteral("SELECT grantee, privilege, grantable FROM obj_privs WHERE owner = ? AND "
-                                       "object_name = ? ORDER BY grantee, privilege"),
-                        QStringLiteral("SELECT grantee, privilege, grantable FROM all_tab_privs@LINK WHERE "
-                                       "table_schema = ? AND table_name = ? ORDER BY grantee, privilege"),
-                        {t.owner, t.name}))
-                grants.append(QJsonObject{{QStringLiteral("grantee"), g[0].toString()},
-                                          {QStringLiteral("privilege"), g[1].toString()},
-                                          {QStringLiteral("grantable"), g[2].toString()}});
-        anyObjectGrant = anyObjectGrant || !grants.isEmpty();
-        const QString tablespace = t.tablespace.isEmpty() && !partitions.isEmpty()
-                                       ? partitions.first().toObject()[QStringLiteral("tablespace")].toString()
-                                       : t.tablespace;
-        int index = -1;
-        if (writer)
-            index = writer->table(QJsonObject{{QStringLiteral("owner"), t.owner},
-                                              {QStringLiteral("name"), t.name},
-                                              {QStringLiteral("tablespace"), tablespace},
-                                              {QStringLiteral("columns"), columns},
-                                              {QStringLiteral("partitions"), partitions},
-                                              {QStringLiteral("partitionKey"), partitionKey},
-                                              {QStringLiteral("indexes"), indexes},
-                                              {QStringLiteral("constraints"), constraints},
-                                              {QStringLiteral("grants"), grants},
-                                              {QStringLiteral("metadata"), withMetadata},
-                                              {QStringLiteral("definition"), withMetadata && tableDefinitions}});
+    bool anyRefConstraint = false;
+    bool anyObjectGrant = false;
+    for (const SelectedTable &t : tables) {
+        const QJsonObject definition = tableDefinition(t, paths);
+        for (const QJsonValue &c : definition[QStringLiteral("constraints")].toArray())
+            anyRefConstraint = anyRefConstraint || c[QStringLiteral("type")].toString() == QLatin1String("R");
+        anyObjectGrant = anyObjectGrant || !definition[QStringLiteral("grants")].toArray().isEmpty();
+        const int index = writer ? writer->table(definition) : -1;
         // A table visited only for its indexes or constraints has no rows to report.
-        if (!tableDefinitions && !dataPath)
-            continue;
-        TableResult tr{t.owner, t.name, 0, 0};
-        if (rowsWanted) {
-            QString sql = QStringLiteral("SELECT * FROM ") + qualified(t.owner, t.name);
-            if (!m_order.link.isEmpty())
-                sql += QLatin1Char('@') + m_order.link;
-            if (subquery)
-                sql += QLatin1Char(' ') + subquery->text;
-            std::unique_ptr<db::Cursor> cursor;
-            try {
-                cursor = m_query(sql);
-            } catch (const db::DbError &e) {
-                result.errors.push_back({e.oraCode(), errors::line(31693, qualified(t.owner, t.name), e.message())});
-                continue;
-            }
-            // Partition filters keep the rows of the chosen partitions of a range-partitioned table:
-            // a row belongs to the first partition whose bound is above its key.
-            const int keyColumn = partitionKey.isEmpty() ? -1 : int(cursor->columns().indexOf(partitionKey));
-            std::vector<std::pair<QString, QString>> bounds; // partition, bound ("" for MAXVALUE)
-            QHash<QString, bool> partitionWanted;
-            if ((partitionList || partitionExpr) && keyColumn >= 0) {
-                static const QRegularExpression literal(QStringLiteral("'\\s*([^']*)'"));
-                for (const QJsonValue &v : partitions) {
-                    const QJsonObject p = v.toObject();
-                    const QString high = p[QStringLiteral("highValue")].toString();
-                    const QRegularExpressionMatch m = literal.match(high);
-                    bounds.push_back({p[QStringLiteral("name")].toString(),
-                                      high.trimmed().toUpper() == QLatin1String("MAXVALUE") ? QString()
-                                      : m.hasMatch()                                        ? m.captured(1).trimmed()
-                                                                                            : high.trimmed()});
-                    const QString cond = partitionList ? QStringLiteral("IN (") + partitionList->text + QLatin1Char(')')
-                                                       : partitionExpr->text;
-                    partitionWanted[bounds.back().first] = matches(bounds.back().first, cond);
-                }
-            }
-            auto inChosenPartition = [&](const std::vector<QVariant> &row) {
-                if (bounds.empty())
-                    return true;
-                const QVariant &key = row[size_t(keyColumn)];
-                for (const auto &[name, bound] : bounds) {
-                    bool below = bound.isEmpty();
-                    if (!below) {
-                        bool numeric = false;
-                        const double b = bound.toDouble(&numeric);
-                        below = numeric && key.canConvert<double>() && key.typeId() != QMetaType::QString
-                                    ? key.toDouble() < b
-                                    : key.toString() < bound;
-                    }
-                    if (below)
-                        return partitionWanted.value(name);
-                }
-                return false;
-            };
-            std::vector<std::vector<QVariant>> chunk;
-            chunk.reserve(chunkRows);
-            std::vector<QVariant> row;
-            qint64 seen = 0;
-            while (cursor->fetch(row)) {
-                ++seen;
-                if (sample && !sampled(seen, sample->number))
-                    continue;
-                if (!inChosenPartition(row))
-                    continue;
-                if (stager) {
-                    const double bytes = rowBytes(row);
-                    stager->stage(int(result.tables.size()), bytes, QVariantList(row.begin(), row.end()));
-                    ++tr.staged;
-                    tr.stagedBytes += bytes;
-                    continue;
-                }
-                tr.bytes += rowBytes(row);
-                ++tr.rows;
-                if (writer) {
-                    chunk.push_back(row);
-                    if (int(chunk.size()) == chunkRows) {
-                        writer->rows(index, chunk);
-                        chunk.clear();
-                    }
-                }
-            }
-            if (writer && !chunk.empty())
-                writer->rows(index, chunk);
-        }
-        tr.bytes += 4096;
-        tr.dumpTable = index;
-        result.totalBytes += estimateOnly ? std::max(65536.0, tr.bytes) : tr.bytes + tr.stagedBytes;
-        result.tables.push_back(tr);
+        if (paths.definitions || paths.data)
+            exportTable(t, definition, index, paths.data, writer ? &*writer : nullptr, stager, result);
     }
     if (anyObjectGrant)
         result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/GRANT/OWNER_GRANT/OBJECT_GRANT");
     if (anyRefConstraint)
         result.objectTypes << schemaPrefix + QStringLiteral("/TABLE/CONSTRAINT/REF_CONSTRAINT");
-    if (stager) {
-        result.writerState = writer->state();
-        result.files = writer->written();
-    } else if (writer) {
-        if (!writer->finish())
-            result.errors.push_back({writer->error().mid(4, 5).toInt(), writer->error()});
-        result.files = writer->written();
-    }
+    if (writer)
+        endSet(*writer, stager != nullptr, result);
     return result;
 }
 
@@ -811,9 +1034,8 @@ WorkResult Work::importJob()
     WorkResult result;
     const bool sqlFile = m_order.operation == QLatin1String("SQL_FILE");
     const QString prefix = modePrefix(m_order.mode);
-    const bool withMetadata = numberParam(QStringLiteral("INCLUDE_METADATA"), 1) != 0;
-    QString action = textParam(QStringLiteral("TABLE_EXISTS_ACTION"),
-                               withMetadata ? QStringLiteral("SKIP") : QStringLiteral("APPEND"));
+    const bool withMetadata = m_settings.includeMetadata;
+    QString action = m_settings.tableExistsAction;
     const bool segmentAttributes = [&] {
         for (const Setting &s : m_order.settings)
             if (s.kind == QLatin1String("TRANSFORM") && s.name == QLatin1String("SEGMENT_ATTRIBUTES") && s.number == 0)
@@ -982,7 +1204,7 @@ WorkResult Work::importJob()
                     : std::make_pair(31684, errors::line(31684, QStringLiteral("TABLESPACE:") + quoted(name))));
             return;
         }
-        if (!transportable && numberParam(QStringLiteral("REUSE_DATAFILES"), 0) == 0
+        if (!transportable && !m_settings.reuseDatafiles
             && m_db.scalar(QStringLiteral("SELECT count(*) FROM tablespaces WHERE upper(file_name) = upper(?)"), {file})
                        .toLongLong()
                    > 0) {
@@ -1305,7 +1527,7 @@ WorkResult Work::importJob()
                                        c[QStringLiteral("scale")].toInt(-1),
                                        c[QStringLiteral("nullable")].toBool(true)});
             }
-            const QString partitionOptions = textParam(QStringLiteral("PARTITION_OPTIONS"), QStringLiteral("NONE"));
+            const QString partitionOptions = m_settings.partitionOptions;
             if (partitionOptions != QLatin1String("MERGE") && partitionOptions != QLatin1String("DEPARTITION"))
                 def.partitionKey = t[QStringLiteral("partitionKey")].toString();
             if (partitionOptions != QLatin1String("MERGE") && partitionOptions != QLatin1String("DEPARTITION"))
@@ -1344,7 +1566,7 @@ WorkResult Work::importJob()
         tables[index][QStringLiteral("resultIndex")] = int(result.tables.size() - 1);
     };
 
-    const bool skipConstraintErrors = (qint64(numberParam(QStringLiteral("DATA_OPTIONS"), 0)) & 1) != 0;
+    const bool skipConstraintErrors = m_settings.skipConstraintErrors;
     std::unique_ptr<RowStager> stager;
     if (!m_order.stageKey.isEmpty() && !sqlFile)
         stager = std::make_unique<RowStager>(m_db, m_order.stageKey);
@@ -1360,10 +1582,10 @@ WorkResult Work::importJob()
         if (stager) {
             const int resultIndex = tables[size_t(index)][QStringLiteral("resultIndex")].toInt();
             for (const auto &row : rows) {
-                QVariantList values;
+                std::vector<QVariant> values;
                 for (size_t i = 0; i < row.size() && i < size_t(cols.size()); ++i)
                     if (!cols[int(i)].isEmpty())
-                        values << row[i];
+                        values.push_back(row[i]);
                 const double bytes = rowBytes(row);
                 stager->stage(resultIndex, bytes, values);
                 ++tr.staged;
@@ -1389,6 +1611,44 @@ WorkResult Work::importJob()
             }
             ++tr.rows;
             tr.bytes += rowBytes(row);
+        }
+    };
+    // The rows of a record as it holds them, bound into the insert value by value (what onRows does,
+    // without making QVariants of them).
+    auto onEncodedRows = [&](int index, const dump::Record &r) {
+        if (index < 0 || size_t(index) >= tables.size() || state[size_t(index)] != 1)
+            return;
+        if (!pathIncluded(QStringLiteral("TABLE_DATA")))
+            return;
+        announce(QStringLiteral("TABLE/TABLE_DATA"));
+        TableResult &tr = result.tables[size_t(tables[size_t(index)][QStringLiteral("resultIndex")].toInt())];
+        SqliteStmt &insert = *inserts[size_t(index)];
+        const QStringList &cols = targetColumns[size_t(index)];
+        dump::RowReader reader(r.encoded);
+        dump::RowReader::Value v;
+        int values = 0;
+        while (reader.row(values)) {
+            insert.reset();
+            int bind = 0;
+            double bytes = 3;
+            for (int i = 0; i < values && reader.value(v); ++i) {
+                bytes += encodedBytes(v);
+                if (i >= cols.size() || cols[i].isEmpty())
+                    continue;
+                bindEncoded(insert, ++bind, v);
+            }
+            try {
+                insert.step();
+            } catch (const std::exception &) {
+                if (!skipConstraintErrors) {
+                    result.errors.push_back({1, errors::line(31693, qualified(tr.owner, tr.name), errors::line(1))});
+                    state[size_t(index)] = 0;
+                    return;
+                }
+                continue;
+            }
+            ++tr.rows;
+            tr.bytes += bytes;
         }
     };
 
@@ -1501,7 +1761,7 @@ WorkResult Work::importJob()
             }
         }
     } else {
-        dump::Reader reader(m_order.dumpFiles, textParam(QStringLiteral("ENCRYPTION_PASSWORD")));
+        dump::Reader reader(m_order.dumpFiles, m_settings.encryptionPassword);
         switch (reader.open()) {
         case dump::Reader::Failure::None: break;
         case dump::Reader::Failure::PasswordNeeded: throw WorkFailure{39002, {errors::line(39174)}};
@@ -1517,6 +1777,8 @@ WorkResult Work::importJob()
             throw WorkFailure{39001,
                               {errors::line(39000), errors::line(31640, QFileInfo(reader.failedFile()).fileName())}};
         }
+        // Without staging the rows go straight from the records into their tables.
+        reader.setEncodedRows(!stager && !sqlFile);
         while (std::optional<dump::Record> r = reader.next()) {
             if (r->kind == 'U')
                 onUser(r->definition);
@@ -1526,6 +1788,8 @@ WorkResult Work::importJob()
                 onSequence(r->definition);
             else if (r->kind == 'T')
                 onTable(r->definition);
+            else if (r->kind == 'R' && !r->encoded.isEmpty())
+                onEncodedRows(r->table, *r);
             else if (r->kind == 'R')
                 onRows(r->table, r->rows);
         }

@@ -7,9 +7,12 @@
 #pragma once
 
 #include "db/Backend.h"
+#include "sandbox/datapump/DumpFile.h"
+#include "sandbox/datapump/JobSettings.h"
 #include "sandbox/storage/DatabaseProfile.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -23,17 +26,7 @@ class SqliteDb;
 
 namespace datapump {
 
-struct Setting {
-    QString kind; // PARAM, META, DATA, REMAP, TRANSFORM
-    QString name;
-    QString text;
-    double number = 0;
-    bool isNumber = false;
-    QString path; // object path or object type
-    QString table;
-    QString schema;
-    QString oldValue;
-};
+class RowStager;
 
 struct WorkOrder {
     QString operation; // EXPORT, IMPORT, SQL_FILE
@@ -95,7 +88,48 @@ private:
     struct TableDefinition;
     struct Source;
 
+    struct RowsOut;
+    class RowsSink;
+    struct SelectedTable {
+        QString owner, name, tablespace;
+    };
+    // What of its tables an export carries.
+    struct TablePaths {
+        bool metadata = true;
+        bool definitions = false;
+        bool data = false;
+        bool indexes = false;
+        bool constraints = false;
+        bool refConstraints = false;
+        bool objectGrants = false;
+    };
+
     WorkResult exportJob();
+    QStringList exportSchemas(WorkResult &result);
+    QStringList exportTablespaces(WorkResult &result);
+    std::vector<SelectedTable> exportTables(const QStringList &schemas, const QStringList &tablespaces);
+    bool selfContained(const std::vector<SelectedTable> &tables, const QStringList &tablespaces);
+    TablePaths tablePaths();
+    std::vector<QJsonObject> exportSequences(const QStringList &schemas);
+    void exportTable(const SelectedTable &t, const QJsonObject &definition, int dumpTable, bool dataPath,
+                     dump::Writer *writer, std::unique_ptr<RowStager> &stager, WorkResult &result);
+    void endSet(dump::Writer &writer, bool staged, WorkResult &result);
+    QJsonObject tableDefinition(const SelectedTable &t, const TablePaths &paths);
+    QJsonArray columnsOf(const QString &owner, const QString &name);
+    QJsonArray partitionsOf(const QString &owner, const QString &name);
+    QJsonArray indexesOf(const QString &owner, const QString &name);
+    QJsonArray constraintsOf(const QString &owner, const QString &name, const TablePaths &paths);
+    QJsonArray grantsOf(const QString &owner, const QString &name);
+    dump::Options dumpOptions() const;
+    dump::HeaderItems headerItems(const dump::Options &options) const;
+    QJsonObject userDefinition(const QString &schema);
+    void writeUsers(dump::Writer &writer, const QStringList &schemas, const QString &schemaPrefix, WorkResult &result);
+    void writeTablespaces(dump::Writer &writer, const QStringList &tablespaces, const QString &prefix,
+                          WorkResult &result);
+    // Writes the rows of one table that its data filters keep (or stages them, or counts them for an
+    // estimate) and counts them in tr; false when its query failed (the error is in result).
+    bool exportRows(const RowsOut &t, dump::Writer *writer, std::unique_ptr<RowStager> &stager, TableResult &tr,
+                    WorkResult &result);
     WorkResult importJob();
     // Rows of the source's dictionary: the catalogue itself (local, with binds); for a job over a
     // link, the source database's views (remote: its views named "view@LINK", each "?" taking the
@@ -111,14 +145,12 @@ private:
     bool pathIncluded(const QString &kind);
     bool nameIncluded(const QString &owner, const QString &name, const QString &path);
     QStringList selectedSchemas(const QStringList &available);
-    const Setting *param(const QString &name) const;
-    double numberParam(const QString &name, double fallback) const;
-    QString textParam(const QString &name, const QString &fallback = QString()) const;
     QString quoteLiteral(const QString &s) const;
 
     SqliteDb &m_db;
     Runner m_query;
     WorkOrder m_order;
+    JobSettings m_settings;
     QHash<QString, bool> m_matched; // condition + name -> whether the name satisfies it
 };
 

@@ -9,6 +9,10 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
 #include <nettle/aes.h>
 #include <nettle/ctr.h>
 #include <nettle/hmac.h>
@@ -23,6 +27,7 @@ const char *const magic = "Tessaro sandbox Data Pump dump file";
 namespace {
 
 constexpr unsigned kdfIterations = 10000;
+constexpr qint64 kEndRecordBytes = 5; // the 'Z' record that ends the set
 const QByteArray checkText = QByteArrayLiteral("tessaro dump password check");
 
 QByteArray deriveKey(const QString &password, const QByteArray &salt)
@@ -107,7 +112,183 @@ HeaderItems itemsOf(const QJsonObject &header)
     return items;
 }
 
+// Rows of 'D' records: per row its number of values (16 bits), per value a tag and the value,
+// little-endian: 0 NULL, 1 a 64-bit integer, 2 a double, 3 text (32-bit length, UTF-8), 4 bytes
+// (32-bit length). ('R' records of older sets hold the rows as QDataStream wrote them.)
+enum ValueTag : char {
+    TagNull = RowReader::Null,
+    TagInteger = RowReader::Integer,
+    TagDouble = RowReader::Double,
+    TagText = RowReader::Text,
+    TagBytes = RowReader::Bytes
+};
+
+template <typename T> void putRaw(QByteArray &out, T v)
+{
+    char b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+        std::reverse(b, b + sizeof(T));
+    out.append(b, qsizetype(sizeof(T)));
+}
+
+template <typename T> bool getRaw(const char *&p, const char *end, T &v)
+{
+    if (end - p < qsizetype(sizeof(T)))
+        return false;
+    char b[sizeof(T)];
+    std::memcpy(b, p, sizeof(T));
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+        std::reverse(b, b + sizeof(T));
+    std::memcpy(&v, b, sizeof(T));
+    p += sizeof(T);
+    return true;
+}
+
+void putLengthAndBytes(QByteArray &out, ValueTag tag, const char *data, qsizetype size)
+{
+    out.append(char(tag));
+    putRaw(out, quint32(size));
+    out.append(data, size);
+}
+
+void encodeRow(QByteArray &out, const std::vector<QVariant> &row)
+{
+    putRaw(out, quint16(row.size()));
+    for (const QVariant &v : row) {
+        if (v.isNull()) {
+            out.append(char(TagNull));
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            out.append(char(TagInteger));
+            putRaw(out, qint64(v.toLongLong()));
+            break;
+        case QMetaType::Double:
+            out.append(char(TagDouble));
+            putRaw(out, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
+            putLengthAndBytes(out, TagBytes, b.constData(), b.size());
+            break;
+        }
+        case QMetaType::QString: {
+            const QByteArray u = static_cast<const QString *>(v.constData())->toUtf8();
+            putLengthAndBytes(out, TagText, u.constData(), u.size());
+            break;
+        }
+        default: {
+            const QByteArray u = v.toString().toUtf8();
+            putLengthAndBytes(out, TagText, u.constData(), u.size());
+        }
+        }
+    }
+}
+
+bool decodeValue(const char *&p, const char *end, QVariant &v)
+{
+    if (p >= end)
+        return false;
+    const char tag = *p++;
+    switch (tag) {
+    case TagNull: v = QVariant(); return true;
+    case TagInteger: {
+        qint64 n = 0;
+        if (!getRaw(p, end, n))
+            return false;
+        v = QVariant(n);
+        return true;
+    }
+    case TagDouble: {
+        double d = 0;
+        if (!getRaw(p, end, d))
+            return false;
+        v = QVariant(d);
+        return true;
+    }
+    case TagText:
+    case TagBytes: {
+        quint32 size = 0;
+        if (!getRaw(p, end, size) || end - p < qint64(size))
+            return false;
+        v = tag == TagText ? QVariant(QString::fromUtf8(p, qsizetype(size))) : QVariant(QByteArray(p, qsizetype(size)));
+        p += size;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool decodeRows(const char *p, const char *end, qint32 count, std::vector<std::vector<QVariant>> &rows)
+{
+    rows.resize(size_t(std::max(0, count)));
+    for (std::vector<QVariant> &row : rows) {
+        quint16 columns = 0;
+        if (!getRaw(p, end, columns))
+            return false;
+        row.resize(columns);
+        for (QVariant &v : row)
+            if (!decodeValue(p, end, v))
+                return false;
+    }
+    return p == end;
+}
+
+// Whether a 'D' record's rows are whole: count rows of values of known kinds, nothing left over.
+bool wellFormed(const QByteArray &encoded, qint32 count)
+{
+    RowReader reader(encoded);
+    RowReader::Value v;
+    int values = 0;
+    for (qint32 i = 0; i < count; ++i) {
+        if (!reader.row(values))
+            return false;
+        for (int c = 0; c < values; ++c)
+            if (!reader.value(v))
+                return false;
+    }
+    return !reader.row(values);
+}
+
 } // namespace
+
+bool RowReader::row(int &values)
+{
+    quint16 n = 0;
+    if (m_p >= m_end || !getRaw(m_p, m_end, n))
+        return false;
+    values = n;
+    return true;
+}
+
+bool RowReader::value(Value &v)
+{
+    if (m_p >= m_end)
+        return false;
+    v.tag = Tag(*m_p++);
+    switch (v.tag) {
+    case Null: return true;
+    case Integer: return getRaw(m_p, m_end, v.integer);
+    case Double: return getRaw(m_p, m_end, v.real);
+    case Text:
+    case Bytes: {
+        quint32 size = 0;
+        if (!getRaw(m_p, m_end, size) || m_end - m_p < qint64(size))
+            return false;
+        v.data = m_p;
+        v.size = qsizetype(size);
+        m_p += size;
+        return true;
+    }
+    }
+    return false;
+}
 
 // ---- Writer ----
 
@@ -144,12 +325,10 @@ bool Writer::openNext()
         }
         ++m_templateIndex;
     }
-    if (path.isEmpty()) {
-        m_error = errors::line(39095, 8192);
+    if (path.isEmpty())
         return false;
-    }
     if (m_file) {
-        m_bytes += m_file->size();
+        m_bytes += m_fileBytes;
         m_file->close();
     }
     m_file = std::make_unique<QFile>(path);
@@ -176,10 +355,40 @@ bool Writer::openNext()
     }
     QByteArray head = QByteArray(magic) + '\n' + items[8].toUtf8() + '\n'
                       + QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n';
-    return m_file->write(head) == head.size();
+    m_fileBytes = m_headerBytes = head.size();
+    if (m_file->write(head) != head.size()) {
+        m_error = errors::line(31643, m_file->fileName());
+        return false;
+    }
+    return true;
 }
 
-bool Writer::record(char kind, QByteArray payload, bool compress, bool encrypt)
+void Writer::setFull(qint64 bytes)
+{
+    // Oracle names the space it could not allocate, in whole blocks of the dump file.
+    if (!m_error.isEmpty())
+        return;
+    m_full = true;
+    m_error = errors::line(39095, int(std::min<qint64>((bytes + 4095) / 4096 * 4096, 1 << 30)));
+}
+
+bool Writer::fits(qint64 bytes) const
+{
+    return m_maxBytes <= 0 || m_fileBytes + bytes + kEndRecordBytes <= m_maxBytes;
+}
+
+qint64 Writer::roomForRows() const
+{
+    if (!m_file)
+        return 0;
+    if (m_maxBytes <= 0)
+        return std::numeric_limits<qint64>::max();
+    // The record's kind and length, the table and row count, an encrypted record's number.
+    const qint64 overhead = 5 + 8 + (m_options.encryptData ? 8 : 0) + kEndRecordBytes;
+    return std::max<qint64>(0, m_maxBytes - m_fileBytes - overhead);
+}
+
+QByteArray Writer::frame(char kind, QByteArray payload, bool compress, bool encrypt)
 {
     if (compress)
         payload = qCompress(payload, 1);
@@ -195,66 +404,115 @@ bool Writer::record(char kind, QByteArray payload, bool compress, bool encrypt)
     out.append(kind);
     put32(out, quint32(payload.size()));
     out.append(payload);
-    if (!m_file && !openNext())
+    return out;
+}
+
+bool Writer::place(const QByteArray &framed, bool end)
+{
+    if (!m_error.isEmpty())
         return false;
-    if (m_maxBytes > 0 && m_file->size() + out.size() > m_maxBytes && m_file->size() > 4096 && !openNext())
+    if (!m_file && !openNext()) {
+        setFull(framed.size());
         return false;
-    if (m_file->write(out) != out.size()) {
+    }
+    // The end record always fits: every file keeps room for it.
+    if (!end && !fits(framed.size())) {
+        const bool empty = m_fileBytes == m_headerBytes;
+        if (empty || !openNext() || !fits(framed.size())) {
+            setFull(framed.size());
+            return false;
+        }
+    }
+    if (m_file->write(framed) != framed.size()) {
         m_error = errors::line(31643, m_file->fileName());
         return false;
     }
+    m_fileBytes += framed.size();
     return true;
+}
+
+bool Writer::flushPending()
+{
+    while (!m_pending.isEmpty()) {
+        if (!place(m_pending.first()))
+            return false;
+        m_pending.removeFirst();
+    }
+    return m_error.isEmpty();
+}
+
+void Writer::metadata(char kind, const QJsonObject &definition)
+{
+    const QByteArray framed = frame(kind, QJsonDocument(definition).toJson(QJsonDocument::Compact),
+                                    m_options.compressMetadata, m_options.encryptMetadata);
+    if (!flushPending() || !place(framed))
+        m_pending << framed;
 }
 
 void Writer::schema(const QJsonObject &definition)
 {
-    record('U', QJsonDocument(definition).toJson(QJsonDocument::Compact), m_options.compressMetadata,
-           m_options.encryptMetadata);
+    metadata('U', definition);
 }
 
 void Writer::tablespace(const QJsonObject &definition)
 {
-    record('S', QJsonDocument(definition).toJson(QJsonDocument::Compact), m_options.compressMetadata,
-           m_options.encryptMetadata);
+    metadata('S', definition);
 }
 
 void Writer::sequence(const QJsonObject &definition)
 {
-    record('Q', QJsonDocument(definition).toJson(QJsonDocument::Compact), m_options.compressMetadata,
-           m_options.encryptMetadata);
+    metadata('Q', definition);
 }
 
 int Writer::table(const QJsonObject &definition)
 {
-    record('T', QJsonDocument(definition).toJson(QJsonDocument::Compact), m_options.compressMetadata,
-           m_options.encryptMetadata);
+    metadata('T', definition);
     return m_tables++;
 }
 
 size_t Writer::rows(int table, const std::vector<std::vector<QVariant>> &rows)
 {
-    // A record stays well inside one file of a size-limited set.
-    const qint64 limit = m_maxBytes > 0 ? std::max<qint64>(4096, m_maxBytes / 4) : (qint64(1) << 30);
     size_t from = 0;
+    QByteArray body;
+    std::vector<qsizetype> ends; // where each row of the record ends in body
     while (from < rows.size()) {
-        QByteArray body;
-        QDataStream out(&body, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_4);
-        size_t to = from;
-        while (to < rows.size() && (to == from || body.size() < limit)) {
-            out << qint32(rows[to].size());
-            for (const QVariant &v : rows[to])
-                out << v;
-            ++to;
-        }
-        QByteArray payload;
-        QDataStream head(&payload, QIODevice::WriteOnly);
-        head.setVersion(QDataStream::Qt_6_4);
-        head << qint32(table) << qint32(to - from);
-        payload += body;
-        if (!record('R', payload, m_options.compressData, m_options.encryptData))
+        if (!flushPending() || (!m_file && !openNext()))
             return from;
-        from = to;
+        // The rows that fit into the file in hand (at least one: a file too full for it is left).
+        const qint64 room = roomForRows();
+        body.clear();
+        ends.clear();
+        for (size_t i = from; i < rows.size(); ++i) {
+            encodeRow(body, rows[i]);
+            if (body.size() > room)
+                break;
+            ends.push_back(body.size());
+        }
+        size_t count = ends.size();
+        QByteArray framed;
+        while (count > 0) {
+            QByteArray payload;
+            payload.reserve(8 + ends[count - 1]);
+            put32(payload, quint32(table));
+            put32(payload, quint32(count));
+            payload.append(body.constData(), ends[count - 1]);
+            framed = frame('D', std::move(payload), m_options.compressData, m_options.encryptData);
+            if (fits(framed.size()))
+                break;
+            --m_chunk; // the record is made again with fewer rows (compression may have grown it)
+            count = count > 16 ? count - count / 8 : count - 1;
+        }
+        if (count == 0) {
+            // Not even one row fits: the next file, unless this one holds nothing yet.
+            if (m_fileBytes == m_headerBytes || !openNext()) {
+                setFull(body.size() + 16);
+                return from;
+            }
+            continue;
+        }
+        if (!place(framed))
+            return from;
+        from += count;
     }
     return rows.size();
 }
@@ -266,6 +524,9 @@ QJsonObject Writer::state() const
     QJsonObject items;
     for (const auto &[code, value] : m_items)
         items[QString::number(code)] = value;
+    QJsonArray pending;
+    for (const QByteArray &framed : m_pending)
+        pending.append(QString::fromLatin1(framed.toBase64()));
     return QJsonObject{{QStringLiteral("items"), items},
                        {QStringLiteral("compressData"), m_options.compressData},
                        {QStringLiteral("compressMetadata"), m_options.compressMetadata},
@@ -277,7 +538,9 @@ QJsonObject Writer::state() const
                        {QStringLiteral("tables"), m_tables},
                        {QStringLiteral("chunk"), double(m_chunk)},
                        {QStringLiteral("written"), QJsonArray::fromStringList(m_written)},
-                       {QStringLiteral("bytes"), double(m_bytes)}};
+                       {QStringLiteral("bytes"), double(m_bytes)},
+                       {QStringLiteral("headerBytes"), double(m_headerBytes)},
+                       {QStringLiteral("pending"), pending}};
 }
 
 std::unique_ptr<Writer> Writer::resume(QStringList files, qint64 maxBytes, const QString &password,
@@ -304,21 +567,25 @@ std::unique_ptr<Writer> Writer::resume(QStringList files, qint64 maxBytes, const
     for (const QJsonValue &v : state[QStringLiteral("written")].toArray())
         w->m_written << v.toString();
     w->m_bytes = qint64(state[QStringLiteral("bytes")].toDouble());
+    w->m_headerBytes = qint64(state[QStringLiteral("headerBytes")].toDouble());
+    for (const QJsonValue &v : state[QStringLiteral("pending")].toArray())
+        w->m_pending << QByteArray::fromBase64(v.toString().toLatin1());
     if (!w->m_written.isEmpty()) {
         w->m_file = std::make_unique<QFile>(w->m_written.last());
         if (!w->m_file->open(QIODevice::WriteOnly | QIODevice::Append))
             w->m_error = errors::line(31641, QFileInfo(w->m_written.last()).fileName());
+        w->m_fileBytes = w->m_file->size();
     }
     return w;
 }
 
 bool Writer::finish()
 {
-    if (!m_error.isEmpty())
+    if (!flushPending())
         return false;
-    if (!record('Z', QByteArray(), false, false))
+    if (!place(frame('Z', QByteArray(), false, false), true))
         return false;
-    m_bytes += m_file->size();
+    m_bytes += m_fileBytes;
     m_file->close();
     return m_error.isEmpty();
 }
@@ -420,7 +687,7 @@ std::optional<Record> Reader::next()
         }
         if (r.kind == 'Z')
             return std::nullopt;
-        const bool data = r.kind == 'R';
+        const bool data = r.kind == 'R' || r.kind == 'D';
         ++m_chunk;
         if (data ? m_encryptedData : m_encryptedMetadata) {
             quint64 chunk = 0;
@@ -437,6 +704,28 @@ std::optional<Record> Reader::next()
         }
         if (!data) {
             r.definition = QJsonDocument::fromJson(payload).object();
+            return r;
+        }
+        if (r.kind == 'D' && m_encodedRows) {
+            r.kind = 'R';
+            r.table = payload.size() >= 8 ? qint32(get32(payload)) : -1;
+            r.count = payload.size() >= 8 ? qint32(get32(payload.mid(4, 4))) : 0;
+            r.encoded = payload.mid(8);
+            if (payload.size() < 8 || r.count < 0 || !wellFormed(r.encoded, r.count)) {
+                m_failure = Failure::Damaged;
+                return std::nullopt;
+            }
+            return r;
+        }
+        if (r.kind == 'D') {
+            r.kind = 'R';
+            r.table = payload.size() >= 8 ? qint32(get32(payload)) : -1;
+            if (payload.size() < 8
+                || !decodeRows(payload.constData() + 8, payload.constData() + payload.size(),
+                               qint32(get32(payload.mid(4, 4))), r.rows)) {
+                m_failure = Failure::Damaged;
+                return std::nullopt;
+            }
             return r;
         }
         QDataStream in(payload);

@@ -16,11 +16,14 @@ namespace sandbox::datapump {
 
 namespace {
 
-QByteArray pack(const QVariantList &values)
+// A row as a list of values (what unpack() reads back).
+QByteArray pack(const std::vector<QVariant> &values)
 {
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);
-    s << values;
+    s << quint32(values.size());
+    for (const QVariant &v : values)
+        s << v;
     return out;
 }
 
@@ -141,7 +144,7 @@ RowStager::RowStager(SqliteDb &db, QString key) : m_db(db), m_key(std::move(key)
 
 RowStager::~RowStager() = default;
 
-void RowStager::stage(int table, double bytes, const QVariantList &values)
+void RowStager::stage(int table, double bytes, const std::vector<QVariant> &values)
 {
     if (!m_insert)
         m_insert =

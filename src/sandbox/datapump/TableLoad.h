@@ -50,7 +50,7 @@ class RowStager {
 public:
     RowStager(SqliteDb &db, QString key);
     ~RowStager();
-    void stage(int table, double bytes, const QVariantList &values);
+    void stage(int table, double bytes, const std::vector<QVariant> &values);
 
 private:
     SqliteDb &m_db;

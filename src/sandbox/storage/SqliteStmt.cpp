@@ -36,6 +36,13 @@ void SqliteStmt::bind(int index, const QVariant &value)
             rc = sqlite3_bind_blob64(m_stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
             break;
         }
+        case QMetaType::QString: {
+            // SQLite converts the UTF-16 text itself, without a copy of ours in between.
+            const QString &text = *static_cast<const QString *>(value.constData());
+            rc = sqlite3_bind_text64(m_stmt, index, reinterpret_cast<const char *>(text.utf16()),
+                                     sqlite3_uint64(text.size()) * 2, SQLITE_TRANSIENT, SQLITE_UTF16);
+            break;
+        }
         default: {
             const QByteArray u = value.toString().toUtf8();
             rc = sqlite3_bind_text64(m_stmt, index, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT,
@@ -43,6 +50,21 @@ void SqliteStmt::bind(int index, const QVariant &value)
         }
         }
     }
+    if (rc != SQLITE_OK)
+        SqliteDb::fail(m_db, rc);
+}
+
+void SqliteStmt::bindText(int index, const char *utf8, qsizetype size)
+{
+    const int rc = sqlite3_bind_text64(m_stmt, index, utf8, sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        SqliteDb::fail(m_db, rc);
+}
+
+void SqliteStmt::bindBytes(int index, const char *data, qsizetype size)
+{
+    const int rc = size == 0 ? sqlite3_bind_zeroblob(m_stmt, index, 0)
+                             : sqlite3_bind_blob64(m_stmt, index, data, sqlite3_uint64(size), SQLITE_STATIC);
     if (rc != SQLITE_OK)
         SqliteDb::fail(m_db, rc);
 }

@@ -21,6 +21,10 @@ public:
     void reset();                                          // also clears the bindings
     void bind(int index, const QVariant &value);           // 1-based
     void bind(const QString &name, const QVariant &value); // ":name"; ignored when absent
+    // Text (UTF-8) and bytes bound where they lie, without a copy: they must stay until the
+    // statement is stepped and reset.
+    void bindText(int index, const char *utf8, qsizetype size);
+    void bindBytes(int index, const char *data, qsizetype size);
     int paramCount() const;
     QString paramName(int index) const; // 1-based, with its ':' prefix
     bool step();                        // true while a row is available; throws SqliteError
