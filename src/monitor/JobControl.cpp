@@ -3,6 +3,8 @@
 
 #include "db/SqlText.h"
 
+#include <algorithm>
+
 namespace monitor {
 
 std::optional<StartStopOffer> startStopOffer(const QString &state)
@@ -67,6 +69,11 @@ QList<NewDumpFile> parseNewDumpFiles(const QString &rowText)
             files << f;
     }
     return files;
+}
+
+bool isWholeNumber(const QString &sizeText)
+{
+    return !sizeText.isEmpty() && std::all_of(sizeText.begin(), sizeText.end(), [](QChar c) { return c.isDigit(); });
 }
 
 QString NewDumpFileSize(const QString &sizeText, const QString &unit)

@@ -40,6 +40,8 @@ struct NewDumpFile {
 // The row's text trimmed and split at commas (entries keep their own blanks); each entry splits at
 // its first colon; an entry without one is a file name without directory; an empty file name is skipped.
 QList<NewDumpFile> parseNewDumpFiles(const QString &rowText);
+// True for a size the new-file row may hold: digits only.
+bool isWholeNumber(const QString &sizeText);
 // The size as ADD_FILE's filesize takes it: empty (NULL) for "0", the number alone for "Bytes", the
 // number and the unit for the others ("100MB").
 QString NewDumpFileSize(const QString &sizeText, const QString &unit);

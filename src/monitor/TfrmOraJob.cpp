@@ -740,6 +740,11 @@ void TfrmOraJob::bApplyClick()
                                       QStringLiteral("The size of new dump file(s) is not specified."));
             return;
         }
+        if (!isWholeNumber(m_fileSize->text())) {
+            ui::interaction().message(ui::MessageIcon::Warning,
+                                      QStringLiteral("The size of new dump file(s) must be a whole number."));
+            return;
+        }
         runHandleBlock(addFileBlockLines(parseNewDumpFiles(m_newFile->text()),
                                          NewDumpFileSize(m_fileSize->text(), m_sizeUnit->currentText())));
     }

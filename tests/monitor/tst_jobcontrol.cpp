@@ -98,6 +98,9 @@ void tst_JobControl::fileSize()
     QFETCH(QString, unit);
     QFETCH(QString, value);
     QCOMPARE(NewDumpFileSize(size, unit), value);
+    QVERIFY(isWholeNumber(size));
+    for (const char *notANumber : {"", "12MB", "1e3", "-5", "5 ", "1'0"})
+        QVERIFY2(!isWholeNumber(notANumber), notANumber);
 }
 
 void tst_JobControl::addFileBlock()

@@ -437,6 +437,14 @@ void tst_TfrmOraJob::modifyJob()
     m->bbRefreshClick();
     QCOMPARE(row(m->iJobStatus102(), "Degree"), QString("3"));
 
+    // A size that is not a whole number is not sent.
+    m_ui.clear();
+    m->rFileSize()->setText("100'MB");
+    m_ui.yesNoAnswers = {true};
+    m->bApplyClick();
+    QCOMPARE(m_ui.messageTexts(), (QStringList{"Are you sure to change job properties or add log file message?",
+                                               "The size of new dump file(s) must be a whole number."}));
+
     m_ui.clear();
     m->rFileSize()->setText("0");
     m_ui.yesNoAnswers = {true};
