@@ -385,6 +385,46 @@ double percentDone(const Job &j)
     return std::floor(std::clamp((f - from) / (to - from), 0.0, 1.0) * 100);
 }
 
+double bytesDone(const Job &j)
+{
+    return j.loads.empty() ? std::floor(j.totalBytes * percentDone(j) / 100) : TableLoads::bytesDone(j.loads);
+}
+
+namespace {
+
+// ora_datapump_longop(detail, item): see DataPumpJobs::registerFunctions.
+void longOperation(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const auto *item = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    if (!text || !item) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const Job j = fromJsonText(QString::fromUtf8(text));
+    const QLatin1String what(item);
+    constexpr double mb = 1024.0 * 1024;
+    const double total = std::ceil(j.totalBytes / mb);
+    const double done = bytesDone(j);
+    const double elapsedMs = j.runStart > 0 ? double(nowMs() - j.runStart) : 0;
+    if (what == QLatin1String("TOTALWORK"))
+        sqlite3_result_int64(ctx, qint64(total));
+    else if (what == QLatin1String("SOFAR"))
+        sqlite3_result_int64(ctx, qint64(done >= j.totalBytes ? total : std::floor(done / mb)));
+    else if (what == QLatin1String("ELAPSED"))
+        sqlite3_result_int64(ctx, qint64(elapsedMs / 1000));
+    else if (what == QLatin1String("REMAINING"))
+        sqlite3_result_int64(ctx, qint64(std::max(0.0, j.runMs - j.doneMs - elapsedMs) / 1000));
+    else if (what == QLatin1String("START") && j.runStart > 0) {
+        const QByteArray start =
+            QDateTime::fromMSecsSinceEpoch(j.runStart).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        sqlite3_result_text(ctx, start.constData(), int(start.size()), SQLITE_TRANSIENT);
+    } else
+        sqlite3_result_null(ctx);
+}
+
+} // namespace
+
 } // namespace sandbox::datapump
 
 // ---- the store functions of DataPump.h ----
@@ -430,6 +470,12 @@ double jobSeconds(const QString &databaseName)
 {
     QSettings s(datapump::iniFile(databaseName), QSettings::IniFormat);
     return std::max(0.0, s.value(QStringLiteral("DataPump/JobSeconds"), 15.0).toDouble());
+}
+
+void registerFunctions(sqlite3 *db)
+{
+    sqlite3_create_function_v2(db, "ora_datapump_longop", 2, SQLITE_UTF8, nullptr, datapump::longOperation, nullptr,
+                               nullptr, nullptr);
 }
 
 void setJobSeconds(const QString &databaseName, double seconds)

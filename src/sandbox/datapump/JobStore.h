@@ -48,6 +48,8 @@ bool advance(const Site &site, Job &j);
 // The percent done GET_STATUS shows: the data moved, or the share of the run between the plan's
 // data lines.
 double percentDone(const Job &j);
+// The bytes of data the job has moved so far (of its totalBytes).
+double bytesDone(const Job &j);
 
 } // namespace datapump
 } // namespace sandbox

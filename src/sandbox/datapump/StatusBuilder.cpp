@@ -202,7 +202,7 @@ Value StatusBuilder::jobStatus(const Job &j) const
     const bool running = serverSessions(j) > 0;
     const std::vector<Value> workerList = running ? workers(j, pct) : std::vector<Value>();
     const Value files = dumpFiles(j);
-    const double moved = j.loads.empty() ? std::floor(j.totalBytes * pct / 100) : TableLoads::bytesDone(j.loads);
+    const double moved = datapump::bytesDone(j);
     return composite(
         QStringLiteral("KU$_JOBSTATUS") + typeSuffix(),
         {Value::ofText(j.name), Value::ofText(j.operation), Value::ofText(j.mode), Value::ofNumber(moved),

@@ -554,10 +554,10 @@ void createTables(Catalog &cat, const std::vector<SampleTable> &tables)
 }
 
 // SCOTT's keys: owner, name, type, table, and the key a foreign key refers to.
-const char *const scottConstraints[][4] = {
-    {"PK_DEPT", "P", "DEPT", nullptr},
-    {"PK_EMP", "P", "EMP", nullptr},
-    {"FK_DEPTNO", "R", "EMP", "PK_DEPT"},
+const char *const scottConstraints[][5] = {
+    {"PK_DEPT", "P", "DEPT", nullptr, "DEPTNO"},
+    {"PK_EMP", "P", "EMP", nullptr, "EMPNO"},
+    {"FK_DEPTNO", "R", "EMP", "PK_DEPT", "DEPTNO"},
 };
 
 const char *const profileRows[][3] = {{"COMPOSITE_LIMIT", "KERNEL", "UNLIMITED"},
@@ -685,10 +685,18 @@ void seedSchemas(SqliteDb &db, Catalog &cat)
                            "r_constraint_name) VALUES (?,?,?,?,?,?)"),
             {QStringLiteral("SCOTT"), latin(c[0]), latin(c[1]), latin(c[2]),
              c[3] ? QVariant(QStringLiteral("SCOTT")) : QVariant(), c[3] ? QVariant(latin(c[3])) : QVariant()});
-    for (const char *ix : {"PK_DEPT", "PK_EMP"}) {
+    for (const auto &c : scottConstraints)
+        db.scalar(QStringLiteral("INSERT INTO cons_columns VALUES ('SCOTT', ?, ?, ?, 1)"),
+                  {latin(c[0]), latin(c[2]), latin(c[4])});
+    // The primary keys' indexes, on the key's column.
+    for (const auto &c : scottConstraints) {
+        if (c[1][0] != 'P')
+            continue;
         db.scalar(QStringLiteral("INSERT INTO indexes VALUES ('SCOTT', ?, 'NORMAL', 'SCOTT', ?, 'UNIQUE', 'USERS')"),
-                  {latin(ix), latin(ix).mid(3)});
-        cat.addObject(QStringLiteral("SCOTT"), latin(ix), QStringLiteral("INDEX"));
+                  {latin(c[0]), latin(c[2])});
+        db.scalar(QStringLiteral("INSERT INTO ind_columns VALUES ('SCOTT', ?, 'SCOTT', ?, ?, 1, 'ASC')"),
+                  {latin(c[0]), latin(c[2]), latin(c[4])});
+        cat.addObject(QStringLiteral("SCOTT"), latin(c[0]), QStringLiteral("INDEX"));
     }
     createTables(cat, laterTables());
     db.scalar(QStringLiteral("INSERT INTO sequences VALUES ('HR', 'EMPLOYEES_SEQ', 1, 1e27, 1, 'N', 'N', 0, 207)"));
