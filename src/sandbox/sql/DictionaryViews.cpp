@@ -561,7 +561,9 @@ QString vDatabase(const DatabaseProfile &p, int release)
     return c;
 }
 
-QString expand(QString sql, const DatabaseProfile &p, bool segmentSizes)
+// The shared column lists and sources of the views of indexes, constraints, segments, views,
+// sequences, synonyms and errors, with the parts that differ by release.
+void expandObjectViews(QString &sql, const DatabaseProfile &p, bool segmentSizes)
 {
     const int release = releaseOf(p);
     sql.replace(QLatin1String("%CONSTRAINTCOLUMNS"), QLatin1String(constraintColumns));
@@ -610,6 +612,11 @@ QString expand(QString sql, const DatabaseProfile &p, bool segmentSizes)
                       ", NULL AS SQL_PLAN_HASH_VALUE, NULL AS SQL_EXEC_START, NULL AS SQL_EXEC_ID, "
                       "NULL AS SQL_PLAN_LINE_ID, NULL AS SQL_PLAN_OPERATION, NULL AS SQL_PLAN_OPTIONS"));
     sql.replace(QLatin1String("%LONGOPS121"), since(release, 121, ", 0 AS CON_ID"));
+}
+
+QString expand(QString sql, const DatabaseProfile &p, bool segmentSizes)
+{
+    expandObjectViews(sql, p, segmentSizes);
     sql.replace(QLatin1String("%OBJECTCOLUMNS"), QLatin1String(objectColumns));
     sql.replace(QLatin1String("%OBJECTVISIBLE"), QLatin1String(objectVisible));
     sql.replace(QLatin1String("%TABLECOLUMNS"), QLatin1String(tableColumns));
