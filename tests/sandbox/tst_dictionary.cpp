@@ -183,6 +183,12 @@ void tst_Dictionary::columnsPerRelease_data()
     const QString longops = QStringLiteral(
         "SID,SERIAL#,OPNAME,TARGET,TARGET_DESC,SOFAR,TOTALWORK,UNITS,START_TIME,LAST_UPDATE_TIME,%1TIME_REMAINING,"
         "ELAPSED_SECONDS,CONTEXT,MESSAGE,USERNAME,SQL_ADDRESS,SQL_HASH_VALUE,SQL_ID,%2QCSID%3");
+    QTest::newRow("v$session_longops 9.2")
+        << "SANDBOX-9.2"
+        << "v$session_longops"
+        << "SID,SERIAL#,OPNAME,TARGET,TARGET_DESC,SOFAR,TOTALWORK,UNITS,START_TIME,"
+           "LAST_UPDATE_TIME,TIME_REMAINING,ELAPSED_SECONDS,CONTEXT,MESSAGE,USERNAME,"
+           "SQL_ADDRESS,SQL_HASH_VALUE,QCSID";
     QTest::newRow("v$session_longops 10.1") << "SANDBOX-10.1"
                                             << "v$session_longops" << longops.arg(QString(), QString(), QString());
     QTest::newRow("v$session_longops 12.1")

@@ -348,7 +348,8 @@ const View views[] = {
     {"DBA_ERRORS", "SELECT e.owner AS OWNER, %ERRORCOLUMNS FROM main.errors e"},
     {"NLS_DATABASE_PARAMETERS", "%NLSDATABASE"},
     {"V$DATABASE", "%VDATABASE"},
-    // Running Data Pump jobs report the data they move, in megabytes, as Oracle's do.
+    // Running Data Pump jobs report the data they move, in megabytes, as Oracle's do (9.2 has the
+    // view, and no jobs).
     {"V$SESSION_LONGOPS",
      "SELECT 100 + j.rowid AS SID, 1 AS \"SERIAL#\", j.job_name AS OPNAME, NULL AS TARGET, "
      "j.operation AS TARGET_DESC, ora_datapump_longop(j.detail, 'SOFAR') AS SOFAR, "
@@ -358,10 +359,9 @@ const View views[] = {
      "ora_datapump_longop(j.detail, 'ELAPSED') AS ELAPSED_SECONDS, 0 AS CONTEXT, "
      "j.job_name || ': ' || j.operation || ' : ' || ora_datapump_longop(j.detail, 'SOFAR') || ' out of ' || "
      "ora_datapump_longop(j.detail, 'TOTALWORK') || ' MB done' AS MESSAGE, j.owner_name AS USERNAME, "
-     "NULL AS SQL_ADDRESS, NULL AS SQL_HASH_VALUE, NULL AS SQL_ID%LONGOPS111, 0 AS QCSID%LONGOPS121 "
+     "NULL AS SQL_ADDRESS, NULL AS SQL_HASH_VALUE%LONGOPSSQLID%LONGOPS111, 0 AS QCSID%LONGOPS121 "
      "FROM main.datapump_jobs j WHERE j.state IN ('EXECUTING', 'COMPLETING', 'STOP PENDING', 'STOPPING') "
-     "AND %MASTERTABLE",
-     10},
+     "AND %MASTERTABLE"},
     {"ALL_CONTEXT", "SELECT NULL AS NAMESPACE, NULL AS SCHEMA, NULL AS PACKAGE WHERE 0"},
     {"ALL_DIMENSIONS",
      "SELECT o.owner AS OWNER, o.object_name AS DIMENSION_NAME, 'N' AS INVALID, 'VALID' AS COMPILE_STATE, "
@@ -611,6 +611,7 @@ void expandObjectViews(QString &sql, const DatabaseProfile &p, bool segmentSizes
                 since(release, 111,
                       ", NULL AS SQL_PLAN_HASH_VALUE, NULL AS SQL_EXEC_START, NULL AS SQL_EXEC_ID, "
                       "NULL AS SQL_PLAN_LINE_ID, NULL AS SQL_PLAN_OPERATION, NULL AS SQL_PLAN_OPTIONS"));
+    sql.replace(QLatin1String("%LONGOPSSQLID"), since(release, 101, ", NULL AS SQL_ID"));
     sql.replace(QLatin1String("%LONGOPS121"), since(release, 121, ", 0 AS CON_ID"));
 }
 
