@@ -279,6 +279,13 @@ void tst_Dictionary::seededRows_data()
         << "select owner, segment_name, bytes from dba_segments where owner = 'SCOTT' and segment_type = 'TABLE' "
            "order by segment_name"
         << QStringList{"SCOTT|BONUS|65536", "SCOTT|DEPT|65536", "SCOTT|EMP|65536", "SCOTT|SALGRADE|65536"};
+    QTest::newRow("segment of an index")
+        << "SANDBOX"
+        << "SYSTEM"
+        << "select i.index_name, i.segment_created, count(s.segment_name) from dba_indexes i left join dba_segments s "
+           "on s.owner = i.owner and s.segment_name = i.index_name where i.owner = 'SCOTT' group by i.index_name, "
+           "i.segment_created order by 1"
+        << QStringList{"PK_DEPT|YES|1", "PK_EMP|YES|1"};
     QTest::newRow("partitions 11.2") << "SANDBOX"
                                      << "SYSTEM"
                                      << "select segment_name, partition_name, tablespace_name, bytes from dba_segments "

@@ -348,8 +348,8 @@ const View views[] = {
     {"DBA_ERRORS", "SELECT e.owner AS OWNER, %ERRORCOLUMNS FROM main.errors e"},
     {"NLS_DATABASE_PARAMETERS", "%NLSDATABASE"},
     {"V$DATABASE", "%VDATABASE"},
-    // Running Data Pump jobs report the data they move, in megabytes, as Oracle's do (9.2 has the
-    // view, and no jobs).
+    // Running Data Pump jobs that move table data (exports and imports) report it, in megabytes, as
+    // Oracle's do (9.2 has the view, and no jobs).
     {"V$SESSION_LONGOPS",
      "SELECT 100 + j.rowid AS SID, 1 AS \"SERIAL#\", j.job_name AS OPNAME, NULL AS TARGET, "
      "j.operation AS TARGET_DESC, ora_datapump_longop(j.detail, 'SOFAR') AS SOFAR, "
@@ -361,7 +361,7 @@ const View views[] = {
      "ora_datapump_longop(j.detail, 'TOTALWORK') || ' MB done' AS MESSAGE, j.owner_name AS USERNAME, "
      "NULL AS SQL_ADDRESS, NULL AS SQL_HASH_VALUE%LONGOPSSQLID%LONGOPS111, 0 AS QCSID%LONGOPS121 "
      "FROM main.datapump_jobs j WHERE j.state IN ('EXECUTING', 'COMPLETING', 'STOP PENDING', 'STOPPING') "
-     "AND %MASTERTABLE"},
+     "AND j.operation <> 'SQL_FILE' AND %MASTERTABLE"},
     {"ALL_CONTEXT", "SELECT NULL AS NAMESPACE, NULL AS SCHEMA, NULL AS PACKAGE WHERE 0"},
     {"ALL_DIMENSIONS",
      "SELECT o.owner AS OWNER, o.object_name AS DIMENSION_NAME, 'N' AS INVALID, 'VALID' AS COMPILE_STATE, "
@@ -582,7 +582,13 @@ void expandObjectViews(QString &sql, const DatabaseProfile &p, bool segmentSizes
     sql.replace(QLatin1String("%IDXFLASH"),
                 since(release, 112, ", 'DEFAULT' AS FLASH_CACHE, 'DEFAULT' AS CELL_FLASH_CACHE"));
     sql.replace(QLatin1String("%IDX111"), since(release, 111, ", 'VISIBLE' AS VISIBILITY, NULL AS DOMIDX_MANAGEMENT"));
-    sql.replace(QLatin1String("%IDX112"), since(release, 112, ", 'YES' AS SEGMENT_CREATED"));
+    // An index has its segment when its table has (deferred segment creation, see segmentSource).
+    sql.replace(QLatin1String("%IDX112"),
+                release < 112   ? QString()
+                : !segmentSizes ? QStringLiteral(", 'YES' AS SEGMENT_CREATED")
+                                : QStringLiteral(", CASE WHEN (SELECT sum(d.payload) FROM dbstat('main') d WHERE "
+                                                 "d.name = i.table_owner || '.' || i.table_name) > 0 THEN 'YES' "
+                                                 "ELSE 'NO' END AS SEGMENT_CREATED"));
     sql.replace(QLatin1String("%IDX121"), since(release, 121, ", 'NO' AS ORPHANED_ENTRIES, 'FULL' AS INDEXING"));
     sql.replace(QLatin1String("%VIEWTEXTVC"), since(release, 121, ", substr(v.text, 1, 4000) AS TEXT_VC"));
     sql.replace(QLatin1String("%VIEWS112"), since(release, 112, ", 'N' AS EDITIONING_VIEW, 'N' AS READ_ONLY"));
