@@ -8,6 +8,8 @@
 #include "db/PlSqlBlock.h"
 #include "sandbox/Clock.h"
 #include "sandbox/datapump/DataPump.h"
+#include "sandbox/storage/SandboxPaths.h"
+#include "sandbox/storage/SqliteDb.h"
 
 #include <QtTest>
 
@@ -47,6 +49,7 @@ private slots:
     void rowGenerator();
     void insertFromGenerator();
     void longOperationsOfARunningJob();
+    void olderDatabaseGetsKeyColumns();
 
 private:
     db::SessionPtr session(const QString &user, const QString &database = QStringLiteral("SANDBOX"));
@@ -484,6 +487,42 @@ void tst_Dictionary::longOperationsOfARunningJob()
     QCOMPARE(longOp(system, QStringLiteral("BULK_OUT")), QString());
     sandbox::Clock::reset();
     sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 0);
+}
+
+void tst_Dictionary::olderDatabaseGetsKeyColumns()
+{
+    // A database seeded before the catalogue kept the columns of keys and indexes gets SCOTT's
+    // when a newer build opens it.
+    const QByteArray root = qgetenv("TESSARO_SANDBOX_DIR");
+    QTemporaryDir older, opened;
+    qputenv("TESSARO_SANDBOX_DIR", older.path().toUtf8());
+    logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"), QStringLiteral("SANDBOX-11.1"));
+    const QString catalogue = sandbox::SandboxPaths::catalogueFile(QStringLiteral("SANDBOX-11.1"));
+    {
+        sandbox::SqliteDb db(catalogue);
+        db.exec(QStringLiteral("DELETE FROM cons_columns; DELETE FROM ind_columns; "
+                               "UPDATE meta SET value = 3 WHERE key = 'seed_version'"));
+    }
+    // The same files under another folder, which this process has not opened yet.
+    QVERIFY(QDir().mkpath(opened.path() + QStringLiteral("/SANDBOX-11.1")));
+    QVERIFY(QFile::copy(catalogue, opened.path() + QStringLiteral("/SANDBOX-11.1/catalogue.db")));
+    {
+        sandbox::SqliteDb copy(opened.path() + QStringLiteral("/SANDBOX-11.1/catalogue.db"));
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT (SELECT count(*) FROM cons_columns) + (SELECT count(*) FROM "
+                                            "ind_columns)"))
+                     .toInt(),
+                 0);
+    }
+    qputenv("TESSARO_SANDBOX_DIR", opened.path().toUtf8());
+    const db::SessionPtr scott =
+        logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"), QStringLiteral("SANDBOX-11.1"));
+    const QStringList keys = rows(scott, QStringLiteral("select constraint_name, column_name from user_cons_columns "
+                                                        "order by 1"));
+    const QStringList indexed =
+        rows(scott, QStringLiteral("select index_name, column_name from user_ind_columns order by 1"));
+    qputenv("TESSARO_SANDBOX_DIR", root);
+    QCOMPARE(keys, (QStringList{"FK_DEPTNO|DEPTNO", "PK_DEPT|DEPTNO", "PK_EMP|EMPNO"}));
+    QCOMPARE(indexed, (QStringList{"PK_DEPT|DEPTNO", "PK_EMP|EMPNO"}));
 }
 
 QTEST_GUILESS_MAIN(tst_Dictionary)
