@@ -176,7 +176,7 @@ void tst_Dictionary::columnsPerRelease_data()
                                        << "OWNER,SYNONYM_NAME,TABLE_OWNER,TABLE_NAME,DB_LINK,ORIGIN_CON_ID";
     QTest::newRow("user_errors 10.1") << "SANDBOX-10.1"
                                       << "user_errors"
-                                      << "NAME,TYPE,SEQUENCE,LINE,POSITION,TEXT";
+                                      << "NAME,TYPE,SEQUENCE,LINE,POSITION,TEXT,ATTRIBUTE,MESSAGE_NUMBER";
     QTest::newRow("all_errors 10.2") << "SANDBOX-10.2"
                                      << "all_errors"
                                      << "OWNER,NAME,TYPE,SEQUENCE,LINE,POSITION,TEXT,ATTRIBUTE,MESSAGE_NUMBER";

@@ -152,7 +152,7 @@ const char *const sequenceColumns =
 
 const char *const errorColumns =
     "e.name AS NAME, e.type AS TYPE, e.sequence AS SEQUENCE, e.line AS LINE, e.position AS POSITION, "
-    "e.text AS TEXT%ERR102";
+    "e.text AS TEXT%ERR101";
 
 // The segments of what is stored: a table (or each partition of a partitioned one) and its indexes.
 // A table's size is its rows rounded up to its extents (64 KB each up to 1 MB, then 1 MB each); from
@@ -596,8 +596,8 @@ void expandObjectViews(QString &sql, const DatabaseProfile &p, bool segmentSizes
                 since(release, 121, ", 'N' AS CONTAINER_DATA, 'DEFINER' AS BEQUEATH, '0' AS ORIGIN_CON_ID"));
     sql.replace(QLatin1String("%SEQ121"),
                 since(release, 121, ", NULL AS PARTITION_COUNT, 'N' AS SESSION_FLAG, 'N' AS KEEP_VALUE"));
-    sql.replace(QLatin1String("%ERR102"),
-                since(release, 102, ", e.attribute AS ATTRIBUTE, e.message_number AS MESSAGE_NUMBER"));
+    sql.replace(QLatin1String("%ERR101"),
+                since(release, 101, ", e.attribute AS ATTRIBUTE, e.message_number AS MESSAGE_NUMBER"));
     sql.replace(QLatin1String("%SYN121"), since(release, 121, ", 0 AS ORIGIN_CON_ID"));
     sql.replace(QLatin1String("%SEGBYTES"),
                 QLatin1String("CASE WHEN coalesce(u.payload, 0) <= 1048576 THEN max(1, (coalesce(u.payload, 0) + "
