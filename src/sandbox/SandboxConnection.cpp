@@ -141,6 +141,7 @@ std::shared_ptr<SandboxConnection> SandboxConnection::open(const db::ConnectPara
     try {
         db.exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
         SqlFunctions::registerAll(db.handle(), &ctx);
+        DataPumpJobs::registerFunctions(db.handle());
         DictionaryViews::create(db, ctx.profile);
         db.scalar(QStringLiteral("INSERT INTO temp.sess VALUES (?, ?, ?)"), {ctx.user, ctx.userId, ctx.sysdba ? 1 : 0});
         db.scalar(
@@ -542,8 +543,10 @@ void SandboxConnection::execute(const QString &sql, db::ParamList &params)
 std::unique_ptr<db::Cursor> SandboxConnection::runQuery(const QString &sql, const db::BindList &binds, bool streaming)
 {
     try {
-        // Data Pump jobs run in the database whoever looks: a look at them brings them up to now.
-        if (sql.contains(QLatin1String("datapump"), Qt::CaseInsensitive))
+        // Data Pump jobs run in the database whoever looks: a look at them (their views, or the long
+        // operations they report) brings them up to now.
+        if (sql.contains(QLatin1String("datapump"), Qt::CaseInsensitive)
+            || sql.contains(QLatin1String("session_longops"), Qt::CaseInsensitive))
             DataPumpJobs::advanceAll(*m_db, m_ctx.profile.name, m_ctx.profile.windows);
         const Prepared &p = prepare(sql);
         if (!p.remoteLink.isEmpty()) {

@@ -212,6 +212,13 @@ void tst_TessaroSql::program_data()
         << "variable n number\ncreate table nums (n number);\ninsert into nums values (:n);\nselect n + 1 from nums;\n"
         << "N+1\n8\n"
         << 0;
+    QTest::newRow("row generator and the index dictionary")
+        << QStringList{"scott/tiger@SANDBOX"}
+        << "create table gen (n number);\ninsert into gen select level from dual connect by level <= 3;\n"
+           "select sum(n), count(*) from gen;\n"
+           "select index_name, column_name from user_ind_columns where table_name = 'EMP';\n"
+        << "SUM(N)\tCOUNT(*)\n6\t3\nINDEX_NAME\tCOLUMN_NAME\nPK_EMP\tEMPNO\n"
+        << 0;
 }
 
 void tst_TessaroSql::program()

@@ -20,6 +20,8 @@
 #include <map>
 #include <vector>
 
+struct sqlite3;
+
 namespace sandbox {
 
 struct SessionContext;
@@ -36,6 +38,10 @@ void advanceAll(SqliteDb &db, const QString &databaseName, bool windows);
 // [DataPump] group in <database folder>/sandbox.ini, 15 when unset; 0 finishes jobs at once.
 double jobSeconds(const QString &databaseName);
 void setJobSeconds(const QString &databaseName, double seconds);
+// Registers ora_datapump_longop(detail, item) on a session's SQLite connection: what a running
+// job (its datapump_jobs.detail) reports in V$SESSION_LONGOPS, by item: 'SOFAR' and 'TOTALWORK'
+// (megabytes), 'START' (the start time), 'ELAPSED' and 'REMAINING' (seconds).
+void registerFunctions(sqlite3 *db);
 
 } // namespace DataPumpJobs
 

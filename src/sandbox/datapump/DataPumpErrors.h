@@ -136,4 +136,19 @@ inline QString frame(const QString &unit, int packageLine)
     return line(6512, QStringLiteral("\"%1\", line %2").arg(unit).arg(packageLine));
 }
 
+// The operating system's lines under the ORA- error of a file that is not there, as the server's
+// platform writes them.
+inline QString fileNotFound(bool windows)
+{
+    return windows ? QStringLiteral("OSD-04002: unable to open file\nO/S-Error: (OS 2) The system cannot find the file "
+                                    "specified.")
+                   : QStringLiteral("Linux-x86_64 Error: 2: No such file or directory");
+}
+
+// The last line of an error from the server's file layer: "Additional information: 3".
+inline QString additionalInformation(int n)
+{
+    return QStringLiteral("Additional information: %1").arg(n);
+}
+
 } // namespace sandbox::datapump::errors

@@ -548,16 +548,26 @@ void DdlExecutor::user(const UserDdl &u)
             m_db.rows(QStringLiteral("SELECT table_name FROM tabs WHERE owner = ? AND temporary = 'N'"), {u.name});
         for (const auto &t : tables)
             m_db.exec(QStringLiteral("DROP TABLE IF EXISTS main.") + Catalog::storageName(u.name, t[0].toString()));
-        for (const char *sql :
-             {"DELETE FROM tabs WHERE owner = ?1", "DELETE FROM tab_columns WHERE owner = ?1",
-              "DELETE FROM tab_partitions WHERE table_owner = ?1", "DELETE FROM constraints WHERE owner = ?1",
-              "DELETE FROM indexes WHERE owner = ?1", "DELETE FROM sequences WHERE sequence_owner = ?1",
-              "DELETE FROM synonyms WHERE owner = ?1", "DELETE FROM views WHERE owner = ?1",
-              "DELETE FROM source WHERE owner = ?1", "DELETE FROM procedures WHERE owner = ?1",
-              "DELETE FROM db_links WHERE owner = ?1", "DELETE FROM objects WHERE owner = ?1",
-              "DELETE FROM obj_privs WHERE owner = ?1 OR grantee = ?1", "DELETE FROM sys_privs WHERE grantee = ?1",
-              "DELETE FROM role_privs WHERE grantee = ?1", "DELETE FROM ts_quotas WHERE username = ?1",
-              "DELETE FROM users WHERE username = ?1"})
+        for (const char *sql : {"DELETE FROM tabs WHERE owner = ?1",
+                                "DELETE FROM tab_columns WHERE owner = ?1",
+                                "DELETE FROM tab_partitions WHERE table_owner = ?1",
+                                "DELETE FROM constraints WHERE owner = ?1",
+                                "DELETE FROM indexes WHERE owner = ?1",
+                                "DELETE FROM cons_columns WHERE owner = ?1",
+                                "DELETE FROM ind_columns WHERE index_owner = ?1",
+                                "DELETE FROM errors WHERE owner = ?1",
+                                "DELETE FROM sequences WHERE sequence_owner = ?1",
+                                "DELETE FROM synonyms WHERE owner = ?1",
+                                "DELETE FROM views WHERE owner = ?1",
+                                "DELETE FROM source WHERE owner = ?1",
+                                "DELETE FROM procedures WHERE owner = ?1",
+                                "DELETE FROM db_links WHERE owner = ?1",
+                                "DELETE FROM objects WHERE owner = ?1",
+                                "DELETE FROM obj_privs WHERE owner = ?1 OR grantee = ?1",
+                                "DELETE FROM sys_privs WHERE grantee = ?1",
+                                "DELETE FROM role_privs WHERE grantee = ?1",
+                                "DELETE FROM ts_quotas WHERE username = ?1",
+                                "DELETE FROM users WHERE username = ?1"})
             m_db.scalar(QString::fromLatin1(sql), {u.name});
         return;
     }

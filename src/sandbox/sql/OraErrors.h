@@ -126,6 +126,14 @@ inline db::DbError cannotRevokeObjectPrivs()
 inline db::DbError duplicateLink() { return error(2011, QStringLiteral("duplicate database link name")); }
 inline db::DbError linkMissing() { return error(2019, QStringLiteral("connection description for remote database not found")); }
 inline db::DbError unimplemented() { return error(3001, QStringLiteral("unimplemented feature")); }
+inline db::DbError connectByRequired()
+{
+    return error(1788, QStringLiteral("CONNECT BY clause required in this query block"));
+}
+inline db::DbError pseudocolumnNotAllowed()
+{
+    return error(976, QStringLiteral("Specified pseudocolumn or operator not allowed here."));
+}
 inline db::DbError objectMissing(const QString &name)
 {
     return error(4043, QStringLiteral("object %1 does not exist").arg(name));

@@ -77,6 +77,9 @@ struct QueryBlock {
     std::vector<SelectItem> items;
     std::vector<TableRef> from;
     ExprPtr where;
+    ExprPtr startWith; // the hierarchical clause: START WITH, CONNECT BY [NOCYCLE]
+    ExprPtr connectBy;
+    bool noCycle = false;
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
 };

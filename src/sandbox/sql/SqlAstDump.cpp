@@ -60,6 +60,10 @@ QString dumpBlock(const QueryBlock &b)
                 {b.distinct ? QStringLiteral("distinct") : QString(), node(QStringLiteral("items"), items),
                  from.isEmpty() ? QString() : node(QStringLiteral("from"), from),
                  b.where ? node(QStringLiteral("where"), {dump(*b.where)}) : QString(),
+                 b.startWith ? node(QStringLiteral("start"), {dump(*b.startWith)}) : QString(),
+                 b.connectBy ? node(b.noCycle ? QStringLiteral("connect-nocycle") : QStringLiteral("connect"),
+                                    {dump(*b.connectBy)})
+                             : QString(),
                  list(QStringLiteral("group"), b.groupBy),
                  b.having ? node(QStringLiteral("having"), {dump(*b.having)}) : QString()});
 }

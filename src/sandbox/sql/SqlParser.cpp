@@ -367,6 +367,7 @@ void SqlParser::parseQueryBlock(QueryBlock &block)
     }
     if (accept("WHERE"))
         block.where = parseExpr();
+    parseHierarchy(block);
     if (accept("GROUP")) {
         if (!accept("BY"))
             throw ora::missingByKeyword();
@@ -427,6 +428,26 @@ void SqlParser::parseFromItem(QueryBlock &block, const QString &join)
     if (atName())
         ref.alias = identifier();
     block.from.push_back(std::move(ref));
+}
+
+// START WITH and CONNECT BY, in either order, between WHERE and GROUP BY.
+void SqlParser::parseHierarchy(QueryBlock &block)
+{
+    for (;;) {
+        if (!block.startWith && accept("START")) {
+            expect("WITH");
+            block.startWith = parseExpr();
+        } else if (!block.connectBy && accept("CONNECT")) {
+            if (!accept("BY"))
+                throw ora::missingByKeyword();
+            block.noCycle = accept("NOCYCLE");
+            block.connectBy = parseExpr();
+        } else {
+            break;
+        }
+    }
+    if (block.startWith && !block.connectBy)
+        throw ora::missingKeyword();
 }
 
 ExprPtr SqlParser::parseExpr()
@@ -605,6 +626,12 @@ ExprPtr SqlParser::parseUnary()
     }
     if (acceptSymbol("+"))
         return parseUnary();
+    // PRIOR names the parent row's value in a CONNECT BY condition.
+    if (accept("PRIOR")) {
+        ExprPtr e = make(Expr::Kind::Function, QStringLiteral("PRIOR"));
+        e->args.push_back(parseUnary());
+        return e;
+    }
     return parsePrimary();
 }
 
@@ -692,9 +719,9 @@ ExprPtr SqlParser::parsePrimary()
             expectSymbol(")");
             return e;
         }
-        static const QSet<QString> pseudo = {QStringLiteral("SYSDATE"),      QStringLiteral("USER"),
-                                             QStringLiteral("UID"),          QStringLiteral("ROWNUM"),
-                                             QStringLiteral("SYSTIMESTAMP"), QStringLiteral("ROWID")};
+        static const QSet<QString> pseudo = {
+            QStringLiteral("SYSDATE"),      QStringLiteral("USER"),  QStringLiteral("UID"),  QStringLiteral("ROWNUM"),
+            QStringLiteral("SYSTIMESTAMP"), QStringLiteral("ROWID"), QStringLiteral("LEVEL")};
         if (names.size() == 1 && t.kind == Token::Word && pseudo.contains(names.first()))
             return make(Expr::Kind::Pseudo, names.first());
         ExprPtr e = make(Expr::Kind::Column);

@@ -19,6 +19,7 @@ private:
     ast::SelectPtr parseSelect();     // with a WITH clause
     ast::SelectPtr parseSelectBody(); // blocks, set operators and ORDER BY
     void parseQueryBlock(ast::QueryBlock &block);
+    void parseHierarchy(ast::QueryBlock &block);
     void parseFromItem(ast::QueryBlock &block, const QString &join);
     void parseTableName(QString &schema, QString &name, QString &link, int *linkStart = nullptr,
                         int *linkEnd = nullptr);

@@ -3,6 +3,7 @@
 
 #include "sandbox/sql/OraErrors.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace sandbox {
@@ -211,6 +212,8 @@ QString SqlTranslator::selectText(const Select &select)
         sql += blockText(select.blocks[i], select.blocks.size() > 1 || !select.orderBy.empty());
     }
     if (!select.orderBy.empty()) {
+        const bool outerHierarchy = m_inHierarchy;
+        m_inHierarchy = select.blocks.size() == 1 && select.blocks.front().connectBy;
         QStringList items;
         for (const OrderItem &o : select.orderBy) {
             // Over a wrapped block the table aliases are gone: sort by the bare column name.
@@ -223,6 +226,7 @@ QString SqlTranslator::selectText(const Select &select)
         }
         // A compound query sorts by its result columns; wrapping keeps SQLite's rules the same.
         sql += QStringLiteral(" ORDER BY ") + items.join(QStringLiteral(", "));
+        m_inHierarchy = outerHierarchy;
     }
     return sql;
 }
@@ -246,6 +250,51 @@ QString SqlTranslator::singleRowText(const Select &select)
     return sql;
 }
 
+namespace {
+
+bool isLevel(const Expr &e)
+{
+    return e.kind == Expr::Kind::Pseudo && e.text == QLatin1String("LEVEL");
+}
+
+bool mentionsLevel(const Expr &e)
+{
+    if (isLevel(e))
+        return true;
+    return std::any_of(e.args.begin(), e.args.end(), [](const ExprPtr &a) { return a && mentionsLevel(*a); });
+}
+
+} // namespace
+
+// The hierarchical query the sandbox answers is the row generator on DUAL: "CONNECT BY LEVEL <= n"
+// (or "< n", or the operands the other way round) gives the levels from 1 up to the bound, and at
+// least level 1, since the root row is there before any condition is looked at. Other hierarchies
+// fail with ORA-03001.
+QString SqlTranslator::generatorText(const QueryBlock &block)
+{
+    const TableRef &ref = block.from.front();
+    const Expr &c = *block.connectBy;
+    const bool onDual = block.from.size() == 1 && !ref.subquery && ref.schema.isEmpty() && ref.link.isEmpty()
+                        && ref.name == QLatin1String("DUAL");
+    if (!onDual || block.startWith || c.kind != Expr::Kind::Compare || c.args.size() != 2)
+        throw ora::unimplemented();
+    QString op = c.text;
+    const Expr *bound = nullptr;
+    if (isLevel(*c.args[0]) && (op == QLatin1String("<=") || op == QLatin1String("<"))) {
+        bound = c.args[1].get();
+    } else if (isLevel(*c.args[1]) && (op == QLatin1String(">=") || op == QLatin1String(">"))) {
+        bound = c.args[0].get();
+        op = op == QLatin1String(">=") ? QStringLiteral("<=") : QStringLiteral("<");
+    }
+    if (!bound || mentionsLevel(*bound))
+        throw ora::unimplemented();
+    // The bound is taken once, as a number (ORA-01722 for text that is none).
+    return QStringLiteral("(WITH RECURSIVE \"LEVEL$\"(\"LEVEL$\", \"BOUND$\") AS (SELECT 1, ora_to_number((%2)) "
+                          "UNION ALL SELECT \"LEVEL$\" + 1, \"BOUND$\" FROM \"LEVEL$\" WHERE \"LEVEL$\" + 1 %1 "
+                          "\"BOUND$\") SELECT 'X' AS \"DUMMY\", \"LEVEL$\" FROM \"LEVEL$\") AS %3")
+        .arg(op, expr(*bound), quoteName(ref.alias.isEmpty() ? ref.name : ref.alias));
+}
+
 QString SqlTranslator::tableText(const TableRef &ref, const QString &access)
 {
     if (ref.subquery) {
@@ -265,6 +314,16 @@ QString SqlTranslator::tableText(const TableRef &ref, const QString &access)
 
 QString SqlTranslator::blockText(const QueryBlock &block, bool sortedOrCompound)
 {
+    // LEVEL belongs to the block that has the CONNECT BY, not to its subqueries.
+    const bool outerHierarchy = m_inHierarchy;
+    m_inHierarchy = block.connectBy != nullptr;
+    QString sql = blockBody(block, sortedOrCompound);
+    m_inHierarchy = outerHierarchy;
+    return sql;
+}
+
+QString SqlTranslator::blockBody(const QueryBlock &block, bool sortedOrCompound)
+{
     QString sql = QStringLiteral("SELECT ");
     if (block.distinct)
         sql += QStringLiteral("DISTINCT ");
@@ -278,7 +337,7 @@ QString SqlTranslator::blockText(const QueryBlock &block, bool sortedOrCompound)
         if (i > 0)
             from += ref.join.isEmpty() ? QStringLiteral(", ") : QLatin1Char(' ') + ref.join + QLatin1Char(' ');
         m_lastSource.clear();
-        from += tableText(ref, QStringLiteral("SELECT"));
+        from += block.connectBy ? generatorText(block) : tableText(ref, QStringLiteral("SELECT"));
         if (!m_lastSource.isEmpty()) {
             const QStringList columns = m_resolver.columnsOf(m_lastSource);
             if (columns.isEmpty())
@@ -446,6 +505,11 @@ QString SqlTranslator::expr(const Expr &e)
             return QString::number(m_resolver.currentUserId());
         if (e.text == QLatin1String("ROWNUM"))
             return QStringLiteral("row_number() OVER ()");
+        if (e.text == QLatin1String("LEVEL")) {
+            if (!m_inHierarchy)
+                throw ora::connectByRequired();
+            return QStringLiteral("\"LEVEL$\"");
+        }
         throw ora::unimplemented();
     }
     throw ora::missingExpression();
@@ -454,6 +518,9 @@ QString SqlTranslator::expr(const Expr &e)
 QString SqlTranslator::function(const Expr &e)
 {
     const QString &name = e.text;
+    // PRIOR outside the CONNECT BY of the row generator (the only hierarchy translated).
+    if (name == QLatin1String("PRIOR"))
+        throw ora::pseudocolumnNotAllowed();
     const int argc = int(e.args.size());
     auto need = [&](int min, int max) {
         if (argc < min)
@@ -547,7 +614,7 @@ QString SqlTranslator::function(const Expr &e)
     }
     if (name == QLatin1String("MOD")) {
         need(2, 2);
-        return QStringLiteral("(%1 %% %2)").arg(a(0), a(1));
+        return QStringLiteral("(%1 % %2)").arg(a(0), a(1));
     }
     if (name == QLatin1String("LPAD") || name == QLatin1String("RPAD")) {
         need(2, 3);

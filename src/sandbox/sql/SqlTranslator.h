@@ -45,6 +45,8 @@ private:
     QString selectText(const ast::Select &select);
     // sortedOrCompound: the block is followed by ORDER BY or a set operator.
     QString blockText(const ast::QueryBlock &block, bool sortedOrCompound);
+    QString blockBody(const ast::QueryBlock &block, bool sortedOrCompound);
+    QString generatorText(const ast::QueryBlock &block);
     // ORA-00937 / ORA-00979 for select items that are neither grouped nor group functions.
     void checkGrouping(const ast::QueryBlock &block);
     QString tableText(const ast::TableRef &ref, const QString &access);
@@ -58,11 +60,12 @@ private:
 
     NameResolver &m_resolver;
     QStringList m_binds;
-    QStringList m_queryNames; // WITH names in scope
-    bool m_wrapped = false;   // the last block was wrapped to apply a ROWNUM limit before sorting
-    int m_depth = 0;          // nesting of the query being translated (0 = outermost)
-    QString m_lastSource;     // the source resolveTable gave for the last table translated
-    QString m_firstItem;      // the translation of the first select item of the last block translated
+    QStringList m_queryNames;   // WITH names in scope
+    bool m_wrapped = false;     // the last block was wrapped to apply a ROWNUM limit before sorting
+    int m_depth = 0;            // nesting of the query being translated (0 = outermost)
+    bool m_inHierarchy = false; // the block being translated has a CONNECT BY (LEVEL is known)
+    QString m_lastSource;       // the source resolveTable gave for the last table translated
+    QString m_firstItem;        // the translation of the first select item of the last block translated
 };
 
 } // namespace sandbox

@@ -125,6 +125,8 @@ void Catalog::dropTable(const QString &owner, const QString &name, bool temporar
                     {owner, name});
     m_db.scalar(QStringLiteral("DELETE FROM tab_partitions WHERE table_owner = ? AND table_name = ?"), {owner, name});
     m_db.scalar(QStringLiteral("DELETE FROM constraints WHERE owner = ? AND table_name = ?"), {owner, name});
+    m_db.scalar(QStringLiteral("DELETE FROM cons_columns WHERE owner = ? AND table_name = ?"), {owner, name});
+    m_db.scalar(QStringLiteral("DELETE FROM ind_columns WHERE table_owner = ? AND table_name = ?"), {owner, name});
     m_db.scalar(QStringLiteral("DELETE FROM objects WHERE owner = ? AND object_name IN (SELECT index_name FROM indexes "
                                "WHERE table_owner = ? AND table_name = ?) AND object_type = 'INDEX'"),
                 {owner, owner, name});

@@ -36,6 +36,13 @@ CREATE TABLE IF NOT EXISTS constraints(owner TEXT, constraint_name TEXT, constra
   PRIMARY KEY(owner, constraint_name));
 CREATE TABLE IF NOT EXISTS indexes(owner TEXT, index_name TEXT, index_type TEXT, table_owner TEXT, table_name TEXT,
   uniqueness TEXT, tablespace_name TEXT, PRIMARY KEY(owner, index_name));
+CREATE TABLE IF NOT EXISTS cons_columns(owner TEXT, constraint_name TEXT, table_name TEXT, column_name TEXT,
+  position INTEGER, PRIMARY KEY(owner, constraint_name, column_name));
+CREATE TABLE IF NOT EXISTS ind_columns(index_owner TEXT, index_name TEXT, table_owner TEXT, table_name TEXT,
+  column_name TEXT, column_position INTEGER, descend TEXT NOT NULL DEFAULT 'ASC',
+  PRIMARY KEY(index_owner, index_name, column_position));
+CREATE TABLE IF NOT EXISTS errors(owner TEXT, name TEXT, type TEXT, sequence INTEGER, line INTEGER,
+  position INTEGER, text TEXT, attribute TEXT NOT NULL DEFAULT 'ERROR', message_number INTEGER);
 CREATE TABLE IF NOT EXISTS sequences(sequence_owner TEXT, sequence_name TEXT, min_value, max_value, increment_by,
   cycle_flag TEXT, order_flag TEXT, cache_size, last_number, PRIMARY KEY(sequence_owner, sequence_name));
 CREATE TABLE IF NOT EXISTS synonyms(owner TEXT, synonym_name TEXT, table_owner TEXT, table_name TEXT, db_link TEXT,

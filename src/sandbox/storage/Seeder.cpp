@@ -554,10 +554,10 @@ void createTables(Catalog &cat, const std::vector<SampleTable> &tables)
 }
 
 // SCOTT's keys: owner, name, type, table, and the key a foreign key refers to.
-const char *const scottConstraints[][4] = {
-    {"PK_DEPT", "P", "DEPT", nullptr},
-    {"PK_EMP", "P", "EMP", nullptr},
-    {"FK_DEPTNO", "R", "EMP", "PK_DEPT"},
+const char *const scottConstraints[][5] = {
+    {"PK_DEPT", "P", "DEPT", nullptr, "DEPTNO"},
+    {"PK_EMP", "P", "EMP", nullptr, "EMPNO"},
+    {"FK_DEPTNO", "R", "EMP", "PK_DEPT", "DEPTNO"},
 };
 
 const char *const profileRows[][3] = {{"COMPOSITE_LIMIT", "KERNEL", "UNLIMITED"},
@@ -676,6 +676,21 @@ void seedPackagesAndDirectories(SqliteDb &db, Catalog &cat, const DatabaseProfil
     QDir().mkpath(SandboxPaths::hostPath(p.name, outPath, p.windows));
 }
 
+// The columns of SCOTT's keys and of their indexes, where the key or index is there (also for a
+// database seeded before the catalogue kept them).
+void seedKeyColumns(SqliteDb &db)
+{
+    for (const auto &c : scottConstraints) {
+        db.scalar(QStringLiteral("INSERT OR IGNORE INTO cons_columns SELECT owner, constraint_name, table_name, ?, 1 "
+                                 "FROM constraints WHERE owner = 'SCOTT' AND constraint_name = ? AND table_name = ?"),
+                  {latin(c[4]), latin(c[0]), latin(c[2])});
+        db.scalar(QStringLiteral("INSERT OR IGNORE INTO ind_columns SELECT owner, index_name, table_owner, table_name, "
+                                 "?, 1, 'ASC' FROM indexes WHERE owner = 'SCOTT' AND index_name = ? AND "
+                                 "table_name = ?"),
+                  {latin(c[4]), latin(c[0]), latin(c[2])});
+    }
+}
+
 void seedSchemas(SqliteDb &db, Catalog &cat)
 {
     createTables(cat, scottTables());
@@ -685,11 +700,15 @@ void seedSchemas(SqliteDb &db, Catalog &cat)
                            "r_constraint_name) VALUES (?,?,?,?,?,?)"),
             {QStringLiteral("SCOTT"), latin(c[0]), latin(c[1]), latin(c[2]),
              c[3] ? QVariant(QStringLiteral("SCOTT")) : QVariant(), c[3] ? QVariant(latin(c[3])) : QVariant()});
-    for (const char *ix : {"PK_DEPT", "PK_EMP"}) {
+    // The primary keys' indexes.
+    for (const auto &c : scottConstraints) {
+        if (c[1][0] != 'P')
+            continue;
         db.scalar(QStringLiteral("INSERT INTO indexes VALUES ('SCOTT', ?, 'NORMAL', 'SCOTT', ?, 'UNIQUE', 'USERS')"),
-                  {latin(ix), latin(ix).mid(3)});
-        cat.addObject(QStringLiteral("SCOTT"), latin(ix), QStringLiteral("INDEX"));
+                  {latin(c[0]), latin(c[2])});
+        cat.addObject(QStringLiteral("SCOTT"), latin(c[0]), QStringLiteral("INDEX"));
     }
+    seedKeyColumns(db);
     createTables(cat, laterTables());
     db.scalar(QStringLiteral("INSERT INTO sequences VALUES ('HR', 'EMPLOYEES_SEQ', 1, 1e27, 1, 'N', 'N', 0, 207)"));
     cat.addObject(QStringLiteral("HR"), QStringLiteral("EMPLOYEES_SEQ"), QStringLiteral("SEQUENCE"));
@@ -737,6 +756,8 @@ void upgrade(SqliteDb &db, const DatabaseProfile &profile, int from)
         db.scalar(QStringLiteral("INSERT OR IGNORE INTO sys_privs VALUES ('HR', 'CREATE VIEW', 'NO')"));
     if (from < 3) // the object paths of every common object kind
         ExportPaths::seed(db, profile);
+    if (from < 4) // the columns of keys and indexes
+        seedKeyColumns(db);
 }
 
 } // namespace sandbox::Seeder
