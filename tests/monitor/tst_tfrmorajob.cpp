@@ -8,6 +8,7 @@
 
 #include "connect/JobCatalog.h"
 #include "db/PlSqlBlock.h"
+#include "files/TfrmFileInfo.h"
 #include "monitor/Inspector.h"
 #include "monitor/JobPoller.h"
 #include "monitor/JobServices.h"
@@ -27,6 +28,7 @@
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QPointer>
@@ -111,6 +113,11 @@ private Q_SLOTS:
     void removeFromTheToolbar();
     void modifyJob();
     void logPageAndPanes();
+    void logOnEveryLayout_data();
+    void logOnEveryLayout();
+    void sqlFileViewer_data();
+    void sqlFileViewer();
+    void outOfSpaceRescued();
     void faults_data();
     void faults();
 
@@ -138,7 +145,7 @@ void tst_TfrmOraJob::initTestCase()
     scott->connection().execute("insert into BULK values (1, 'row')", none);
     for (int n = 1; n < 16384; n *= 2)
         scott->connection().execute(QStringLiteral("insert into BULK select id + %1, name from BULK").arg(n), none);
-    for (const QString &database : {"SANDBOX", "SANDBOX-10.1"}) {
+    for (const QString &database : {"SANDBOX", "SANDBOX-10.1", "SANDBOX-10.2"}) {
         sandbox::DataPumpJobs::setJobSeconds(database, 600);
         m_sessions[database] = logon("SCOTT", "tiger", database);
     }
@@ -486,6 +493,150 @@ void tst_TfrmOraJob::logPageAndPanes()
     m->ToolButton1Click();
     QCOMPARE(m_ui.shown().back().text, QString("Log file"));
     QCOMPARE(m_ui.lastPrinted, read);
+}
+
+void tst_TfrmOraJob::logOnEveryLayout_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("logPath");
+    QTest::newRow("11.2") << "SANDBOX"
+                          << "/u01/app/oracle/admin/orcl/dpdump/EVERY_LAYOUT.log";
+    QTest::newRow("10.2, Windows paths") << "SANDBOX-10.2"
+                                         << "C:\\DP\\EVERY_LAYOUT.log";
+    QTest::newRow("10.1") << "SANDBOX-10.1"
+                          << "/u01/app/oracle/admin/orcl/dpdump/EVERY_LAYOUT.log";
+}
+
+void tst_TfrmOraJob::logOnEveryLayout()
+{
+    // The log file's path names its folder; the directory object of that folder reads it.
+    QFETCH(QString, database);
+    QFETCH(QString, logPath);
+    startJob(m_sessions[database], "EVERY_LAYOUT", "EXPORT");
+    TfrmOraJob *m = open("EVERY_LAYOUT", database);
+    QVERIFY(m);
+    monitor::Inspector *desc = database == "SANDBOX-10.1" ? m->iJobDesc101() : m->iJobDesc102();
+    QCOMPARE(row(desc, "Log File"), logPath);
+    // The row's button reads the log as the tool bar's button does.
+    desc->button(desc->rowNamed(database == "SANDBOX-10.1" ? "rLog101" : "rLog102"))->click();
+    QVERIFY2(m->mLogFile()->toPlainText().contains("Starting \"SCOTT\".\"EVERY_LAYOUT\""),
+             qPrintable(m_ui.messageTexts().join(" | ")));
+    QCOMPARE(m->pages()->currentWidget(), m->logFilePage());
+    m->close();
+    db::PlSqlBlock cleanup(m_sessions[database],
+                           "begin dbms_datapump.stop_job(dbms_datapump.attach('EVERY_LAYOUT'), 1, 0); end;");
+    cleanup.execute();
+}
+
+void tst_TfrmOraJob::sqlFileViewer_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::newRow("11.2") << "SANDBOX";
+    QTest::newRow("10.1") << "SANDBOX-10.1";
+}
+
+void tst_TfrmOraJob::sqlFileViewer()
+{
+    // A SQL_FILE job defined in one session, watched from another, started from the monitor: it writes
+    // its SQL file at once, and "View SQL File" opens it in a viewer.
+    QFETCH(QString, database);
+    const db::SessionPtr definer = logon("SCOTT", "tiger", database);
+    sandbox::DataPumpJobs::setJobSeconds(database, 0);
+    {
+        db::PlSqlBlock source(definer, "declare hd number; begin\n"
+                                       "  hd := dbms_datapump.open('EXPORT', 'SCHEMA', NULL, 'DDL_SOURCE');\n"
+                                       "  dbms_datapump.add_file(hd, 'ddl_source.dmp', 'DATA_PUMP_DIR');\n"
+                                       "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;");
+        source.execute();
+    }
+    sandbox::DataPumpJobs::setJobSeconds(database, 600);
+    db::PlSqlBlock define(definer, "declare hd number; begin\n"
+                                   "  hd := dbms_datapump.open('SQL_FILE', 'FULL', NULL, 'DDL_VIEW');\n"
+                                   "  dbms_datapump.add_file(hd, 'ddl_source.dmp', 'DATA_PUMP_DIR');\n"
+                                   "  dbms_datapump.add_file(hd, 'ddl_view.sql', 'DATA_PUMP_DIR', NULL, "
+                                   "dbms_datapump.ku$_file_type_sql_file);\n"
+                                   "  dbms_datapump.add_file(hd, 'ddl_view.log', 'DATA_PUMP_DIR', NULL, 3);\nend;");
+    define.execute();
+    TfrmOraJob *m = monitor::OpenJobMonitor(m_shell, m_sessions[database], "SCOTT", " (SQL_FILE)", -1, "DDL_VIEW");
+    QVERIFY(m);
+    QVERIFY(m->actViewSQL()->isVisible());
+    QCOMPARE(m->bbStartStop()->text(), QString("Start Job"));
+    m_ui.yesNoAnswers = {true};
+    m->bbStartStop()->click();
+    QCOMPARE(m_ui.messageTexts().mid(0, 2), (QStringList{"Are you sure to start execution of this job?",
+                                                         "The job \"DDL_VIEW\" has been successfully started."}));
+    m->actViewSQL()->trigger();
+    files::TfrmFileInfo *viewer = nullptr;
+    for (QWidget *w : m_shell.childWindows())
+        if (auto *v = qobject_cast<files::TfrmFileInfo *>(w))
+            viewer = v;
+    QVERIFY(viewer);
+    QCOMPARE(viewer->windowTitle(), QString("Dump File Information - /u01/app/oracle/admin/orcl/dpdump/ddl_view.sql"));
+    QVERIFY(!viewer->bGetLines()->isHidden());
+    QVERIFY2(viewer->mInfo()->toPlainText().contains("CREATE TABLE"), qPrintable(viewer->mInfo()->toPlainText()));
+}
+
+void tst_TfrmOraJob::outOfSpaceRescued()
+{
+    // An export whose one file has a size limit fills it and waits; a file added on the Modify page
+    // and a restart let it finish into the new files.
+    const db::SessionPtr s = m_sessions["SANDBOX"];
+    db::PlSqlBlock b(s, "declare hd number; begin\n"
+                        "  hd := dbms_datapump.open('EXPORT', 'TABLE', NULL, 'CRAMPED');\n"
+                        "  dbms_datapump.add_file(hd, 'cramped.dmp', 'DATA_PUMP_DIR', '100K');\n"
+                        "  dbms_datapump.add_file(hd, 'cramped.log', 'DATA_PUMP_DIR', NULL, 3);\n"
+                        "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''BULK''');\n"
+                        "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;");
+    b.execute();
+    TfrmOraJob *m = open("CRAMPED");
+    QVERIFY(m);
+    stepJob(700);
+    m_clock->advance(2000);
+    // The attached handle sees the job stop once, with the error; then it is no longer attached, and
+    // the monitor offers to attach again.
+    QCOMPARE(row(m->iJobStatus102(), "State"), QString("STOPPED"));
+    QVERIFY2(m->mError()->toPlainText().contains("ORA-39095"), qPrintable(m->mError()->toPlainText()));
+    m_ui.clear();
+    m_ui.yesNoAnswers = {true};
+    m_clock->advance(2000);
+    QCOMPARE(m_ui.messageTexts().size(), 2);
+    QVERIFY(m_ui.messageTexts().at(0).startsWith(" Unable to get job status because of error: ORA-31623"));
+    QVERIFY(m_ui.messageTexts().at(0).endsWith("\rWould you like to try to re-attach to this job?"));
+    QCOMPARE(m_ui.messageTexts().at(1), QString("Successfully attached to the job \"SCOTT.CRAMPED\""));
+    const QString waiting = row(m->iJobStatus102(), "State");
+    QVERIFY2(waiting == "IDLING" || waiting == "NOT RUNNING", qPrintable(waiting));
+    QCOMPARE(m->bbStartStop()->text(), QString("Start Job"));
+    m->pages()->setCurrentWidget(m->modifyPage());
+    m->rNewFile()->setText("DATA_PUMP_DIR:cramped_more%U.dmp");
+    m_ui.clear();
+    m_ui.yesNoAnswers = {true};
+    m->bApplyClick();
+    QCOMPARE(m_ui.messageTexts().last(), QString("Job properties have been successfully changed."));
+    m_ui.yesNoAnswers = {true};
+    m->bbStartStop()->click();
+    // The job's time is long past: restarted, it writes what was left at once and is done.
+    QCOMPARE(m_ui.messageTexts().mid(2),
+             (QStringList{"Are you sure to start execution of this job?",
+                          "The job \"CRAMPED\" has been successfully started.",
+                          "Unable to get the job status. This job may be removed or has any of the following states: "
+                          "completed, stopped, undefined. Please, review the log file to see more details."}));
+    m->close();
+    // Every row of the table went into the set: imported back as a copy, equal by value.
+    const db::SessionPtr system = logon("SYSTEM", "manager");
+    sandbox::DataPumpJobs::setJobSeconds("SANDBOX", 0);
+    db::PlSqlBlock back(system, "declare hd number; begin\n"
+                                "  hd := dbms_datapump.open('IMPORT', 'TABLE', NULL, 'CRAMPED_BACK');\n"
+                                "  dbms_datapump.add_file(hd, 'cramped.dmp', 'DATA_PUMP_DIR');\n"
+                                "  dbms_datapump.add_file(hd, 'cramped_more%U.dmp', 'DATA_PUMP_DIR');\n"
+                                "  dbms_datapump.metadata_remap(hd, 'REMAP_TABLE', 'SCOTT.BULK', 'BULK_BACK');\n"
+                                "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;");
+    back.execute();
+    sandbox::DataPumpJobs::setJobSeconds("SANDBOX", 600);
+    QCOMPARE(rows(system, "select count(*) from (select * from SCOTT.BULK minus select * from SCOTT.BULK_BACK)"),
+             QStringList{"0"});
+    QCOMPARE(rows(system, "select count(*) from (select * from SCOTT.BULK_BACK minus select * from SCOTT.BULK)"),
+             QStringList{"0"});
+    QCOMPARE(rows(system, "select count(*) from SCOTT.BULK_BACK"), QStringList{"16384"});
 }
 
 void tst_TfrmOraJob::faults_data()
