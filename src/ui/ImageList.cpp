@@ -61,7 +61,7 @@ const QHash<int, Glyph> &glyphs()
         {114, {QStyle::SP_CustomBase, QChar(0x25B6), QColor(60, 140, 60)}},  // open job
         {116, {QStyle::SP_CustomBase, QChar(0x21BB), QColor(40, 140, 70)}},  // job monitor: refreshing on its own
         {118, {QStyle::SP_CustomBase, QChar(0x21BB), QColor(150, 150, 150)}}, // job monitor: not refreshing
-        {120, {QStyle::SP_CustomBase, QChar(0x23F8), QColor(60, 110, 170)}},  // job monitor: switch refreshing off
+        {120, {QStyle::SP_CustomBase, QChar(0x21BB), QColor(60, 110, 170)}},  // job monitor: refreshing switched on
         {121, {QStyle::SP_ArrowDown, {}, {}}},                               // download
         {122, {QStyle::SP_ArrowUp, {}, {}}},                                 // upload
         {124, {QStyle::SP_CustomBase, QChar('E'), QColor(170, 100, 30)}},    // export template
