@@ -266,6 +266,9 @@ QString joinServerPath(const QString &directoryPath, const QString &fileName)
 {
     if (directoryPath.isEmpty())
         return fileName;
+    // A directory object's path often ends in its separator already: it is not written twice.
+    if (directoryPath.endsWith(QLatin1Char('/')) || directoryPath.endsWith(QLatin1Char('\\')))
+        return directoryPath + fileName;
     if (directoryPath.contains(QLatin1Char('/')))
         return directoryPath + QLatin1Char('/') + fileName;
     if (directoryPath.contains(QLatin1Char('\\')))

@@ -59,7 +59,8 @@ JobStatus parseStatus(StatusLayout layout, const db::ParamList &params);
 // The query of a 10.1 job's master table for one of its rows (bind :par), with the owner and job
 // name as quoted identifiers: a job name may hold blanks or lower case.
 QString masterTableQuery(const QString &owner, const QString &jobName);
-// A directory path and a file name joined the way the path writes its folders: "/" when the path
+// A directory path and a file name joined the way the path writes its folders (a path that ends in
+// its separator gets no second one): "/" when the path
 // has a forward slash, else "\" when it has a backslash, else directly; the file alone for an empty path.
 QString joinServerPath(const QString &directoryPath, const QString &fileName);
 

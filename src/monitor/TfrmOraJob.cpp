@@ -9,6 +9,7 @@
 #include "files/FileReading.h"
 #include "files/TfrmFileInfo.h"
 #include "monitor/Inspector.h"
+#include "monitor/JobFiles.h"
 #include "monitor/JobControl.h"
 #include "monitor/JobPoller.h"
 #include "monitor/JobServices.h"
@@ -460,13 +461,15 @@ void TfrmOraJob::RefreshJobStatus()
     if (m_layout == StatusLayout::V101) {
         const int logRow = m_desc101->rowNamed(QStringLiteral("rLog101"));
         if (m_desc101->value(logRow).isEmpty())
-            m_desc101->setValue(
-                logRow, masterTableFilePath(QStringLiteral("LOG_FILE_DIRECTORY"), QStringLiteral("LOG_FILE_NAME")));
+            m_desc101->setValue(logRow,
+                                MasterTableFilePath(m_session, m_owner, m_jobName, QStringLiteral("LOG_FILE_DIRECTORY"),
+                                                    QStringLiteral("LOG_FILE_NAME")));
         const int sqlRow = m_desc101->rowNamed(QStringLiteral("rSQL101"));
         if (m_desc101->value(sqlRow).isEmpty()
             && m_desc101->value(m_desc101->rowNamed(QStringLiteral("rOperation101"))) == QLatin1String("SQL_FILE"))
-            m_desc101->setValue(
-                sqlRow, masterTableFilePath(QStringLiteral("SQL_FILE_DIRECTORY"), QStringLiteral("SQL_FILE_NAME")));
+            m_desc101->setValue(sqlRow,
+                                MasterTableFilePath(m_session, m_owner, m_jobName, QStringLiteral("SQL_FILE_DIRECTORY"),
+                                                    QStringLiteral("SQL_FILE_NAME")));
     }
 }
 
@@ -499,23 +502,6 @@ void TfrmOraJob::fillInspectors(const JobStatus &status)
         ui::appendServerText(m_log, status.log);
     if (!status.error.isEmpty())
         ui::appendServerText(m_error, status.error);
-}
-
-QString TfrmOraJob::masterTableFilePath(const QString &directoryKey, const QString &fileKey) const
-{
-    auto valueOf = [this](const QString &key) {
-        db::Query q(m_session, masterTableQuery(m_owner, m_jobName));
-        q.bind(QStringLiteral("par"), key);
-        q.open();
-        return q.eof() ? QString() : q.asString(QStringLiteral("value_t"));
-    };
-    const QString directory = valueOf(directoryKey);
-    const QString file = valueOf(fileKey);
-    db::Query dir(m_session, QStringLiteral("select * from all_directories where directory_name = :objName "));
-    dir.bind(QStringLiteral("objName"), directory.toUpper());
-    dir.open();
-    const QString path = dir.eof() ? QString() : dir.asString(QStringLiteral("directory_path"));
-    return joinServerPath(path, file);
 }
 
 // ---- Automatic refresh ----
@@ -781,24 +767,13 @@ QString TfrmOraJob::sqlFilePath() const
     return QString();
 }
 
-QString TfrmOraJob::directoryOfPath(const QString &path) const
-{
-    return DirectoryOfPath(path, [this](const QString &upperPath) {
-        db::Query q(m_session,
-                    QStringLiteral("select directory_name from all_directories where Upper(directory_path) = :path"));
-        q.bind(QStringLiteral("path"), upperPath);
-        q.open();
-        return q.eof() ? QString() : q.asString(QStringLiteral("directory_name"));
-    });
-}
-
 void TfrmOraJob::readLog()
 {
     const QString path = logFilePath();
     if (path.isEmpty())
         return;
     const files::LinesRead read =
-        files::readLines(m_session, directoryOfPath(path), FileNameOfPath(path), m_logPosition);
+        files::readLines(m_session, DirectoryOfServerPath(m_session, path), FileNameOfPath(path), m_logPosition);
     m_logPosition = read.lastPos;
     if (m_logPosition == 0) {
         m_logPosition = -1;
@@ -833,7 +808,7 @@ void TfrmOraJob::openSqlFile()
         return;
     auto *viewer = new files::TfrmFileInfo;
     viewer->setWindowTitle(viewer->windowTitle() + QStringLiteral(" - ") + path);
-    viewer->setFile(m_session, directoryOfPath(path), FileNameOfPath(path));
+    viewer->setFile(m_session, DirectoryOfServerPath(m_session, path), FileNameOfPath(path));
     viewer->showGetNextLines();
     if (!viewer->ReadNextLines()) {
         viewer->close();

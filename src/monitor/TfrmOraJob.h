@@ -148,8 +148,6 @@ private:
     void openSqlFile();
     void savePane(QTextEdit *pane);
     void printPane(QTextEdit *pane, const QString &title);
-    QString masterTableFilePath(const QString &directoryKey, const QString &fileKey) const;
-    QString directoryOfPath(const QString &path) const;
 
     ui::Shell &m_shell;
     db::SessionPtr m_session;

@@ -3,6 +3,7 @@
 #include "SandboxTestSupport.h"
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
+#include "monitor/JobFiles.h"
 #include "monitor/StatusBlock.h"
 #include "sandbox/datapump/DataPump.h"
 
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void directoryOfPath_data();
     void directoryOfPath();
     void fileNames();
+    void directoriesOnTheServer_data();
+    void directoriesOnTheServer();
 };
 
 namespace {
@@ -135,6 +138,9 @@ void tst_StatusBlock::masterTableOfAJobWithABlank()
         read << q.asString("value_t");
     }
     QCOMPARE(read, (QStringList{"DATA_PUMP_DIR", "status_block.log"}));
+    QCOMPARE(MasterTableFilePath(s, "SCOTT", "night job", "LOG_FILE_DIRECTORY", "LOG_FILE_NAME"),
+             QString("/u01/app/oracle/admin/orcl/dpdump/status_block.log"));
+    QCOMPARE(MasterTableFilePath(s, "SCOTT", "night job", "SQL_FILE_DIRECTORY", "SQL_FILE_NAME"), QString());
     QCOMPARE(masterTableQuery("SCOTT", "A\"B"), QString("select * from \"SCOTT\".\"A\"\"B\" \nwhere name = :par "));
     stop(s, handle);
 }
@@ -204,6 +210,53 @@ void tst_StatusBlock::fileNames()
     QCOMPARE(joinServerPath("C:\\DP", "X.LOG"), QString("C:\\DP\\X.LOG"));
     QCOMPARE(joinServerPath("DP", "x.log"), QString("DPx.log"));
     QCOMPARE(joinServerPath("", "x.log"), QString("x.log"));
+    QCOMPARE(joinServerPath("/u01/dp/", "x.log"), QString("/u01/dp/x.log"));
+    QCOMPARE(joinServerPath("C:\\DP\\", "X.LOG"), QString("C:\\DP\\X.LOG"));
+}
+
+void tst_StatusBlock::directoriesOnTheServer_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("directoryPath"); // of a directory object made for the case
+    QTest::addColumn<QString>("filePath");
+    QTest::addColumn<QString>("directory");
+    QTest::newRow("unix, with the separator") << "SANDBOX"
+                                              << "/u01/dp_a/"
+                                              << "/u01/dp_a/exp.log"
+                                              << "DP_CASE";
+    QTest::newRow("unix, without it") << "SANDBOX"
+                                      << "/u01/dp_b"
+                                      << "/u01/dp_b/exp.log"
+                                      << "DP_CASE";
+    QTest::newRow("windows, with it") << "SANDBOX-10.2"
+                                      << "C:\\DP_A\\"
+                                      << "C:\\DP_A\\EXP.LOG"
+                                      << "DP_CASE";
+    QTest::newRow("windows, without it") << "SANDBOX-10.2"
+                                         << "C:\\DP_B"
+                                         << "C:\\DP_B\\EXP.LOG"
+                                         << "DP_CASE";
+    QTest::newRow("windows, other case") << "SANDBOX-10.2"
+                                         << "C:\\Dp_C"
+                                         << "c:\\dp_c\\exp.log"
+                                         << "DP_CASE";
+    QTest::newRow("no such folder") << "SANDBOX"
+                                    << "/u01/dp_d"
+                                    << "/u01/elsewhere/exp.log"
+                                    << "";
+}
+
+void tst_StatusBlock::directoriesOnTheServer()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, directoryPath);
+    QFETCH(QString, filePath);
+    QFETCH(QString, directory);
+    const db::SessionPtr system = sandboxtest::logon("system", "manager", database);
+    db::ParamList none;
+    system->connection().execute("create or replace directory DP_CASE as '" + directoryPath + "'", none);
+    QCOMPARE(DirectoryOfServerPath(system, filePath), directory);
+    system->connection().execute("drop directory DP_CASE", none);
 }
 
 QTEST_MAIN(tst_StatusBlock)
