@@ -434,16 +434,11 @@ std::unique_ptr<db::Cursor> SandboxConnection::run(const Prepared &p, const db::
     QStringList columns;
     for (int c = 0; c < stmt.columnCount(); ++c)
         columns << stmt.columnName(c);
-    std::vector<std::vector<QVariant>> rows;
-    while (stmt.step()) {
-        std::vector<QVariant> row;
-        row.reserve(size_t(columns.size()));
-        for (int c = 0; c < columns.size(); ++c)
-            row.push_back(stmt.value(c));
-        rows.push_back(std::move(row));
-    }
+    ResultValues values(int(columns.size()));
+    while (stmt.step())
+        values.append(stmt);
     stmt.reset();
-    return std::make_unique<SandboxCursor>(columns, std::move(rows));
+    return std::make_unique<SandboxCursor>(columns, std::move(values));
 }
 
 const SandboxConnection::Prepared &SandboxConnection::prepareDml(const QString &sql, const ast::Statement &st)

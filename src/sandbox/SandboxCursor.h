@@ -1,6 +1,7 @@
 // The rows of an executed sandbox query. SandboxCursor holds rows read completely when the query
 // ran, so that no SQLite statement or read transaction stays open while the caller walks them (the
-// caller may be on another thread, or run DDL meanwhile). StreamingCursor steps its own statement as
+// caller may be on another thread, or run DDL meanwhile); they are kept column by column, a value
+// once for each run of rows that repeat it. StreamingCursor steps its own statement as
 // it is fetched, for callers that read big results through while they hold the connection (a Data
 // Pump job reading a table): memory stays flat whatever the number of rows.
 #pragma once
@@ -15,22 +16,21 @@ namespace sandbox {
 
 class SandboxCursor : public db::Cursor {
 public:
-    SandboxCursor(QStringList columns, std::vector<std::vector<QVariant>> rows)
-        : m_columns(std::move(columns)), m_rows(std::move(rows))
+    SandboxCursor(QStringList columns, ResultValues values) : m_columns(std::move(columns)), m_values(std::move(values))
     {}
 
     QStringList columns() const override { return m_columns; }
     bool fetch(std::vector<QVariant> &row) override
     {
-        if (m_next >= m_rows.size())
+        if (m_next >= m_values.rowCount())
             return false;
-        row = std::move(m_rows[m_next++]);
+        m_values.read(m_next++, row);
         return true;
     }
 
 private:
     QStringList m_columns;
-    std::vector<std::vector<QVariant>> m_rows;
+    ResultValues m_values;
     size_t m_next = 0;
 };
 

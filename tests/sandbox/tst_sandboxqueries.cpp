@@ -487,6 +487,20 @@ void tst_SandboxQueries::clientQueries_data()
                                     << "select ename || ':' || nvl(comm, -1) from emp where empno = 7369"
                                     << ""
                                     << "" << QStringList{QStringLiteral("SMITH:-1")};
+    // Columns whose values repeat over runs of rows, change, come back, and go from NULL to a
+    // number and back: every row keeps its own values.
+    QTest::newRow("repeated values over sorted rows")
+        << "SCOTT"
+        << "select deptno, job, mgr, comm, ename from emp order by deptno, job, ename"
+        << ""
+        << ""
+        << QStringList{QStringLiteral("10|CLERK|7782||MILLER"),      QStringLiteral("10|MANAGER|7839||CLARK"),
+                       QStringLiteral("10|PRESIDENT|||KING"),        QStringLiteral("20|ANALYST|7566||FORD"),
+                       QStringLiteral("20|ANALYST|7566||SCOTT"),     QStringLiteral("20|CLERK|7788||ADAMS"),
+                       QStringLiteral("20|CLERK|7902||SMITH"),       QStringLiteral("20|MANAGER|7839||JONES"),
+                       QStringLiteral("30|CLERK|7698||JAMES"),       QStringLiteral("30|MANAGER|7839||BLAKE"),
+                       QStringLiteral("30|SALESMAN|7698|300|ALLEN"), QStringLiteral("30|SALESMAN|7698|1400|MARTIN"),
+                       QStringLiteral("30|SALESMAN|7698|0|TURNER"),  QStringLiteral("30|SALESMAN|7698|500|WARD")};
     QTest::newRow("scalar subqueries nested 10 deep")
         << "SCOTT"
         << QStringLiteral("select ") + QStringLiteral("(select ").repeated(10) + QStringLiteral("'X'")

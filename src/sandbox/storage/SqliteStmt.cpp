@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace sandbox {
 
 SqliteStmt::~SqliteStmt()
@@ -122,6 +124,61 @@ QVariant SqliteStmt::value(int index) const
         const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
         return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, index)));
     }
+    }
+}
+
+void ResultValues::append(const SqliteStmt &stmt)
+{
+    sqlite3_stmt *h = stmt.handle();
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const int index = int(c);
+        const int type = sqlite3_column_type(h, index);
+        qint64 integer = 0;
+        double real = 0;
+        const char *p = nullptr;
+        size_t size = 0;
+        switch (type) {
+        case SQLITE_INTEGER:
+            integer = sqlite3_column_int64(h, index);
+            p = reinterpret_cast<const char *>(&integer);
+            size = sizeof integer;
+            break;
+        case SQLITE_FLOAT:
+            real = sqlite3_column_double(h, index);
+            p = reinterpret_cast<const char *>(&real);
+            size = sizeof real;
+            break;
+        case SQLITE_TEXT:
+            p = reinterpret_cast<const char *>(sqlite3_column_text(h, index));
+            size = size_t(sqlite3_column_bytes(h, index));
+            break;
+        case SQLITE_BLOB:
+            p = static_cast<const char *>(sqlite3_column_blob(h, index));
+            size = size_t(sqlite3_column_bytes(h, index));
+            break;
+        default: break;
+        }
+        Column &column = m_columns[c];
+        if (column.type == type && column.bytes.size() == size
+            && (size == 0 || std::memcmp(column.bytes.data(), p, size) == 0))
+            continue; // the run goes on
+        column.type = type;
+        column.bytes.assign(p ? p : "", size);
+        column.runs.push_back(Run{m_rowCount, stmt.value(index)});
+    }
+    ++m_rowCount;
+}
+
+void ResultValues::read(size_t index, std::vector<QVariant> &row)
+{
+    row.resize(m_columns.size());
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        Column &column = m_columns[c];
+        if (column.runs[column.current].firstRow > index)
+            column.current = 0;
+        while (column.current + 1 < column.runs.size() && column.runs[column.current + 1].firstRow <= index)
+            ++column.current;
+        row[c] = column.runs[column.current].value;
     }
 }
 

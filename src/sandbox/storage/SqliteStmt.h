@@ -5,6 +5,8 @@
 #include "sandbox/storage/SqliteError.h"
 
 #include <QVariant>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,6 +38,33 @@ public:
 private:
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt;
+};
+
+// The rows a statement gave, kept column by column as runs of equal values: a column that repeats
+// a value from one row to the next (the constants and codes of the dictionary views) holds it once
+// per run, not once per row, and equal texts share their data. Values are those value() gives.
+class ResultValues {
+public:
+    explicit ResultValues(int columns) : m_columns(size_t(columns)) {}
+    // Adds the statement's current row after the rows kept.
+    void append(const SqliteStmt &stmt);
+    size_t rowCount() const { return m_rowCount; }
+    // Fills row with the values of the row at index; reading the rows in order costs least.
+    void read(size_t index, std::vector<QVariant> &row);
+
+private:
+    struct Run {
+        size_t firstRow;
+        QVariant value;
+    };
+    struct Column {
+        int type = 0;      // SQLite's type of the last run's value; 0 while there is none
+        std::string bytes; // that value as SQLite gave it (text, bytes or the number's bytes)
+        std::vector<Run> runs;
+        size_t current = 0; // the run read last
+    };
+    std::vector<Column> m_columns;
+    size_t m_rowCount = 0;
 };
 
 } // namespace sandbox
