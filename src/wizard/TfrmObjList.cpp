@@ -96,6 +96,8 @@ void TfrmObjList::setNames(const QStringList &available, const QStringList &chos
             left << name;
     addSorted(m_selected, chosen);
     addSorted(m_available, std::move(left));
+    fitUniformEntries(m_selected);
+    fitUniformEntries(m_available);
 }
 
 QStringList TfrmObjList::availableNames() const
@@ -123,6 +125,8 @@ void TfrmObjList::moveHighlighted(QListWidget *from, QListWidget *to)
     for (int i = from->count() - 1; i >= 0; --i)
         if (from->item(i)->isSelected())
             to->addItem(from->takeItem(i));
+    fitUniformEntries(from);
+    fitUniformEntries(to);
 }
 
 void TfrmObjList::lbObjListKeyPress(QChar key)

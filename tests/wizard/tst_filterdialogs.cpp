@@ -21,6 +21,7 @@ class tst_FilterDialogs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void pickerMovesHighlightedNames();
+    void pickerShowsWholeNames();
     void pickerTypeAhead();
     void expressionLoad();
     void colouring_data();
@@ -49,6 +50,26 @@ void tst_FilterDialogs::pickerMovesHighlightedNames()
     picker.lbObjList()->clearSelection();
     picker.bAdd()->click();
     QCOMPARE(picker.chosenNames(), (QStringList{"BONUS", "SALGRADE"}));
+}
+
+void tst_FilterDialogs::pickerShowsWholeNames()
+{
+    // The entries share one size, made for the widest name, wherever it stands and wherever it moves.
+    TfrmObjList picker;
+    const QString wide = "WWWWWWWWWWWWWWWWWWWWWWWWW"; // fewer letters than the longest, but wider
+    picker.setNames({"A", "IIIIIIIIIIIIIIIIIIIIIIIIIIIIII", wide, "B"}, {"C"});
+    picker.show();
+    auto shownWhole = [](QListWidget *list, const QString &name) {
+        const QList<QListWidgetItem *> found = list->findItems(name, Qt::MatchExactly);
+        return !found.isEmpty()
+               && list->visualItemRect(found.first()).width() >= list->fontMetrics().horizontalAdvance(name);
+    };
+    QVERIFY(shownWhole(picker.lbObjList(), wide));
+    picker.lbObjList()->findItems(wide, Qt::MatchExactly).first()->setSelected(true);
+    picker.bAdd()->click();
+    QCOMPARE(picker.chosenNames(), (QStringList{"C", wide}));
+    QVERIFY(shownWhole(picker.lbSelected(), wide));
+    QVERIFY(shownWhole(picker.lbObjList(), "IIIIIIIIIIIIIIIIIIIIIIIIIIIIII"));
 }
 
 void tst_FilterDialogs::pickerTypeAhead()
