@@ -995,10 +995,13 @@ std::unique_ptr<ImportSource> Work::importSource(ImportApplier &applier, bool en
 {
     if (m_order.link.isEmpty())
         return std::make_unique<DumpSetSource>(m_order.dumpFiles, m_settings.encryptionPassword, encodedRows);
-    LinkSource::Job job{
-        m_order.link,           m_order.mode,
-        m_order.owner,          m_order.privileged,
-        applier.schemaFilter(), [&applier](const QString &schema) { return applier.schemaWanted(schema); }};
+    LinkSource::Job job;
+    job.link = m_order.link;
+    job.mode = m_order.mode;
+    job.owner = m_order.owner;
+    job.privileged = m_order.privileged;
+    job.schemaFilter = applier.schemaFilter();
+    job.schemaWanted = [&applier](const QString &schema) { return applier.schemaWanted(schema); };
     return std::make_unique<LinkSource>(m_query, std::move(job));
 }
 
