@@ -26,6 +26,7 @@ class SqliteDb;
 
 namespace datapump {
 
+class ImportSource;
 class RowStager;
 
 struct WorkOrder {
@@ -130,7 +131,10 @@ private:
     // estimate) and counts them in tr; false when its query failed (the error is in result).
     bool exportRows(const RowsOut &t, dump::Writer *writer, std::unique_ptr<RowStager> &stager, TableResult &tr,
                     WorkResult &result);
+    class ImportApplier;
     WorkResult importJob();
+    // The dump file set, or the source database when the job runs over a link.
+    std::unique_ptr<ImportSource> importSource(ImportApplier &applier, bool encodedRows);
     // Rows of the source's dictionary: the catalogue itself (local, with binds); for a job over a
     // link, the source database's views (remote: its views named "view@LINK", each "?" taking the
     // next bind as a literal).

@@ -142,6 +142,16 @@ void insertSlice(SqliteDb &db, std::vector<TableLoad> &loads, const std::vector<
 RowStager::RowStager(SqliteDb &db, QString key) : m_db(db), m_key(std::move(key))
 {}
 
+double rowBytes(const std::vector<QVariant> &row)
+{
+    double n = 3;
+    for (const QVariant &v : row)
+        n += v.isNull()
+                 ? 1
+                 : (v.typeId() == QMetaType::QString ? static_cast<const QString *>(v.constData())->size() + 1 : 8);
+    return n;
+}
+
 RowStager::~RowStager() = default;
 
 void RowStager::stage(int table, double bytes, const std::vector<QVariant> &values)

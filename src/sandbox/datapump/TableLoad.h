@@ -45,6 +45,9 @@ struct TableLoad {
 // Rows per slice: a job's smallest step, and what an immediate stop may lose.
 inline constexpr qint64 kSliceRows = 2000;
 
+// The size a job counts for a row: 3, and per value 1 when null, its length + 1 for text, 8 else.
+double rowBytes(const std::vector<QVariant> &row);
+
 // Keeps the rows of one job (key: its GUID) for loading later.
 class RowStager {
 public:
