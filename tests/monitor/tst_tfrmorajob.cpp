@@ -118,6 +118,7 @@ private Q_SLOTS:
     void sqlFileViewer_data();
     void sqlFileViewer();
     void outOfSpaceRescued();
+    void networkJobCannotBeModified();
     void faults_data();
     void faults();
 
@@ -637,6 +638,29 @@ void tst_TfrmOraJob::outOfSpaceRescued()
     QCOMPARE(rows(system, "select count(*) from (select * from SCOTT.BULK_BACK minus select * from SCOTT.BULK)"),
              QStringList{"0"});
     QCOMPARE(rows(system, "select count(*) from SCOTT.BULK_BACK"), QStringList{"16384"});
+}
+
+void tst_TfrmOraJob::networkJobCannotBeModified()
+{
+    // A job reading its source over a database link has no Modify page.
+    const db::SessionPtr s = m_sessions["SANDBOX"];
+    db::PlSqlBlock b(s, "declare hd number; begin\n"
+                        "  hd := dbms_datapump.open('IMPORT', 'SCHEMA', 'SCOTT_REMOTE', 'OVER_LINK');\n"
+                        "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                        "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;");
+    b.execute();
+    TfrmOraJob *m = monitor::OpenJobMonitor(m_shell, s, "SCOTT", " (IMPORT)", -1, "OVER_LINK");
+    QVERIFY(m);
+    QCOMPARE(row(m->iJobDesc102(), "Remote Link"), QString("SCOTT_REMOTE"));
+    QCOMPARE(m->pages()->indexOf(m->modifyPage()), -1);
+    // Revert reads the status again; the file names read first stay.
+    m->iJobDesc102()->setValue(m->iJobDesc102()->rowNamed("rLog102"), "first.log");
+    m_ui.yesNoAnswers = {true};
+    m->Button3Click();
+    QCOMPARE(m_ui.messageTexts(), QStringList{"Are you sure to revert all job changes made?"});
+    QCOMPARE(row(m->iJobDesc102(), "Log File"), QString("first.log"));
+    QCOMPARE(row(m->iJobDesc102(), "Job Name"), QString("OVER_LINK"));
+    m->bbRemoveClick(false);
 }
 
 void tst_TfrmOraJob::faults_data()
