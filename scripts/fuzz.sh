@@ -12,7 +12,7 @@ build="${TESSARO_FUZZ_BUILD_DIR:-$top/build-fuzz}"
 seconds="${1:-600}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_sqltranslate fuzz_plsqlparse fuzz_sqlplussplit fuzz_profilefile)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_sqltranslate fuzz_plsqlparse fuzz_sqlplussplit fuzz_profilefile fuzz_dumpreader)
 
 packages=(clang libclang-rt-14-dev cmake ninja-build pkg-config qt6-base-dev libsqlite3-dev nettle-dev)
 missing=()

@@ -148,6 +148,8 @@ private slots:
     void sequentialDevice();
     void userDefinitions_data();
     void userDefinitions();
+    void damagedSets_data();
+    void damagedSets();
 
 private:
     db::SessionPtr m_system;
@@ -790,6 +792,83 @@ void tst_DataPumpData::userDefinitions()
         if (line.startsWith(QLatin1String("Processing object type ")))
             processed << line.mid(23);
     QCOMPARE(processed, objectTypes);
+}
+
+void tst_DataPumpData::damagedSets_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("cut short") << "cut";
+    QTest::newRow("a record longer than the file") << "length";
+    QTest::newRow("more rows than the record holds") << "rows";
+    QTest::newRow("more values than the record holds") << "columns";
+    QTest::newRow("a header that is not one") << "header";
+}
+
+void tst_DataPumpData::damagedSets()
+{
+    // A set whose sizes or counts cannot be true is refused with an error; nothing is made of the
+    // counts, the process goes on, and the dump file information of the file is still answered.
+    QFETCH(QString, damage);
+    const QString base = QDir(dumpFolder()).filePath("damage_base.dmp");
+    if (!QFileInfo::exists(base))
+        QCOMPARE(runJob(m_system, "'EXPORT', 'TABLE', NULL, 'DAMAGE_BASE'",
+                        dumpFile("damage_base.dmp")
+                            + "  dbms_datapump.metadata_filter(hd, 'SCHEMA_EXPR', 'IN (''SCOTT'')');\n"
+                              "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''EMP''');\n"),
+                 QString());
+    QFile in(base);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    // The records follow three lines: the mark, the job's name, the header.
+    qsizetype at = 0;
+    for (int line = 0; line < 3; ++line)
+        at = bytes.indexOf('\n', at) + 1;
+    auto put32 = [&bytes](qsizetype where, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[where + i] = char(v >> (8 * (3 - i)));
+    };
+    qsizetype data = at; // the first record of rows
+    while (data < bytes.size() && bytes[data] != 'D') {
+        const quint32 length = (quint32(quint8(bytes[data + 1])) << 24) | (quint32(quint8(bytes[data + 2])) << 16)
+                               | (quint32(quint8(bytes[data + 3])) << 8) | quint8(bytes[data + 4]);
+        data += 5 + length;
+    }
+    QVERIFY(data < bytes.size());
+    if (damage == "cut")
+        bytes.chop(bytes.size() - data - 12);
+    else if (damage == "length")
+        put32(at + 1, 0xfffffff0u);
+    else if (damage == "rows")
+        put32(data + 5 + 4, 0x7fffffffu);
+    else if (damage == "columns") {
+        bytes[data + 5 + 8] = char(0xff);
+        bytes[data + 5 + 9] = char(0xff);
+    } else {
+        const qsizetype header = bytes.indexOf('\n', bytes.indexOf('\n') + 1) + 1;
+        bytes[header] = '#';
+    }
+    const QString name = "damaged_" + damage + ".dmp";
+    QFile out(QDir(dumpFolder()).filePath(name));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    const QString job = "DAMAGED_" + damage.toUpper();
+    const QString error = runJob(m_system, "'IMPORT', 'TABLE', NULL, '" + job + "'",
+                                 dumpFile(name) + logFile(job.toLower() + ".log")
+                                     + "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', '" + job + "');\n");
+    QFile log(QDir(dumpFolder()).filePath(job.toLower() + ".log"));
+    const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    QVERIFY2(error.startsWith("ORA-") || logText.contains("ORA-"), qPrintable(error + " / " + logText));
+
+    db::PlSqlBlock info(m_system, "declare t ku$_dumpfile_info; ft number;\nbegin\n"
+                                  "  dbms_datapump.get_dumpfile_info(:f, 'DATA_PUMP_DIR', t, ft);\n  :ft := ft;\nend;");
+    info.param("f").setString(name);
+    db::Param &ft = info.param("ft");
+    ft.direction = db::ParamDirection::Out;
+    ft.type = db::ParamType::Float;
+    info.execute();
+    QCOMPARE(ft.asFloat(), damage == "header" ? 0.0 : 1.0);
 }
 
 QTEST_GUILESS_MAIN(tst_DataPumpData)

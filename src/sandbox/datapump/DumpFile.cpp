@@ -227,10 +227,14 @@ bool decodeValue(const char *&p, const char *end, QVariant &v)
 
 bool decodeRows(const char *p, const char *end, qint32 count, std::vector<std::vector<QVariant>> &rows)
 {
-    rows.resize(size_t(std::max(0, count)));
+    // Counts come from the file: each row takes at least two bytes and each value one, so a count
+    // the record cannot hold is damage, found before anything is made for it.
+    if (count < 0 || qint64(count) * 2 > end - p)
+        return false;
+    rows.resize(size_t(count));
     for (std::vector<QVariant> &row : rows) {
         quint16 columns = 0;
-        if (!getRaw(p, end, columns))
+        if (!getRaw(p, end, columns) || columns > end - p)
             return false;
         row.resize(columns);
         for (QVariant &v : row)
@@ -680,6 +684,10 @@ std::optional<Record> Reader::next()
         Record r;
         r.kind = head[0];
         const quint32 length = get32(head.mid(1));
+        if (qint64(length) > m_file->size() - m_file->pos()) { // longer than what is left of the file
+            m_failure = Failure::Damaged;
+            return std::nullopt;
+        }
         QByteArray payload = m_file->read(length);
         if (quint32(payload.size()) != length) {
             m_failure = Failure::Damaged;
@@ -696,6 +704,11 @@ std::optional<Record> Reader::next()
             payload = crypt(m_key, chunk, payload.mid(8));
         }
         if (data ? m_compressedData : m_compressedMetadata) {
+            // The claimed size first: zlib packs at most about 1,032 to 1, so a larger claim is damage.
+            if (payload.size() < 4 || qint64(get32(payload)) > qint64(payload.size()) * 1100 + 1024) {
+                m_failure = Failure::Damaged;
+                return std::nullopt;
+            }
             payload = qUncompress(payload);
             if (payload.isEmpty()) {
                 m_failure = Failure::Damaged;
@@ -733,11 +746,20 @@ std::optional<Record> Reader::next()
         qint32 table = 0, count = 0;
         in >> table >> count;
         r.table = table;
-        r.rows.reserve(size_t(std::max(0, count)));
+        // Each row and value takes bytes of the record: larger counts are damage.
+        if (count < 0 || count > payload.size()) {
+            m_failure = Failure::Damaged;
+            return std::nullopt;
+        }
+        r.rows.reserve(size_t(count));
         for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
             qint32 columns = 0;
             in >> columns;
-            std::vector<QVariant> row(size_t(std::max(0, columns)));
+            if (columns < 0 || columns > payload.size()) {
+                m_failure = Failure::Damaged;
+                return std::nullopt;
+            }
+            std::vector<QVariant> row(static_cast<size_t>(columns));
             for (QVariant &v : row)
                 in >> v;
             r.rows.push_back(std::move(row));
