@@ -6,6 +6,7 @@
 #include "export/ExportSubmit.h"
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
+#include "ui/TextPane.h"
 #include "ui/Paths.h"
 #include "ui/Shell.h"
 #include "wizard/ListHelpers.h"
@@ -29,7 +30,6 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QRegularExpressionValidator>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -887,16 +887,7 @@ void TfrmExpWizard::writeLines(const QString &title, const QString &fileName, co
     spec.fileName = fileName;
     spec.filter = filter;
     spec.defaultExt = QStringLiteral("txt");
-    const QString path = ui::interaction().saveFileName(spec);
-    if (path.isEmpty())
-        return;
-    QSaveFile file(path);
-    QByteArray text;
-    for (const QString &line : lines)
-        text += line.toUtf8() + '\n';
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw std::runtime_error(
-            QStringLiteral("Unable to write the file \"%1\": %2").arg(path, file.errorString()).toStdString());
+    ui::saveLines(spec, lines);
 }
 
 void TfrmExpWizard::bSaveClick()

@@ -39,6 +39,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 namespace monitor {
 
 namespace {
@@ -211,24 +213,15 @@ QWidget *TfrmOraJob::buildDescriptionPage()
     m_titles << title;
     m_desc102 = inspector(QStringLiteral("iJobDesc102"), descriptionRows(StatusLayout::V102), page);
     m_desc101 = inspector(QStringLiteral("iJobDesc101"), descriptionRows(StatusLayout::V101), page);
-    const std::pair<Inspector *, QString> buttonRows[] = {{m_desc102, QStringLiteral("rLog102")},
-                                                          {m_desc102, QStringLiteral("rSQL102")},
-                                                          {m_desc101, QStringLiteral("rLog101")},
-                                                          {m_desc101, QStringLiteral("rSQL101")}};
-    for (const auto &[grid, name] : buttonRows) {
+    const std::tuple<Inspector *, QString, void (TfrmOraJob::*)()> buttonRows[] = {
+        {m_desc102, QStringLiteral("rLog102"), &TfrmOraJob::rLog102ButtonClick},
+        {m_desc102, QStringLiteral("rSQL102"), &TfrmOraJob::rSQL102ButtonClick},
+        {m_desc101, QStringLiteral("rLog101"), &TfrmOraJob::rLog101ButtonClick},
+        {m_desc101, QStringLiteral("rSQL101"), &TfrmOraJob::rSQL101ButtonClick}};
+    for (const auto &[grid, name, handler] : buttonRows) {
         QToolButton *button = grid->addButton(grid->rowNamed(name));
-        connect(button, &QToolButton::clicked, this, [this, name] {
-            ui::runCommand([this, name] {
-                if (name == QLatin1String("rLog102"))
-                    rLog102ButtonClick();
-                else if (name == QLatin1String("rSQL102"))
-                    rSQL102ButtonClick();
-                else if (name == QLatin1String("rLog101"))
-                    rLog101ButtonClick();
-                else
-                    rSQL101ButtonClick();
-            });
-        });
+        connect(button, &QToolButton::clicked, this,
+                [this, handler = handler] { ui::runCommand([this, handler] { (this->*handler)(); }); });
     }
     layout->addWidget(title);
     layout->addWidget(m_desc102, 1);
