@@ -2,6 +2,7 @@
 // the block a monitor sends on every refresh (mask 15, no wait), run through the data layer, while
 // a second thread keeps looking at the job views as the navigation tree does. Uses a temporary
 // TESSARO_SANDBOX_DIR. Goal: under 200 microseconds a call.
+#include "BenchReport.h"
 #include "BenchSupport.h"
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
@@ -85,8 +86,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bench::TemporarySandbox sandbox;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv,
+                                {{"BM_GetStatusWhileJobRuns", {"GET_STATUS while the job runs", bench::below(200)}}});
 }

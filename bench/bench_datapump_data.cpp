@@ -1,10 +1,12 @@
 // Export and import throughput of the sandbox's Data Pump jobs on a table of 1,048,576 rows (four
 // columns): a table-mode export into a dump file, then an import of it into another schema.
 // Prints rows per second of each and, on Linux, the peak resident memory during each job. Uses a
-// temporary TESSARO_SANDBOX_DIR; the jobs run to their end inside START_JOB (speed setting 0), so
-// the time of that call is the time of the work. Goal: 600,000 rows per second each. The processor
+// temporary TESSARO_SANDBOX_DIR; each figure is the median of three runs; the jobs run to their end inside START_JOB (speed setting 0), so
+// the time of that call is the time of the work. Goals: 600,000 rows per second each, an
+// export's peak memory under 100 MB. The processor
 // time of each job is printed too: on a machine shared with other work it varies less than the
 // wall-clock time does.
+#include "BenchReport.h"
 #include "BenchSupport.h"
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
@@ -72,36 +74,57 @@ int main(int argc, char **argv)
     for (int i = 0; i < 20; ++i)
         run(s, QStringLiteral("insert into scott.big_rows select id + 1, name, amount * 2, note from scott.big_rows"));
     const qint64 rows = db::Query::scalar(s, QStringLiteral("select count(*) from scott.big_rows")).toLongLong();
-    run(s, QStringLiteral("create user BIG_COPY identified by big quota unlimited on users"));
+    constexpr int runs = 3;
+    std::vector<double> exportRates, importRates, exportCpuRates, importCpuRates;
+    double exportMb = 0;
+    double importMb = 0;
+    bool copiedAll = true;
+    for (int i = 1; i <= runs; ++i) {
+        QElapsedTimer t;
+        resetPeakMemory();
+        double cpu = cpuSeconds();
+        t.start();
+        run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'TABLE');\n"
+                              "  dbms_datapump.add_file(hd, 'big%1.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
+                              "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                              "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''BIG_ROWS''');\n"
+                              "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;")
+                   .arg(i));
+        const double exportSeconds = double(t.nsecsElapsed()) / 1e9;
+        exportCpuRates.push_back(double(rows) / (cpuSeconds() - cpu));
+        exportRates.push_back(double(rows) / exportSeconds);
+        exportMb = std::max(exportMb, peakMemoryMb());
 
-    QElapsedTimer t;
-    resetPeakMemory();
-    double cpu = cpuSeconds();
-    t.start();
-    run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'TABLE');\n"
-                          "  dbms_datapump.add_file(hd, 'big.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
-                          "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
-                          "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''BIG_ROWS''');\n"
-                          "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;"));
-    const qint64 exportNs = t.nsecsElapsed();
-    const double exportCpu = cpuSeconds() - cpu;
-    const double exportMb = peakMemoryMb();
-    resetPeakMemory();
-    cpu = cpuSeconds();
-    t.restart();
-    run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE');\n"
-                          "  dbms_datapump.add_file(hd, 'big.dmp', 'DATA_PUMP_DIR');\n"
-                          "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'BIG_COPY');\n"
-                          "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;"));
-    const qint64 importNs = t.nsecsElapsed();
-    const double importCpu = cpuSeconds() - cpu;
-    const double importMb = peakMemoryMb();
-    const qint64 copied = db::Query::scalar(s, QStringLiteral("select count(*) from big_copy.big_rows")).toLongLong();
-    std::printf("rows: %lld (imported %lld)\n", static_cast<long long>(rows), static_cast<long long>(copied));
-    std::printf("export: %.3f s, %.0f rows/s (goal 600000); processor %.3f s, %.0f rows/s\n", double(exportNs) / 1e9,
-                double(rows) / (double(exportNs) / 1e9), exportCpu, double(rows) / exportCpu);
-    std::printf("import: %.3f s, %.0f rows/s (goal 600000); processor %.3f s, %.0f rows/s\n", double(importNs) / 1e9,
-                double(copied) / (double(importNs) / 1e9), importCpu, double(copied) / importCpu);
-    std::printf("peak memory: export %.0f MB, import %.0f MB\n", exportMb, importMb);
-    return copied == rows ? 0 : 1;
+        run(s, QStringLiteral("create user BIG_COPY%1 identified by big quota unlimited on users").arg(i));
+        resetPeakMemory();
+        cpu = cpuSeconds();
+        t.restart();
+        run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE');\n"
+                              "  dbms_datapump.add_file(hd, 'big%1.dmp', 'DATA_PUMP_DIR');\n"
+                              "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'BIG_COPY%1');\n"
+                              "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;")
+                   .arg(i));
+        const double importSeconds = double(t.nsecsElapsed()) / 1e9;
+        importCpuRates.push_back(double(rows) / (cpuSeconds() - cpu));
+        importRates.push_back(double(rows) / importSeconds);
+        importMb = std::max(importMb, peakMemoryMb());
+        // Every row arrives, value for value.
+        const qint64 differing =
+            db::Query::scalar(s, QStringLiteral("select count(*) from (select * from scott.big_rows minus select * "
+                                                "from big_copy%1.big_rows)")
+                                     .arg(i))
+                .toLongLong();
+        const qint64 copied =
+            db::Query::scalar(s, QStringLiteral("select count(*) from big_copy%1.big_rows").arg(i)).toLongLong();
+        copiedAll = copiedAll && differing == 0 && copied == rows;
+        run(s, QStringLiteral("drop user BIG_COPY%1 cascade").arg(i));
+    }
+    std::printf("rows: %lld, all imported: %s\n", static_cast<long long>(rows), copiedAll ? "yes" : "NO");
+    bench::printFigure("export", bench::median(exportRates), "rows/s", runs, bench::atLeast(600000));
+    bench::printInfo("export, by processor time", bench::median(exportCpuRates), "rows/s", runs);
+    bench::printFigure("peak memory of an export (highest of the runs)", exportMb, "MB", runs, bench::below(100));
+    bench::printFigure("import", bench::median(importRates), "rows/s", runs, bench::atLeast(600000));
+    bench::printInfo("import, by processor time", bench::median(importCpuRates), "rows/s", runs);
+    bench::printInfo("peak memory of an import (highest of the runs)", importMb, "MB", runs);
+    return copiedAll ? 0 : 1;
 }

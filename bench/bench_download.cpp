@@ -1,8 +1,10 @@
 // Throughput of downloading a server file in 32,700-byte rounds of the client's download block
 // (DBMS_LOB.READ on a BFILE, one block per round, as the file download command sends it), against
-// copying the same file with the operating system's copy. Prints both figures and their ratio.
+// copying the same file with the operating system's copy. Prints both figures and the ratio
+// of their medians over three runs.
 // Uses a temporary TESSARO_SANDBOX_DIR; the file size in MiB is the first argument (1024 when
 // absent). Goal: at least half of the copy's throughput.
+#include "BenchReport.h"
 #include "BenchSupport.h"
 #include "db/PlSqlBlock.h"
 #include "db/Session.h"
@@ -57,14 +59,6 @@ int main(int argc, char **argv)
     }
     const qint64 size = mib * 1024 * 1024;
 
-    // The operating system's copy (copy_file_range or sendfile where Qt has them), file cached.
-    QElapsedTimer t;
-    t.start();
-    if (!QFile::copy(source, sandbox.dir.path() + QStringLiteral("/copy.dat")))
-        return 1;
-    const qint64 copyNs = t.nsecsElapsed();
-    QFile::remove(sandbox.dir.path() + QStringLiteral("/copy.dat"));
-
     db::PlSqlBlock block(s, QString::fromLatin1(downloadBlock));
     block.param(QStringLiteral("dir")).setString(QStringLiteral("DATA_PUMP_DIR"));
     block.param(QStringLiteral("fname")).setString(QStringLiteral("big.dat"));
@@ -81,36 +75,49 @@ int main(int argc, char **argv)
     outBuf.direction = db::ParamDirection::Out;
     block.param(QStringLiteral("currPosition")).type = db::ParamType::Float;
 
-    QFile target(sandbox.dir.path() + QStringLiteral("/download.dat"));
-    if (!target.open(QIODevice::WriteOnly))
-        return 1;
-    t.restart();
-    double next = 1;
-    qint64 rounds = 0;
-    for (;;) {
-        block.param(QStringLiteral("currPosition")).setFloat(next);
-        block.execute();
-        const double fileSize = block.param(QStringLiteral("fileSize")).asFloat();
-        target.write(block.param(QStringLiteral("outBuf")).asBytes());
-        next = block.param(QStringLiteral("outPos")).asFloat();
-        ++rounds;
-        if (next > fileSize)
-            break;
+    constexpr int runs = 3;
+    std::vector<double> copyRates, downloadRates, roundMicros;
+    for (int run = 0; run < runs; ++run) {
+        // The operating system's copy (copy_file_range or sendfile where Qt has them), file cached.
+        QElapsedTimer t;
+        t.start();
+        if (!QFile::copy(source, sandbox.dir.path() + QStringLiteral("/copy.dat")))
+            return 1;
+        copyRates.push_back(mibPerSecond(size, t.nsecsElapsed()));
+        QFile::remove(sandbox.dir.path() + QStringLiteral("/copy.dat"));
+
+        QFile target(sandbox.dir.path() + QStringLiteral("/download.dat"));
+        if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+        t.restart();
+        double next = 1;
+        qint64 rounds = 0;
+        for (;;) {
+            block.param(QStringLiteral("currPosition")).setFloat(next);
+            block.execute();
+            const double fileSize = block.param(QStringLiteral("fileSize")).asFloat();
+            target.write(block.param(QStringLiteral("outBuf")).asBytes());
+            next = block.param(QStringLiteral("outPos")).asFloat();
+            ++rounds;
+            if (next > fileSize)
+                break;
+        }
+        target.close();
+        const qint64 downloadNs = t.nsecsElapsed();
+        if (target.size() != size) {
+            std::printf("download size %lld differs from %lld\n", static_cast<long long>(target.size()),
+                        static_cast<long long>(size));
+            return 1;
+        }
+        downloadRates.push_back(mibPerSecond(size, downloadNs));
+        roundMicros.push_back(double(downloadNs) / 1e3 / double(rounds));
     }
-    target.close();
-    const qint64 downloadNs = t.nsecsElapsed();
-    if (target.size() != size) {
-        std::printf("download size %lld differs from %lld\n", static_cast<long long>(target.size()),
-                    static_cast<long long>(size));
-        return 1;
-    }
-    const double copyRate = mibPerSecond(size, copyNs);
-    const double downloadRate = mibPerSecond(size, downloadNs);
-    std::printf("file: %lld MiB\n", static_cast<long long>(mib));
-    std::printf("copy: %.3f s, %.1f MiB/s\n", double(copyNs) / 1e9, copyRate);
-    std::printf("download: %lld rounds of 32700 bytes, %.3f s, %.1f MiB/s, %.1f us a round\n",
-                static_cast<long long>(rounds), double(downloadNs) / 1e9, downloadRate,
-                double(downloadNs) / 1e3 / double(rounds));
-    std::printf("download / copy: %.2f (goal: at least 0.50)\n", copyRate > 0 ? downloadRate / copyRate : 0);
+    const double copyRate = bench::median(copyRates);
+    const double downloadRate = bench::median(downloadRates);
+    std::printf("file: %lld MiB, rounds of 32700 bytes\n", static_cast<long long>(mib));
+    bench::printInfo("copy", copyRate, "MiB/s", runs);
+    bench::printInfo("download", downloadRate, "MiB/s", runs);
+    bench::printInfo("one download round", bench::median(roundMicros), "us", runs);
+    bench::printFigure("download / copy", copyRate > 0 ? downloadRate / copyRate : 0, "", runs, bench::atLeast(0.5));
     return 0;
 }

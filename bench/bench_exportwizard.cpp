@@ -6,6 +6,7 @@
 // 20,000 tables; goal under 5 ms), entering the metadata-filter page with the full catalogue of
 // object paths and opening the name picker of TABLE on the 20,000 tables (goal under 200 ms each).
 // Runs offscreen with a temporary TESSARO_SANDBOX_DIR.
+#include "BenchReport.h"
 #include "BenchSupport.h"
 #include "export/ExportScript.h"
 #include "export/TfrmExpWizard.h"
@@ -232,9 +233,16 @@ int main(int argc, char **argv)
     bench::TemporarySandbox sandbox;
     ui::RecordingInteraction answers;
     ui::setInteraction(&answers);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(
+        argc, argv,
+        {{"BM_OpenWizard", {"opening the wizard", bench::below(150)}},
+         {"BM_EnterSchemaPage", {"entering the schema page (2,000 schemas)", bench::below(200)}},
+         {"BM_EnterTablePage", {"entering the table page (20,000 tables)", bench::below(200)}},
+         {"BM_RebuildSchemaJob", {"rebuilding a schema job (2,000 schemas, 400 filters)", bench::below(5)}},
+         {"BM_RebuildTableJob/500", {"rebuilding a table job (500 tables, 400 filters)", bench::below(5)}},
+         {"BM_RebuildTableJob/20000", {"rebuilding a table job (20,000 tables, 400 filters)", bench::below(5)}},
+         {"BM_EnterMetaFilterPage", {"entering the metadata-filter page", bench::below(200)}},
+         {"BM_OpenTablePicker", {"opening the TABLE name picker (20,000 tables)", bench::below(200)}}});
     ui::setInteraction(nullptr);
-    return 0;
+    return status;
 }

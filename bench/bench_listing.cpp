@@ -2,6 +2,7 @@
 // navigation tree does when a directory is expanded: the helper procedure fills the session's table
 // and the client reads it into file nodes. Uses a temporary TESSARO_SANDBOX_DIR.
 // Goal: under 0.5 s a listing.
+#include "BenchReport.h"
 #include "BenchSupport.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -64,8 +65,5 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bench::TemporarySandbox sandbox;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv, {{"BM_ListDirectory", {"listing 20,000 files", bench::below(500)}}});
 }

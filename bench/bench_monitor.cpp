@@ -2,6 +2,7 @@
 // the inspectors filled; goal under 5 ms), and the processor time of 20 monitors left open on
 // running jobs with the 2-second automatic refresh (goal under 5 % of one core). Runs offscreen with
 // a temporary TESSARO_SANDBOX_DIR.
+#include "BenchReport.h"
 #include "BenchSupport.h"
 #include "db/PlSqlBlock.h"
 #include "monitor/JobServices.h"
@@ -15,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -37,8 +37,7 @@ public:
     QList<QWidget *> childWindows() const override { return children; }
     void addWindowEntry(QWidget *) override {}
     void removeWindowEntry(QWidget *) override {}
-    QWidget *OpenJobMonitor(const db::SessionPtr &, const QString &, const QString &, double,
-                            const QString &) override
+    QWidget *OpenJobMonitor(const db::SessionPtr &, const QString &, const QString &, double, const QString &) override
     {
         return nullptr;
     }
@@ -92,10 +91,8 @@ int main(int argc, char **argv)
         one->bbRefreshClick();
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    const double refresh = ms[ms.size() / 2];
-    std::printf("one status refresh (status block and inspectors): median %.2f ms (goal < 5 ms: %s)\n", refresh,
-                refresh < 5 ? "met" : "NOT met");
+    bench::printFigure("one status refresh (status block and inspectors)", bench::median(ms), "ms", int(ms.size()),
+                       bench::below(5));
     one->close();
 
     // Twenty monitors refreshing every 2 seconds for 20 seconds.
@@ -109,14 +106,18 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    const double cpuBefore = processorSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QTimer::singleShot(20000, &app, &QCoreApplication::quit);
-    app.exec();
-    const double share = 100.0 * (processorSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9);
-    std::printf("20 monitors, 2-second refresh, 20 s: %.2f %% of one core (goal < 5 %%: %s)\n", share,
-                share < 5 ? "met" : "NOT met");
+    // Three windows of 20 seconds each.
+    std::vector<double> shares;
+    for (int run = 0; run < 3; ++run) {
+        const double cpuBefore = processorSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QTimer::singleShot(20000, &app, &QCoreApplication::quit);
+        app.exec();
+        shares.push_back(100.0 * (processorSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9));
+    }
+    bench::printFigure("20 monitors, 2-second refresh, 20 s", bench::median(shares), "% of one core",
+                       int(shares.size()), bench::below(5));
     for (QWidget *w : QList<QWidget *>(shell.children))
         w->close();
     ui::setInteraction(nullptr);

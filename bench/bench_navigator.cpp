@@ -2,6 +2,7 @@
 // directory of 20,000 files. Times a full refresh of the tree (jobs and directories read again)
 // and the expansion of the large directory (listing through the helper into file nodes).
 // Runs offscreen with a temporary TESSARO_SANDBOX_DIR. Goals: under 300 ms and under 500 ms.
+#include "BenchReport.h"
 #include "BenchSupport.h"
 #include "app/TfrmMain.h"
 #include "db/PlSqlBlock.h"
@@ -125,9 +126,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::TemporarySandbox sandbox;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::runBenchmarks(
+        argc, argv,
+        {{"BM_FullRefresh", {"full refresh (500 jobs)", bench::below(300)}},
+         {"BM_ExpandLargeDirectory", {"expanding a directory of 20,000 files", bench::below(500)}}});
     delete setup().window;
-    return 0;
+    return status;
 }

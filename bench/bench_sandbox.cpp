@@ -1,6 +1,7 @@
 // Timings of small dictionary queries on the sandbox, as the client sends them while it refreshes
 // its tree and probes privileges: 10,000 queries each, with and without another session writing
 // to the same database. Uses a temporary TESSARO_SANDBOX_DIR. Goal: under 50 microseconds a query.
+#include "BenchReport.h"
 #include "BenchSupport.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -102,8 +103,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bench::TemporarySandbox sandbox;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv,
+                                {{"BM_DictionaryProbe", {"dictionary probe", bench::below(50)}},
+                                 {"BM_DictionaryProbeWhileAnotherSessionWrites",
+                                  {"dictionary probe while another session writes", bench::below(50)}}});
 }
