@@ -219,12 +219,6 @@ bool validScn(const QString &digits)
     return digits.size() <= 27 || digits == QStringLiteral("1") + QString(27, QLatin1Char('0'));
 }
 
-QDateTime currentSecond()
-{
-    QDateTime now = QDateTime::currentDateTime();
-    return now.addMSecs(-now.time().msec());
-}
-
 QString JobModeWord(ExportMode mode)
 {
     return modeWords().at(int(mode));

@@ -5,6 +5,7 @@
 
 #include "wizard/FileSpec.h"
 #include "wizard/Filters.h"
+#include "wizard/SessionFacts.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -20,14 +21,8 @@ enum class ExportMode { Full, Schema, Table, Tablespace, Transportable };
 // and the mode's name in the JSON form.
 QString JobModeWord(ExportMode mode);
 
-// The current local date and time, to the second.
-QDateTime currentSecond();
-
-struct SelectionList {
-    QStringList available;
-    QStringList selected;
-    bool operator==(const SelectionList &) const = default;
-};
+using wizard::currentSecond;
+using wizard::SelectionList;
 
 struct ExportChoices {
     // Mode page.

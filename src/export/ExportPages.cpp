@@ -22,11 +22,6 @@ const std::array<wizard::PageDef, pageCount> &exportPages()
     return pages;
 }
 
-bool SessionFacts::is11gOrLater() const
-{
-    return versionPrefix == QLatin1String("11.1.") || versionPrefix == QLatin1String("11.2.") || is121();
-}
-
 bool compressionAlgorithmInUse(const SessionFacts &facts)
 {
     return facts.is121();

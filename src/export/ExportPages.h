@@ -28,18 +28,8 @@ enum Page {
 
 const std::array<wizard::PageDef, pageCount> &exportPages();
 
-// What the wizard knows of its session.
-struct SessionFacts {
-    QString user;          // the session user as typed at connect
-    QString versionPrefix; // "10.1.", "10.2.", "11.1.", "11.2." or "12.1."
-    bool fullRole = false; // EXP_FULL_DATABASE (or DBA, or SYS)
-
-    QString userUpper() const { return user.toUpper(); }
-    bool is101() const { return versionPrefix == QLatin1String("10.1."); }
-    bool is102() const { return versionPrefix == QLatin1String("10.2."); }
-    bool is11gOrLater() const;
-    bool is121() const { return versionPrefix == QLatin1String("12.1."); }
-};
+// What the wizard knows of its session; the role is EXP_FULL_DATABASE.
+using wizard::SessionFacts;
 
 // The page Next leads to from `page`.
 int NextExportPage(int page, const ExportChoices &choices, const SessionFacts &facts);

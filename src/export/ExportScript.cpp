@@ -253,12 +253,6 @@ QString CompressionValue(const ExportChoices &c, const SessionFacts &f)
     return {};
 }
 
-QString FlashbackTimeValue(const QDateTime &time)
-{
-    return QStringLiteral("to_timestamp( ''%1'' , ''DD-MM-YYYY HH24:MI:SS'' )")
-        .arg(time.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")));
-}
-
 ExportScript BuildJobScript(const ExportChoices &c, const SessionFacts &f)
 {
     const ListValues lists(c, f);

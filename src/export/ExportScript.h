@@ -31,10 +31,8 @@ QString TablespaceListValue(const ExportChoices &choices, const SessionFacts &fa
 QString TransportListValue(const ExportChoices &choices, const SessionFacts &facts);
 // The compression argument or parameter value for the server's version; empty on 10.1.
 QString CompressionValue(const ExportChoices &choices, const SessionFacts &facts);
-// "to_timestamp( ''DD-MM-YYYY HH24:MI:SS text'' , ''DD-MM-YYYY HH24:MI:SS'' )"
-QString FlashbackTimeValue(const QDateTime &time);
-// How the wizard shows the flashback date and time (also in the summary).
-inline const QString flashbackTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+using wizard::FlashbackTimeValue;
+using wizard::flashbackTimeFormat;
 
 ExportScript BuildJobScript(const ExportChoices &choices, const SessionFacts &facts);
 // The summary report followed by the job's stand-alone script under its heading, as the summary page
