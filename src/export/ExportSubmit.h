@@ -1,28 +1,20 @@
-// Submitting an export job: the existence check, the creation block, the definition block with its
-// binds, the explanation of a failure, the detach, the tree refresh and the trace file. Messages go
-// through the interaction seam.
+// Submitting an export job: the shared submission with the export's wording and a full refresh of
+// the tree afterwards.
 #pragma once
 
-#include "db/Session.h"
 #include "export/ExportScript.h"
-
-namespace ui {
-class Shell;
-}
+#include "wizard/JobSubmit.h"
 
 namespace exportwiz {
 
-struct SubmitOutcome {
-    bool ok = false;    // the job was defined and started (also with warnings)
-    double handle = -1; // the handle the creation block returned; -1 when none was created
-};
+using wizard::createFailedMessage;
+using wizard::SubmitOutcome;
 
-// Runs the submission steps for the job `jobName` (as typed) on the session. The shell, when given,
-// receives the full refresh request after a success. The trace file is written when a path is set.
-SubmitOutcome SubmitJob(const db::SessionPtr &session, const ExportScript &script, const QString &jobName,
-                        ui::Shell *shell, const QString &tracePath);
-
-// The message shown when the creation block fails.
-QString createFailedMessage(const QString &userUpper, const QString &errorText);
+inline SubmitOutcome SubmitJob(const db::SessionPtr &session, const ExportScript &script, const QString &jobName,
+                               ui::Shell *shell, const QString &tracePath)
+{
+    return wizard::SubmitJob(session, {script.create, script.define, script.defineShown, script.binds}, jobName,
+                             {QStringLiteral("export"), true}, shell, tracePath);
+}
 
 } // namespace exportwiz

@@ -135,27 +135,6 @@ QString noteOf(int page)
     return QString();
 }
 
-// Lays the document out in pages of the printer's printable area with margins that leave one inch
-// between the text and each edge of the paper (the printer's own margins included).
-void setInchMargins(QTextDocument &document, const QPrinter &printer)
-{
-    const QPageLayout page = printer.pageLayout();
-    const QRectF printable = page.paintRectPoints();
-    const QMarginsF printerMargins = page.marginsPoints();
-    if (printable.isEmpty())
-        return;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0; // the document's own units
-    const double toPixels = dpi / 72.0;
-    document.setPageSize(printable.size() * toPixels);
-    QTextFrameFormat frame = document.rootFrame()->frameFormat();
-    frame.setLeftMargin(qMax(0.0, 72.0 - printerMargins.left()) * toPixels);
-    frame.setRightMargin(qMax(0.0, 72.0 - printerMargins.right()) * toPixels);
-    frame.setTopMargin(qMax(0.0, 72.0 - printerMargins.top()) * toPixels);
-    frame.setBottomMargin(qMax(0.0, 72.0 - printerMargins.bottom()) * toPixels);
-    document.rootFrame()->setFrameFormat(frame);
-}
-
 } // namespace
 
 TfrmExpWizard::TfrmExpWizard(const db::SessionPtr &session, QWidget *parent)
@@ -271,7 +250,7 @@ void TfrmExpWizard::buildModePage()
 void TfrmExpWizard::buildDirPage()
 {
     QWidget *body = pageBody(tsDir);
-    m_dirPage = new wizard::TDirPage(QStringLiteral("Network Export Link"), body);
+    m_dirPage = new wizard::TDirPage(QStringLiteral("Network Export Link"), wizard::DirPageKind::Export, body);
     m_dirPage->setSession(m_session);
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -912,7 +891,7 @@ void TfrmExpWizard::bPrintClick()
     QTextDocument document;
     document.setDefaultFont(m_summary->font());
     document.setPlainText(m_summary->toPlainText());
-    setInchMargins(document, ui::sharedPrinter());
+    ui::setInchMargins(document, ui::sharedPrinter());
     ui::printDocument(document, summaryPrintTitle);
 }
 

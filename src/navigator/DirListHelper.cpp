@@ -133,6 +133,26 @@ QString fileNameFromListing(const QString &listing)
     return name.trimmed();
 }
 
+QStringList ServerFileNames(const db::SessionPtr &session, const QString &path)
+{
+    try {
+        db::StoredProc proc(session, QStringLiteral("getDirList"));
+        proc.prepare();
+        proc.param(QStringLiteral("p_directory")).setString(path);
+        proc.execute();
+    } catch (const std::exception &) {
+        return {};
+    }
+    QStringList names;
+    db::Query q(session, QStringLiteral("select * from DIRLIST_TESSARO$$"));
+    q.open();
+    while (!q.eof()) {
+        names << fileNameFromListing(q.asString(0));
+        q.next();
+    }
+    return names;
+}
+
 void ListDirectoryFiles(NavTreeModel &model, NavNode *dirNode)
 {
     const auto *dir = dirNode->as<TDirNode>();

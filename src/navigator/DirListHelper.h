@@ -21,6 +21,9 @@ extern const QString noListingMessage;
 bool InstallDirListHelper(const db::SessionPtr &session);
 // Lists the directory node's folder into file nodes under it.
 void ListDirectoryFiles(NavTreeModel &model, NavNode *dirNode);
+// The bare names of the files in the server folder `path`, in the listing's order; empty when the
+// listing procedure fails.
+QStringList ServerFileNames(const db::SessionPtr &session, const QString &path);
 // The bare file name of a listing text: the text without its size suffix, blanks trimmed. A name
 // holding "(" keeps it, because only the listing's own suffix is removed.
 QString fileNameFromListing(const QString &listing);

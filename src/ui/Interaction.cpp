@@ -4,7 +4,12 @@
 #include "ui/WidgetInteraction.h"
 
 #include <QPointer>
+#include <QGuiApplication>
+#include <QPageLayout>
 #include <QPrinter>
+#include <QScreen>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QStringList>
 #include <QWidget>
 
@@ -30,6 +35,25 @@ QPrinter &sharedPrinter()
 {
     static QPrinter printer;
     return printer;
+}
+
+void setInchMargins(QTextDocument &document, const QPrinter &printer)
+{
+    const QPageLayout page = printer.pageLayout();
+    const QRectF printable = page.paintRectPoints();
+    const QMarginsF printerMargins = page.marginsPoints();
+    if (printable.isEmpty())
+        return;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0; // the document's own units
+    const double toPixels = dpi / 72.0;
+    document.setPageSize(printable.size() * toPixels);
+    QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    frame.setLeftMargin(qMax(0.0, 72.0 - printerMargins.left()) * toPixels);
+    frame.setRightMargin(qMax(0.0, 72.0 - printerMargins.right()) * toPixels);
+    frame.setTopMargin(qMax(0.0, 72.0 - printerMargins.top()) * toPixels);
+    frame.setBottomMargin(qMax(0.0, 72.0 - printerMargins.bottom()) * toPixels);
+    document.rootFrame()->setFrameFormat(frame);
 }
 
 bool printDocument(const QTextDocument &document, const QString &title)

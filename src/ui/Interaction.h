@@ -67,6 +67,9 @@ QPrinter &sharedPrinter();
 // What every print command does: prints the document under the job title and, when that is not
 // possible, tells the user so. True when the document went to the printer.
 bool printDocument(const QTextDocument &document, const QString &title);
+// Lays the document out in pages of the printer's printable area with margins that leave one inch
+// between the text and each edge of the paper (the printer's own margins included).
+void setInchMargins(QTextDocument &document, const QPrinter &printer);
 
 // The splash window while start-up shows it (nullptr when there is none). The real interaction puts
 // it away before any box or dialog opens, so that nothing opens hidden under the stay-on-top splash.

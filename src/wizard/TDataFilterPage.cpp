@@ -269,7 +269,9 @@ void TDataFilterPage::bAddDataFilterClick()
     for (int i : rows) {
         const QString name = m_filters.available.at(i);
         if (name == partitionExpr && !context().networkLink.trimmed().isEmpty()) {
-            ui::interaction().message(ui::MessageIcon::Warning, datafilter::networkLinkMessage);
+            ui::interaction().message(ui::MessageIcon::Warning, context().importWizard
+                                                                    ? datafilter::networkLinkMessageImport
+                                                                    : datafilter::networkLinkMessage);
             break;
         }
         DataFilterRow row;

@@ -31,6 +31,7 @@ struct DataFilterContext {
     QStringList selectedSchemas;
     QStringList selectedTables; // OWNER.TABLE
     QStringList selectedTablespaces;
+    bool importWizard = false; // the partition refusal speaks of an import
 };
 
 // The exact texts of the page's dictionary queries and messages.
@@ -43,6 +44,8 @@ inline const QString noTableMessage =
     QStringLiteral("Please, select the schema and table in order to view partition list for the selected table.");
 inline const QString networkLinkMessage =
     QStringLiteral("The export of table partitions is not supported when the \"Network Link\" parameter is used.");
+inline const QString networkLinkMessageImport =
+    QStringLiteral("The import of table partitions is not supported when the \"Network Link\" parameter is used.");
 } // namespace datafilter
 
 class TDataFilterPage : public QWidget {

@@ -8,6 +8,7 @@
 #include "files/ObjectDdl.h"
 #include "files/TfrmNewDir.h"
 #include "files/TfrmNewLink.h"
+#include "navigator/DirListHelper.h"
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
 
@@ -45,8 +46,9 @@ QComboBox *fixedCombo(const QString &name, const QStringList &items, const QStri
 
 } // namespace
 
-TDirPage::TDirPage(const QString &linkCaption, QWidget *parent) : QWidget(parent)
+TDirPage::TDirPage(const QString &linkCaption, DirPageKind kind, QWidget *parent) : QWidget(parent), m_kind(kind)
 {
+    const bool import = kind == DirPageKind::Import;
     setObjectName(QStringLiteral("dirPage"));
     const FileChoices defaults;
     m_dirList = editableCombo(QStringLiteral("cbDirList"), this);
@@ -60,14 +62,24 @@ TDirPage::TDirPage(const QString &linkCaption, QWidget *parent) : QWidget(parent
     m_dirPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_dirPath->setTextFormat(Qt::PlainText);
     m_fileType = fixedCombo(QStringLiteral("cbFileType"), fileTypes(), defaults.fileType, this);
-    m_files = new QLineEdit(this);
-    m_files->setObjectName(QStringLiteral("eExpFile"));
-    m_size = new QLineEdit(QStringLiteral("0"), this);
-    m_size->setObjectName(QStringLiteral("seFileSize"));
-    // 0 to 99999999999999: fourteen digits at most.
-    m_size->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,14}")), m_size));
-    m_size->setAlignment(Qt::AlignRight);
-    m_unit = fixedCombo(QStringLiteral("cbFileSize"), sizeUnits(), defaults.sizeUnit, this);
+    if (import) {
+        m_sourceType = fixedCombo(QStringLiteral("cbSourceType"),
+                                  {QStringLiteral("Dump Files Set"), QStringLiteral("Network Import")},
+                                  QStringLiteral("Dump Files Set"), this);
+        m_impFile = editableCombo(QStringLiteral("cbImpFile"), this);
+        m_sqlFile = new QLineEdit(this);
+        m_sqlFile->setObjectName(QStringLiteral("eSQLFile"));
+    } else {
+        m_files = new QLineEdit(this);
+        m_files->setObjectName(QStringLiteral("eExpFile"));
+        m_size = new QLineEdit(QStringLiteral("0"), this);
+        m_size->setObjectName(QStringLiteral("seFileSize"));
+        // 0 to 99999999999999: fourteen digits at most.
+        m_size->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,14}")), m_size));
+        m_size->setAlignment(Qt::AlignRight);
+        m_unit = fixedCombo(QStringLiteral("cbFileSize"), sizeUnits(), defaults.sizeUnit, this);
+    }
     m_writeLog = new QCheckBox(QStringLiteral("Write Log File?"), this);
     m_writeLog->setObjectName(QStringLiteral("cbLogFile"));
     m_writeLog->setChecked(defaults.writeLog);
@@ -78,6 +90,8 @@ TDirPage::TDirPage(const QString &linkCaption, QWidget *parent) : QWidget(parent
     m_createLink->setObjectName(QStringLiteral("bCreateLink"));
     m_createLink->setEnabled(false);
     m_createLink->setAutoDefault(false);
+    if (import)
+        m_link->setEnabled(false); // until the import source is a network link
 
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 6, 0, 0);
@@ -92,13 +106,24 @@ TDirPage::TDirPage(const QString &linkCaption, QWidget *parent) : QWidget(parent
     grid->addWidget(m_createDir, row++, 3);
     grid->addWidget(label(QStringLiteral("Directory Path"), m_dirPath), row, 0);
     grid->addWidget(m_dirPath, row++, 1, 1, 3);
+    if (import) {
+        grid->addWidget(label(QStringLiteral("Import Source"), m_sourceType), row, 0);
+        grid->addWidget(m_sourceType, row++, 1);
+    }
     grid->addWidget(label(QStringLiteral("File Type"), m_fileType), row, 0);
     grid->addWidget(m_fileType, row++, 1);
-    grid->addWidget(label(QStringLiteral("File Name(s)"), m_files), row, 0);
-    grid->addWidget(m_files, row++, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("File Size"), m_size), row, 0);
-    grid->addWidget(m_size, row, 1);
-    grid->addWidget(m_unit, row++, 2, Qt::AlignLeft);
+    if (import) {
+        grid->addWidget(label(QStringLiteral("Dump File Name(s)"), m_impFile), row, 0);
+        grid->addWidget(m_impFile, row++, 1, 1, 3);
+        grid->addWidget(label(QStringLiteral("SQL File"), m_sqlFile), row, 0);
+        grid->addWidget(m_sqlFile, row++, 1, 1, 3);
+    } else {
+        grid->addWidget(label(QStringLiteral("File Name(s)"), m_files), row, 0);
+        grid->addWidget(m_files, row++, 1, 1, 3);
+        grid->addWidget(label(QStringLiteral("File Size"), m_size), row, 0);
+        grid->addWidget(m_size, row, 1);
+        grid->addWidget(m_unit, row++, 2, Qt::AlignLeft);
+    }
     grid->addWidget(m_writeLog, row++, 1, 1, 3);
     grid->addWidget(label(QStringLiteral("Log File"), m_logFile), row, 0);
     grid->addWidget(m_logFile, row++, 1, 1, 3);
@@ -109,8 +134,14 @@ TDirPage::TDirPage(const QString &linkCaption, QWidget *parent) : QWidget(parent
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(row, 1);
 
-    connect(m_dirList, &QComboBox::activated, this, [this] { cbDirListChange(); });
-    connect(m_dirList, &QComboBox::editTextChanged, this, [this] { cbDirListChange(); });
+    if (import) {
+        connect(m_dirList, &QComboBox::activated, this,
+                [this](int index) { ui::runCommand([this, index] { directoryPicked(index); }); });
+        connect(m_dirList->lineEdit(), &QLineEdit::textEdited, this, [this] { cbDirListChange(); });
+    } else {
+        connect(m_dirList, &QComboBox::activated, this, [this] { cbDirListChange(); });
+        connect(m_dirList, &QComboBox::editTextChanged, this, [this] { cbDirListChange(); });
+    }
     connect(m_writeLog, &QCheckBox::clicked, this, [this] { cbLogFileClick(); });
     connect(m_writeLog, &QCheckBox::toggled, this, [this] { cbLogFileClick(); });
     connect(m_createDir, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bCreateDirClick(); }); });
@@ -122,9 +153,13 @@ FileChoices TDirPage::choices() const
     FileChoices f;
     f.directory = m_dirList->currentText();
     f.fileType = m_fileType->currentText();
-    f.fileNames = m_files->text();
-    f.size = m_size->text().toLongLong();
-    f.sizeUnit = m_unit->currentText();
+    if (m_kind == DirPageKind::Import) {
+        f.fileNames = m_impFile->currentText();
+    } else {
+        f.fileNames = m_files->text();
+        f.size = m_size->text().toLongLong();
+        f.sizeUnit = m_unit->currentText();
+    }
     f.writeLog = m_writeLog->isChecked();
     f.logFile = m_logFile->text();
     f.networkLink = m_link->currentText();
@@ -135,9 +170,13 @@ void TDirPage::setChoices(const FileChoices &files)
 {
     m_dirList->setEditText(files.directory);
     m_fileType->setCurrentText(files.fileType);
-    m_files->setText(files.fileNames);
-    m_size->setText(QString::number(qBound<qint64>(0, files.size, maxFileSize)));
-    m_unit->setCurrentText(files.sizeUnit);
+    if (m_kind == DirPageKind::Import) {
+        m_impFile->setEditText(files.fileNames);
+    } else {
+        m_files->setText(files.fileNames);
+        m_size->setText(QString::number(qBound<qint64>(0, files.size, maxFileSize)));
+        m_unit->setCurrentText(files.sizeUnit);
+    }
     m_writeLog->setChecked(files.writeLog);
     m_logFile->setText(files.logFile);
     m_link->setEditText(files.networkLink);
@@ -190,7 +229,9 @@ void TDirPage::ReloadDirectoryList()
             m_dirList->findText(typed.toUpper(), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0 ? typed : QString());
     }
     if (m_dirList->count() == 0)
-        ui::interaction().message(ui::MessageIcon::Information, dirpage::noDirectoryMessage);
+        ui::interaction().message(ui::MessageIcon::Information, m_kind == DirPageKind::Import
+                                                                    ? dirpage::noDirectoryMessageImport
+                                                                    : dirpage::noDirectoryMessage);
 }
 
 void TDirPage::ReloadLinkList()
@@ -214,7 +255,31 @@ void TDirPage::ReloadLinkList()
 
 void TDirPage::cbDirListChange()
 {
+    if (m_kind == DirPageKind::Import) {
+        // A typed directory is no entry of the list: no path, no files offered; the text stays.
+        showPathOf(-1);
+        const QString typed = m_impFile->currentText();
+        m_impFile->clear();
+        m_impFile->setEditText(typed);
+        return;
+    }
     showPathOf(m_dirList->findText(m_dirList->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void TDirPage::directoryPicked(int index)
+{
+    showPathOf(index);
+    if (m_kind != DirPageKind::Import)
+        return;
+    m_impFile->clear();
+    m_impFile->setEditText(QString());
+    if (index < 0 || index >= m_directories.size())
+        return;
+    ui::BusyCursor busy;
+    const QStringList names = nav::ServerFileNames(m_session, m_directories.at(index).path);
+    m_impFile->addItems(names);
+    m_impFile->setCurrentIndex(-1);
+    m_impFile->setEditText(QString());
 }
 
 void TDirPage::showPathOf(int index)
@@ -242,7 +307,7 @@ void TDirPage::bCreateDirClick()
     const int index = m_dirList->findText(name.toUpper(), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0) {
         m_dirList->setCurrentIndex(index);
-        showPathOf(index);
+        directoryPicked(index);
     }
 }
 

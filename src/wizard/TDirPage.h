@@ -33,15 +33,25 @@ inline const QString linksSql = QStringLiteral("select * from all_db_links");
 inline const QString noDirectoryMessage =
     QStringLiteral("There is no directory object you have access to. Please, ensure you have granted READ and WRITE "
                    "privileges on appropriate directories you want to perform Oracle Data Pump export to.");
+inline const QString noDirectoryMessageImport =
+    QStringLiteral("There is no directory object you have access to. Please, ensure you have granted READ and WRITE "
+                   "privileges on appropriate directories you want to perform Oracle Data Pump import from.");
 inline const QString directoryCreated = QStringLiteral("Directory has been created.");
 inline const QString linkCreated = QStringLiteral("Database link has been created.");
 } // namespace dirpage
+
+// The export page names its dump files in a text field with a size limit; the import page has an
+// import source (dump files or a network link), a drop-down of the chosen directory's files and a SQL
+// file, and its link field is enabled by the import source.
+enum class DirPageKind { Export, Import };
 
 class TDirPage : public QWidget {
     Q_OBJECT
 public:
     // `linkCaption` labels the network link ("Network Export Link" in the export wizard).
-    explicit TDirPage(const QString &linkCaption, QWidget *parent = nullptr);
+    explicit TDirPage(const QString &linkCaption, DirPageKind kind = DirPageKind::Export, QWidget *parent = nullptr);
+
+    DirPageKind kind() const { return m_kind; }
 
     void setSession(const db::SessionPtr &session) { m_session = session; }
 
@@ -59,8 +69,11 @@ public:
     void ReloadDirectoryList();
     // Lists the database links anew; the typed link stays.
     void ReloadLinkList();
-    // The path of the chosen directory, or nothing.
+    // The path of the chosen directory, or nothing. On the import page a directory picked from the
+    // list also fills the dump-file list with its files (the dump-file text is replaced); a typed
+    // directory only empties that list, the text staying.
     void cbDirListChange();
+    void directoryPicked(int index);
     void cbLogFileClick();
     // Create buttons: the dialog of the files module, the statement on the wizard's session, the
     // message, the list reloaded and the new entry chosen. Statement errors propagate.
@@ -80,11 +93,16 @@ public:
     QCheckBox *cbLogFile() const { return m_writeLog; }
     QLineEdit *eLogFile() const { return m_logFile; }
     QComboBox *cbNetworkLink() const { return m_link; }
+    // Import page only (null on the export page).
+    QComboBox *cbSourceType() const { return m_sourceType; }
+    QComboBox *cbImpFile() const { return m_impFile; }
+    QLineEdit *eSQLFile() const { return m_sqlFile; }
     QPushButton *bCreateLink() const { return m_createLink; }
 
 private:
     void showPathOf(int index);
 
+    DirPageKind m_kind;
     db::SessionPtr m_session;
     QList<TDirectory> m_directories;
     QComboBox *m_dirList = nullptr;
@@ -98,6 +116,9 @@ private:
     QLineEdit *m_logFile = nullptr;
     QComboBox *m_link = nullptr;
     QPushButton *m_createLink = nullptr;
+    QComboBox *m_sourceType = nullptr;
+    QComboBox *m_impFile = nullptr;
+    QLineEdit *m_sqlFile = nullptr;
 };
 
 } // namespace wizard

@@ -209,10 +209,10 @@ void TMetaFilterPage::showRow(int row)
     item->setText(fcExpression, r.expression);
 }
 
-QStringList TMetaFilterPage::kindsFor(const MetadataFilterRow &row)
+QStringList TMetaFilterPage::kindsFor(const MetadataFilterRow &row, bool importWizard)
 {
     QStringList kinds{nameExpressionKind};
-    if (row.named == QLatin1String("Y") || row.objectType == viewsAsTables)
+    if (row.named == QLatin1String("Y") || (row.objectType == viewsAsTables && !importWizard))
         kinds << nameListKind;
     return kinds;
 }
@@ -226,19 +226,22 @@ int TMetaFilterPage::focusedRow() const
 void TMetaFilterPage::tlFiltersChangeNode()
 {
     const int row = focusedRow();
-    m_kindChoices = row >= 0 ? kindsFor(m_filters.selected.at(row)) : QStringList();
+    m_kindChoices =
+        row >= 0 ? kindsFor(m_filters.selected.at(row), m_context && m_context().importWizard) : QStringList();
 }
 
 void TMetaFilterPage::bAddFilterClick()
 {
     const QList<int> rows = highlightedRows(m_objTypes);
+    const bool importWizard = m_context && m_context().importWizard;
     for (int i : rows) {
         const MetadataTypeRow &type = m_filters.available.at(i);
         MetadataFilterRow row;
         row.objectType = type.objectType;
         row.named = type.named;
-        row.kind =
-            type.objectType == viewsAsTables || type.named == QLatin1String("Y") ? nameListKind : nameExpressionKind;
+        row.kind = (type.objectType == viewsAsTables && !importWizard) || type.named == QLatin1String("Y")
+                       ? nameListKind
+                       : nameExpressionKind;
         m_filters.selected.append(row);
         auto *item = new QTreeWidgetItem({row.objectType, row.kind, row.expression, row.named});
         item->setFlags(item->flags() | Qt::ItemIsEditable);
@@ -286,6 +289,11 @@ void TMetaFilterPage::rFilterExprButtonClick()
     const int row = focusedRow();
     if (row < 0)
         return;
+    if (m_context) {
+        const MetaFilterContext ctx = m_context();
+        if (ctx.importWizard && ctx.linkSuffix.trimmed().isEmpty())
+            return; // an import reads its names from the source database only
+    }
     if (m_filters.selected.at(row).kind == nameListKind) {
         pickNames(row);
         return;

@@ -28,6 +28,9 @@ struct MetaFilterContext {
     db::SessionPtr session;
     FilterMode mode = FilterMode::Schema;
     QString linkSuffix = QStringLiteral(" "); // LinkSuffix of the network link field
+    // The import wizard: VIEWS_AS_TABLES is a type like the others, and without a link the
+    // expression's button does nothing.
+    bool importWizard = false;
 };
 
 // The background of the available types filterable by name, and of the legend.
@@ -75,8 +78,9 @@ public:
     QPushButton *bRemFilter() const { return m_remove; }
     QLabel *legend() const { return m_legend; }
 
-    // The kinds a filter may have: a name list only for types filterable by name.
-    static QStringList kindsFor(const MetadataFilterRow &row);
+    // The kinds a filter may have: a name list only for types filterable by name (and, in the export
+    // wizard, VIEWS_AS_TABLES).
+    static QStringList kindsFor(const MetadataFilterRow &row, bool importWizard = false);
 
 private:
     void showAvailable();

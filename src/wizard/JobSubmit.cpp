@@ -1,5 +1,5 @@
-// Submitting the export job.
-#include "export/ExportSubmit.h"
+// Submitting a job the wizards built.
+#include "wizard/JobSubmit.h"
 
 #include "connect/JobCatalog.h"
 #include "db/DbError.h"
@@ -13,17 +13,17 @@
 #include <QFile>
 #include <QSaveFile>
 
-namespace exportwiz {
+namespace wizard {
 
 namespace {
 
 // The creation block and the definition block as sent, the password masked.
-void writeTraceFile(const QString &path, const ExportScript &script)
+void writeTraceFile(const QString &path, const JobBlocks &blocks)
 {
     QFile::remove(path);
     QSaveFile file(path);
-    const QByteArray text = (script.create.join(QLatin1Char('\n')) + QStringLiteral("\n\n")
-                             + script.defineShown.join(QLatin1Char('\n')) + QLatin1Char('\n'))
+    const QByteArray text = (blocks.create.join(QLatin1Char('\n')) + QStringLiteral("\n\n")
+                             + blocks.defineShown.join(QLatin1Char('\n')) + QLatin1Char('\n'))
                                 .toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         throw std::runtime_error(
@@ -43,8 +43,8 @@ QString createFailedMessage(const QString &userUpper, const QString &errorText)
         .arg(userUpper, errorText);
 }
 
-SubmitOutcome SubmitJob(const db::SessionPtr &session, const ExportScript &script, const QString &jobName,
-                        ui::Shell *shell, const QString &tracePath)
+SubmitOutcome SubmitJob(const db::SessionPtr &session, const JobBlocks &script, const QString &jobName,
+                        const SubmitWording &wording, ui::Shell *shell, const QString &tracePath)
 {
     SubmitOutcome outcome;
     const QString user = session->userName().toUpper();
@@ -95,15 +95,16 @@ SubmitOutcome SubmitJob(const db::SessionPtr &session, const ExportScript &scrip
         }
         if (text.contains(QLatin1String("ORA-31627"))) {
             outcome.ok = true;
-            ui::interaction().message(ui::MessageIcon::Information,
-                                      QStringLiteral("The export job has been started with the following warnings:\n")
-                                          + explained);
+            ui::interaction().message(
+                ui::MessageIcon::Information,
+                QStringLiteral("The %1 job has been started with the following warnings:\n").arg(wording.operation)
+                    + explained);
         } else {
             ui::interaction().message(ui::MessageIcon::Error, explained);
         }
     }
     if (outcome.ok && shell)
-        shell->requestRefresh(true);
+        shell->requestRefresh(wording.fullRefresh);
     monitor::DetachJob(session, outcome.handle);
     if (!tracePath.isEmpty()) {
         // The job has been handled whatever happens to its trace; a failure to write it is told
@@ -117,4 +118,4 @@ SubmitOutcome SubmitJob(const db::SessionPtr &session, const ExportScript &scrip
     return outcome;
 }
 
-} // namespace exportwiz
+} // namespace wizard

@@ -1,0 +1,45 @@
+// Submitting a job a wizard built: the existence check, the creation block, the definition block
+// with its binds, the explanation of a failure, the detach, the tree refresh and the trace file.
+// Messages go through the interaction seam.
+#pragma once
+
+#include "db/Session.h"
+
+#include <QMap>
+#include <QStringList>
+
+namespace ui {
+class Shell;
+}
+
+namespace wizard {
+
+// The blocks a submission sends.
+struct JobBlocks {
+    QStringList create;           // returns the handle through :outHandle
+    QStringList define;           // takes :handle and the list binds
+    QStringList defineShown;      // define with secrets masked: what the trace file holds
+    QMap<QString, QString> binds; // bind name to value, bound where the block uses the name
+};
+
+// What differs between the wizards: the word in the warnings message ("export", "import") and
+// whether the tree is refreshed in full (directories too) after a success.
+struct SubmitWording {
+    QString operation;
+    bool fullRefresh = true;
+};
+
+struct SubmitOutcome {
+    bool ok = false;    // the job was defined and started (also with warnings)
+    double handle = -1; // the handle the creation block returned; -1 when none was created
+};
+
+// Runs the submission steps for the job `jobName` (as typed) on the session. The shell, when given,
+// receives the refresh request after a success. The trace file is written when a path is set.
+SubmitOutcome SubmitJob(const db::SessionPtr &session, const JobBlocks &blocks, const QString &jobName,
+                        const SubmitWording &wording, ui::Shell *shell, const QString &tracePath);
+
+// The message shown when the creation block fails.
+QString createFailedMessage(const QString &userUpper, const QString &errorText);
+
+} // namespace wizard
