@@ -20,6 +20,9 @@ private Q_SLOTS:
     void nightlyScript();
     void summaryEndsWithTheScript();
     void json();
+    void importScripts_data();
+    void importScripts();
+    void importSummaryAndJson();
     void errors_data();
     void errors();
     void examplesRunOnThePracticeServer_data();
@@ -101,6 +104,140 @@ void tst_JobTool::json()
     QCOMPARE(o.value("script").toArray().last().toString(), QString("/"));
 }
 
+void tst_JobTool::importScripts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QStringList>("lines");
+    const auto addFile = [](const QString &file, const QString &type) {
+        return "  DBMS_DATAPUMP.ADD_FILE( handle => hd, filename => '" + file
+               + "', directory => 'DATA_PUMP_DIR', filetype => DBMS_DATAPUMP.KU$_FILE_TYPE_" + type + "  ); ";
+    };
+    const auto setParameter = [](const QString &name, const QString &value) {
+        return "  DBMS_DATAPUMP.SET_PARAMETER( handle => hd, name => '" + name + "', value => " + value + " );";
+    };
+    const QStringList tail = {"  DBMS_DATAPUMP.START_JOB(handle => hd);", "END;", "/"};
+    QTest::newRow("remaps")
+        << "import-remap.json"
+        << "11.2.0.4.0"
+        << QStringList{"  hd := DBMS_DATAPUMP.OPEN(operation => 'IMPORT',job_mode => 'SCHEMA',remote_link => "
+                       "NULL,job_name => 'HR_TO_TEST',version => 'COMPATIBLE');",
+                       addFile("hr.dmp", "DUMP_FILE"),
+                       addFile("hr_to_test.log", "LOG_FILE"),
+                       setParameter("SKIP_UNUSABLE_INDEXES", "0"),
+                       " DBMS_DATAPUMP.METADATA_REMAP ( handle => hd, name => 'REMAP_SCHEMA', old_value => 'HR', "
+                       "value => 'HR_TEST' ); ",
+                       " DBMS_DATAPUMP.METADATA_REMAP ( handle => hd, name => 'REMAP_TABLESPACE', old_value => "
+                       "'USERS', value => 'TEST_DATA' ); ",
+                       setParameter("TABLE_EXISTS_ACTION", "'REPLACE'"),
+                       "  DBMS_DATAPUMP.METADATA_TRANSFORM( handle => hd, name => 'SEGMENT_ATTRIBUTES', value => 0 );",
+                       "  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => 'SCHEMA_LIST', value => '''HR''' );"}
+               + tail;
+    QTest::newRow("network")
+        << "import-network.json"
+        << "12.1.0.2.0"
+        << QStringList{"  hd := DBMS_DATAPUMP.OPEN(operation => 'IMPORT',job_mode => 'TABLE',remote_link => "
+                       "'PROD.WORLD',job_name => 'EMP_FROM_PROD',version => 'COMPATIBLE');",
+                       addFile("emp_from_prod.log", "LOG_FILE"),
+                       setParameter("SKIP_UNUSABLE_INDEXES", "0"),
+                       setParameter("TABLE_EXISTS_ACTION", "'TRUNCATE'"),
+                       setParameter("FLASHBACK_SCN", "1234567"),
+                       setParameter("ESTIMATE", "'STATISTICS'"),
+                       "  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => 'SCHEMA_LIST', value => '''SCOTT''');",
+                       "  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => 'NAME_LIST', value => "
+                       "'''EMP'',''DEPT''' );",
+                       "  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => 'NAME_EXPR', value => 'not in "
+                       "(''EMP_NAME_IX'') ', object_path => 'INDEX');",
+                       "  DBMS_DATAPUMP.DATA_FILTER( handle => hd, name => 'SUBQUERY', value => 'WHERE deptno = 10', "
+                       "schema_name => 'SCOTT', table_name => 'EMP' );"}
+               + tail;
+    QTest::newRow("network on 10.1")
+        << "import-network.json"
+        << "10.1.0.5.0"
+        << QStringList{"  hd := DBMS_DATAPUMP.OPEN(operation => 'IMPORT',job_mode => 'TABLE',remote_link => "
+                       "'PROD.WORLD',job_name => 'EMP_FROM_PROD',version => 'COMPATIBLE');",
+                       addFile("emp_from_prod.log", "LOG_FILE"),
+                       setParameter("SKIP_UNUSABLE_INDEXES", "0"),
+                       setParameter("TABLE_EXISTS_ACTION", "'TRUNCATE'"),
+                       setParameter("FLASHBACK_SCN", "1234567"),
+                       setParameter("ESTIMATE", "'STATISTICS'"),
+                       "  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => 'SCHEMA_EXPR', value => 'IN "
+                       "(''SCOTT'')');",
+                       "  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => 'INCLUDE_NAME_EXPR', value => 'IN "
+                       "(''EMP'',''DEPT'')' );",
+                       "  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => 'INCLUDE_NAME_EXPR', value => 'not in "
+                       "(''EMP_NAME_IX'') ', object_type => 'INDEX');",
+                       "  DBMS_DATAPUMP.DATA_FILTER( handle => hd, name => 'SUBQUERY', value => 'WHERE deptno = 10', "
+                       "schema_name => 'SCOTT', table_name => 'EMP' );"}
+               + tail;
+    QTest::newRow("SQL file") << "import-sqlfile.json"
+                              << "11.1.0.7.0"
+                              << QStringList{"  hd := DBMS_DATAPUMP.OPEN(operation => 'SQL_FILE',job_mode => "
+                                             "'FULL',remote_link => NULL,job_name => 'FULL_DDL',version => "
+                                             "'COMPATIBLE' );",
+                                             addFile("full.dmp", "DUMP_FILE"), addFile("full_ddl.sql", "SQL_FILE"),
+                                             "  DBMS_DATAPUMP.METADATA_TRANSFORM( handle => hd, name => 'STORAGE', "
+                                             "value => 0 );"}
+                                     + tail;
+    QTest::newRow("transportable")
+        << "import-transportable.json"
+        << "10.2.0.5.0"
+        << QStringList{"  hd := DBMS_DATAPUMP.OPEN(operation => 'IMPORT',job_mode => 'TRANSPORTABLE',remote_link => "
+                       "NULL,job_name => 'ARCHIVE_TTS_IMP',version => 'COMPATIBLE');",
+                       addFile("archive_tts.dmp", "DUMP_FILE"), addFile("archive_tts_imp.log", "LOG_FILE"),
+                       setParameter("TABLESPACE_DATAFILE", "'/u01/app/oracle/oradata/ORCL/archive01.dbf'"),
+                       setParameter("TABLESPACE_DATAFILE", "'/u01/app/oracle/oradata/ORCL/archive02.dbf'")}
+               + tail;
+}
+
+void tst_JobTool::importScripts()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, version);
+    QFETCH(QStringList, lines);
+    const Result r = run({"script", example(file), "--user", "system", "--server-version", version, "--role"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, "DECLARE\n  hd  NUMBER;\nBEGIN\n" + lines.join('\n') + '\n');
+}
+
+void tst_JobTool::importSummaryAndJson()
+{
+    const QStringList args = {"script", example("import-remap.json"), "--user",
+                              "system", "--server-version",           "11.2.0.4.0"};
+    const Result script = run(args);
+    const Result summary = run(args + QStringList{"--summary"});
+    QCOMPARE(summary.code, 0);
+    QCOMPARE(summary.out, QString("Summary for Import Job SYSTEM.HR_TO_TEST\n\n\n"
+                                  "Schema List To Import: \n----------\nHR\n"
+                                  "Job Mode - SCHEMA\n"
+                                  "Version Of Objects To Import - COMPATIBLE\n"
+                                  "Default Directory - DATA_PUMP_DIR\n"
+                                  "Import Source - Dump Files Set\n"
+                                  "File Type - Dump File\n"
+                                  "Dump Files  - hr.dmp\n"
+                                  "Log File - hr_to_test.log\n"
+                                  "Content Type - ALL\n"
+                                  "Table Exists Action - REPLACE\n"
+                                  "\nRemapping Settings\n----------\n"
+                                  "REMAP_SCHEMA:HR->HR_TEST\nREMAP_TABLESPACE:USERS->TEST_DATA\n\n"
+                                  "\nMetadata Transform\n----------\nSEGMENT_ATTRIBUTES:No\n\n"
+                                  "\n\n"
+                                  "Import PL/SQL code to execute\n-----------------------------\n\n")
+                              + script.out);
+    const Result json =
+        run({"script", example("import-network.json"), "--user", "scott", "--server-version", "10.1.0.5.0", "--json"});
+    QCOMPARE(json.code, 0);
+    const QJsonObject o = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(o.keys(), (QStringList{"binds", "create", "define", "script", "summary"}));
+    QCOMPARE(o.value("binds").toObject(),
+             (QJsonObject{{"schemaList", "IN ('SCOTT')"}, {"tabList", "IN ('EMP','DEPT')"}}));
+    QCOMPARE(o.value("create").toArray().at(4).toString(), QString("  :outHandle := hd; "));
+    QCOMPARE(o.value("define").toArray().at(9).toString(),
+             QString("  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => 'SCHEMA_EXPR', value => :schemaList);"));
+    QCOMPARE(o.value("summary").toArray().first().toString(), QString("Summary for Import Job SCOTT.EMP_FROM_PROD"));
+}
+
 void tst_JobTool::errors_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -127,6 +264,14 @@ void tst_JobTool::errors_data()
     QTest::newRow("wrong type") << QStringList{"script", "job.json"} + v
                                 << QByteArray(R"({"kind":"export","format":1,"files":{"size":"big"}})") << 1
                                 << "tessaro-job: job.json: files.size: must be a whole number from 0 to 99999999999999";
+    QTest::newRow("import with a password")
+        << QStringList{"script", "job.json"} + v
+        << QByteArray(R"({"kind":"import","format":1,"content":{"password":"secret"}})") << 1
+        << "tessaro-job: job.json: content.password: is not kept in job files; it is asked for when needed";
+    QTest::newRow("import with an export key")
+        << QStringList{"script", "job.json"} + v
+        << QByteArray(R"({"kind":"import","format":1,"compression":{"mode":"ALL"}})") << 1
+        << "tessaro-job: job.json: compression: is not a known key";
 }
 
 void tst_JobTool::errors()
