@@ -27,6 +27,7 @@ private Q_SLOTS:
     void errors();
     void examplesRunOnThePracticeServer_data();
     void examplesRunOnThePracticeServer();
+    void importRunsOnThePracticeServer();
 
 private:
     struct Result {
@@ -48,6 +49,18 @@ private:
         QFile f(example(name));
         f.open(QIODevice::ReadOnly);
         return QJsonDocument::fromJson(f.readAll()).object();
+    }
+    // The client-side path of a file in DATA_PUMP_DIR of a practice database.
+    static QString hostFile(const db::SessionPtr &session, const QString &database, const QString &name)
+    {
+        const QString folder =
+            sandboxtest::rows(session, "select directory_path from all_directories where directory_name = "
+                                       "'DATA_PUMP_DIR'")
+                .value(0);
+        const bool windows = folder.contains('\\');
+        const QChar separator = windows ? '\\' : '/';
+        return sandbox::SandboxPaths::hostPath(
+            database, folder.endsWith(separator) ? folder + name : folder + separator + name, windows);
     }
     QTemporaryDir m_files;
 };
@@ -128,9 +141,9 @@ void tst_JobTool::importScripts_data()
                        " DBMS_DATAPUMP.METADATA_REMAP ( handle => hd, name => 'REMAP_SCHEMA', old_value => 'HR', "
                        "value => 'HR_TEST' ); ",
                        " DBMS_DATAPUMP.METADATA_REMAP ( handle => hd, name => 'REMAP_TABLESPACE', old_value => "
-                       "'USERS', value => 'TEST_DATA' ); ",
+                       "'USERS', value => 'APPDATA' ); ",
                        setParameter("TABLE_EXISTS_ACTION", "'REPLACE'"),
-                       "  DBMS_DATAPUMP.METADATA_TRANSFORM( handle => hd, name => 'SEGMENT_ATTRIBUTES', value => 0 );",
+                       "  DBMS_DATAPUMP.METADATA_TRANSFORM( handle => hd, name => 'STORAGE', value => 0 );",
                        "  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => 'SCHEMA_LIST', value => '''HR''' );"}
                + tail;
     QTest::newRow("network")
@@ -170,15 +183,16 @@ void tst_JobTool::importScripts_data()
                        "  DBMS_DATAPUMP.DATA_FILTER( handle => hd, name => 'SUBQUERY', value => 'WHERE deptno = 10', "
                        "schema_name => 'SCOTT', table_name => 'EMP' );"}
                + tail;
-    QTest::newRow("SQL file") << "import-sqlfile.json"
-                              << "11.1.0.7.0"
-                              << QStringList{"  hd := DBMS_DATAPUMP.OPEN(operation => 'SQL_FILE',job_mode => "
-                                             "'FULL',remote_link => NULL,job_name => 'FULL_DDL',version => "
-                                             "'COMPATIBLE' );",
-                                             addFile("full.dmp", "DUMP_FILE"), addFile("full_ddl.sql", "SQL_FILE"),
-                                             "  DBMS_DATAPUMP.METADATA_TRANSFORM( handle => hd, name => 'STORAGE', "
-                                             "value => 0 );"}
-                                     + tail;
+    QTest::newRow("SQL file")
+        << "import-sqlfile.json"
+        << "11.1.0.7.0"
+        << QStringList{"  hd := DBMS_DATAPUMP.OPEN(operation => 'SQL_FILE',job_mode => "
+                       "'FULL',remote_link => NULL,job_name => 'FULL_DDL',version => "
+                       "'COMPATIBLE' );",
+                       addFile("full.dmp", "DUMP_FILE"), addFile("full_ddl.sql", "SQL_FILE"),
+                       "  DBMS_DATAPUMP.METADATA_TRANSFORM( handle => hd, name => 'SEGMENT_ATTRIBUTES', "
+                       "value => 0 );"}
+               + tail;
     QTest::newRow("transportable")
         << "import-transportable.json"
         << "10.2.0.5.0"
@@ -220,8 +234,8 @@ void tst_JobTool::importSummaryAndJson()
                                   "Content Type - ALL\n"
                                   "Table Exists Action - REPLACE\n"
                                   "\nRemapping Settings\n----------\n"
-                                  "REMAP_SCHEMA:HR->HR_TEST\nREMAP_TABLESPACE:USERS->TEST_DATA\n\n"
-                                  "\nMetadata Transform\n----------\nSEGMENT_ATTRIBUTES:No\n\n"
+                                  "REMAP_SCHEMA:HR->HR_TEST\nREMAP_TABLESPACE:USERS->APPDATA\n\n"
+                                  "\nMetadata Transform\n----------\nSTORAGE:No\n\n"
                                   "\n\n"
                                   "Import PL/SQL code to execute\n-----------------------------\n\n")
                               + script.out);
@@ -321,15 +335,7 @@ void tst_JobTool::examplesRunOnThePracticeServer()
     QCOMPARE(sandboxtest::rows(system, "select state from dba_datapump_jobs where job_name = :j", "j=" + jobName),
              QStringList());
     // The log and the dump files are in the directory's folder on the server.
-    const QString folder =
-        sandboxtest::rows(system, "select directory_path from all_directories where directory_name = 'DATA_PUMP_DIR'")
-            .value(0);
-    const bool windows = folder.contains('\\');
-    const auto hostFile = [&](const QString &name) {
-        const QChar separator = windows ? '\\' : '/';
-        return sandbox::SandboxPaths::hostPath(
-            database, folder.endsWith(separator) ? folder + name : folder + separator + name, windows);
-    };
+    const auto hostFile = [&](const QString &name) { return tst_JobTool::hostFile(system, database, name); };
     const QJsonObject files = exampleJob(file).value("files").toObject();
     QFile dump(hostFile(files.value("names").toString()));
     QVERIFY2(dump.exists(), qPrintable(dump.fileName()));
@@ -341,6 +347,47 @@ void tst_JobTool::examplesRunOnThePracticeServer()
         QVERIFY2(text.contains("successfully completed"), text.constData());
         log.remove();
     }
+}
+
+void tst_JobTool::importRunsOnThePracticeServer()
+{
+    const QString database = "SANDBOX-11.2";
+    const db::SessionPtr system = sandboxtest::logon("system", "manager", database);
+    sandbox::DataPumpJobs::setJobSeconds(database, 0);
+    const QString version = system->serverVersion();
+    const auto runExample = [&](const QString &file) {
+        const Result r = run({"script", example(file), "--user", "system", "--server-version", version, "--role"});
+        QCOMPARE(r.code, 0);
+        const auto units = tools::SqlPlusSplitter::split(r.out);
+        QCOMPARE(int(units.size()), 1);
+        db::PlSqlBlock(system, units.front().text).execute();
+    };
+    // The NIGHTLY export writes hr.dmp; the import loads its HR into HR_TEST and from USERS into APPDATA.
+    runExample("export-nightly.json");
+    runExample("import-remap.json");
+    if (QTest::currentTestFailed())
+        return;
+    const QString tablesOf = "select table_name from all_tables where owner = :o order by 1";
+    const QStringList tables = sandboxtest::rows(system, tablesOf, "o=HR");
+    QVERIFY(!tables.isEmpty());
+    QCOMPARE(sandboxtest::rows(system, tablesOf, "o=HR_TEST"), tables);
+    for (const QString &table : tables) {
+        QStringList source = sandboxtest::rows(system, "select * from HR." + table);
+        QStringList copy = sandboxtest::rows(system, "select * from HR_TEST." + table);
+        source.sort();
+        copy.sort();
+        QCOMPARE(copy, source);
+    }
+    const QString tablespacesOf = "select distinct tablespace_name from all_tables where owner = :o";
+    QCOMPARE(sandboxtest::rows(system, tablespacesOf, "o=HR"), QStringList{"USERS"});
+    QCOMPARE(sandboxtest::rows(system, tablespacesOf, "o=HR_TEST"), QStringList{"APPDATA"});
+    QFile log(hostFile(system, database, "hr_to_test.log"));
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+    const QByteArray text = log.readAll();
+    QVERIFY2(text.contains("successfully completed"), text.constData());
+    log.close();
+    log.remove();
+    QVERIFY(QFile::remove(hostFile(system, database, "hr.dmp")));
 }
 
 QTEST_MAIN(tst_JobTool)
