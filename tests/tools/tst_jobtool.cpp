@@ -28,6 +28,7 @@ private Q_SLOTS:
     void examplesRunOnThePracticeServer_data();
     void examplesRunOnThePracticeServer();
     void importRunsOnThePracticeServer();
+    void importSqlFileOnThePracticeServer();
 
 private:
     struct Result {
@@ -189,7 +190,7 @@ void tst_JobTool::importScripts_data()
         << QStringList{"  hd := DBMS_DATAPUMP.OPEN(operation => 'SQL_FILE',job_mode => "
                        "'FULL',remote_link => NULL,job_name => 'FULL_DDL',version => "
                        "'COMPATIBLE' );",
-                       addFile("full.dmp", "DUMP_FILE"), addFile("full_ddl.sql", "SQL_FILE"),
+                       addFile("full_weekly.dmp", "DUMP_FILE"), addFile("full_ddl.sql", "SQL_FILE"),
                        "  DBMS_DATAPUMP.METADATA_TRANSFORM( handle => hd, name => 'SEGMENT_ATTRIBUTES', "
                        "value => 0 );"}
                + tail;
@@ -388,6 +389,52 @@ void tst_JobTool::importRunsOnThePracticeServer()
     log.close();
     log.remove();
     QVERIFY(QFile::remove(hostFile(system, database, "hr.dmp")));
+}
+
+void tst_JobTool::importSqlFileOnThePracticeServer()
+{
+    const QString database = "SANDBOX-11.2";
+    const db::SessionPtr system = sandboxtest::logon("system", "manager", database);
+    sandbox::DataPumpJobs::setJobSeconds(database, 0);
+    const QString version = system->serverVersion();
+    const auto runExample = [&](const QString &file) {
+        const Result r = run({"script", example(file), "--user", "system", "--server-version", version, "--role"});
+        QCOMPARE(r.code, 0);
+        const auto units = tools::SqlPlusSplitter::split(r.out);
+        QCOMPARE(int(units.size()), 1);
+        db::PlSqlBlock(system, units.front().text).execute();
+    };
+    // The FULL_WEEKLY export writes full_weekly.dmp; the SQL_FILE job writes its DDL and creates nothing.
+    runExample("export-full.json");
+    const QString objects = "select owner || '.' || object_name || ' ' || object_type from all_objects order by 1";
+    const QStringList before = sandboxtest::rows(system, objects);
+    runExample("import-sqlfile.json");
+    if (QTest::currentTestFailed())
+        return;
+    QFile sql(hostFile(system, database, "full_ddl.sql"));
+    QVERIFY2(sql.open(QIODevice::ReadOnly), qPrintable(sql.fileName()));
+    const QString text = QString::fromUtf8(sql.readAll());
+    // The tables' DDL comes without segment attributes (no tablespace, no storage).
+    QVERIFY2(text.contains("-- new object type path: DATABASE_EXPORT/SCHEMA/TABLE/TABLE\n"
+                           "CREATE TABLE \"HR\".\"DEPARTMENTS\" \n"
+                           "   (\t\"DEPARTMENT_ID\" NUMBER(4,0) NOT NULL, \n"
+                           "\t\"DEPARTMENT_NAME\" VARCHAR2(30 BYTE) NOT NULL, \n"
+                           "\t\"MANAGER_ID\" NUMBER(6,0), \n"
+                           "\t\"LOCATION_ID\" NUMBER(4,0)\n"
+                           "   ) SEGMENT CREATION IMMEDIATE ;\n"),
+             qPrintable(text));
+    int tableStatements = 0;
+    for (const QString &statement : text.split("-- new object type path: "))
+        if (statement.startsWith("DATABASE_EXPORT/SCHEMA/TABLE/TABLE\n")) {
+            ++tableStatements;
+            QVERIFY2(!statement.contains("TABLESPACE") && !statement.contains("STORAGE"), qPrintable(statement));
+        }
+    QVERIFY(tableStatements > 1);
+    sql.close();
+    sql.remove();
+    QCOMPARE(sandboxtest::rows(system, objects), before);
+    QVERIFY(QFile::remove(hostFile(system, database, "full_weekly.dmp")));
+    QVERIFY(QFile::remove(hostFile(system, database, "full_weekly.log")));
 }
 
 QTEST_MAIN(tst_JobTool)
