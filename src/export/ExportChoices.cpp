@@ -1,6 +1,8 @@
 // The export choices' fixed lists and their JSON form.
 #include "export/ExportChoices.h"
 
+#include "wizard/ChoicesJson.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,168 +21,11 @@ const QStringList &modeWords()
     return words;
 }
 
-const QString timeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
-
 // Largest whole number a JSON number carries exactly.
 constexpr double exactLimit = 9007199254740992.0;
 
-// Reads one JSON object, refusing keys it was not asked for. Errors name the key's path.
-class ObjectReader {
-public:
-    ObjectReader(const QJsonObject &object, QString path) : m_object(object), m_path(std::move(path)) {}
-
-    // Refuses every key that no read asked for.
-    void finish() const
-    {
-        for (auto it = m_object.begin(); it != m_object.end(); ++it)
-            if (!m_known.contains(it.key()))
-                fail(it.key(), QStringLiteral("is not a known key"));
-    }
-
-    bool has(const QString &key)
-    {
-        m_known.insert(key);
-        return m_object.contains(key);
-    }
-
-    [[noreturn]] void fail(const QString &key, const QString &problem) const
-    {
-        throw ChoicesError(QStringLiteral("%1: %2").arg(pathOf(key), problem));
-    }
-    QString pathOf(const QString &key) const { return m_path.isEmpty() ? key : m_path + QLatin1Char('.') + key; }
-
-    void text(const QString &key, QString &out)
-    {
-        if (!has(key))
-            return;
-        const QJsonValue v = m_object.value(key);
-        if (!v.isString())
-            fail(key, QStringLiteral("must be a string"));
-        out = v.toString();
-    }
-    // A text that must be one of the list's values (or empty when that is allowed).
-    void choice(const QString &key, QString &out, const QStringList &values, bool emptyAllowed = false)
-    {
-        QString v = out;
-        text(key, v);
-        if (!values.contains(v) && !(emptyAllowed && v.isEmpty()))
-            fail(key, QStringLiteral("must be one of %1").arg(quotedList(values, emptyAllowed)));
-        out = v;
-    }
-    void flag(const QString &key, bool &out)
-    {
-        if (!has(key))
-            return;
-        const QJsonValue v = m_object.value(key);
-        if (!v.isBool())
-            fail(key, QStringLiteral("must be true or false"));
-        out = v.toBool();
-    }
-    // A whole number from low to high.
-    void number(const QString &key, qint64 &out, qint64 low, qint64 high)
-    {
-        if (!has(key))
-            return;
-        const QJsonValue v = m_object.value(key);
-        const double d = v.toDouble();
-        if (!v.isDouble() || std::floor(d) != d || d < double(low) || d > double(high))
-            fail(key, QStringLiteral("must be a whole number from %1 to %2").arg(low).arg(high));
-        out = qint64(d);
-    }
-    void number(const QString &key, int &out, int low, int high)
-    {
-        qint64 v = out;
-        number(key, v, low, high);
-        out = int(v);
-    }
-    void list(const QString &key, QStringList &out)
-    {
-        if (!has(key))
-            return;
-        const QJsonValue v = m_object.value(key);
-        if (!v.isArray())
-            fail(key, QStringLiteral("must be a list of strings"));
-        QStringList items;
-        for (const QJsonValue &item : v.toArray()) {
-            if (!item.isString())
-                fail(key, QStringLiteral("must be a list of strings"));
-            items << item.toString();
-        }
-        out = items;
-    }
-    // The object under the key, for a nested reader; an empty object when the key is missing.
-    QJsonObject object(const QString &key)
-    {
-        if (!has(key))
-            return {};
-        const QJsonValue v = m_object.value(key);
-        if (!v.isObject())
-            fail(key, QStringLiteral("must be an object"));
-        return v.toObject();
-    }
-    QJsonArray array(const QString &key)
-    {
-        if (!has(key))
-            return {};
-        const QJsonValue v = m_object.value(key);
-        if (!v.isArray())
-            fail(key, QStringLiteral("must be a list of objects"));
-        return v.toArray();
-    }
-
-private:
-    static QString quotedList(const QStringList &values, bool emptyAllowed)
-    {
-        QStringList quoted;
-        for (const QString &v : values)
-            quoted << QLatin1Char('"') + v + QLatin1Char('"');
-        if (emptyAllowed)
-            quoted << QStringLiteral("\"\"");
-        return quoted.join(QStringLiteral(", "));
-    }
-
-    QJsonObject m_object;
-    QString m_path;
-    QSet<QString> m_known;
-};
-
-// Runs `read` on the nested object under `key` and checks its keys.
-template <typename F> void nested(ObjectReader &parent, const QString &key, F read)
-{
-    ObjectReader child(parent.object(key), parent.pathOf(key));
-    read(child);
-    child.finish();
-}
-
-// The objects of a list under `key`, each read by `read` into a new T.
-template <typename T, typename F> QList<T> rowsOf(ObjectReader &parent, const QString &key, F read)
-{
-    QList<T> rows;
-    const QJsonArray array = parent.array(key);
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const QString path = QStringLiteral("%1[%2]").arg(parent.pathOf(key)).arg(i);
-        if (!array.at(i).isObject())
-            throw ChoicesError(path + QStringLiteral(": must be an object"));
-        ObjectReader row(array.at(i).toObject(), path);
-        T value;
-        read(row, value);
-        row.finish();
-        rows << value;
-    }
-    return rows;
-}
-
-void readSelection(ObjectReader &r, SelectionList &list)
-{
-    r.list(QStringLiteral("available"), list.available);
-    r.list(QStringLiteral("selected"), list.selected);
-}
-
-QJsonObject selectionJson(const SelectionList &list)
-{
-    return {{QStringLiteral("available"), QJsonArray::fromStringList(list.available)},
-            {QStringLiteral("selected"), QJsonArray::fromStringList(list.selected)}};
-}
+using wizard::nested;
+using wizard::ObjectReader;
 
 // An SCN as JSON: a number while it is exact as one, digits in a string beyond.
 QJsonValue scnJson(const QString &scn)
@@ -285,26 +130,6 @@ const QStringList &flashbackKinds()
 
 QByteArray toJson(const ExportChoices &c)
 {
-    QJsonArray metaAvailable;
-    for (const wizard::MetadataTypeRow &row : c.metadataFilters.available)
-        metaAvailable.append(QJsonObject{{QStringLiteral("objectType"), row.objectType},
-                                         {QStringLiteral("comment"), row.comment},
-                                         {QStringLiteral("named"), row.named}});
-    QJsonArray metaSelected;
-    for (const wizard::MetadataFilterRow &row : c.metadataFilters.selected)
-        metaSelected.append(QJsonObject{{QStringLiteral("objectType"), row.objectType},
-                                        {QStringLiteral("kind"), row.kind},
-                                        {QStringLiteral("expression"), row.expression},
-                                        {QStringLiteral("named"), row.named}});
-    QJsonArray dataSelected;
-    for (const wizard::DataFilterRow &row : c.dataFilters.selected)
-        dataSelected.append(QJsonObject{{QStringLiteral("name"), row.name},
-                                        {QStringLiteral("includeRows"), row.includeRows},
-                                        {QStringLiteral("partitions"), row.partitions},
-                                        {QStringLiteral("samplePercent"), row.samplePercent},
-                                        {QStringLiteral("subquery"), row.subquery},
-                                        {QStringLiteral("schema"), row.schema},
-                                        {QStringLiteral("table"), row.table}});
     const wizard::FileChoices &f = c.files;
     const QJsonObject root{
         {QStringLiteral("kind"), QStringLiteral("export")},
@@ -314,10 +139,11 @@ QByteArray toJson(const ExportChoices &c)
         {QStringLiteral("objectVersion"), c.objectVersion},
         {QStringLiteral("degree"), c.degree},
         {QStringLiteral("recreateSchemas"), c.recreateSchemas},
-        {QStringLiteral("flashback"), QJsonObject{{QStringLiteral("enabled"), c.flashback},
-                                                  {QStringLiteral("kind"), c.flashbackKind},
-                                                  {QStringLiteral("scn"), scnJson(c.flashbackScn)},
-                                                  {QStringLiteral("time"), c.flashbackTime.toString(timeFormat)}}},
+        {QStringLiteral("flashback"),
+         QJsonObject{{QStringLiteral("enabled"), c.flashback},
+                     {QStringLiteral("kind"), c.flashbackKind},
+                     {QStringLiteral("scn"), scnJson(c.flashbackScn)},
+                     {QStringLiteral("time"), c.flashbackTime.toString(wizard::jsonTimeFormat)}}},
         {QStringLiteral("files"), QJsonObject{{QStringLiteral("directory"), f.directory},
                                               {QStringLiteral("fileType"), f.fileType},
                                               {QStringLiteral("names"), f.fileNames},
@@ -338,63 +164,32 @@ QByteArray toJson(const ExportChoices &c)
                                                    {QStringLiteral("mode"), c.encryptMode}}},
         {QStringLiteral("estimate"),
          QJsonObject{{QStringLiteral("only"), c.estimateOnly}, {QStringLiteral("type"), c.estimateType}}},
-        {QStringLiteral("schemas"), selectionJson(c.schemas)},
+        {QStringLiteral("schemas"), wizard::selectionJson(c.schemas)},
         {QStringLiteral("tables"),
          [&] {
-             QJsonObject o = selectionJson(c.tables);
+             QJsonObject o = wizard::selectionJson(c.tables);
              o.insert(QStringLiteral("schema"), c.tableSchema);
              return o;
          }()},
-        {QStringLiteral("tablespaces"), selectionJson(c.tablespaces)},
+        {QStringLiteral("tablespaces"), wizard::selectionJson(c.tablespaces)},
         {QStringLiteral("transportable"),
          [&] {
-             QJsonObject o = selectionJson(c.transportable);
+             QJsonObject o = wizard::selectionJson(c.transportable);
              o.insert(QStringLiteral("dependencyCheck"), c.transportCheck);
              return o;
          }()},
-        {QStringLiteral("metadataFilters"), QJsonObject{{QStringLiteral("mode"), c.metadataFilters.mode},
-                                                        {QStringLiteral("available"), metaAvailable},
-                                                        {QStringLiteral("selected"), metaSelected}}},
-        {QStringLiteral("dataFilters"),
-         QJsonObject{{QStringLiteral("available"), QJsonArray::fromStringList(c.dataFilters.available)},
-                     {QStringLiteral("selected"), dataSelected},
-                     {QStringLiteral("schemaChoices"), QJsonArray::fromStringList(c.dataFilters.schemaChoices)},
-                     {QStringLiteral("tableChoices"), QJsonArray::fromStringList(c.dataFilters.tableChoices)}}},
+        {QStringLiteral("metadataFilters"), wizard::metadataFiltersJson(c.metadataFilters)},
+        {QStringLiteral("dataFilters"), wizard::dataFiltersJson(c.dataFilters)},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-ExportChoices fromJson(const QByteArray &json)
-{
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw ChoicesError(
-            QStringLiteral("Not a JSON document: %1 at offset %2").arg(error.errorString()).arg(error.offset));
-    if (!doc.isObject())
-        throw ChoicesError(QStringLiteral("Not a JSON object."));
-    const QJsonObject object = doc.object();
-    ObjectReader r(object, QString());
+namespace {
 
-    QString kind;
-    if (!r.has(QStringLiteral("kind")))
-        r.fail(QStringLiteral("kind"), QStringLiteral("is missing (\"export\" expected)"));
-    r.text(QStringLiteral("kind"), kind);
-    if (kind != QLatin1String("export"))
-        r.fail(QStringLiteral("kind"), QStringLiteral("is \"%1\"; this is not an export job").arg(kind));
-    if (!r.has(QStringLiteral("format")))
-        r.fail(QStringLiteral("format"), QStringLiteral("is missing"));
-    qint64 format = 0;
-    const QJsonValue formatValue = object.value(QStringLiteral("format"));
-    if (formatValue.isDouble() && formatValue.toDouble() > choicesFormat
-        && std::floor(formatValue.toDouble()) == formatValue.toDouble())
-        r.fail(
-            QStringLiteral("format"),
-            QStringLiteral("is %1: the file was written by a newer version of Tessaro, which this version (format %2) "
-                           "cannot read")
-                .arg(formatValue.toDouble())
-                .arg(choicesFormat));
-    r.number(QStringLiteral("format"), format, 1, choicesFormat);
+ExportChoices readChoices(const QByteArray &json)
+{
+    ObjectReader r(wizard::parseDocument(json), QString());
+    wizard::readHeader(r, QStringLiteral("export"), choicesFormat);
 
     ExportChoices c;
     QString mode = JobModeWord(c.mode);
@@ -407,15 +202,8 @@ ExportChoices fromJson(const QByteArray &json)
     nested(r, QStringLiteral("flashback"), [&](ObjectReader &o) {
         o.flag(QStringLiteral("enabled"), c.flashback);
         o.choice(QStringLiteral("kind"), c.flashbackKind, flashbackKinds());
-        readScn(o, r.object(QStringLiteral("flashback")), c.flashbackScn);
-        QString time;
-        o.text(QStringLiteral("time"), time);
-        if (!time.isEmpty()) {
-            const QDateTime t = QDateTime::fromString(time, timeFormat);
-            if (!t.isValid())
-                o.fail(QStringLiteral("time"), QStringLiteral("must be a local date and time as YYYY-MM-DDTHH:MM:SS"));
-            c.flashbackTime = t;
-        }
+        readScn(o, o.json(), c.flashbackScn);
+        o.time(QStringLiteral("time"), c.flashbackTime);
     });
     nested(r, QStringLiteral("files"), [&](ObjectReader &o) {
         wizard::FileChoices &f = c.files;
@@ -433,11 +221,7 @@ ExportChoices fromJson(const QByteArray &json)
         o.choice(QStringLiteral("algorithm"), c.compressionAlgorithm, compressionAlgorithms());
     });
     nested(r, QStringLiteral("content"), [&](ObjectReader &o) {
-        o.list(QStringLiteral("choices"), c.contentChoices);
-        for (const QString &choice : c.contentChoices)
-            if (!contentTypes().contains(choice))
-                o.fail(QStringLiteral("choices"),
-                       QStringLiteral("holds \"%1\", which is not a content type").arg(choice));
+        o.listOf(QStringLiteral("choices"), c.contentChoices, contentTypes(), QStringLiteral("a content type"));
         o.choice(QStringLiteral("type"), c.content, contentTypes(), true);
         o.flag(QStringLiteral("xmlAsClob"), c.xmlAsClob);
     });
@@ -453,53 +237,32 @@ ExportChoices fromJson(const QByteArray &json)
         o.flag(QStringLiteral("only"), c.estimateOnly);
         o.choice(QStringLiteral("type"), c.estimateType, estimateTypes());
     });
-    nested(r, QStringLiteral("schemas"), [&](ObjectReader &o) { readSelection(o, c.schemas); });
+    nested(r, QStringLiteral("schemas"), [&](ObjectReader &o) { wizard::readSelection(o, c.schemas); });
     nested(r, QStringLiteral("tables"), [&](ObjectReader &o) {
-        readSelection(o, c.tables);
+        wizard::readSelection(o, c.tables);
         o.text(QStringLiteral("schema"), c.tableSchema);
     });
-    nested(r, QStringLiteral("tablespaces"), [&](ObjectReader &o) { readSelection(o, c.tablespaces); });
+    nested(r, QStringLiteral("tablespaces"), [&](ObjectReader &o) { wizard::readSelection(o, c.tablespaces); });
     nested(r, QStringLiteral("transportable"), [&](ObjectReader &o) {
-        readSelection(o, c.transportable);
+        wizard::readSelection(o, c.transportable);
         o.flag(QStringLiteral("dependencyCheck"), c.transportCheck);
     });
-    nested(r, QStringLiteral("metadataFilters"), [&](ObjectReader &o) {
-        o.choice(QStringLiteral("mode"), c.metadataFilters.mode, wizard::metadataFilterModes());
-        c.metadataFilters.available =
-            rowsOf<wizard::MetadataTypeRow>(o, QStringLiteral("available"), [](ObjectReader &row, auto &v) {
-                row.text(QStringLiteral("objectType"), v.objectType);
-                row.text(QStringLiteral("comment"), v.comment);
-                row.text(QStringLiteral("named"), v.named);
-            });
-        c.metadataFilters.selected =
-            rowsOf<wizard::MetadataFilterRow>(o, QStringLiteral("selected"), [](ObjectReader &row, auto &v) {
-                row.text(QStringLiteral("objectType"), v.objectType);
-                row.choice(QStringLiteral("kind"), v.kind, wizard::metadataFilterKinds());
-                row.text(QStringLiteral("expression"), v.expression);
-                row.text(QStringLiteral("named"), v.named);
-            });
-    });
-    nested(r, QStringLiteral("dataFilters"), [&](ObjectReader &o) {
-        o.list(QStringLiteral("available"), c.dataFilters.available);
-        for (const QString &name : c.dataFilters.available)
-            if (!wizard::dataFilterNames().contains(name))
-                o.fail(QStringLiteral("available"),
-                       QStringLiteral("holds \"%1\", which is not a data filter").arg(name));
-        c.dataFilters.selected =
-            rowsOf<wizard::DataFilterRow>(o, QStringLiteral("selected"), [](ObjectReader &row, auto &v) {
-                row.choice(QStringLiteral("name"), v.name, wizard::dataFilterNames());
-                row.choice(QStringLiteral("includeRows"), v.includeRows, {QStringLiteral("Yes"), QStringLiteral("No")});
-                row.text(QStringLiteral("partitions"), v.partitions);
-                row.number(QStringLiteral("samplePercent"), v.samplePercent, 1, 100);
-                row.text(QStringLiteral("subquery"), v.subquery);
-                row.text(QStringLiteral("schema"), v.schema);
-                row.text(QStringLiteral("table"), v.table);
-            });
-        o.list(QStringLiteral("schemaChoices"), c.dataFilters.schemaChoices);
-        o.list(QStringLiteral("tableChoices"), c.dataFilters.tableChoices);
-    });
+    nested(r, QStringLiteral("metadataFilters"),
+           [&](ObjectReader &o) { wizard::readMetadataFilters(o, c.metadataFilters); });
+    nested(r, QStringLiteral("dataFilters"), [&](ObjectReader &o) { wizard::readDataFilters(o, c.dataFilters); });
     r.finish();
     return c;
+}
+
+} // namespace
+
+ExportChoices fromJson(const QByteArray &json)
+{
+    try {
+        return readChoices(json);
+    } catch (const wizard::JsonFieldError &e) {
+        throw ChoicesError(e.message());
+    }
 }
 
 } // namespace exportwiz
