@@ -10,6 +10,7 @@
 #include "connect/ProfileMenus.h"
 #include "connect/TPasswordDlg.h"
 #include "export/ExportCommands.h"
+#include "import/ImportCommands.h"
 #include "files/ObjectCommands.h"
 #include "monitor/MonitorCommands.h"
 #include "monitor/TfrmOraJob.h"
@@ -152,6 +153,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     auto *exports = new exportwiz::ExportCommands(*this, m_navigator, this);
     connect(action(ui::cmd::actNewExpJob), &QAction::triggered, this,
             [this, exports] { runCommand([exports] { exports->actNewExpJobExecute(); }); });
+    auto *imports = new importwiz::ImportCommands(*this, m_navigator, this);
+    connect(action(ui::cmd::actNewImpJob), &QAction::triggered, this,
+            [this, imports] { runCommand([imports] { imports->actNewImpJobExecute(); }); });
     m_connections->prepareDialog = [this](conn::TPasswordDlg &d) { m_profiles->prepare(d); };
     connect(action(ui::cmd::actConn), &QAction::triggered, this,
             [this] { runCommand([this] { m_connections->actConnExecute(); }); });

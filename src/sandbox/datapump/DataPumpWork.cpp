@@ -1002,6 +1002,10 @@ std::unique_ptr<ImportSource> Work::importSource(ImportApplier &applier, bool en
     job.privileged = m_order.privileged;
     job.schemaFilter = applier.schemaFilter();
     job.schemaWanted = [&applier](const QString &schema) { return applier.schemaWanted(schema); };
+    job.rowCondition = [this](const QString &owner, const QString &name) {
+        const Setting *subquery = datapump::dataFilter(m_order.settings, QStringLiteral("SUBQUERY"), owner, name);
+        return subquery ? subquery->text : QString();
+    };
     return std::make_unique<LinkSource>(m_query, std::move(job));
 }
 

@@ -181,7 +181,11 @@ QJsonObject LinkSource::tableRecord(const QString &owner, const QString &name, c
 // The table's rows in chunks; the last chunk goes even when empty.
 void LinkSource::tableRows(const QString &owner, const QString &name, int index, ImportSink &sink)
 {
-    std::unique_ptr<db::Cursor> c = m_query(QStringLiteral("SELECT * FROM ") + sqltext::qualified(owner, name) + at());
+    QString sql = QStringLiteral("SELECT * FROM ") + sqltext::qualified(owner, name) + at();
+    if (const QString condition = m_job.rowCondition ? m_job.rowCondition(owner, name) : QString();
+        !condition.isEmpty())
+        sql += QLatin1Char(' ') + condition;
+    std::unique_ptr<db::Cursor> c = m_query(sql);
     std::vector<std::vector<QVariant>> chunk;
     std::vector<QVariant> row;
     while (c->fetch(row)) {

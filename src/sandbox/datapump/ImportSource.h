@@ -58,6 +58,9 @@ public:
         bool privileged = false;
         bool schemaFilter = false;                         // the job filters schemas by name
         std::function<bool(const QString &)> schemaWanted; // whether a schema is imported
+        // The SUBQUERY data filter of a source table (owner, name), or empty: the rows read
+        // over the link are those it keeps, as the source database selects them.
+        std::function<QString(const QString &, const QString &)> rowCondition;
     };
     LinkSource(Work::Runner query, Job job);
     bool read(ImportSink &sink) override;

@@ -1,0 +1,34 @@
+// The main-window command that opens the import wizard on the session of the focused tree node and,
+// after a submitted job, opens its monitor.
+#pragma once
+
+#include <QObject>
+
+namespace ui {
+class Shell;
+}
+namespace nav {
+class Navigator;
+} // namespace nav
+
+namespace importwiz {
+
+class ImportCommands : public QObject {
+    Q_OBJECT
+public:
+    ImportCommands(ui::Shell &shell, nav::Navigator *navigator, QObject *parent = nullptr);
+
+    // Create New Import Job. The session comes from a focused session, job, job group or file node
+    // (a file also presets the directory and the dump file); a directory node, any other node, or
+    // none does nothing. After a submitted job the job monitor opens. Database errors propagate.
+    void actNewImpJobExecute();
+
+private:
+    ui::Shell &m_shell;
+    nav::Navigator *m_nav;
+};
+
+// The wizard's caption for a session: "Oracle Data Pump Import Wizard :: USER@DATABASE".
+QString importWizardCaption(const QString &user, const QString &database);
+
+} // namespace importwiz
