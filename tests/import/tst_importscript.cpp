@@ -115,6 +115,13 @@ void tst_ImportScript::openCall_data()
                           << head
                                  + "'IMPORT',job_mode => 'FULL',remote_link => NULL,job_name => 'FULL_IMP',version "
                                    "=> 'COMPATIBLE' );";
+    // A name typed as "null" is a name: only an absent value is written as the bare NULL.
+    c.jobName = "null";
+    c.files.networkLink = "Null";
+    QTest::newRow("job and link named null")
+        << c
+        << head + "'IMPORT',job_mode => 'FULL',remote_link => 'Null',job_name => 'NULL',version => 'COMPATIBLE' );";
+    c.files.networkLink.clear();
     c.jobName = "  ";
     c.objectVersion = "10.2.0";
     c.mode = ImportMode::Tablespace;

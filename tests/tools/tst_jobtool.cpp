@@ -63,6 +63,16 @@ private:
         return sandbox::SandboxPaths::hostPath(
             database, folder.endsWith(separator) ? folder + name : folder + separator + name, windows);
     }
+    // Runs the script tessaro-job prints for the example as SYSTEM, as SQL*Plus would: one block.
+    static void runExample(const db::SessionPtr &system, const QString &file)
+    {
+        const Result r =
+            run({"script", example(file), "--user", "system", "--server-version", system->serverVersion(), "--role"});
+        QCOMPARE(r.code, 0);
+        const auto units = tools::SqlPlusSplitter::split(r.out);
+        QCOMPARE(int(units.size()), 1);
+        db::PlSqlBlock(system, units.front().text).execute();
+    }
     QTemporaryDir m_files;
 };
 
@@ -355,17 +365,9 @@ void tst_JobTool::importRunsOnThePracticeServer()
     const QString database = "SANDBOX-11.2";
     const db::SessionPtr system = sandboxtest::logon("system", "manager", database);
     sandbox::DataPumpJobs::setJobSeconds(database, 0);
-    const QString version = system->serverVersion();
-    const auto runExample = [&](const QString &file) {
-        const Result r = run({"script", example(file), "--user", "system", "--server-version", version, "--role"});
-        QCOMPARE(r.code, 0);
-        const auto units = tools::SqlPlusSplitter::split(r.out);
-        QCOMPARE(int(units.size()), 1);
-        db::PlSqlBlock(system, units.front().text).execute();
-    };
     // The NIGHTLY export writes hr.dmp; the import loads its HR into HR_TEST and from USERS into APPDATA.
-    runExample("export-nightly.json");
-    runExample("import-remap.json");
+    runExample(system, "export-nightly.json");
+    runExample(system, "import-remap.json");
     if (QTest::currentTestFailed())
         return;
     const QString tablesOf = "select table_name from all_tables where owner = :o order by 1";
@@ -396,19 +398,11 @@ void tst_JobTool::importSqlFileOnThePracticeServer()
     const QString database = "SANDBOX-11.2";
     const db::SessionPtr system = sandboxtest::logon("system", "manager", database);
     sandbox::DataPumpJobs::setJobSeconds(database, 0);
-    const QString version = system->serverVersion();
-    const auto runExample = [&](const QString &file) {
-        const Result r = run({"script", example(file), "--user", "system", "--server-version", version, "--role"});
-        QCOMPARE(r.code, 0);
-        const auto units = tools::SqlPlusSplitter::split(r.out);
-        QCOMPARE(int(units.size()), 1);
-        db::PlSqlBlock(system, units.front().text).execute();
-    };
     // The FULL_WEEKLY export writes full_weekly.dmp; the SQL_FILE job writes its DDL and creates nothing.
-    runExample("export-full.json");
+    runExample(system, "export-full.json");
     const QString objects = "select owner || '.' || object_name || ' ' || object_type from all_objects order by 1";
     const QStringList before = sandboxtest::rows(system, objects);
-    runExample("import-sqlfile.json");
+    runExample(system, "import-sqlfile.json");
     if (QTest::currentTestFailed())
         return;
     QFile sql(hostFile(system, database, "full_ddl.sql"));
