@@ -328,6 +328,7 @@ void TfrmImpWizard::buildParametersPage()
     for (QWidget *editor : {static_cast<QWidget *>(m_transSetting), static_cast<QWidget *>(m_transVal),
                             static_cast<QWidget *>(m_transText), static_cast<QWidget *>(m_lobStorage)})
         m_transEditors->addWidget(editor);
+    m_transEditors->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // one line, whichever editor
     m_transObjType = editableCombo(QStringLiteral("cbTransObjType"), transforms);
     QPushButton *addTrans = plainButton(QStringLiteral(">>"), QStringLiteral("bAddTrans"), transforms);
     QPushButton *delTrans = plainButton(QStringLiteral("<<"), QStringLiteral("bDelTrans"), transforms);
