@@ -854,7 +854,18 @@ void SandboxConnection::callProcedure(const QString &name, const QStringList &ar
         if (!m_ctx.profile.java)
             throw ora::javaNotInstalled();
         JavaRuntime java(m_ctx, [this](const QString &sql, const db::BindList &binds) { runStatement(sql, binds); });
-        java.call(owner, rows[0][1].toString(), ordered);
+        // The call's statements are one unit, as a call is on the server: they all stay, or, when
+        // the call fails, none does. (One unit is also one write of the database file instead of
+        // one for each row a listing inserts.)
+        m_db->exec(QStringLiteral("SAVEPOINT java_call"));
+        try {
+            java.call(owner, rows[0][1].toString(), ordered);
+        } catch (...) {
+            m_db->exec(QStringLiteral("ROLLBACK TO java_call"));
+            m_db->exec(QStringLiteral("RELEASE java_call"));
+            throw;
+        }
+        m_db->exec(QStringLiteral("RELEASE java_call"));
     } catch (const db::DbError &e) {
         throw db::DbError(e.oraCode(), e.message() + frame);
     }
