@@ -9,6 +9,7 @@
 #include "sandbox/storage/Catalog.h"
 #include "sandbox/storage/SqliteDb.h"
 #include "sandbox/storage/SqliteStmt.h"
+#include "sandbox/storage/TableKeys.h"
 
 #include <QRegularExpression>
 
@@ -330,6 +331,11 @@ bool Work::ImportApplier::table(const QJsonObject &t)
     }
     indexes(t[QStringLiteral("indexes")].toArray(), n, n.tablespace);
     constraints(t[QStringLiteral("constraints")].toArray(), n);
+    // The keys hold before the rows come (a dump's rows do not repeat its keys).
+    const QString broken = TableKeys(m_db).enforce(n.owner, n.name);
+    if (!broken.isEmpty())
+        fail(2437, errors::line(39083, QStringLiteral("CONSTRAINT:") + quoted(broken),
+                                ora::primaryKeyNotValid(broken).message()));
     grants(t[QStringLiteral("grants")].toArray(), n);
     Catalog(m_db).bumpVersion();
     prepareRows(m_tables.back(), n, t[QStringLiteral("columns")].toArray());
@@ -466,6 +472,10 @@ void Work::ImportApplier::indexes(const QJsonArray &list, const Names &n, const 
                     {n.owner, index, text(i, "type"), n.owner, n.name, text(i, "uniqueness"),
                      m_settings.segmentAttributes ? m_settings.remapped("REMAP_TABLESPACE", text(i, "tablespace"))
                                                   : fallbackTablespace});
+        int position = 0;
+        for (const QJsonValue &c : i[QStringLiteral("columns")].toArray())
+            m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO ind_columns VALUES (?,?,?,?,?,?,'ASC')"),
+                        {n.owner, index, n.owner, n.name, c.toString(), ++position});
         cat.addObject(n.owner, index, QStringLiteral("INDEX"));
     }
 }
@@ -491,6 +501,10 @@ void Work::ImportApplier::constraints(const QJsonArray &list, const Names &n)
                      rOwner.isEmpty() ? QVariant() : QVariant(m_settings.remapped("REMAP_SCHEMA", rOwner)),
                      nullIfEmpty(text(c, "rName")),
                      text(c, "status").isEmpty() ? QStringLiteral("ENABLED") : text(c, "status")});
+        int position = 0;
+        for (const QJsonValue &column : c[QStringLiteral("columns")].toArray())
+            m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO cons_columns VALUES (?,?,?,?,?)"),
+                        {n.owner, constraint, n.name, column.toString(), ++position});
     }
 }
 
@@ -541,6 +555,7 @@ void Work::ImportApplier::prepareRows(Target &target, const Names &n, const QJso
     target.insert = m_db.prepare(insertSql);
     target.load = true;
     m_result.tables.push_back({n.owner, n.name, 0, 4096, insertSql});
+    m_result.tables.back().rowidMark = lastRowid(m_db, n.owner, n.name);
     target.result = int(m_result.tables.size() - 1);
 }
 
@@ -555,12 +570,24 @@ Work::ImportApplier::Target *Work::ImportApplier::loading(int table)
     return &m_tables[size_t(table)];
 }
 
-// A row the table refuses and SKIP_CONSTRAINT_ERRORS does not let pass: the table's load stops.
-void Work::ImportApplier::rowFailed(Target &target)
+// A row the table refuses. SKIP_CONSTRAINT_ERRORS leaves it out; otherwise the table's load
+// fails whole: the rows it took go again and the rest are not read. False when the load stops.
+bool Work::ImportApplier::rowRefused(Target &target, const SqliteError &e)
 {
-    const TableResult &tr = m_result.tables[size_t(target.result)];
-    fail(1, errors::line(31693, qualified(tr.owner, tr.name), errors::line(1)));
+    TableResult &tr = m_result.tables[size_t(target.result)];
+    const QString refused = refusedRowLine(m_db, e.message());
+    if (m_settings.skipConstraintErrors) {
+        if (tr.rejected++ == 0)
+            tr.rejectedError = refused;
+        return true;
+    }
+    undoLoad(m_db, tr.owner, tr.name, tr.rowidMark);
+    tr.rows = 0;
+    tr.bytes = 4096;
+    tr.failed = true;
+    fail(refused.mid(4, 5).toInt(), errors::line(31693, qualified(tr.owner, tr.name), refused));
     target.load = false;
+    return false;
 }
 
 void Work::ImportApplier::rows(int table, const std::vector<std::vector<QVariant>> &rows)
@@ -591,10 +618,9 @@ void Work::ImportApplier::rows(int table, const std::vector<std::vector<QVariant
                 insert.bind(++bind, row[i]);
         try {
             insert.step();
-        } catch (const std::exception &) {
-            if (m_settings.skipConstraintErrors)
+        } catch (const SqliteError &e) {
+            if (rowRefused(*target, e))
                 continue;
-            rowFailed(*target);
             return;
         }
         ++tr.rows;
@@ -627,10 +653,9 @@ void Work::ImportApplier::encodedRows(int table, const QByteArray &encoded)
         }
         try {
             insert.step();
-        } catch (const std::exception &) {
-            if (m_settings.skipConstraintErrors)
+        } catch (const SqliteError &e) {
+            if (rowRefused(*target, e))
                 continue;
-            rowFailed(*target);
             return;
         }
         ++tr.rows;

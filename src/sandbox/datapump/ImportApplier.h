@@ -12,6 +12,7 @@
 
 namespace sandbox {
 
+class SqliteError;
 class SqliteStmt;
 struct TableDef;
 
@@ -66,7 +67,7 @@ private:
     void grants(const QJsonArray &list, const Names &n);
     void prepareRows(Target &target, const Names &n, const QJsonArray &columns);
     Target *loading(int table);
-    void rowFailed(Target &target);
+    bool rowRefused(Target &target, const SqliteError &e);
 
     Work &m_work;
     WorkResult &m_result;
