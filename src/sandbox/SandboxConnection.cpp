@@ -455,9 +455,15 @@ void SandboxConnection::runDml(const Prepared &p, const db::BindList &binds)
     try {
         run(p, binds);
     } catch (const SqliteError &e) {
-        if (p.updatedTable.isEmpty() || TableKeys(*m_db).violated(e.message()).isEmpty())
+        const QString key = TableKeys(*m_db).violated(e.message());
+        if (p.updatedTable.isEmpty() || key.isEmpty())
             throw;
-        TableKeys(*m_db).runWithKeysAside(p.updatedTable, [&] { run(p, binds); });
+        try {
+            TableKeys(*m_db).runWithKeysAside(p.updatedTable, [&] { run(p, binds); });
+        } catch (const SqliteError &) {
+            // The keys could not be set aside (a query of this session still reads the table).
+            throw ora::uniqueViolated(key);
+        }
     }
 }
 
