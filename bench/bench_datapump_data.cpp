@@ -1,5 +1,6 @@
 // Export and import throughput of the sandbox's Data Pump jobs on a table of 1,048,576 rows (four
-// columns): a table-mode export into a dump file, then an import of it into another schema.
+// columns): a table-mode export into a dump file, then an import of it into another schema; then
+// the import of the same rows in a table with a primary key, which the load checks row by row.
 // Prints rows per second of each and, on Linux, the peak resident memory during each job. Uses a
 // temporary TESSARO_SANDBOX_DIR; the jobs run to their end inside START_JOB (speed setting 0), so
 // the time of that call is the time of the work. Goal: 600,000 rows per second each. The processor
@@ -103,5 +104,26 @@ int main(int argc, char **argv)
     std::printf("import: %.3f s, %.0f rows/s (goal 600000); processor %.3f s, %.0f rows/s\n", double(importNs) / 1e9,
                 double(copied) / (double(importNs) / 1e9), importCpu, double(copied) / importCpu);
     std::printf("peak memory: export %.0f MB, import %.0f MB\n", exportMb, importMb);
-    return copied == rows ? 0 : 1;
+
+    // The same rows under a primary key: the import checks every row against it as it loads.
+    run(s, QStringLiteral("create table scott.big_keyed (id number constraint big_keyed_pk primary key, "
+                          "name varchar2(30), amount number(10,2), note varchar2(40))"));
+    run(s, QStringLiteral("insert into scott.big_keyed select rownum, name, amount, note from scott.big_rows"));
+    run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'TABLE');\n"
+                          "  dbms_datapump.add_file(hd, 'keyed.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
+                          "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                          "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''BIG_KEYED''');\n"
+                          "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;"));
+    cpu = cpuSeconds();
+    t.restart();
+    run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE');\n"
+                          "  dbms_datapump.add_file(hd, 'keyed.dmp', 'DATA_PUMP_DIR');\n"
+                          "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'BIG_COPY');\n"
+                          "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;"));
+    const qint64 keyedNs = t.nsecsElapsed();
+    const double keyedCpu = cpuSeconds() - cpu;
+    const qint64 keyed = db::Query::scalar(s, QStringLiteral("select count(*) from big_copy.big_keyed")).toLongLong();
+    std::printf("import of a keyed table: %.3f s, %.0f rows/s; processor %.3f s, %.0f rows/s\n", double(keyedNs) / 1e9,
+                double(keyed) / (double(keyedNs) / 1e9), keyedCpu, double(keyed) / keyedCpu);
+    return copied == rows && keyed == rows ? 0 : 1;
 }

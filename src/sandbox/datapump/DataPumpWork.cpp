@@ -1008,6 +1008,7 @@ WorkResult Work::importJob()
     const std::unique_ptr<ImportSource> source = importSource(applier, !stager && !sqlFile);
     if (!source->read(applier))
         result.errors.push_back({39059, errors::line(39059)});
+    applier.finish();
     for (const TableResult &t : result.tables)
         result.totalBytes += t.bytes;
     return result;

@@ -325,21 +325,66 @@ bool Work::ImportApplier::table(const QJsonObject &t)
     if (!nowExists && definition) {
         if (!createTable(t, n, metadata))
             return false;
+        // Rows loaded now go into the new table before its keys are made, as Data Pump loads
+        // them (building an index over rows is quicker than keeping it row by row); staged rows
+        // load later, into a table whose keys hold already.
+        if (!m_stager) {
+            indexes(t[QStringLiteral("indexes")].toArray(), n, n.tablespace);
+            constraints(t[QStringLiteral("constraints")].toArray(), n);
+            grants(t[QStringLiteral("grants")].toArray(), n);
+            Catalog(m_db).bumpVersion();
+            m_keysAfterRows.push_back(n);
+            prepareRows(m_tables.back(), n, t[QStringLiteral("columns")].toArray());
+            return true;
+        }
     } else if (definition) {
         prepareRows(m_tables.back(), n, t[QStringLiteral("columns")].toArray());
         return true;
     }
     indexes(t[QStringLiteral("indexes")].toArray(), n, n.tablespace);
     constraints(t[QStringLiteral("constraints")].toArray(), n);
-    // The keys hold before the rows come (a dump's rows do not repeat its keys).
-    const QString broken = TableKeys(m_db).enforce(n.owner, n.name);
-    if (!broken.isEmpty())
-        fail(2437, errors::line(39083, QStringLiteral("CONSTRAINT:") + quoted(broken),
-                                ora::primaryKeyNotValid(broken).message()));
+    holdKeys(n);
     grants(t[QStringLiteral("grants")].toArray(), n);
     Catalog(m_db).bumpVersion();
     prepareRows(m_tables.back(), n, t[QStringLiteral("columns")].toArray());
     return true;
+}
+
+void Work::ImportApplier::finish()
+{
+    for (const Names &n : m_keysAfterRows)
+        holdKeys(n);
+    m_keysAfterRows.clear();
+}
+
+// The storage holds the table's keys and unique indexes. One the rows break is not made: it
+// leaves the catalogue with the error Oracle gives for its creation.
+void Work::ImportApplier::holdKeys(const Names &n)
+{
+    TableKeys keys(m_db);
+    for (QString broken = keys.enforce(n.owner, n.name); !broken.isEmpty(); broken = keys.enforce(n.owner, n.name)) {
+        const QString owner = broken.section(QLatin1Char('.'), 0, 0);
+        const QString name = broken.section(QLatin1Char('.'), 1);
+        const QString type =
+            m_db.scalar(
+                    QStringLiteral("SELECT constraint_type FROM constraints WHERE owner = ? AND constraint_name = ?"),
+                    {owner, name})
+                .toString();
+        if (type.isEmpty()) {
+            fail(1452, errors::line(39083, QStringLiteral("INDEX:") + qualified(owner, name),
+                                    ora::uniqueIndexNotValid().message()));
+        } else {
+            const db::DbError e =
+                type == QLatin1String("P") ? ora::primaryKeyNotValid(broken) : ora::uniqueKeyNotValid(broken);
+            fail(e.oraCode(), errors::line(39083, QStringLiteral("CONSTRAINT:") + qualified(owner, name), e.message()));
+        }
+        for (const char *sql : {"DELETE FROM constraints WHERE owner = ?1 AND constraint_name = ?2",
+                                "DELETE FROM cons_columns WHERE owner = ?1 AND constraint_name = ?2",
+                                "DELETE FROM indexes WHERE owner = ?1 AND index_name = ?2",
+                                "DELETE FROM ind_columns WHERE index_owner = ?1 AND index_name = ?2",
+                                "DELETE FROM objects WHERE owner = ?1 AND object_name = ?2 AND object_type = 'INDEX'"})
+            m_db.scalar(QLatin1String(sql), {owner, name});
+    }
 }
 
 // Whether the job's schemas, object paths and name filters keep the table (for a record without
