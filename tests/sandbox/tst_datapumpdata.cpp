@@ -136,6 +136,7 @@ private slots:
     void tableExistsAction();
     void keysOfImportedRows_data();
     void keysOfImportedRows();
+    void keyBrokenByImportedRows();
     void dumpFileInfo_data();
     void dumpFileInfo();
     void encryptedSet();
@@ -446,6 +447,48 @@ void tst_DataPumpData::keysOfImportedRows()
                                            "join dba_cons_columns k on k.owner = c.owner and k.constraint_name = "
                                            "c.constraint_name where c.owner = 'KEYS_COPY' and c.table_name = 'DEPT'")),
              QStringList{QStringLiteral("P|DEPTNO|1")});
+}
+
+void tst_DataPumpData::keyBrokenByImportedRows()
+{
+    // A key the source's rows do not keep (put into the catalogue as it is, past the server's own
+    // check) is not made on import: the rows load, the key's creation fails.
+    db::ParamList none;
+    m_system->connection().execute(QStringLiteral("create table scott.twins (id number, note varchar2(10))"), none);
+    m_system->connection().execute(QStringLiteral("insert into scott.twins select 1, 'a' from dual union all select 1, "
+                                                  "'b' from dual union all select 2, 'c' from dual"),
+                                   none);
+    {
+        sandbox::SqliteDb catalogue(sandbox::SandboxPaths::catalogueFile(QStringLiteral("SANDBOX")), false);
+        catalogue.scalar(QStringLiteral("INSERT INTO constraints(owner, constraint_name, constraint_type, table_name) "
+                                        "VALUES ('SCOTT', 'TWINS_PK', 'P', 'TWINS')"));
+        catalogue.scalar(QStringLiteral("INSERT INTO cons_columns VALUES ('SCOTT', 'TWINS_PK', 'TWINS', 'ID', 1)"));
+    }
+    const QString table = QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                         "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''TWINS''');\n");
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"), dumpFile(QStringLiteral("twins.dmp")) + table),
+             QString());
+    m_system->connection().execute(QStringLiteral("drop table scott.twins"), none);
+    m_system->connection().execute(QStringLiteral("create user TWIN_COPY identified by copy quota unlimited on users"),
+                                   none);
+    QCOMPARE(
+        runJob(m_system, QStringLiteral("'IMPORT', 'TABLE'"),
+               dumpFile(QStringLiteral("twins.dmp")) + logFile(QStringLiteral("twins.log"))
+                   + QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'TWIN_COPY');\n")),
+        QString());
+    QCOMPARE(tableRows(m_system, QStringLiteral("TWIN_COPY"), QStringLiteral("TWINS")),
+             (QStringList{QStringLiteral("1|a"), QStringLiteral("1|b"), QStringLiteral("2|c")}));
+    QFile f(dumpFolder() + QStringLiteral("/twins.log"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY2(text.contains(QStringLiteral("ORA-39083: Object type CONSTRAINT:\"TWIN_COPY\".\"TWINS_PK\" failed to "
+                                          "create with error:\nORA-02437: cannot validate (TWIN_COPY.TWINS_PK) - "
+                                          "primary key violated")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(". . imported \"TWIN_COPY\".\"TWINS\"")), qPrintable(text));
+    QCOMPARE(rows(m_system, QStringLiteral("select constraint_name from dba_constraints where owner = 'TWIN_COPY' "
+                                           "union all select index_name from dba_indexes where owner = 'TWIN_COPY'")),
+             QStringList());
 }
 
 void tst_DataPumpData::dumpFileInfo_data()
