@@ -1,9 +1,10 @@
 // Export and import throughput of the sandbox's Data Pump jobs on a table of 1,048,576 rows (four
-// columns): a table-mode export into a dump file, then an import of it into another schema.
+// columns): a table-mode export into a dump file, then an import of it into another schema; then
+// the import of the same rows in a table with a primary key, which the load checks row by row.
 // Prints rows per second of each and, on Linux, the peak resident memory during each job. Uses a
-// temporary TESSARO_SANDBOX_DIR; each figure is the median of three runs; the jobs run to their end inside START_JOB (speed setting 0), so
-// the time of that call is the time of the work. Goals: 600,000 rows per second each, an
-// export's peak memory under 100 MB. The processor
+// temporary TESSARO_SANDBOX_DIR; each figure is the median of three runs; the jobs run to their end
+// inside START_JOB (speed setting 0), so the time of that call is the time of the work. Goals:
+// 600,000 rows per second each, an export's peak memory under 100 MB. The processor
 // time of each job is printed too: on a machine shared with other work it varies less than the
 // wall-clock time does.
 #include "BenchReport.h"
@@ -126,5 +127,32 @@ int main(int argc, char **argv)
     bench::printFigure("import", bench::median(importRates), "rows/s", runs, bench::atLeast(600000));
     bench::printInfo("import, by processor time", bench::median(importCpuRates), "rows/s", runs);
     bench::printInfo("peak memory of an import (highest of the runs)", importMb, "MB", runs);
+
+    // The same rows under a primary key: the import checks every row against it as it loads.
+    run(s, QStringLiteral("create table scott.big_keyed (id number constraint big_keyed_pk primary key, "
+                          "name varchar2(30), amount number(10,2), note varchar2(40))"));
+    run(s, QStringLiteral("insert into scott.big_keyed select rownum, name, amount, note from scott.big_rows"));
+    run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('EXPORT', 'TABLE');\n"
+                          "  dbms_datapump.add_file(hd, 'keyed.dmp', 'DATA_PUMP_DIR', NULL, 1, 1);\n"
+                          "  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                          "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''BIG_KEYED''');\n"
+                          "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;"));
+    std::vector<double> keyedRates;
+    for (int i = 1; i <= runs; ++i) {
+        run(s, QStringLiteral("create user KEYED_COPY%1 identified by big quota unlimited on users").arg(i));
+        QElapsedTimer t;
+        t.start();
+        run(s, QStringLiteral("declare hd number;\nbegin\n  hd := dbms_datapump.open('IMPORT', 'TABLE');\n"
+                              "  dbms_datapump.add_file(hd, 'keyed.dmp', 'DATA_PUMP_DIR');\n"
+                              "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'KEYED_COPY%1');\n"
+                              "  dbms_datapump.start_job(hd);\n  dbms_datapump.detach(hd);\nend;")
+                   .arg(i));
+        keyedRates.push_back(double(rows) / (double(t.nsecsElapsed()) / 1e9));
+        const qint64 keyed =
+            db::Query::scalar(s, QStringLiteral("select count(*) from keyed_copy%1.big_keyed").arg(i)).toLongLong();
+        copiedAll = copiedAll && keyed == rows;
+        run(s, QStringLiteral("drop user KEYED_COPY%1 cascade").arg(i));
+    }
+    bench::printInfo("import of a keyed table", bench::median(keyedRates), "rows/s", runs);
     return copiedAll ? 0 : 1;
 }

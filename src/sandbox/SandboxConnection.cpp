@@ -21,6 +21,7 @@
 #include "sandbox/storage/SandboxDatabase.h"
 #include "sandbox/storage/SandboxPaths.h"
 #include "sandbox/storage/SqliteDb.h"
+#include "sandbox/storage/TableKeys.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -39,12 +40,18 @@ QString quotedPath(const QString &path)
     return parts.join(QLatin1Char('.'));
 }
 
-// SQLite's complaints about a translated statement, in Oracle's words.
-db::DbError oracleError(const SqliteError &e)
+// SQLite's complaints about a translated statement, in Oracle's words. With the connection, a
+// repeated key is named as the key's owner and name.
+db::DbError oracleError(const SqliteError &e, SqliteDb *db = nullptr)
 {
     const QString m = e.message();
     if (m.startsWith(QLatin1String("ORA-")))
         return db::DbError(m);
+    if (db) {
+        const QString key = TableKeys(*db).violated(m);
+        if (!key.isEmpty())
+            return ora::uniqueViolated(key);
+    }
     static const QRegularExpression noColumn(QStringLiteral("^no such column: (.+)$"));
     QRegularExpressionMatch match = noColumn.match(m);
     if (match.hasMatch())
@@ -153,7 +160,7 @@ std::shared_ptr<SandboxConnection> SandboxConnection::open(const db::ConnectPara
             {ctx.user});
         c->syncCatalogue();
     } catch (const SqliteError &e) {
-        throw oracleError(e);
+        throw oracleError(e, c->m_db.get());
     }
     if (!ctx.hasPrivilege(QStringLiteral("CREATE SESSION")))
         throw ora::noCreateSession(ctx.user);
@@ -430,7 +437,8 @@ std::unique_ptr<db::Cursor> SandboxConnection::run(const Prepared &p, const db::
         stmt.bind(i + 1, v);
     }
     if (own)
-        return std::make_unique<StreamingCursor>(std::move(own), [](const SqliteError &e) { throw oracleError(e); });
+        return std::make_unique<StreamingCursor>(std::move(own),
+                                                 [](const SqliteError &e) { throw oracleError(e, nullptr); });
     QStringList columns;
     for (int c = 0; c < stmt.columnCount(); ++c)
         columns << stmt.columnName(c);
@@ -439,6 +447,24 @@ std::unique_ptr<db::Cursor> SandboxConnection::run(const Prepared &p, const db::
         values.append(stmt);
     stmt.reset();
     return std::make_unique<SandboxCursor>(columns, std::move(values));
+}
+
+void SandboxConnection::runDml(const Prepared &p, const db::BindList &binds)
+{
+    // (A query run here by its cached text has no table of an UPDATE: it just runs.)
+    try {
+        run(p, binds);
+    } catch (const SqliteError &e) {
+        const QString key = TableKeys(*m_db).violated(e.message());
+        if (p.updatedTable.isEmpty() || key.isEmpty())
+            throw;
+        try {
+            TableKeys(*m_db).runWithKeysAside(p.updatedTable, [&] { run(p, binds); });
+        } catch (const SqliteError &) {
+            // The keys could not be set aside (a query of this session still reads the table).
+            throw ora::uniqueViolated(key);
+        }
+    }
 }
 
 const SandboxConnection::Prepared &SandboxConnection::prepareDml(const QString &sql, const ast::Statement &st)
@@ -451,6 +477,9 @@ const SandboxConnection::Prepared &SandboxConnection::prepareDml(const QString &
         p.translation = translator.insert(st.insert);
     } else if (st.kind == ast::Statement::Kind::Update) {
         p.translation = translator.update(*st.update);
+        const QString storage = resolveTable(st.update->table.schema, st.update->table.name, QStringLiteral("UPDATE"));
+        if (storage.startsWith(QLatin1String("main.\"")) && storage.endsWith(QLatin1Char('"')))
+            p.updatedTable = storage.mid(6, storage.size() - 7).replace(QLatin1String("\"\""), QLatin1String("\""));
     } else {
         p.translation = translator.remove(*st.del);
     }
@@ -473,7 +502,7 @@ void SandboxConnection::checkSql(const QString &sql)
                  || st.kind == ast::Statement::Kind::Delete)
             prepareDml(sql, st);
     } catch (const SqliteError &e) {
-        throw oracleError(e);
+        throw oracleError(e, m_db.get());
     }
 }
 
@@ -560,7 +589,7 @@ std::unique_ptr<db::Cursor> SandboxConnection::runQuery(const QString &sql, cons
         }
         return run(p, binds, streaming);
     } catch (const SqliteError &e) {
-        throw oracleError(e);
+        throw oracleError(e, m_db.get());
     }
 }
 
@@ -570,7 +599,7 @@ void SandboxConnection::runStatement(const QString &sql, const db::BindList &bin
         syncCatalogue();
         // DML run again with the same text (a loop in a block, say) reuses its translation.
         if (auto cached = m_cache.find(sql); cached != m_cache.end() && cached->remoteLink.isEmpty()) {
-            run(*cached, binds);
+            runDml(*cached, binds);
             return;
         }
         SqlParser parser(sql);
@@ -579,7 +608,7 @@ void SandboxConnection::runStatement(const QString &sql, const db::BindList &bin
         case ast::Statement::Kind::Select: runQuery(sql, binds); return;
         case ast::Statement::Kind::Insert:
         case ast::Statement::Kind::Update:
-        case ast::Statement::Kind::Delete: run(prepareDml(sql, st), binds); return;
+        case ast::Statement::Kind::Delete: runDml(prepareDml(sql, st), binds); return;
         case ast::Statement::Kind::PlSqlBlock: {
             // A block run by EXECUTE IMMEDIATE: its binds are inputs.
             db::ParamList params;
@@ -627,7 +656,7 @@ void SandboxConnection::runStatement(const QString &sql, const db::BindList &bin
         }
         }
     } catch (const SqliteError &e) {
-        throw oracleError(e);
+        throw oracleError(e, m_db.get());
     }
 }
 
@@ -716,7 +745,7 @@ void SandboxConnection::runBlock(const QString &sql, db::ParamList &params)
     try {
         executor.run(*block);
     } catch (const SqliteError &e) {
-        throw oracleError(e);
+        throw oracleError(e, m_db.get());
     }
 }
 

@@ -39,6 +39,7 @@ private:
         Translation translation;
         QString remoteLink;
         QString remoteText;
+        QString updatedTable; // an UPDATE of a permanent table: its storage table's SQLite name
     };
 
     void checkOpen() const;
@@ -48,6 +49,10 @@ private:
     const Prepared &prepare(const QString &sql);
     // streaming: the cursor steps its own statement as it is fetched (see SandboxCursor.h).
     std::unique_ptr<db::Cursor> run(const Prepared &p, const db::BindList &binds, bool streaming = false);
+    // Runs an INSERT, UPDATE or DELETE. Oracle checks keys when the statement has run, SQLite row
+    // by row: an UPDATE that repeats a key on the way (SET id = id + 1) runs again with its table's
+    // keys set aside, then checked.
+    void runDml(const Prepared &p, const db::BindList &binds);
     // The translation of an INSERT, UPDATE or DELETE, cached by its text.
     const Prepared &prepareDml(const QString &sql, const ast::Statement &st);
     // The statement paths without the lock, for callers that hold it already (the public methods,

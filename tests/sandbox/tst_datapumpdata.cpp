@@ -134,6 +134,9 @@ private slots:
     void exportFilters();
     void tableExistsAction_data();
     void tableExistsAction();
+    void keysOfImportedRows_data();
+    void keysOfImportedRows();
+    void keyBrokenByImportedRows();
     void dumpFileInfo_data();
     void dumpFileInfo();
     void encryptedSet();
@@ -350,6 +353,142 @@ void tst_DataPumpData::tableExistsAction()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
     QVERIFY2(text.contains(logLine), qPrintable(text));
+}
+
+void tst_DataPumpData::keysOfImportedRows_data()
+{
+    // SCOTT.DEPT (10, 20, 30, 40) goes into a schema whose DEPT may be there already, keyed on
+    // DEPTNO and holding 10 and 20 of its own.
+    QTest::addColumn<bool>("tableThere");
+    QTest::addColumn<int>("dataOptions");
+    QTest::addColumn<QStringList>("expected"); // the rows after: OLD (its own) or SCOTT.DEPT's of a DEPTNO
+    QTest::addColumn<QStringList>("logLines");
+    QTest::addColumn<QString>("absentLine");
+    const QString failed = QStringLiteral(
+        "ORA-31693: Table data object \"KEYS_COPY\".\"DEPT\" failed to load/unload and is being skipped due to "
+        "error:\nORA-00001: unique constraint (KEYS_COPY.DEPT_KEY) violated");
+    QTest::newRow("a repeated key fails the table's load")
+        << true << 0 << QStringList{"OLD"} << QStringList{failed} << ". . imported \"KEYS_COPY\".\"DEPT\"";
+    QTest::newRow("skipped constraint errors leave the rows out")
+        << true << 1 << QStringList{"OLD", "30", "40"}
+        << QStringList{"2 out of 4 rows\n2 row(s) were rejected with the following error:\n"
+                       "ORA-00001: unique constraint (KEYS_COPY.DEPT_KEY) violated"}
+        << "ORA-31693";
+    QTest::newRow("a new table takes its keys") << false << 0 << QStringList{"10", "20", "30", "40"}
+                                                << QStringList{". . imported \"KEYS_COPY\".\"DEPT\""} << "ORA-";
+}
+
+void tst_DataPumpData::keysOfImportedRows()
+{
+    QFETCH(bool, tableThere);
+    QFETCH(int, dataOptions);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, logLines);
+    QFETCH(QString, absentLine);
+    static bool exported = false;
+    db::ParamList none;
+    if (!exported) {
+        QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"),
+                        dumpFile(QStringLiteral("keys_dept.dmp"))
+                            + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                             "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEPT''');\n")),
+                 QString());
+        m_system->connection().execute(
+            QStringLiteral("create user KEYS_COPY identified by copy quota unlimited on users"), none);
+        exported = true;
+    }
+    m_system->connection().execute(
+        QStringLiteral("begin execute immediate 'drop table KEYS_COPY.DEPT'; exception when others then null; end;"),
+        none);
+    QStringList old;
+    if (tableThere) {
+        m_system->connection().execute(
+            QStringLiteral("create table KEYS_COPY.DEPT (deptno number(2) constraint dept_key primary key, "
+                           "dname varchar2(14), loc varchar2(13))"),
+            none);
+        m_system->connection().execute(
+            QStringLiteral("insert into KEYS_COPY.DEPT select 10, 'OLD', 'HERE' from dual union all "
+                           "select 20, 'OLD', 'THERE' from dual"),
+            none);
+        old = tableRows(m_system, QStringLiteral("KEYS_COPY"), QStringLiteral("DEPT"));
+    }
+    const QString log = QStringLiteral("keys_%1_%2.log").arg(int(tableThere)).arg(dataOptions);
+    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'TABLE'"),
+                    dumpFile(QStringLiteral("keys_dept.dmp")) + logFile(log)
+                        + QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'KEYS_COPY');\n"
+                                         "  dbms_datapump.set_parameter(hd, 'TABLE_EXISTS_ACTION', 'APPEND');\n"
+                                         "  dbms_datapump.set_parameter(hd, 'DATA_OPTIONS', %1);\n")
+                              .arg(dataOptions)),
+             QString());
+    QStringList wanted;
+    for (const QString &e : expected)
+        wanted << (e == QLatin1String("OLD") ? old
+                                             : tableRows(m_system, QStringLiteral("SCOTT"), QStringLiteral("DEPT"),
+                                                         QStringLiteral("where deptno = ") + e));
+    wanted.sort();
+    QCOMPARE(tableRows(m_system, QStringLiteral("KEYS_COPY"), QStringLiteral("DEPT")), wanted);
+    QFile f(dumpFolder() + QLatin1Char('/') + log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    for (const QString &line : logLines)
+        QVERIFY2(text.contains(line), qPrintable(text));
+    QVERIFY2(!text.contains(absentLine), qPrintable(text));
+    // Whatever made the table, its key holds afterwards and the dictionary shows its column.
+    QString message;
+    oraCodeOf(
+        [&] {
+            m_system->connection().execute(QStringLiteral("insert into KEYS_COPY.DEPT (deptno) values (10)"), none);
+        },
+        &message);
+    QVERIFY2(message.startsWith(QStringLiteral("ORA-00001: unique constraint (KEYS_COPY.%1) violated")
+                                    .arg(tableThere ? QStringLiteral("DEPT_KEY") : QStringLiteral("PK_DEPT"))),
+             qPrintable(message));
+    QCOMPARE(rows(m_system, QStringLiteral("select c.constraint_type, k.column_name, k.position from dba_constraints c "
+                                           "join dba_cons_columns k on k.owner = c.owner and k.constraint_name = "
+                                           "c.constraint_name where c.owner = 'KEYS_COPY' and c.table_name = 'DEPT'")),
+             QStringList{QStringLiteral("P|DEPTNO|1")});
+}
+
+void tst_DataPumpData::keyBrokenByImportedRows()
+{
+    // A key the source's rows do not keep (put into the catalogue as it is, past the server's own
+    // check) is not made on import: the rows load, the key's creation fails.
+    db::ParamList none;
+    m_system->connection().execute(QStringLiteral("create table scott.twins (id number, note varchar2(10))"), none);
+    m_system->connection().execute(QStringLiteral("insert into scott.twins select 1, 'a' from dual union all select 1, "
+                                                  "'b' from dual union all select 2, 'c' from dual"),
+                                   none);
+    {
+        sandbox::SqliteDb catalogue(sandbox::SandboxPaths::catalogueFile(QStringLiteral("SANDBOX")), false);
+        catalogue.scalar(QStringLiteral("INSERT INTO constraints(owner, constraint_name, constraint_type, table_name) "
+                                        "VALUES ('SCOTT', 'TWINS_PK', 'P', 'TWINS')"));
+        catalogue.scalar(QStringLiteral("INSERT INTO cons_columns VALUES ('SCOTT', 'TWINS_PK', 'TWINS', 'ID', 1)"));
+    }
+    const QString table = QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_LIST', '''SCOTT''');\n"
+                                         "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''TWINS''');\n");
+    QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE'"), dumpFile(QStringLiteral("twins.dmp")) + table),
+             QString());
+    m_system->connection().execute(QStringLiteral("drop table scott.twins"), none);
+    m_system->connection().execute(QStringLiteral("create user TWIN_COPY identified by copy quota unlimited on users"),
+                                   none);
+    QCOMPARE(
+        runJob(m_system, QStringLiteral("'IMPORT', 'TABLE'"),
+               dumpFile(QStringLiteral("twins.dmp")) + logFile(QStringLiteral("twins.log"))
+                   + QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', 'TWIN_COPY');\n")),
+        QString());
+    QCOMPARE(tableRows(m_system, QStringLiteral("TWIN_COPY"), QStringLiteral("TWINS")),
+             (QStringList{QStringLiteral("1|a"), QStringLiteral("1|b"), QStringLiteral("2|c")}));
+    QFile f(dumpFolder() + QStringLiteral("/twins.log"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    QVERIFY2(text.contains(QStringLiteral("ORA-39083: Object type CONSTRAINT:\"TWIN_COPY\".\"TWINS_PK\" failed to "
+                                          "create with error:\nORA-02437: cannot validate (TWIN_COPY.TWINS_PK) - "
+                                          "primary key violated")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(". . imported \"TWIN_COPY\".\"TWINS\"")), qPrintable(text));
+    QCOMPARE(rows(m_system, QStringLiteral("select constraint_name from dba_constraints where owner = 'TWIN_COPY' "
+                                           "union all select index_name from dba_indexes where owner = 'TWIN_COPY'")),
+             QStringList());
 }
 
 void tst_DataPumpData::dumpFileInfo_data()

@@ -70,13 +70,18 @@ double startExport(const db::SessionPtr &s, const QString &job)
         .toDouble();
 }
 
-// Starts a table-mode import of the table in the dump files <dump>.dmp into a new user's schema.
-double startImport(const db::SessionPtr &s, const QString &job, const QString &target, const QStringList &dumps)
+// Starts a table-mode import of the table in the dump files <dump>.dmp into a new user's schema,
+// after the statements of setup; parameters: more calls that define the job.
+double startImport(const db::SessionPtr &s, const QString &job, const QString &target, const QStringList &dumps,
+                   const QStringList &setup = {}, const QString &parameters = QString())
 {
     QString files;
     for (const QString &dump : dumps)
         files += QStringLiteral("  dbms_datapump.add_file(hd, '%1.dmp', 'DATA_PUMP_DIR');\n").arg(dump);
+    files += parameters;
     execute(s, QStringLiteral("create user %1 identified by copy quota unlimited on users").arg(target));
+    for (const QString &statement : setup)
+        execute(s, statement);
     return runBlock(s,
                     QStringLiteral("declare hd number;\nbegin\n"
                                    "  hd := dbms_datapump.open('IMPORT', 'TABLE', NULL, '%1');\n"
@@ -154,6 +159,8 @@ private slots:
     void importLoadsAsItRuns();
     void stopThenRestart_data();
     void stopThenRestart();
+    void keysHoldAcrossSlices_data();
+    void keysHoldAcrossSlices();
     void outOfDumpSpace();
     void parallelOnARunningJob();
 
@@ -294,6 +301,59 @@ void tst_DataPumpPace::stopThenRestart()
         startImport(m_system, job + QStringLiteral("_CHECK"), target, {job.toLower()});
     QCOMPARE(loadedRows(m_system, target), kSourceRows);
     QCOMPARE(differences(m_system, target), QStringLiteral("0/0"));
+}
+
+void tst_DataPumpPace::keysHoldAcrossSlices_data()
+{
+    QTest::addColumn<int>("dataOptions");
+    // The table is there with two of the source's rows (ids 5000 and 8999, in the third and the
+    // last slice), keyed on ID; the import appends.
+    QTest::newRow("a repeated key fails the load whole") << 0;
+    QTest::newRow("skipped constraint errors leave the rows out") << 1;
+}
+
+void tst_DataPumpPace::keysHoldAcrossSlices()
+{
+    QFETCH(int, dataOptions);
+    const QString job = QStringLiteral("PACE_KEYS_%1").arg(dataOptions);
+    const QString target = job + QStringLiteral("_COPY");
+    const QString there = QStringLiteral("where id in (5000, 8999)");
+    const double h = startImport(
+        m_system, job, target, {QStringLiteral("pace")},
+        {QStringLiteral("create table %1.PACE (id number constraint pace_key primary key, name varchar2(30), "
+                        "amount number(10,2), note varchar2(40))")
+             .arg(target),
+         QStringLiteral("insert into %1.PACE select * from SCOTT.PACE %2").arg(target, there)},
+        QStringLiteral("  dbms_datapump.set_parameter(hd, 'TABLE_EXISTS_ACTION', 'APPEND');\n"
+                       "  dbms_datapump.set_parameter(hd, 'DATA_OPTIONS', %1);\n")
+            .arg(dataOptions));
+    sandbox::Clock::advance(61000);
+    QCOMPARE(status(m_system, h).value(QStringLiteral("state")), QStringLiteral("COMPLETED"));
+    const QString log = logText(job);
+    if (dataOptions == 0) {
+        // The slices loaded before the clash are gone again: the table holds its own two rows.
+        const QString own = QStringLiteral("select * from %1.PACE");
+        QCOMPARE(rows(m_system, own.arg(target) + QStringLiteral(" order by id")),
+                 rows(m_system,
+                      own.arg(QStringLiteral("SCOTT")) + QLatin1Char(' ') + there + QStringLiteral(" order by id")));
+        QVERIFY2(
+            log.contains(QStringLiteral("ORA-31693: Table data object \"%1\".\"PACE\" failed to load/unload and is "
+                                        "being skipped due to error:\nORA-00001: unique constraint (%1.PACE_KEY) "
+                                        "violated")
+                             .arg(target)),
+            qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral(". . imported")), qPrintable(log));
+    } else {
+        QCOMPARE(differences(m_system, target), QStringLiteral("0/0"));
+        QVERIFY2(log.contains(QRegularExpression(
+                     QStringLiteral("\\. \\. imported \"%1\"\\.\"PACE\" +[0-9.]+ KB +%2 out of %3 rows\n"
+                                    "2 row\\(s\\) were rejected with the following error:\n"
+                                    "ORA-00001: unique constraint \\(%1\\.PACE_KEY\\) violated\n")
+                         .arg(target)
+                         .arg(kSourceRows - 2)
+                         .arg(kSourceRows))),
+                 qPrintable(log));
+    }
 }
 
 void tst_DataPumpPace::outOfDumpSpace()

@@ -244,6 +244,88 @@ void tst_SandboxDdl::steps_data()
         "HR ~ delete from rich ~ ORA-01732",
         "HR ~ drop view rich ~ ",
         "HR ~ select * from rich ~ ORA-00942"};
+    // Keys: a statement that repeats one fails whole and changes nothing. A single-column key takes
+    // any number of nulls; a composite one clashes where its non-null columns are equal and at
+    // least one is not null.
+    const QString keyedRows = QStringLiteral("SCOTT ~ select id, code, a, b from keyed order by id ~ =");
+    const QString keyedBefore = keyedRows + "1|A|1|1;3|||;4|||;5||7|;6||7|0;7|||0;8||0|";
+    const QString sysKey = QStringLiteral("ORA-00001: unique constraint (SCOTT.SYS_C");
+    QTest::newRow("keys of a new table") << QStringList{
+        "SCOTT ~ create table keyed (id number constraint keyed_pk primary key, code varchar2(5) unique, a number, "
+        "b number, constraint keyed_ab unique (a, b)) ~ ",
+        "SCOTT ~ insert into keyed values (1, 'A', 1, 1) ~ ",
+        "SCOTT ~ insert into keyed values (1, 'B', 2, 2) ~ ORA-00001: unique constraint (SCOTT.KEYED_PK) violated",
+        "SCOTT ~ insert into keyed values (2, 'A', 2, 2) ~ " + sysKey,
+        "SCOTT ~ insert into keyed values (2, 'B', 1, 1) ~ ORA-00001: unique constraint (SCOTT.KEYED_AB) violated",
+        "SCOTT ~ insert into keyed values (null, 'C', 3, 3) ~ ORA-01400: cannot insert NULL into "
+        "(\"SCOTT\".\"KEYED\".\"ID\")",
+        "SCOTT ~ insert into keyed values (3, null, null, null) ~ ",
+        "SCOTT ~ insert into keyed values (4, null, null, null) ~ ",
+        "SCOTT ~ insert into keyed values (5, null, 7, null) ~ ",
+        "SCOTT ~ insert into keyed values (9, null, 7, null) ~ ORA-00001: unique constraint (SCOTT.KEYED_AB) violated",
+        "SCOTT ~ insert into keyed values (6, null, 7, 0) ~ ", "SCOTT ~ insert into keyed values (7, null, null, 0) ~ ",
+        "SCOTT ~ insert into keyed values (8, null, 0, null) ~ ", keyedBefore,
+        // Many rows at once: one repeat undoes them all.
+        "SCOTT ~ insert into keyed select id + 100, null, null, null from keyed union all select 1, null, null, null "
+        "from dual ~ ORA-00001: unique constraint (SCOTT.KEYED_PK) violated",
+        "SCOTT ~ update keyed set id = 1 where id = 3 ~ ORA-00001: unique constraint (SCOTT.KEYED_PK) violated",
+        "SCOTT ~ update keyed set code = 'Z' where id > 3 ~ " + sysKey,
+        "SCOTT ~ update keyed set a = 7, b = null where b = 0 ~ ORA-00001: unique constraint (SCOTT.KEYED_AB) violated",
+        keyedBefore, "SCOTT ~ update keyed set id = id + 10 where id > 3 ~ ",
+        "SCOTT ~ select id from keyed order by id ~ =1;3;14;15;16;17;18",
+        // Keys hold for the statement's result, not for each row on the way.
+        "SCOTT ~ update keyed set id = id + 2 where id < 10 ~ ",
+        "SCOTT ~ update keyed set id = 5 where id < 10 ~ ORA-00001: unique constraint (SCOTT.KEYED_PK) violated",
+        "SCOTT ~ select id from keyed order by id ~ =3;5;14;15;16;17;18",
+        "SCOTT ~ select c.constraint_name, c.constraint_type, cc.column_name, cc.position from user_constraints c "
+        "join user_cons_columns cc on cc.constraint_name = c.constraint_name where c.table_name = 'KEYED' and "
+        "c.constraint_name like 'KEYED%' ~ =KEYED_AB|U|A|1;KEYED_AB|U|B|2;KEYED_PK|P|ID|1",
+        "SCOTT ~ select substr(i.index_name, 1, 5), i.uniqueness, c.column_name, c.column_position from user_indexes "
+        "i join user_ind_columns c on c.index_name = i.index_name where i.table_name = 'KEYED' ~ "
+        "=KEYED|UNIQUE|A|1;KEYED|UNIQUE|B|2;KEYED|UNIQUE|ID|1;SYS_C|UNIQUE|CODE|1",
+        "SCOTT ~ select column_name, nullable from user_tab_columns where table_name = 'KEYED' ~ "
+        "=A|Y;B|Y;CODE|Y;ID|N",
+        "SCOTT ~ create table twice (a number primary key, b number, primary key (b)) ~ ORA-02260",
+        "SCOTT ~ select count(*) from user_tables where table_name = 'TWICE' ~ =0", "SCOTT ~ drop table keyed ~ ",
+        "SCOTT ~ select count(*) from user_indexes where table_name = 'KEYED' ~ =0"};
+    QTest::newRow("keys added to rows already there") << QStringList{
+        "SCOTT ~ create table dup (a number, b number) ~ ",
+        "SCOTT ~ insert into dup select 1, 1 from dual union all select 1, 2 from dual union all "
+        "select null, 3 from dual ~ ",
+        "SCOTT ~ alter table dup add constraint dup_pk primary key (a) ~ ORA-01449",
+        "SCOTT ~ alter table dup add constraint dup_uk unique (a) ~ ORA-02299: cannot validate (SCOTT.DUP_UK) - "
+        "duplicate keys found",
+        "SCOTT ~ create unique index dup_ix on dup (a) ~ ORA-01452: cannot CREATE UNIQUE INDEX; duplicate keys found",
+        "SCOTT ~ delete from dup where b = 3 ~ ",
+        "SCOTT ~ alter table dup add constraint dup_pk primary key (a) ~ ORA-02437: cannot validate (SCOTT.DUP_PK) - "
+        "primary key violated",
+        "SCOTT ~ select count(*) from user_constraints where table_name = 'DUP' ~ =0",
+        "SCOTT ~ alter table dup add constraint dup_pk primary key (a, b) ~ ",
+        "SCOTT ~ insert into dup values (1, 1) ~ ORA-00001: unique constraint (SCOTT.DUP_PK) violated",
+        "SCOTT ~ insert into dup values (null, 5) ~ ORA-01400: cannot insert NULL into (\"SCOTT\".\"DUP\".\"A\")",
+        "SCOTT ~ update dup set b = null ~ ORA-01400",
+        "SCOTT ~ alter table dup add primary key (b) ~ ORA-02260: table can have only one primary key",
+        "SCOTT ~ alter table dup add unique (b, a) ~ ORA-02261",
+        "SCOTT ~ alter table dup add constraint dup_pk unique (b) ~ ORA-02264",
+        "SCOTT ~ alter table dup add unique (c) ~ ORA-00904",
+        "SCOTT ~ create unique index dup_b on dup (b) ~ ",
+        "SCOTT ~ create index dup_b2 on dup (b) ~ ORA-01408",
+        "SCOTT ~ create index dup_b on dup (a) ~ ORA-00955",
+        "SCOTT ~ insert into dup values (2, 1) ~ ORA-00001: unique constraint (SCOTT.DUP_B) violated",
+        "SCOTT ~ insert into dup values (2, 3) ~ ",
+        "SCOTT ~ select a, b from dup order by b ~ =1|1;1|2;2|3",
+        "SCOTT ~ select i.index_name, i.uniqueness, c.column_name, c.column_position from user_indexes i join "
+        "user_ind_columns c on c.index_name = i.index_name where i.table_name = 'DUP' ~ "
+        "=DUP_B|UNIQUE|B|1;DUP_PK|UNIQUE|A|1;DUP_PK|UNIQUE|B|2",
+        "SCOTT ~ select column_name, nullable from user_tab_columns where table_name = 'DUP' ~ =A|N;B|N",
+        "HR ~ alter table scott.dup add unique (b) ~ ORA-00942",
+        "SCOTT ~ drop table dup ~ "};
+    QTest::newRow("keys of the sample tables") << QStringList{
+        "SCOTT ~ insert into emp (empno, ename) values (7369, 'SMITH2') ~ ORA-00001: unique constraint "
+        "(SCOTT.PK_EMP) violated",
+        "SCOTT ~ update dept set deptno = 10 where deptno = 20 ~ ORA-00001: unique constraint (SCOTT.PK_DEPT) violated",
+        "SCOTT ~ select count(*) from emp where ename like 'SMITH%' ~ =1",
+        "SCOTT ~ select deptno from dept ~ =10;20;30;40"};
     QTest::newRow("statements not run here") << QStringList{
         "SCOTT ~ truncate table emp ~ ORA-03001: unimplemented feature",
         "SCOTT ~ frobnicate ~ ORA-00900: invalid SQL statement",

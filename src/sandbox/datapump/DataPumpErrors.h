@@ -30,7 +30,8 @@ inline constexpr ErrorText kErrorTexts[] = {
     {31636, "session is already attached to job %1 for user %2"},
     {39211, "unable to retrieve dumpfile information as specified"},
     // The details of a call's failure, and the errors of a job.
-    {1, "unique constraint violated"},
+    {1, "unique constraint (%1) violated"},
+    {1400, "cannot insert NULL into (%1)"},
     {942, "table or view does not exist"},
     {972, "identifier is too long"},
     {1031, "insufficient privileges"},

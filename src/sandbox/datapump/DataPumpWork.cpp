@@ -579,8 +579,29 @@ QJsonArray Work::indexesOf(const QString &owner, const QString &name)
         indexes.append(QJsonObject{{QStringLiteral("name"), i[0].toString()},
                                    {QStringLiteral("type"), i[1].toString()},
                                    {QStringLiteral("uniqueness"), i[2].toString()},
-                                   {QStringLiteral("tablespace"), i[3].toString()}});
+                                   {QStringLiteral("tablespace"), i[3].toString()},
+                                   {QStringLiteral("columns"), keyColumns(owner, i[0].toString(), true)}});
     return indexes;
+}
+
+// The columns of an index or a constraint, in their order.
+QJsonArray Work::keyColumns(const QString &owner, const QString &name, bool index)
+{
+    QJsonArray columns;
+    const auto rows =
+        index ? source(QStringLiteral("SELECT column_name FROM ind_columns WHERE index_owner = ? AND index_name = ? "
+                                      "ORDER BY column_position"),
+                       QStringLiteral("SELECT column_name FROM all_ind_columns@LINK WHERE index_owner = ? AND "
+                                      "index_name = ? ORDER BY column_position"),
+                       {owner, name})
+              : source(QStringLiteral("SELECT column_name FROM cons_columns WHERE owner = ? AND constraint_name = ? "
+                                      "ORDER BY position"),
+                       QStringLiteral("SELECT column_name FROM all_cons_columns@LINK WHERE owner = ? AND "
+                                      "constraint_name = ? ORDER BY position"),
+                       {owner, name});
+    for (const auto &r : rows)
+        columns.append(r[0].toString());
+    return columns;
 }
 
 // The table's constraints the paths keep: referential ones with REF_CONSTRAINT, the others with
@@ -602,7 +623,8 @@ QJsonArray Work::constraintsOf(const QString &owner, const QString &name, const 
                                            {QStringLiteral("condition"), c[2].toString()},
                                            {QStringLiteral("rOwner"), c[3].toString()},
                                            {QStringLiteral("rName"), c[4].toString()},
-                                           {QStringLiteral("status"), c[5].toString()}});
+                                           {QStringLiteral("status"), c[5].toString()},
+                                           {QStringLiteral("columns"), keyColumns(owner, c[0].toString(), false)}});
     return constraints;
 }
 
@@ -986,6 +1008,7 @@ WorkResult Work::importJob()
     const std::unique_ptr<ImportSource> source = importSource(applier, !stager && !sqlFile);
     if (!source->read(applier))
         result.errors.push_back({39059, errors::line(39059)});
+    applier.finish();
     for (const TableResult &t : result.tables)
         result.totalBytes += t.bytes;
     return result;

@@ -56,6 +56,12 @@ struct TableResult {
     qint64 staged = 0;      // an import's rows kept for loading later
     double stagedBytes = 0; // their size
     int dumpTable = -1;     // an export's table in the dump file set
+    // An import: the table's last rowid before its rows came (rows after it are this load's), and
+    // the rows its keys refused: the load failed, or (SKIP_CONSTRAINT_ERRORS) rows were left out.
+    qint64 rowidMark = 0;
+    bool failed = false;
+    qint64 rejected = 0;
+    QString rejectedError; // the first refused row's ORA- line
 };
 
 struct WorkResult {
@@ -119,6 +125,7 @@ private:
     QJsonArray columnsOf(const QString &owner, const QString &name);
     QJsonArray partitionsOf(const QString &owner, const QString &name);
     QJsonArray indexesOf(const QString &owner, const QString &name);
+    QJsonArray keyColumns(const QString &owner, const QString &name, bool index);
     QJsonArray constraintsOf(const QString &owner, const QString &name, const TablePaths &paths);
     QJsonArray grantsOf(const QString &owner, const QString &name);
     dump::Options dumpOptions() const;

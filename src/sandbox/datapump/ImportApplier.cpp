@@ -9,6 +9,7 @@
 #include "sandbox/storage/Catalog.h"
 #include "sandbox/storage/SqliteDb.h"
 #include "sandbox/storage/SqliteStmt.h"
+#include "sandbox/storage/TableKeys.h"
 
 #include <QRegularExpression>
 
@@ -324,16 +325,66 @@ bool Work::ImportApplier::table(const QJsonObject &t)
     if (!nowExists && definition) {
         if (!createTable(t, n, metadata))
             return false;
+        // Rows loaded now go into the new table before its keys are made, as Data Pump loads
+        // them (building an index over rows is quicker than keeping it row by row); staged rows
+        // load later, into a table whose keys hold already.
+        if (!m_stager) {
+            indexes(t[QStringLiteral("indexes")].toArray(), n, n.tablespace);
+            constraints(t[QStringLiteral("constraints")].toArray(), n);
+            grants(t[QStringLiteral("grants")].toArray(), n);
+            Catalog(m_db).bumpVersion();
+            m_keysAfterRows.push_back(n);
+            prepareRows(m_tables.back(), n, t[QStringLiteral("columns")].toArray());
+            return true;
+        }
     } else if (definition) {
         prepareRows(m_tables.back(), n, t[QStringLiteral("columns")].toArray());
         return true;
     }
     indexes(t[QStringLiteral("indexes")].toArray(), n, n.tablespace);
     constraints(t[QStringLiteral("constraints")].toArray(), n);
+    holdKeys(n);
     grants(t[QStringLiteral("grants")].toArray(), n);
     Catalog(m_db).bumpVersion();
     prepareRows(m_tables.back(), n, t[QStringLiteral("columns")].toArray());
     return true;
+}
+
+void Work::ImportApplier::finish()
+{
+    for (const Names &n : m_keysAfterRows)
+        holdKeys(n);
+    m_keysAfterRows.clear();
+}
+
+// The storage holds the table's keys and unique indexes. One the rows break is not made: it
+// leaves the catalogue with the error Oracle gives for its creation.
+void Work::ImportApplier::holdKeys(const Names &n)
+{
+    TableKeys keys(m_db);
+    for (QString broken = keys.enforce(n.owner, n.name); !broken.isEmpty(); broken = keys.enforce(n.owner, n.name)) {
+        const QString owner = broken.section(QLatin1Char('.'), 0, 0);
+        const QString name = broken.section(QLatin1Char('.'), 1);
+        const QString type =
+            m_db.scalar(
+                    QStringLiteral("SELECT constraint_type FROM constraints WHERE owner = ? AND constraint_name = ?"),
+                    {owner, name})
+                .toString();
+        if (type.isEmpty()) {
+            fail(1452, errors::line(39083, QStringLiteral("INDEX:") + qualified(owner, name),
+                                    ora::uniqueIndexNotValid().message()));
+        } else {
+            const db::DbError e =
+                type == QLatin1String("P") ? ora::primaryKeyNotValid(broken) : ora::uniqueKeyNotValid(broken);
+            fail(e.oraCode(), errors::line(39083, QStringLiteral("CONSTRAINT:") + qualified(owner, name), e.message()));
+        }
+        for (const char *sql : {"DELETE FROM constraints WHERE owner = ?1 AND constraint_name = ?2",
+                                "DELETE FROM cons_columns WHERE owner = ?1 AND constraint_name = ?2",
+                                "DELETE FROM indexes WHERE owner = ?1 AND index_name = ?2",
+                                "DELETE FROM ind_columns WHERE index_owner = ?1 AND index_name = ?2",
+                                "DELETE FROM objects WHERE owner = ?1 AND object_name = ?2 AND object_type = 'INDEX'"})
+            m_db.scalar(QLatin1String(sql), {owner, name});
+    }
 }
 
 // Whether the job's schemas, object paths and name filters keep the table (for a record without
@@ -466,6 +517,10 @@ void Work::ImportApplier::indexes(const QJsonArray &list, const Names &n, const 
                     {n.owner, index, text(i, "type"), n.owner, n.name, text(i, "uniqueness"),
                      m_settings.segmentAttributes ? m_settings.remapped("REMAP_TABLESPACE", text(i, "tablespace"))
                                                   : fallbackTablespace});
+        int position = 0;
+        for (const QJsonValue &c : i[QStringLiteral("columns")].toArray())
+            m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO ind_columns VALUES (?,?,?,?,?,?,'ASC')"),
+                        {n.owner, index, n.owner, n.name, c.toString(), ++position});
         cat.addObject(n.owner, index, QStringLiteral("INDEX"));
     }
 }
@@ -491,6 +546,10 @@ void Work::ImportApplier::constraints(const QJsonArray &list, const Names &n)
                      rOwner.isEmpty() ? QVariant() : QVariant(m_settings.remapped("REMAP_SCHEMA", rOwner)),
                      nullIfEmpty(text(c, "rName")),
                      text(c, "status").isEmpty() ? QStringLiteral("ENABLED") : text(c, "status")});
+        int position = 0;
+        for (const QJsonValue &column : c[QStringLiteral("columns")].toArray())
+            m_db.scalar(QStringLiteral("INSERT OR IGNORE INTO cons_columns VALUES (?,?,?,?,?)"),
+                        {n.owner, constraint, n.name, column.toString(), ++position});
     }
 }
 
@@ -541,6 +600,7 @@ void Work::ImportApplier::prepareRows(Target &target, const Names &n, const QJso
     target.insert = m_db.prepare(insertSql);
     target.load = true;
     m_result.tables.push_back({n.owner, n.name, 0, 4096, insertSql});
+    m_result.tables.back().rowidMark = lastRowid(m_db, n.owner, n.name);
     target.result = int(m_result.tables.size() - 1);
 }
 
@@ -555,12 +615,24 @@ Work::ImportApplier::Target *Work::ImportApplier::loading(int table)
     return &m_tables[size_t(table)];
 }
 
-// A row the table refuses and SKIP_CONSTRAINT_ERRORS does not let pass: the table's load stops.
-void Work::ImportApplier::rowFailed(Target &target)
+// A row the table refuses. SKIP_CONSTRAINT_ERRORS leaves it out; otherwise the table's load
+// fails whole: the rows it took go again and the rest are not read. False when the load stops.
+bool Work::ImportApplier::rowRefused(Target &target, const SqliteError &e)
 {
-    const TableResult &tr = m_result.tables[size_t(target.result)];
-    fail(1, errors::line(31693, qualified(tr.owner, tr.name), errors::line(1)));
+    TableResult &tr = m_result.tables[size_t(target.result)];
+    const QString refused = refusedRowLine(m_db, e.message());
+    if (m_settings.skipConstraintErrors) {
+        if (tr.rejected++ == 0)
+            tr.rejectedError = refused;
+        return true;
+    }
+    undoLoad(m_db, tr.owner, tr.name, tr.rowidMark);
+    tr.rows = 0;
+    tr.bytes = 4096;
+    tr.failed = true;
+    fail(refused.mid(4, 5).toInt(), errors::line(31693, qualified(tr.owner, tr.name), refused));
     target.load = false;
+    return false;
 }
 
 void Work::ImportApplier::rows(int table, const std::vector<std::vector<QVariant>> &rows)
@@ -591,10 +663,9 @@ void Work::ImportApplier::rows(int table, const std::vector<std::vector<QVariant
                 insert.bind(++bind, row[i]);
         try {
             insert.step();
-        } catch (const std::exception &) {
-            if (m_settings.skipConstraintErrors)
+        } catch (const SqliteError &e) {
+            if (rowRefused(*target, e))
                 continue;
-            rowFailed(*target);
             return;
         }
         ++tr.rows;
@@ -627,10 +698,9 @@ void Work::ImportApplier::encodedRows(int table, const QByteArray &encoded)
         }
         try {
             insert.step();
-        } catch (const std::exception &) {
-            if (m_settings.skipConstraintErrors)
+        } catch (const SqliteError &e) {
+            if (rowRefused(*target, e))
                 continue;
-            rowFailed(*target);
             return;
         }
         ++tr.rows;

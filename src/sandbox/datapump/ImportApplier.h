@@ -12,6 +12,7 @@
 
 namespace sandbox {
 
+class SqliteError;
 class SqliteStmt;
 struct TableDef;
 
@@ -37,6 +38,8 @@ public:
     bool table(const QJsonObject &t) override;
     void rows(int table, const std::vector<std::vector<QVariant>> &rows) override;
     void encodedRows(int table, const QByteArray &encoded) override;
+    // After the last record: the keys of the tables made and loaded at once are made now.
+    void finish();
 
 private:
     // A table record of the source, as it is imported.
@@ -64,9 +67,10 @@ private:
     void indexes(const QJsonArray &list, const Names &n, const QString &fallbackTablespace);
     void constraints(const QJsonArray &list, const Names &n);
     void grants(const QJsonArray &list, const Names &n);
+    void holdKeys(const Names &n);
     void prepareRows(Target &target, const Names &n, const QJsonArray &columns);
     Target *loading(int table);
-    void rowFailed(Target &target);
+    bool rowRefused(Target &target, const SqliteError &e);
 
     Work &m_work;
     WorkResult &m_result;
@@ -80,6 +84,7 @@ private:
     const bool m_schemaFilter;
     QSet<QString> m_announced;
     std::vector<Target> m_tables; // by the order of the source's table records
+    std::vector<Names> m_keysAfterRows;
 };
 
 } // namespace datapump

@@ -65,8 +65,12 @@ private:
             for (const TableResult &t : m_work.tables) {
                 // Rows loaded at once (a job without run time) count as loaded before the data phase.
                 const double loaded = std::max(0.0, t.bytes - 4096);
-                m_job.loads.push_back({t.owner, t.name, t.insertSql, t.staged, t.stagedBytes + loaded, 0, t.rows,
-                                       loaded, false, false, t.dumpTable});
+                TableLoad load{t.owner, t.name,   t.insertSql, t.staged,   t.stagedBytes + loaded, 0, t.rows,
+                               loaded,  t.failed, false,       t.dumpTable};
+                load.rowidMark = t.rowidMark;
+                load.rejected = t.rejected;
+                load.rejectedError = t.rejectedError;
+                m_job.loads.push_back(load);
             }
         m_job.totalBytes = m_loading ? TableLoads::totalBytes(m_job.loads) : m_work.totalBytes;
     }

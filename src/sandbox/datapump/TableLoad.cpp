@@ -3,8 +3,10 @@
 #include "sandbox/datapump/DataPumpErrors.h"
 #include "sandbox/datapump/DumpFile.h"
 
+#include "sandbox/storage/Catalog.h"
 #include "sandbox/storage/SqliteDb.h"
 #include "sandbox/storage/SqliteStmt.h"
+#include "sandbox/storage/TableKeys.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -46,27 +48,35 @@ QString movedLine(const TableLoad &t)
     const QString size = bytes >= 1024.0 * 1024
                              ? QString::number(bytes / (1024.0 * 1024), 'f', 3) + QStringLiteral(" MB")
                              : QString::number(bytes / 1024, 'f', 3) + QStringLiteral(" KB");
-    return QStringLiteral(". . %1 %2%3%4 rows")
-        .arg(t.dumpTable >= 0 ? QStringLiteral("exported") : QStringLiteral("imported"),
-             quotedName(t).leftJustified(40), size.rightJustified(12))
-        .arg(t.rows, 8);
+    const QString line = QStringLiteral(". . %1 %2%3%4")
+                             .arg(t.dumpTable >= 0 ? QStringLiteral("exported") : QStringLiteral("imported"),
+                                  quotedName(t).leftJustified(40), size.rightJustified(12))
+                             .arg(t.rows, 8);
+    if (t.rejected == 0)
+        return line + QStringLiteral(" rows");
+    return line + QStringLiteral(" out of %1 rows").arg(t.rows + t.rejected);
 }
 
-// The ". . imported" lines of the finished tables not logged yet, in the tables' order.
+// The ". . imported" lines of the finished tables not logged yet, in the tables' order; a table
+// that left rows out says how many and why.
 void logFinished(std::vector<TableLoad> &loads, QStringList &lines)
 {
     for (TableLoad &t : loads) {
         if (!t.done())
             return;
-        if (!t.logged && !t.failed)
+        if (!t.logged && !t.failed) {
             lines << movedLine(t);
+            if (t.rejected > 0)
+                lines << QStringLiteral("%1 row(s) were rejected with the following error:").arg(t.rejected)
+                      << t.rejectedError;
+        }
         t.logged = true;
     }
 }
 
-// Inserts one staged row into its table; false when a constraint rejects it.
-bool insertRow(SqliteDb &db, std::map<int, std::unique_ptr<SqliteStmt>> &inserts, const TableLoad &t, int index,
-               const QVariantList &values)
+// Inserts one staged row into its table; the ORA- line of the error when the table refuses it.
+QString insertRow(SqliteDb &db, std::map<int, std::unique_ptr<SqliteStmt>> &inserts, const TableLoad &t, int index,
+                  const QVariantList &values)
 {
     std::unique_ptr<SqliteStmt> &insert = inserts[index];
     if (!insert)
@@ -76,10 +86,10 @@ bool insertRow(SqliteDb &db, std::map<int, std::unique_ptr<SqliteStmt>> &inserts
         insert->bind(i + 1, values[i]);
     try {
         insert->step();
-    } catch (const std::exception &) {
-        return false;
+    } catch (const SqliteError &e) {
+        return refusedRowLine(db, e.message());
     }
-    return true;
+    return QString();
 }
 
 // Writes the rows of a slice into the dump file set, a record per run of rows of one table, and
@@ -127,12 +137,20 @@ void insertSlice(SqliteDb &db, std::vector<TableLoad> &loads, const std::vector<
         ++t.consumed;
         if (t.failed)
             continue;
-        if (insertRow(db, inserts, t, index, unpack(r[3].toByteArray()))) {
+        const QString refused = insertRow(db, inserts, t, index, unpack(r[3].toByteArray()));
+        if (refused.isEmpty()) {
             ++t.rows;
             t.bytes += r[2].toDouble();
-        } else if (!skipConstraintErrors) {
+        } else if (skipConstraintErrors) {
+            if (t.rejected++ == 0)
+                t.rejectedError = refused;
+        } else {
+            // The table's load fails whole: the rows it took go again.
             t.failed = true;
-            out.errors.push_back({1, errors::line(31693, quotedName(t), errors::line(1))});
+            undoLoad(db, t.owner, t.name, t.rowidMark);
+            t.rows = 0;
+            t.bytes = 0;
+            out.errors.push_back({refused.mid(4, 5).toInt(), errors::line(31693, quotedName(t), refused)});
         }
     }
 }
@@ -141,6 +159,30 @@ void insertSlice(SqliteDb &db, std::vector<TableLoad> &loads, const std::vector<
 
 RowStager::RowStager(SqliteDb &db, QString key) : m_db(db), m_key(std::move(key))
 {}
+
+// SQLite says why a row is refused; a failure that is no constraint's counts as a repeated key.
+QString refusedRowLine(SqliteDb &db, const QString &sqliteMessage)
+{
+    static const QLatin1String notNull("NOT NULL constraint failed: ");
+    if (sqliteMessage.startsWith(notNull)) {
+        const QStringList path = sqliteMessage.mid(notNull.size()).split(QLatin1Char('.'));
+        if (path.size() == 3)
+            return errors::line(1400, QStringLiteral("\"%1\".\"%2\".\"%3\"").arg(path[0], path[1], path[2]));
+    }
+    return errors::line(1, TableKeys(db).violated(sqliteMessage));
+}
+
+void undoLoad(SqliteDb &db, const QString &owner, const QString &name, qint64 rowidMark)
+{
+    db.scalar(QStringLiteral("DELETE FROM main.%1 WHERE rowid > ?").arg(Catalog::storageName(owner, name)),
+              {rowidMark});
+}
+
+qint64 lastRowid(SqliteDb &db, const QString &owner, const QString &name)
+{
+    return db.scalar(QStringLiteral("SELECT ifnull(max(rowid), 0) FROM main.%1").arg(Catalog::storageName(owner, name)))
+        .toLongLong();
+}
 
 double rowBytes(const std::vector<QVariant> &row)
 {
@@ -280,7 +322,10 @@ QJsonArray toJson(const std::vector<TableLoad> &loads)
                                {QStringLiteral("bytes"), t.bytes},
                                {QStringLiteral("failed"), t.failed},
                                {QStringLiteral("logged"), t.logged},
-                               {QStringLiteral("dumpTable"), t.dumpTable}});
+                               {QStringLiteral("dumpTable"), t.dumpTable},
+                               {QStringLiteral("rowidMark"), double(t.rowidMark)},
+                               {QStringLiteral("rejected"), double(t.rejected)},
+                               {QStringLiteral("rejectedError"), t.rejectedError}});
     return out;
 }
 
@@ -301,6 +346,9 @@ std::vector<TableLoad> fromJson(const QJsonArray &array)
         t.failed = o[QStringLiteral("failed")].toBool();
         t.logged = o[QStringLiteral("logged")].toBool();
         t.dumpTable = o[QStringLiteral("dumpTable")].toInt(-1);
+        t.rowidMark = qint64(o[QStringLiteral("rowidMark")].toDouble());
+        t.rejected = qint64(o[QStringLiteral("rejected")].toDouble());
+        t.rejectedError = o[QStringLiteral("rejectedError")].toString();
         out.push_back(t);
     }
     return out;

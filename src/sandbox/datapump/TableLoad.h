@@ -38,12 +38,23 @@ struct TableLoad {
     bool failed = false;    // a row failed: the rest of the table is skipped
     bool logged = false;    // its ". . imported" (or exported) line is written
     int dumpTable = -1;     // an export's table in its dump file set
+    qint64 rowidMark = 0;   // an import's table: its last rowid before the load
+    qint64 rejected = 0;    // rows a constraint refused and SKIP_CONSTRAINT_ERRORS left out
+    QString rejectedError;  // the ORA- line of the first of them
 
     bool done() const { return consumed >= staged; }
 };
 
 // Rows per slice: a job's smallest step, and what an immediate stop may lose.
 inline constexpr qint64 kSliceRows = 2000;
+
+// The ORA- line of a row its table refuses: a null in a NOT NULL column (ORA-01400), else a
+// repeated key (ORA-00001, naming the key).
+QString refusedRowLine(SqliteDb &db, const QString &sqliteMessage);
+// A table whose load fails: the rows it took in this load (after rowidMark) go again.
+void undoLoad(SqliteDb &db, const QString &owner, const QString &name, qint64 rowidMark);
+// The last rowid of a table's storage (0 when empty).
+qint64 lastRowid(SqliteDb &db, const QString &owner, const QString &name);
 
 // The size a job counts for a row: 3, and per value 1 when null, its length + 1 for text, 8 else.
 double rowBytes(const std::vector<QVariant> &row);

@@ -5,6 +5,7 @@
 #include "sandbox/sql/OraErrors.h"
 #include "sandbox/storage/PasswordHash.h"
 #include "sandbox/storage/SqliteDb.h"
+#include "sandbox/storage/TableKeys.h"
 
 #include <QRegularExpression>
 
@@ -90,6 +91,8 @@ void DdlExecutor::run(Statement &st)
     case Statement::Kind::User: user(st.user); break;
     case Statement::Kind::CreateSequence: createSequence(st.sequence); break;
     case Statement::Kind::CreateView: createView(st.view); break;
+    case Statement::Kind::AlterTable: alterTable(st.alter); break;
+    case Statement::Kind::CreateIndex: createIndex(st.index); break;
     default: throw ora::invalidSqlStatement();
     }
     m_cat.bumpVersion();
@@ -158,7 +161,82 @@ void DdlExecutor::createTable(TableDef def)
             == 0)
             throw ora::tablespaceMissing(def.tablespace);
     }
+    // A primary key's columns are NOT NULL.
+    for (const KeyDef &key : def.keys)
+        if (key.type == QLatin1String("P"))
+            for (ColumnDef &c : def.columns)
+                if (key.columns.contains(c.name))
+                    c.nullable = false;
     m_cat.createTable(def);
+    // (The keys of a temporary table are not held: its rows live in each session's own storage.)
+    if (def.temporary)
+        return;
+    TableKeys keys(m_db);
+    for (KeyDef key : def.keys) {
+        if (key.name.isEmpty())
+            key.name = keys.systemName();
+        keys.addKey(def.owner, def.name, key, def.tablespace);
+    }
+}
+
+QString DdlExecutor::tableTablespace(const QString &owner, const QString &table)
+{
+    const auto rows = m_db.rows(QStringLiteral("SELECT tablespace_name, temporary FROM tabs WHERE owner = ? AND "
+                                               "table_name = ?"),
+                                {owner, table});
+    if (rows.empty())
+        throw ora::tableOrViewMissing();
+    if (rows[0][1].toString() == QLatin1String("Y"))
+        throw ora::unimplemented();
+    return rows[0][0].toString();
+}
+
+// The object privilege on another schema's table, or the ANY privilege that stands for it (ALTER
+// ANY TABLE, CREATE ANY INDEX). A table the user has no privilege on at all is not there for them.
+void DdlExecutor::requireTableAccess(const QString &owner, const QString &table, const QString &privilege)
+{
+    if (owner == m_ctx.user || m_ctx.sysdba || m_ctx.hasObjectPrivilege(owner, table, privilege))
+        return;
+    const QString any =
+        privilege == QLatin1String("ALTER") ? QStringLiteral("ALTER ANY TABLE") : QStringLiteral("CREATE ANY INDEX");
+    if (m_ctx.hasPrivilege(any))
+        return;
+    const qint64 granted =
+        m_db.scalar(QStringLiteral("SELECT count(*) FROM obj_privs WHERE owner = ? AND object_name = ? AND "
+                                   "grantee IN (SELECT g FROM temp.sess_grantees)"),
+                    {owner, table})
+            .toLongLong();
+    if (granted == 0 && !m_ctx.hasPrivilege(QStringLiteral("SELECT ANY TABLE")))
+        throw ora::tableOrViewMissing();
+    throw ora::insufficientPrivileges();
+}
+
+void DdlExecutor::alterTable(const AlterTable &a)
+{
+    const QString owner = a.owner.isEmpty() ? m_ctx.user : a.owner;
+    const QString tablespace = tableTablespace(owner, a.table);
+    requireTableAccess(owner, a.table, QStringLiteral("ALTER"));
+    TableKeys keys(m_db);
+    KeyDef key = a.key;
+    if (key.name.isEmpty())
+        key.name = keys.systemName();
+    keys.addKey(owner, a.table, key, tablespace);
+}
+
+void DdlExecutor::createIndex(const CreateIndex &i)
+{
+    const QString tableOwner = i.tableOwner.isEmpty() ? m_ctx.user : i.tableOwner;
+    const QString owner = i.owner.isEmpty() ? m_ctx.user : i.owner;
+    QString tablespace = tableTablespace(tableOwner, i.table);
+    if (owner != m_ctx.user)
+        requirePrivilege(QStringLiteral("CREATE ANY INDEX"));
+    else
+        requireTableAccess(tableOwner, i.table, QStringLiteral("INDEX"));
+    if (!i.tablespace.isEmpty()) {
+        checkTablespace(i.tablespace);
+        tablespace = i.tablespace;
+    }
+    TableKeys(m_db).addIndex(owner, i.name, tableOwner, i.table, i.columns, i.unique, tablespace);
 }
 
 void DdlExecutor::createJava(const CreateJava &j)

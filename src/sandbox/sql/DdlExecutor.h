@@ -1,6 +1,7 @@
 // Runs the statements that change the catalogue: CREATE DIRECTORY, CREATE [PUBLIC] DATABASE LINK,
-// CREATE [GLOBAL TEMPORARY] TABLE, Java sources and Java call specs, GRANT, REVOKE, DROP and
-// CREATE/ALTER/DROP USER, sequences and views, with
+// CREATE [GLOBAL TEMPORARY] TABLE with its keys, ALTER TABLE ... ADD of a key, CREATE [UNIQUE]
+// INDEX, Java sources and Java call specs, GRANT, REVOKE, DROP and CREATE/ALTER/DROP USER,
+// sequences and views, with
 // Oracle's privilege checks and errors. Each statement is one write transaction.
 #pragma once
 
@@ -21,6 +22,10 @@ private:
     void createDirectory(const ast::CreateDirectory &d);
     void createDbLink(const ast::CreateDbLink &l);
     void createTable(TableDef def);
+    void alterTable(const ast::AlterTable &a);
+    void createIndex(const ast::CreateIndex &i);
+    QString tableTablespace(const QString &owner, const QString &table); // ORA-00942 when not there
+    void requireTableAccess(const QString &owner, const QString &table, const QString &privilege);
     void createJava(const ast::CreateJava &j);
     void createProcedure(const ast::CreateProcedure &p);
     void grantSystem(const ast::Grant &g);

@@ -86,6 +86,37 @@ inline db::DbError cannotInsertNull(const QString &path)
 {
     return error(1400, QStringLiteral("cannot insert NULL into (%1)").arg(path));
 }
+// Keys: a row that repeats one, and a key or unique index the rows already there break.
+inline db::DbError uniqueViolated(const QString &key)
+{
+    return error(1, QStringLiteral("unique constraint (%1) violated").arg(key));
+}
+inline db::DbError primaryKeyNotValid(const QString &key)
+{
+    return error(2437, QStringLiteral("cannot validate (%1) - primary key violated").arg(key));
+}
+inline db::DbError uniqueKeyNotValid(const QString &key)
+{
+    return error(2299, QStringLiteral("cannot validate (%1) - duplicate keys found").arg(key));
+}
+inline db::DbError uniqueIndexNotValid()
+{
+    return error(1452, QStringLiteral("cannot CREATE UNIQUE INDEX; duplicate keys found"));
+}
+inline db::DbError nullsInKey()
+{
+    return error(1449, QStringLiteral("column contains NULL values; cannot alter to NOT NULL"));
+}
+inline db::DbError secondPrimaryKey() { return error(2260, QStringLiteral("table can have only one primary key")); }
+inline db::DbError keyExists()
+{
+    return error(2261, QStringLiteral("such unique or primary key already exists in the table"));
+}
+inline db::DbError constraintNameUsed()
+{
+    return error(2264, QStringLiteral("name already used by an existing constraint"));
+}
+inline db::DbError columnsIndexed() { return error(1408, QStringLiteral("such column list already indexed")); }
 inline db::DbError invalidNumber() { return error(1722, QStringLiteral("invalid number")); }
 inline db::DbError incorrectResultColumns()
 {

@@ -185,6 +185,23 @@ struct CreateSequence {
     qint64 cache = 20;
 };
 
+// ALTER TABLE ... ADD [CONSTRAINT name] PRIMARY KEY | UNIQUE (columns).
+struct AlterTable {
+    QString owner;
+    QString table;
+    KeyDef key;
+};
+
+struct CreateIndex {
+    bool unique = false;
+    QString owner;
+    QString name;
+    QString tableOwner;
+    QString table;
+    QStringList columns;
+    QString tablespace;
+};
+
 struct UserDdl {
     enum class Action { Create, Alter, Drop };
     Action action = Action::Create;
@@ -214,7 +231,9 @@ struct Statement {
         Transaction,
         User,
         CreateSequence,
-        CreateView
+        CreateView,
+        AlterTable,
+        CreateIndex
     };
     Kind kind = Kind::Select;
     SelectPtr select;
@@ -231,6 +250,8 @@ struct Statement {
     UserDdl user;
     CreateSequence sequence;
     CreateView view;
+    AlterTable alter;
+    CreateIndex index;
 };
 
 } // namespace sandbox::ast

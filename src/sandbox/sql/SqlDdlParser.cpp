@@ -63,6 +63,12 @@ Statement SqlParser::parseCreate()
         parseCreateProcedure(st, orReplace);
         return st;
     }
+    if (!orReplace && (m_lex.peek().is("INDEX") || (m_lex.peek().is("UNIQUE") && m_lex.peek(1).is("INDEX")))) {
+        const bool unique = accept("UNIQUE");
+        expect("INDEX");
+        parseCreateIndex(st, unique);
+        return st;
+    }
     static const QSet<QString> otherObjects = {
         QStringLiteral("USER"),    QStringLiteral("ROLE"),    QStringLiteral("INDEX"),      QStringLiteral("UNIQUE"),
         QStringLiteral("BITMAP"),  QStringLiteral("SYNONYM"), QStringLiteral("TABLESPACE"), QStringLiteral("FUNCTION"),
@@ -286,36 +292,62 @@ void SqlParser::parseCreateTable(Statement &st, bool temporary)
     do {
         if (m_lex.peek().is("CONSTRAINT") || m_lex.peek().is("PRIMARY") || m_lex.peek().is("UNIQUE")
             || m_lex.peek().is("CHECK") || m_lex.peek().is("FOREIGN")) {
-            // Out-of-line constraints are accepted and not enforced.
-            int depth = 0;
-            while (!(depth == 0 && (m_lex.peek().isSymbol(",") || m_lex.peek().isSymbol(")")))) {
-                const Token t = m_lex.take();
-                if (t.kind == Token::End)
-                    throw ora::missingRightParen();
-                if (t.isSymbol("("))
-                    ++depth;
-                else if (t.isSymbol(")"))
-                    --depth;
-            }
+            // Keys are held; check and foreign key constraints are accepted and not enforced.
+            KeyDef key;
+            if (parseOutOfLineKey(key))
+                def.keys.push_back(key);
             continue;
         }
         ColumnDef c;
         c.name = identifier();
         parseDataType(c);
+        QString constraintName;
         for (;;) {
+            if (accept("CONSTRAINT")) {
+                constraintName = identifier();
+                continue;
+            }
             if (accept("NOT")) {
                 expect("NULL");
                 c.nullable = false;
             } else if (accept("NULL")) {
             } else if (accept("DEFAULT")) {
                 parseExpr();
-            } else if (accept("PRIMARY")) {
-                expect("KEY");
-                c.nullable = false;
-            } else if (accept("UNIQUE")) {
+            } else if (m_lex.peek().is("PRIMARY") || m_lex.peek().is("UNIQUE")) {
+                const bool primary = accept("PRIMARY");
+                if (primary)
+                    expect("KEY");
+                else
+                    m_lex.take();
+                if (primary)
+                    c.nullable = false;
+                def.keys.push_back({constraintName, primary ? QStringLiteral("P") : QStringLiteral("U"), {c.name}});
+            } else if (accept("CHECK")) {
+                expectSymbol("(");
+                parseExpr();
+                expectSymbol(")");
+            } else if (accept("REFERENCES")) {
+                QString refName = identifier();
+                if (acceptSymbol("."))
+                    refName = identifier();
+                if (m_lex.peek().isSymbol("("))
+                    parseColumnList();
+                if (accept("ON")) {
+                    expect("DELETE");
+                    if (!accept("CASCADE")) {
+                        expect("SET");
+                        expect("NULL");
+                    }
+                }
+            } else if (accept("USING")) {
+                expect("INDEX");
+                if (accept("TABLESPACE"))
+                    identifier();
+            } else if (accept("ENABLE") || accept("DISABLE")) {
             } else {
                 break;
             }
+            constraintName.clear();
         }
         for (const ColumnDef &other : def.columns)
             if (other.name == c.name)
@@ -340,6 +372,111 @@ void SqlParser::parseCreateTable(Statement &st, bool temporary)
         } else {
             break;
         }
+    }
+    expectEnd();
+}
+
+QStringList SqlParser::parseColumnList()
+{
+    if (!acceptSymbol("("))
+        throw ora::missingLeftParen();
+    QStringList columns;
+    do {
+        columns << identifier();
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+    return columns;
+}
+
+void SqlParser::skipConstraintRest()
+{
+    int depth = 0;
+    while (!(depth == 0
+             && (m_lex.peek().isSymbol(",") || m_lex.peek().isSymbol(")") || m_lex.peek().kind == Token::End))) {
+        const Token t = m_lex.take();
+        if (t.isSymbol("("))
+            ++depth;
+        else if (t.isSymbol(")"))
+            --depth;
+    }
+}
+
+// [CONSTRAINT name] PRIMARY KEY (columns) | UNIQUE (columns), with what may follow it (USING
+// INDEX, ENABLE, ...). Check and foreign key constraints are read over.
+bool SqlParser::parseOutOfLineKey(KeyDef &key)
+{
+    if (accept("CONSTRAINT"))
+        key.name = identifier();
+    if (accept("PRIMARY")) {
+        expect("KEY");
+        key.type = QStringLiteral("P");
+    } else if (accept("UNIQUE")) {
+        key.type = QStringLiteral("U");
+    } else if (m_lex.peek().is("CHECK") || m_lex.peek().is("FOREIGN")) {
+        skipConstraintRest();
+        return false;
+    } else {
+        throw ora::missingKeyword();
+    }
+    key.columns = parseColumnList();
+    skipConstraintRest();
+    return true;
+}
+
+Statement SqlParser::parseAlterTable()
+{
+    Statement st;
+    st.kind = Statement::Kind::AlterTable;
+    expect("ALTER");
+    expect("TABLE");
+    QString name = identifier();
+    if (acceptSymbol(".")) {
+        st.alter.owner = name;
+        name = identifier();
+    }
+    st.alter.table = name;
+    // Of ALTER TABLE's many clauses the server runs the one that adds a key.
+    if (!accept("ADD"))
+        throw ora::unimplemented();
+    const bool parenthesized = acceptSymbol("(");
+    if (!parseOutOfLineKey(st.alter.key))
+        throw ora::unimplemented();
+    if (parenthesized)
+        expectSymbol(")");
+    expectEnd();
+    return st;
+}
+
+void SqlParser::parseCreateIndex(Statement &st, bool unique)
+{
+    st.kind = Statement::Kind::CreateIndex;
+    CreateIndex &i = st.index;
+    i.unique = unique;
+    QString name = identifier();
+    if (acceptSymbol(".")) {
+        i.owner = name;
+        name = identifier();
+    }
+    i.name = name;
+    expect("ON");
+    QString table = identifier();
+    if (acceptSymbol(".")) {
+        i.tableOwner = table;
+        table = identifier();
+    }
+    i.table = table;
+    if (!acceptSymbol("("))
+        throw ora::missingLeftParen();
+    do {
+        i.columns << identifier();
+        accept("ASC");
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+    for (;;) {
+        if (accept("TABLESPACE"))
+            i.tablespace = identifier();
+        else if (!accept("LOGGING") && !accept("NOLOGGING") && !accept("COMPUTE") && !accept("STATISTICS"))
+            break;
     }
     expectEnd();
 }

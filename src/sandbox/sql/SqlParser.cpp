@@ -201,6 +201,8 @@ Statement SqlParser::parseStatement()
         m_lex.take();
         return parseUser(UserDdl::Action::Alter);
     }
+    if (first.is("ALTER") && m_lex.peek(1).is("TABLE"))
+        return parseAlterTable();
     if (first.is("COMMIT") || first.is("ROLLBACK")) {
         m_lex.take();
         accept("WORK");

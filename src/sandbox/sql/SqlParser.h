@@ -50,6 +50,11 @@ private:
     void parseCreateProcedure(ast::Statement &st, bool orReplace);
     void parseCreateTable(ast::Statement &st, bool temporary);
     void parseDataType(ColumnDef &c);
+    ast::Statement parseAlterTable();
+    void parseCreateIndex(ast::Statement &st, bool unique);
+    bool parseOutOfLineKey(KeyDef &key); // false for a constraint the server does not hold
+    QStringList parseColumnList();       // (a, b, ...)
+    void skipConstraintRest();           // to the ',' or ')' that ends a table's item
 
     QString identifier(); // a name: word or quoted name; ORA-00904-style errors otherwise
     bool accept(const char *word);

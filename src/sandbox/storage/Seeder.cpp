@@ -9,6 +9,7 @@
 #include "sandbox/storage/PasswordHash.h"
 #include "sandbox/storage/SandboxPaths.h"
 #include "sandbox/storage/SqliteDb.h"
+#include "sandbox/storage/TableKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -691,6 +692,16 @@ void seedKeyColumns(SqliteDb &db)
     }
 }
 
+// The storage holds the keys of the tables (also in a database seeded before it did).
+void holdKeys(SqliteDb &db)
+{
+    const auto tables = db.rows(QStringLiteral("SELECT DISTINCT owner, table_name FROM constraints WHERE "
+                                               "constraint_type IN ('P', 'U') ORDER BY 1, 2"));
+    TableKeys keys(db);
+    for (const auto &t : tables)
+        keys.enforce(t[0].toString(), t[1].toString());
+}
+
 void seedSchemas(SqliteDb &db, Catalog &cat)
 {
     createTables(cat, scottTables());
@@ -709,6 +720,7 @@ void seedSchemas(SqliteDb &db, Catalog &cat)
         cat.addObject(QStringLiteral("SCOTT"), latin(c[0]), QStringLiteral("INDEX"));
     }
     seedKeyColumns(db);
+    holdKeys(db);
     createTables(cat, laterTables());
     db.scalar(QStringLiteral("INSERT INTO sequences VALUES ('HR', 'EMPLOYEES_SEQ', 1, 1e27, 1, 'N', 'N', 0, 207)"));
     cat.addObject(QStringLiteral("HR"), QStringLiteral("EMPLOYEES_SEQ"), QStringLiteral("SEQUENCE"));
@@ -758,6 +770,8 @@ void upgrade(SqliteDb &db, const DatabaseProfile &profile, int from)
         ExportPaths::seed(db, profile);
     if (from < 4) // the columns of keys and indexes
         seedKeyColumns(db);
+    if (from < 5) // keys held by the storage
+        holdKeys(db);
 }
 
 } // namespace sandbox::Seeder

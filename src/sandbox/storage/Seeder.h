@@ -13,7 +13,7 @@ namespace Seeder {
 
 // The version of the seed data this build writes. Raise it when new seed data is added, and add the
 // step that brings an older database up to it in upgrade().
-inline constexpr int seedVersion = 4;
+inline constexpr int seedVersion = 5;
 
 // Fills an empty catalogue. The server folders of the directory objects are created and their
 // sample files written when missing.

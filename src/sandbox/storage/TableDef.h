@@ -1,8 +1,9 @@
-// The definition of a table as the catalogue stores it: its columns, its partitions and where it
-// lives. Readers that only describe tables (the SQL tree and its parser) need nothing more.
+// The definition of a table as the catalogue stores it: its columns, its partitions, its keys and
+// where it lives. Readers that only describe tables (the SQL tree and its parser) need nothing more.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace sandbox {
@@ -22,6 +23,13 @@ struct PartitionDef {
     QString tablespace;
 };
 
+// A primary key ("P") or unique key ("U") over one or more columns; no name: the server names it.
+struct KeyDef {
+    QString name;
+    QString type;
+    QStringList columns;
+};
+
 struct TableDef {
     QString owner;
     QString name;
@@ -31,6 +39,7 @@ struct TableDef {
     std::vector<ColumnDef> columns;
     std::vector<PartitionDef> partitions;
     QString partitionKey; // the column a range-partitioned table is partitioned by
+    std::vector<KeyDef> keys;
 };
 
 } // namespace sandbox
