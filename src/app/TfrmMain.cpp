@@ -11,6 +11,7 @@
 #include "connect/TPasswordDlg.h"
 #include "export/ExportCommands.h"
 #include "import/ImportCommands.h"
+#include "files/CopyCommands.h"
 #include "files/ObjectCommands.h"
 #include "monitor/MonitorCommands.h"
 #include "monitor/TfrmOraJob.h"
@@ -145,6 +146,11 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
             [this, objects] { runCommand([objects] { objects->actNewDirExecute(); }); });
     connect(action(ui::cmd::actNewLink), &QAction::triggered, this,
             [this, objects] { runCommand([objects] { objects->actNewLinkExecute(); }); });
+    auto *copies = new files::CopyCommands(*this, m_navigator, this);
+    connect(action(ui::cmd::actCopyFile), &QAction::triggered, this,
+            [this, copies] { runCommand([copies] { copies->actCopyFileExecute(); }); });
+    connect(action(ui::cmd::actCopyLocal), &QAction::triggered, this,
+            [this, copies] { runCommand([copies] { copies->actCopyLocalExecute(); }); });
     auto *monitors = new monitor::MonitorCommands(*this, m_navigator, this);
     connect(action(ui::cmd::actOpenJob), &QAction::triggered, this,
             [this, monitors] { runCommand([monitors] { monitors->actOpenJobExecute(); }); });
