@@ -936,11 +936,18 @@ void tst_DataPumpData::userDefinitions()
 void tst_DataPumpData::damagedSets_data()
 {
     QTest::addColumn<QString>("damage");
-    QTest::newRow("cut short") << "cut";
-    QTest::newRow("a record longer than the file") << "length";
-    QTest::newRow("more rows than the record holds") << "rows";
-    QTest::newRow("more values than the record holds") << "columns";
-    QTest::newRow("a header that is not one") << "header";
+    QTest::addColumn<QString>("error"); // the error the job reports
+    QTest::newRow("cut short") << "cut"
+                               << "ORA-39059: dump file set is incomplete";
+    QTest::newRow("a record longer than the file") << "length"
+                                                   << "ORA-39059: dump file set is incomplete";
+    QTest::newRow("more rows than the record holds") << "rows"
+                                                     << "ORA-31639: unexpected data found";
+    QTest::newRow("more values than the record holds") << "columns"
+                                                       << "ORA-31639: unexpected data found";
+    // START_JOB raises the generic error; its detail lines (ORA-39000, ORA-31619) wait in the status.
+    QTest::newRow("a header that is not one") << "header"
+                                              << "ORA-39001: invalid argument value";
 }
 
 void tst_DataPumpData::damagedSets()
@@ -948,6 +955,7 @@ void tst_DataPumpData::damagedSets()
     // A set whose sizes or counts cannot be true is refused with an error; nothing is made of the
     // counts, the process goes on, and the dump file information of the file is still answered.
     QFETCH(QString, damage);
+    QFETCH(QString, error);
     const QString base = QDir(dumpFolder()).filePath("damage_base.dmp");
     if (!QFileInfo::exists(base))
         QCOMPARE(runJob(m_system, "'EXPORT', 'TABLE', NULL, 'DAMAGE_BASE'",
@@ -993,12 +1001,13 @@ void tst_DataPumpData::damagedSets()
     out.close();
 
     const QString job = "DAMAGED_" + damage.toUpper();
-    const QString error = runJob(m_system, "'IMPORT', 'TABLE', NULL, '" + job + "'",
-                                 dumpFile(name) + logFile(job.toLower() + ".log")
-                                     + "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', '" + job + "');\n");
+    const QString raised =
+        runJob(m_system, "'IMPORT', 'TABLE', NULL, '" + job + "'",
+               dumpFile(name) + logFile(job.toLower() + ".log")
+                   + "  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', '" + job + "');\n");
     QFile log(QDir(dumpFolder()).filePath(job.toLower() + ".log"));
     const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-    QVERIFY2(error.startsWith("ORA-") || logText.contains("ORA-"), qPrintable(error + " / " + logText));
+    QVERIFY2(raised.contains(error) || logText.contains(error), qPrintable(raised + " / " + logText));
 
     db::PlSqlBlock info(m_system, "declare t ku$_dumpfile_info; ft number;\nbegin\n"
                                   "  dbms_datapump.get_dumpfile_info(:f, 'DATA_PUMP_DIR', t, ft);\n  :ft := ft;\nend;");

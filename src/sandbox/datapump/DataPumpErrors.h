@@ -52,6 +52,7 @@ inline constexpr ErrorText kErrorTexts[] = {
     {29349, "tablespace '%1' already exists"},
     {31619, "invalid dump file \"%1\""},
     {31633, "unable to create master table \"%1.%2\""},
+    {31639, "unexpected data found"},
     {31640, "unable to open dump file \"%1\" for read"},
     {31641, "unable to create dump file \"%1\""},
     {31643, "unable to close dump file \"%1\""},

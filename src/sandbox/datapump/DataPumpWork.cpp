@@ -1006,8 +1006,11 @@ WorkResult Work::importJob()
     ImportApplier applier(*this, result, modePrefix(m_order.mode), sql.get(), stager.get());
     // Without staging the rows go straight from the dump's records into their tables.
     const std::unique_ptr<ImportSource> source = importSource(applier, !stager && !sqlFile);
-    if (!source->read(applier))
-        result.errors.push_back({39059, errors::line(39059)});
+    // A set that ends before its end mark is incomplete; an impossible record is unexpected data.
+    if (!source->read(applier)) {
+        const int code = source->damaged() ? 31639 : 39059;
+        result.errors.push_back({code, errors::line(code)});
+    }
     applier.finish();
     for (const TableResult &t : result.tables)
         result.totalBytes += t.bytes;

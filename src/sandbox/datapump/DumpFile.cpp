@@ -654,7 +654,7 @@ bool Reader::nextFile()
         ++m_templateIndex;
         return openFile(t);
     }
-    m_failure = Failure::Damaged;
+    m_failure = Failure::Incomplete;
     return false;
 }
 
@@ -678,19 +678,19 @@ std::optional<Record> Reader::next()
             continue;
         }
         if (head.size() != 5) {
-            m_failure = Failure::Damaged;
+            m_failure = Failure::Incomplete;
             return std::nullopt;
         }
         Record r;
         r.kind = head[0];
         const quint32 length = get32(head.mid(1));
         if (qint64(length) > m_file->size() - m_file->pos()) { // longer than what is left of the file
-            m_failure = Failure::Damaged;
+            m_failure = Failure::Incomplete;
             return std::nullopt;
         }
         QByteArray payload = m_file->read(length);
         if (quint32(payload.size()) != length) {
-            m_failure = Failure::Damaged;
+            m_failure = Failure::Incomplete;
             return std::nullopt;
         }
         if (r.kind == 'Z')

@@ -143,7 +143,9 @@ private:
 
 class Reader {
 public:
-    enum class Failure { None, Missing, NotDumpFile, PasswordNeeded, WrongPassword, Damaged };
+    // Incomplete: the records end (a file cut short, no further file) before the set's end mark;
+    // Damaged: a record holds what no writer makes (impossible counts or values).
+    enum class Failure { None, Missing, NotDumpFile, PasswordNeeded, WrongPassword, Incomplete, Damaged };
 
     // files: host paths (or %U templates) of the set as given to ADD_FILE.
     Reader(QStringList files, QString password);

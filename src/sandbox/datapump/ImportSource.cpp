@@ -64,6 +64,7 @@ bool DumpSetSource::read(ImportSink &sink)
         default: break;
         }
     }
+    m_damaged = reader.failure() == dump::Reader::Failure::Damaged;
     return reader.failure() == dump::Reader::Failure::None;
 }
 

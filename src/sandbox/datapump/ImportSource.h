@@ -33,6 +33,8 @@ public:
     // Hands every record to sink; false when the records ended early (a damaged set). Throws
     // WorkFailure when the source cannot be read at all.
     virtual bool read(ImportSink &sink) = 0;
+    // After a false read: whether a record was impossible, rather than the records ending early.
+    virtual bool damaged() const { return false; }
 };
 
 // The records of a dump file set.
@@ -41,11 +43,13 @@ public:
     // encodedRows: rows come as the records hold them rather than as QVariants.
     DumpSetSource(const QStringList &files, const QString &password, bool encodedRows);
     bool read(ImportSink &sink) override;
+    bool damaged() const override { return m_damaged; }
 
 private:
     QStringList m_files;
     QString m_password;
     bool m_encodedRows;
+    bool m_damaged = false;
 };
 
 // The schemas, users, sequences, tables and rows of the source database, read over a link.

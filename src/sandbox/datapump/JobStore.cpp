@@ -148,8 +148,7 @@ void loadRows(const Site &site, Job &j, double f, bool wholeSlicesOnly, QStringL
     }
     // The tables finished before the set filled keep their lines; then the set reports it is full.
     QString setFull = out.setFull;
-    if (setFull.isEmpty() && writer && TableLoads::current(j.loads) == nullptr
-        && !finishSet(site, j, *writer, lines))
+    if (setFull.isEmpty() && writer && TableLoads::current(j.loads) == nullptr && !finishSet(site, j, *writer, lines))
         setFull = writer->error();
     if (!setFull.isEmpty()) {
         logError(j, lines, setFull, 39095);
