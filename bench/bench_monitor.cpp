@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -112,8 +113,9 @@ int main(int argc, char **argv)
         const double cpuBefore = processorSeconds();
         QElapsedTimer wall;
         wall.start();
-        QTimer::singleShot(20000, &app, &QCoreApplication::quit);
-        app.exec();
+        QEventLoop window;
+        QTimer::singleShot(20000, &window, &QEventLoop::quit);
+        window.exec();
         shares.push_back(100.0 * (processorSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9));
     }
     bench::printFigure("20 monitors, 2-second refresh, 20 s", bench::median(shares), "% of one core",

@@ -106,14 +106,19 @@ void BM_ExpandLargeDirectory(benchmark::State &state)
     Setup &s = setup();
     nav::NavNode *dir = nullptr;
     for (auto _ : state) {
-        // A full refresh puts the placeholder back; only the expansion is timed.
+        // Closed and refreshed, the directory gets its placeholder back (a refresh lists the open
+        // directories again); only the expansion is timed.
         state.PauseTiming();
+        if (dir)
+            s.window->tvMain()->collapse(s.window->navigator()->model()->indexOf(dir));
         fullRefresh(s);
         dir = directoryNode(s.sessionNode, QStringLiteral("MANY_FILES"));
         state.ResumeTiming();
         s.window->tvMain()->expand(s.window->navigator()->model()->indexOf(dir));
     }
     state.counters["files"] = dir ? dir->childCount() : 0;
+    if (dir)
+        s.window->tvMain()->collapse(s.window->navigator()->model()->indexOf(dir));
 }
 
 } // namespace

@@ -447,6 +447,9 @@ void createSchema(SqliteDb &db)
             .toLongLong()
         == 0)
         db.exec(QStringLiteral("ALTER TABLE datapump_jobs ADD COLUMN detail TEXT"));
+    // Every look at the job views asks which jobs are running: answered from this index, without
+    // reading the jobs' documents.
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS datapump_jobs_state ON datapump_jobs(state)"));
     datapump::TableLoads::createSchema(db);
 }
 
