@@ -121,10 +121,11 @@ int main(int argc, char **argv)
         run(s, QStringLiteral("drop user BIG_COPY%1 cascade").arg(i));
     }
     std::printf("rows: %lld, all imported: %s\n", static_cast<long long>(rows), copiedAll ? "yes" : "NO");
-    bench::printFigure("export", bench::median(exportRates), "rows/s", runs, bench::atLeast(600000));
+    bool met = bench::printFigure("export", bench::median(exportRates), "rows/s", runs, bench::atLeast(600000));
     bench::printInfo("export, by processor time", bench::median(exportCpuRates), "rows/s", runs);
-    bench::printFigure("peak memory of an export (highest of the runs)", exportMb, "MB", runs, bench::below(100));
-    bench::printFigure("import", bench::median(importRates), "rows/s", runs, bench::atLeast(600000));
+    met &=
+        bench::printFigure("peak memory of an export (highest of the runs)", exportMb, "MB", runs, bench::below(100));
+    met &= bench::printFigure("import", bench::median(importRates), "rows/s", runs, bench::atLeast(600000));
     bench::printInfo("import, by processor time", bench::median(importCpuRates), "rows/s", runs);
     bench::printInfo("peak memory of an import (highest of the runs)", importMb, "MB", runs);
 
@@ -154,5 +155,5 @@ int main(int argc, char **argv)
         run(s, QStringLiteral("drop user KEYED_COPY%1 cascade").arg(i));
     }
     bench::printInfo("import of a keyed table", bench::median(keyedRates), "rows/s", runs);
-    return copiedAll ? 0 : 1;
+    return copiedAll && met ? 0 : 1;
 }

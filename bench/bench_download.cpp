@@ -118,6 +118,8 @@ int main(int argc, char **argv)
     bench::printInfo("copy", copyRate, "MiB/s", runs);
     bench::printInfo("download", downloadRate, "MiB/s", runs);
     bench::printInfo("one download round", bench::median(roundMicros), "us", runs);
-    bench::printFigure("download / copy", copyRate > 0 ? downloadRate / copyRate : 0, "", runs, bench::atLeast(0.5));
-    return 0;
+    return bench::printFigure("download / copy", copyRate > 0 ? downloadRate / copyRate : 0, "", runs,
+                              bench::atLeast(0.5))
+               ? 0
+               : 1;
 }

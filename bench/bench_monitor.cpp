@@ -92,8 +92,8 @@ int main(int argc, char **argv)
         one->bbRefreshClick();
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
-    bench::printFigure("one status refresh (status block and inspectors)", bench::median(ms), "ms", int(ms.size()),
-                       bench::below(5));
+    bool met = bench::printFigure("one status refresh (status block and inspectors)", bench::median(ms), "ms",
+                                  int(ms.size()), bench::below(5));
     one->close();
 
     // Twenty monitors refreshing every 2 seconds for 20 seconds.
@@ -118,11 +118,11 @@ int main(int argc, char **argv)
         window.exec();
         shares.push_back(100.0 * (processorSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9));
     }
-    bench::printFigure("20 monitors, 2-second refresh, 20 s", bench::median(shares), "% of one core",
-                       int(shares.size()), bench::below(5));
+    met &= bench::printFigure("20 monitors, 2-second refresh, 20 s", bench::median(shares), "% of one core",
+                              int(shares.size()), bench::below(5));
     for (QWidget *w : QList<QWidget *>(shell.children))
         w->close();
     ui::setInteraction(nullptr);
     ui::setShell(nullptr);
-    return 0;
+    return met ? 0 : 1;
 }
