@@ -33,12 +33,14 @@ double runningJob(const db::SessionPtr &owner)
     return b.param(QStringLiteral("h")).asFloat();
 }
 
+// The job and the monitoring session, set up once for all runs of the benchmark and ended before the
+// program is.
+db::SessionPtr scott;
+db::SessionPtr admin;
+double handle = -1;
+
 void BM_GetStatusWhileJobRuns(benchmark::State &state)
 {
-    // The job and the monitoring session are set up once for all runs of the benchmark.
-    static db::SessionPtr scott;
-    static db::SessionPtr admin;
-    static double handle = -1;
     if (!scott) {
         sandbox::DataPumpJobs::setJobSeconds(QStringLiteral("SANDBOX"), 3600);
         scott = bench::logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
@@ -86,6 +88,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     bench::TemporarySandbox sandbox;
-    return bench::runBenchmarks(argc, argv,
-                                {{"BM_GetStatusWhileJobRuns", {"GET_STATUS while the job runs", bench::below(200)}}});
+    const int status = bench::runBenchmarks(
+        argc, argv, {{"BM_GetStatusWhileJobRuns", {"GET_STATUS while the job runs", bench::below(200)}}});
+    admin.reset();
+    scott.reset();
+    return status;
 }
