@@ -24,12 +24,28 @@ QString literalOrNull(const QString &text)
 
 QString quotedItemList(const QStringList &items, bool asInExpression)
 {
-    QStringList quoted;
-    quoted.reserve(items.size());
+    // One string grown in place: job lists run to tens of thousands of names.
+    qsizetype size = asInExpression ? 5 : 0;
     for (const QString &item : items)
-        quoted << literal(item);
-    const QString list = quoted.join(QLatin1Char(','));
-    return asInExpression ? QStringLiteral("IN (") + list + QLatin1Char(')') : list;
+        size += item.size() + 3;
+    QString list;
+    list.reserve(size);
+    if (asInExpression)
+        list += QLatin1String("IN (");
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            list += QLatin1Char(',');
+        list += QLatin1Char('\'');
+        const QString &item = items.at(i);
+        if (item.contains(QLatin1Char('\'')))
+            list += DoubleQuotes(item);
+        else
+            list += item;
+        list += QLatin1Char('\'');
+    }
+    if (asInExpression)
+        list += QLatin1Char(')');
+    return list;
 }
 
 QString joinLines(const QStringList &lines)
