@@ -368,6 +368,8 @@ void SandboxConnection::syncCatalogue()
         return;
     DictionaryViews::refreshSessionPrivileges(*m_db);
     m_cache.clear();
+    if (m_filePackages)
+        m_filePackages->forgetFolders();
     m_catalogueVersion = version;
 }
 

@@ -105,6 +105,9 @@ QStringList FilePackages::formals(const QString &routine)
 QString FilePackages::folderOf(const QString &directory, const QString &privilege, const db::DbError &missing,
                                const db::DbError &denied) const
 {
+    const QString key = directory + QLatin1Char('\n') + privilege;
+    if (const auto known = m_folders.constFind(key); known != m_folders.cend())
+        return *known;
     const std::optional<QString> path = m_ctx.directoryPath(directory);
     if (!path)
         throw missing;
@@ -113,6 +116,7 @@ QString FilePackages::folderOf(const QString &directory, const QString &privileg
     const QString folder = SandboxPaths::hostPath(m_ctx.profile.name, *path, m_ctx.profile.windows);
     if (folder.isEmpty())
         throw missing;
+    m_folders.insert(key, folder);
     return folder;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <QHash>
 #include <map>
 #include <memory>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     // result (NULL for procedures).
     plsql::Value call(const QString &routine, std::vector<plsql::Value> &args, std::vector<bool> &changed);
 
+    // The catalogue changed (a directory, a grant): the folders found so far are looked up again.
+    void forgetFolders() { m_folders.clear(); }
+
 private:
     struct OpenFile {
         std::unique_ptr<QFile> file;
@@ -55,6 +59,9 @@ private:
     std::map<int, OpenFile> m_files;
     int m_nextHandle = 1;
     QStringList m_openBfiles; // "DIRECTORY/file", once per FILEOPEN (SESSION_MAX_OPEN_FILES is 10)
+    // Directory and privilege to the folder they gave, while the catalogue stays as it is: a
+    // download asks four times a round.
+    mutable QHash<QString, QString> m_folders;
 };
 
 } // namespace sandbox
