@@ -17,7 +17,6 @@ class QDateTimeEdit;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -26,6 +25,7 @@ namespace wizard {
 class TDataFilterPage;
 class TDirPage;
 class TMetaFilterPage;
+class TSummaryPage;
 } // namespace wizard
 
 namespace exportwiz {
@@ -89,9 +89,6 @@ public:
     void bDelTransTbsClick();
     void cbEncryptClick();
     void cbEstimateModeChange();
-    void bSaveClick();
-    void bPLSQLClick();
-    void bPrintClick();
     void bFinishClick() override;
 
 protected:
@@ -122,7 +119,6 @@ private:
     // Moves the highlighted entries, walking from the last to the first.
     void moveSelected(QListWidget *from, QListWidget *to);
     void dataFiltersFollowSchemas();
-    void writeLines(const QString &title, const QString &fileName, const QString &filter, const QStringList &lines);
 
     db::SessionPtr m_session;
     SessionFacts m_facts;
@@ -167,7 +163,7 @@ private:
     QListWidget *m_lbTransTbs = nullptr, *m_lbSelTransTbs = nullptr;
     QCheckBox *m_transportCheck = nullptr;
     // Summary page.
-    QPlainTextEdit *m_summary = nullptr;
+    wizard::TSummaryPage *m_summaryPage = nullptr;
 };
 
 } // namespace exportwiz

@@ -1,4 +1,4 @@
-// The import wizard's pages, their entry steps, moves, checks and the summary page's commands.
+// The import wizard's pages, their entry steps, moves and checks.
 #include "import/TfrmImpWizard.h"
 
 #include "connect/Probes.h"
@@ -13,25 +13,22 @@
 #include "wizard/TDataFilterPage.h"
 #include "wizard/TDirPage.h"
 #include "wizard/TMetaFilterPage.h"
+#include "wizard/TSummaryPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace importwiz {
@@ -593,34 +590,12 @@ void TfrmImpWizard::buildDatafilePage()
 void TfrmImpWizard::buildSummaryPage()
 {
     QWidget *body = pageBody(tsFinish);
-    QPushButton *bTemplate = plainButton(QStringLiteral("Save Job as Template"), QStringLiteral("bTemplate"), body);
-    bTemplate->setEnabled(false); // job templates are not written yet
-    QPushButton *bPLSQL = plainButton(QStringLiteral("Save Import PL/SQL Code"), QStringLiteral("bPLSQL"), body);
-    QPushButton *bPrint = plainButton(QStringLiteral("&Print"), QStringLiteral("bPrint"), body);
-    QPushButton *bSave = plainButton(QStringLiteral("&Save"), QStringLiteral("bSave"), body);
-    m_summary = new QPlainTextEdit(body);
-    m_summary->setObjectName(QStringLiteral("mSummary"));
-    m_summary->setReadOnly(true);
-    m_summary->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_summary->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    QPalette pale = m_summary->palette();
-    pale.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));
-    pale.setColor(QPalette::Text, Qt::black);
-    m_summary->setPalette(pale);
-    auto *strip = new QHBoxLayout;
-    strip->addWidget(bTemplate);
-    strip->addWidget(bPLSQL);
-    strip->addStretch(1);
-    strip->addWidget(bPrint);
-    strip->addWidget(bSave);
+    m_summaryPage = new wizard::TSummaryPage(QStringLiteral("Save Import PL/SQL Code"), summaryPrintTitle, body);
     auto *layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 6, 0, 0);
-    layout->addLayout(strip);
-    layout->addWidget(m_summary, 1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_summaryPage);
+    // The summary page says enough with its code; its note would only take room from the viewer.
     setNote(tsFinish, QString());
-    connect(bPLSQL, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bPLSQLClick(); }); });
-    connect(bPrint, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bPrintClick(); }); });
-    connect(bSave, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bSaveClick(); }); });
 }
 
 void TfrmImpWizard::FormShow()
@@ -930,10 +905,9 @@ void TfrmImpWizard::enterTablespacePage()
 
 void TfrmImpWizard::enterSummaryPage()
 {
-    m_summary->clear();
     const ImportChoices c = choices();
     m_script = BuildJobScript(c, m_facts);
-    m_summary->setPlainText(BuildSummary(c, m_facts, m_script).join(QLatin1Char('\n')));
+    m_summaryPage->setContent(BuildSummary(c, m_facts, m_script), m_script.script);
 }
 
 // ---- Content, parameters and network pages ----
@@ -1155,45 +1129,6 @@ void TfrmImpWizard::bDelFileClick()
     for (int i = m_lbSelFiles->count() - 1; i >= 0; --i)
         if (m_lbSelFiles->item(i)->isSelected())
             delete m_lbSelFiles->takeItem(i);
-}
-
-// ---- Summary page ----
-
-void TfrmImpWizard::writeLines(const QString &title, const QString &fileName, const QString &filter,
-                               const QStringList &lines)
-{
-    ui::FileDialogSpec spec;
-    spec.title = title;
-    spec.fileName = fileName;
-    spec.filter = filter;
-    spec.defaultExt = QStringLiteral("txt");
-    ui::saveLines(spec, lines);
-}
-
-void TfrmImpWizard::bSaveClick()
-{
-    const QString summary = m_summary->toPlainText();
-    if (summary.isEmpty())
-        return;
-    writeLines(QStringLiteral("Save Summary"), QStringLiteral("summary.txt"),
-               QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"), summary.split(QLatin1Char('\n')));
-}
-
-void TfrmImpWizard::bPLSQLClick()
-{
-    if (m_script.script.isEmpty())
-        return;
-    writeLines(QStringLiteral("Save SQL Script"), QStringLiteral("script.sql"),
-               QStringLiteral("SQL Files (*.sql)|*.sql|All Files (*.*)|*.*"), m_script.script);
-}
-
-void TfrmImpWizard::bPrintClick()
-{
-    QTextDocument document;
-    document.setDefaultFont(m_summary->font());
-    document.setPlainText(m_summary->toPlainText());
-    ui::setInchMargins(document, ui::sharedPrinter());
-    ui::printDocument(document, summaryPrintTitle);
 }
 
 // ---- Finish ----

@@ -18,7 +18,6 @@ class QDateTimeEdit;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -28,6 +27,7 @@ namespace wizard {
 class TDataFilterPage;
 class TDirPage;
 class TMetaFilterPage;
+class TSummaryPage;
 } // namespace wizard
 
 namespace importwiz {
@@ -100,9 +100,6 @@ public:
     void bDelTransTbsClick();
     void bAddFileClick();
     void bDelFileClick();
-    void bSaveClick();
-    void bPLSQLClick();
-    void bPrintClick();
     void bFinishClick() override;
 
 protected:
@@ -142,7 +139,6 @@ private:
     void showTransforms();
     // Moves the highlighted entries, walking from the last to the first.
     void moveSelected(QListWidget *from, QListWidget *to);
-    void writeLines(const QString &title, const QString &fileName, const QString &filter, const QStringList &lines);
 
     db::SessionPtr m_session;
     SessionFacts m_facts;
@@ -206,7 +202,7 @@ private:
     QLineEdit *m_eAddDatafile = nullptr;
     QListWidget *m_lbSelFiles = nullptr;
     // Summary page.
-    QPlainTextEdit *m_summary = nullptr;
+    wizard::TSummaryPage *m_summaryPage = nullptr;
 };
 
 } // namespace importwiz

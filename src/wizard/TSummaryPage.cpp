@@ -1,0 +1,105 @@
+// The wizards' summary page.
+#include "wizard/TSummaryPage.h"
+
+#include "ui/CommandRunner.h"
+#include "ui/Interaction.h"
+#include "ui/TextPane.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace wizard {
+
+namespace {
+
+QPushButton *plainButton(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void writeLines(const QString &title, const QString &fileName, const QString &filter, const QStringList &lines)
+{
+    ui::FileDialogSpec spec;
+    spec.title = title;
+    spec.fileName = fileName;
+    spec.filter = filter;
+    spec.defaultExt = QStringLiteral("txt");
+    ui::saveLines(spec, lines);
+}
+
+} // namespace
+
+TSummaryPage::TSummaryPage(const QString &plsqlCaption, const QString &printTitle, QWidget *parent)
+    : QWidget(parent), m_printTitle(printTitle)
+{
+    setObjectName(QStringLiteral("summaryPage"));
+    m_template = plainButton(QStringLiteral("Save Job as Template"), QStringLiteral("bTemplate"), this);
+    m_template->setEnabled(false); // job templates are not written yet
+    QPushButton *bPLSQL = plainButton(plsqlCaption, QStringLiteral("bPLSQL"), this);
+    QPushButton *bPrint = plainButton(QStringLiteral("&Print"), QStringLiteral("bPrint"), this);
+    QPushButton *bSave = plainButton(QStringLiteral("&Save"), QStringLiteral("bSave"), this);
+    m_summary = new QPlainTextEdit(this);
+    m_summary->setObjectName(QStringLiteral("mSummary"));
+    m_summary->setReadOnly(true);
+    m_summary->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_summary->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QPalette pale = m_summary->palette();
+    pale.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));
+    pale.setColor(QPalette::Text, Qt::black);
+    m_summary->setPalette(pale);
+    auto *strip = new QHBoxLayout;
+    strip->addWidget(m_template);
+    strip->addWidget(bPLSQL);
+    strip->addStretch(1);
+    strip->addWidget(bPrint);
+    strip->addWidget(bSave);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 6, 0, 0);
+    layout->addLayout(strip);
+    layout->addWidget(m_summary, 1);
+    connect(bPLSQL, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bPLSQLClick(); }); });
+    connect(bPrint, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bPrintClick(); }); });
+    connect(bSave, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bSaveClick(); }); });
+}
+
+void TSummaryPage::setContent(const QStringList &summary, const QStringList &script)
+{
+    m_script = script;
+    m_summary->setPlainText(summary.join(QLatin1Char('\n')));
+}
+
+void TSummaryPage::bSaveClick()
+{
+    const QString summary = m_summary->toPlainText();
+    if (summary.isEmpty())
+        return;
+    writeLines(QStringLiteral("Save Summary"), QStringLiteral("summary.txt"),
+               QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*"), summary.split(QLatin1Char('\n')));
+}
+
+void TSummaryPage::bPLSQLClick()
+{
+    if (m_script.isEmpty())
+        return;
+    writeLines(QStringLiteral("Save SQL Script"), QStringLiteral("script.sql"),
+               QStringLiteral("SQL Files (*.sql)|*.sql|All Files (*.*)|*.*"), m_script);
+}
+
+void TSummaryPage::bPrintClick()
+{
+    QTextDocument document;
+    document.setDefaultFont(m_summary->font());
+    document.setPlainText(m_summary->toPlainText());
+    ui::setInchMargins(document, ui::sharedPrinter());
+    ui::printDocument(document, m_printTitle);
+}
+
+} // namespace wizard
