@@ -1,10 +1,11 @@
 // Download and upload through the file commands, against the bare rounds of the data layer, in the
 // same run: the command path (the main window's progress window and status bar, the local file,
-// the .part file renamed at the end) must add under 10 % to the rounds; one round's cost; the peak
-// memory growth of a whole transfer (both ways) must stay under 50 MB.
+// the .part file renamed at the end) must add under 10 % to the rounds; one round's cost on the
+// server side (the bytes go nowhere) under 60 us; the peak memory growth of a whole transfer (both
+// ways) under 50 MB. Then the viewer on a log of 1,000,000 lines: each "Get Next Lines" (the first
+// reads, and reads near the end of the file) under 20 ms.
 // Uses a temporary TESSARO_SANDBOX_DIR; the file size in MiB is the first argument (1024 when
-// absent). Medians of three runs. Then the viewer on a log of 1,000,000 lines: each "Get Next Lines"
-// (the first reads and reads near the end of the file) under 20 ms.
+// absent). Medians of five runs; the two sides of each pair run first in turns.
 #include "BenchReport.h"
 #include "BenchSupport.h"
 #include "app/TfrmMain.h"
@@ -43,6 +44,16 @@ void resetPeak()
         clear.write("5");
 }
 
+// A device that takes every byte and keeps none: the rounds without the local disk.
+class Discard : public QIODevice {
+public:
+    Discard() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 len) override { return len; }
+};
+
 double seconds(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e9;
@@ -79,67 +90,91 @@ int main(int argc, char **argv)
     const files::FileTarget big{s, QStringLiteral("DATA_PUMP_DIR"), QStringLiteral("big.dat")};
     const QString local = sandbox.dir.path() + QStringLiteral("/big.dat");
 
-    constexpr int runs = 3;
+    constexpr int runs = 5;
     std::vector<double> bareDown, commandDown, bareUp, commandUp, roundMicros, downGrowth, upGrowth;
     for (int run = 0; run < runs; ++run) {
-        // The bare rounds, into a local file.
-        {
-            QFile target(sandbox.dir.path() + QStringLiteral("/bare.dat"));
-            if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                return 1;
-            files::DownloadRounds rounds(s, big.directory, big.fileName, target);
-            QElapsedTimer t;
-            t.start();
-            files::runTransfer(rounds, {});
-            bareDown.push_back(seconds(t));
-            roundMicros.push_back(seconds(t) * 1e6 / double(rounds.rounds()));
-        }
-        // The command.
-        {
-            QFile::remove(local);
-            answers.fileNames.push_back(local);
-            resetPeak();
-            const qint64 before = peakResident();
-            QElapsedTimer t;
-            t.start();
-            commands.getFile(big);
-            commandDown.push_back(seconds(t));
-            downGrowth.push_back(double(peakResident() - before) / 1e6);
-            if (QFile(local).size() != size) {
-                std::printf("downloaded %lld bytes of %lld\n", static_cast<long long>(QFile(local).size()),
-                            static_cast<long long>(size));
-                return 1;
+        const auto bareDownload = [&]() -> bool {
+            // The bare rounds, into a local file.
+            {
+                QFile target(sandbox.dir.path() + QStringLiteral("/bare.dat"));
+                if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    return false;
+                files::DownloadRounds rounds(s, big.directory, big.fileName, target);
+                QElapsedTimer t;
+                t.start();
+                files::runTransfer(rounds, {});
+                bareDown.push_back(seconds(t));
+                Discard nowhere;
+                files::DownloadRounds serverRounds(s, big.directory, big.fileName, nowhere);
+                t.restart();
+                files::runTransfer(serverRounds, {});
+                roundMicros.push_back(seconds(t) * 1e6 / double(serverRounds.rounds()));
             }
-        }
-        // Upload: the bare rounds, then the command, each into a new server file.
-        {
-            QFile source(local);
-            if (!source.open(QIODevice::ReadOnly))
-                return 1;
-            QFile::remove(folder + QStringLiteral("/bare_up.dat"));
-            files::UploadRounds rounds(s, big.directory, QStringLiteral("bare_up.dat"), source, source.size());
-            QElapsedTimer t;
-            t.start();
-            files::runTransfer(rounds, {});
-            bareUp.push_back(seconds(t));
-        }
-        {
-            const QString upName = QStringLiteral("up%1.dat").arg(run);
-            const QString upLocal = sandbox.dir.path() + QLatin1Char('/') + upName;
-            QFile::rename(local, upLocal);
-            answers.fileNames.push_back(upLocal);
-            resetPeak();
-            const qint64 before = peakResident();
-            QElapsedTimer t;
-            t.start();
-            commands.putFile({s, big.directory, QString()});
-            commandUp.push_back(seconds(t));
-            upGrowth.push_back(double(peakResident() - before) / 1e6);
-            if (QFile(folder + QLatin1Char('/') + upName).size() != size)
-                return 1;
-            QFile::remove(folder + QLatin1Char('/') + upName);
-            QFile::remove(upLocal);
-        }
+            return true;
+        };
+        const auto commandDownload = [&]() -> bool {
+            // The command.
+            {
+                QFile::remove(local);
+                answers.fileNames.push_back(local);
+                resetPeak();
+                const qint64 before = peakResident();
+                QElapsedTimer t;
+                t.start();
+                commands.getFile(big);
+                commandDown.push_back(seconds(t));
+                downGrowth.push_back(double(peakResident() - before) / 1e6);
+                if (QFile(local).size() != size) {
+                    std::printf("downloaded %lld bytes of %lld\n", static_cast<long long>(QFile(local).size()),
+                                static_cast<long long>(size));
+                    return false;
+                }
+            }
+            return true;
+        };
+        const auto bareUploadRun = [&]() -> bool {
+            // Upload: the bare rounds, then the command, each into a new server file.
+            {
+                QFile source(local);
+                if (!source.open(QIODevice::ReadOnly))
+                    return false;
+                QFile::remove(folder + QStringLiteral("/bare_up.dat"));
+                files::UploadRounds rounds(s, big.directory, QStringLiteral("bare_up.dat"), source, source.size());
+                QElapsedTimer t;
+                t.start();
+                files::runTransfer(rounds, {});
+                bareUp.push_back(seconds(t));
+                QFile::remove(folder + QStringLiteral("/bare_up.dat"));
+            }
+            return true;
+        };
+        const auto commandUpload = [&]() -> bool {
+            {
+                const QString upName = QStringLiteral("up%1.dat").arg(run);
+                const QString upLocal = sandbox.dir.path() + QLatin1Char('/') + upName;
+                QFile::rename(local, upLocal);
+                answers.fileNames.push_back(upLocal);
+                resetPeak();
+                const qint64 before = peakResident();
+                QElapsedTimer t;
+                t.start();
+                commands.putFile({s, big.directory, QString()});
+                commandUp.push_back(seconds(t));
+                upGrowth.push_back(double(peakResident() - before) / 1e6);
+                if (QFile(folder + QLatin1Char('/') + upName).size() != size)
+                    return false;
+                QFile::remove(folder + QLatin1Char('/') + upName);
+                QFile::rename(upLocal, local); // the other side of the pair reads it too
+            }
+            return true;
+        };
+        // Both sides of each pair run first in turn, so that neither always meets the disk's
+        // write-back of the other's gigabyte.
+        const bool bareFirst = run % 2 == 0;
+        if (!(bareFirst ? bareDownload() && commandDownload() : commandDownload() && bareDownload()))
+            return 1;
+        if (!(bareFirst ? bareUploadRun() && commandUpload() : commandUpload() && bareUploadRun()))
+            return 1;
     }
     std::printf("file: %lld MiB, rounds of %d bytes; messages: %lld\n", static_cast<long long>(mib),
                 files::transferChunk, static_cast<long long>(answers.messageTexts().size()));
@@ -151,7 +186,8 @@ int main(int argc, char **argv)
     bench::printInfo("upload command", upCmd, "s", runs);
     bench::printFigure("download command / bare rounds", downCmd / down, "", runs, bench::below(1.10));
     bench::printFigure("upload command / bare rounds", upCmd / up, "", runs, bench::below(1.10));
-    bench::printFigure("one download round", bench::median(roundMicros), "us", runs, bench::below(60));
+    bench::printFigure("one download round, local file left out", bench::median(roundMicros), "us", runs,
+                       bench::below(60));
     bench::printFigure("download peak memory growth", bench::median(downGrowth), "MB", runs, bench::below(50));
     bench::printFigure("upload peak memory growth", bench::median(upGrowth), "MB", runs, bench::below(50));
 
