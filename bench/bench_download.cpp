@@ -8,6 +8,7 @@
 #include "BenchSupport.h"
 #include "db/PlSqlBlock.h"
 #include "db/Session.h"
+#include "files/FileTransfer.h"
 #include "sandbox/SandboxBackend.h"
 #include "sandbox/storage/SandboxPaths.h"
 
@@ -19,15 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-const char *downloadBlock =
-    "declare\n      l_bfile   bfile;\n      fSize  number;\n      buf blob;\n      currPos number;\n"
-    "--      bytes number := 20480; \n begin\n     l_bfile := bfilename( :dir , :fname );\n"
-    "     fSize := dbms_lob.getlength( l_bfile );\n     dbms_lob.fileopen( l_bfile ,dbms_lob.file_readonly);\n\n"
-    "     currPos := :currPosition;\n\n     if currPos <= fsize then\n"
-    "        dbms_lob.read( l_bfile, :bytes , currPos , buf );\n\n       :outPos := currPos + :bytes;\n"
-    "       :outBuf := buf;\n       :fileSize := fsize;\n \n     end if; \n\n     dbms_lob.fileclose( l_bfile );\n   "
-    "end;";
 
 double mibPerSecond(qint64 bytes, qint64 ns)
 {
@@ -59,7 +51,7 @@ int main(int argc, char **argv)
     }
     const qint64 size = mib * 1024 * 1024;
 
-    db::PlSqlBlock block(s, QString::fromLatin1(downloadBlock));
+    db::PlSqlBlock block(s, files::downloadBlockLines().join(QLatin1Char('\n')));
     block.param(QStringLiteral("dir")).setString(QStringLiteral("DATA_PUMP_DIR"));
     block.param(QStringLiteral("fname")).setString(QStringLiteral("big.dat"));
     db::Param &bytes = block.param(QStringLiteral("bytes"));

@@ -12,6 +12,7 @@
 #include "export/ExportCommands.h"
 #include "import/ImportCommands.h"
 #include "files/CopyCommands.h"
+#include "files/FileCommands.h"
 #include "files/ObjectCommands.h"
 #include "monitor/MonitorCommands.h"
 #include "monitor/TfrmOraJob.h"
@@ -23,6 +24,7 @@
 #include "ui/Platform.h"
 #include "ui/Settings.h"
 #include "ui/TfrmProgress.h"
+#include "ui/Transfers.h"
 #include "ui/Version.h"
 
 #include <QAbstractSpinBox>
@@ -151,6 +153,13 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
             [this, copies] { runCommand([copies] { copies->actCopyFileExecute(); }); });
     connect(action(ui::cmd::actCopyLocal), &QAction::triggered, this,
             [this, copies] { runCommand([copies] { copies->actCopyLocalExecute(); }); });
+    auto *fileCommands = new files::FileCommands(*this, m_navigator, this);
+    for (const auto &[id, command] : {std::pair{ui::cmd::actFileInfo, &files::FileCommands::actFileInfoExecute},
+                                      std::pair{ui::cmd::actViewFile, &files::FileCommands::actViewFileExecute},
+                                      std::pair{ui::cmd::actGetFile, &files::FileCommands::actGetFileExecute},
+                                      std::pair{ui::cmd::actPutFile, &files::FileCommands::actPutFileExecute}})
+        connect(action(id), &QAction::triggered, this,
+                [this, fileCommands, command] { runCommand([fileCommands, command] { (fileCommands->*command)(); }); });
     auto *monitors = new monitor::MonitorCommands(*this, m_navigator, this);
     connect(action(ui::cmd::actOpenJob), &QAction::triggered, this,
             [this, monitors] { runCommand([monitors] { monitors->actOpenJobExecute(); }); });
@@ -455,6 +464,12 @@ void TfrmMain::requestRefresh(bool full)
 void TfrmMain::setStatusText(const QString &text)
 {
     m_panels[0]->setText(text);
+}
+
+void TfrmMain::setStatusProgress(int position, int maximum)
+{
+    m_pbMain->setRange(0, qMax(maximum, 0));
+    m_pbMain->setValue(qBound(0, position, qMax(maximum, 0)));
 }
 
 void TfrmMain::showHint(const QString &hint)
@@ -784,6 +799,14 @@ void TfrmMain::FormShow()
 
 void TfrmMain::closeEvent(QCloseEvent *e)
 {
+    if (transferRunning(nullptr)) {
+        // The transfer's command is still on the stack: the window closes once it has returned.
+        e->ignore();
+        if (confirmEndOfTransfers(nullptr, QStringLiteral("A file transfer is running. Cancel the transfer and close "
+                                                          "the application?")))
+            afterTransfers([this] { close(); });
+        return;
+    }
     if (!interaction().askYesNo(MessageIcon::Question, QStringLiteral("Are you sure to close application?"))) {
         e->ignore();
         return;

@@ -45,6 +45,7 @@ public:
     void requestRefresh(bool full) override;
     QWidget *frameWidget() override { return this; }
     void setStatusText(const QString &text) override;
+    void setStatusProgress(int position, int maximum) override;
     QMdiArea *mdiArea() const { return m_mdi; }
     QTreeView *tvMain() const { return m_tree; }
     QDockWidget *navigationPanel() const { return m_dock; }

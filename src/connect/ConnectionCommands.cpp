@@ -13,6 +13,7 @@
 #include "ui/Settings.h"
 #include "ui/Shell.h"
 #include "ui/TfrmRootForm.h"
+#include "ui/Transfers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -143,6 +144,9 @@ void ConnectionCommands::actDiscExecute()
     if (!session)
         return;
     if (!ui::interaction().askYesNo(ui::MessageIcon::Question, QStringLiteral("Are you sure to disconnect?")))
+        return;
+    if (!ui::confirmEndOfTransfers(session.get(), QStringLiteral("A file transfer is running on this session. "
+                                                                 "Cancel the transfer and disconnect?")))
         return;
 
     // Job monitors of this session first, then its file information windows.

@@ -6,6 +6,7 @@
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
 #include "db/Script.h"
+#include "files/FileTransfer.h"
 #include "files/ObjectDdl.h"
 #include "files/TfrmNewLink.h"
 #include "ui/CommandRunner.h"
@@ -198,6 +199,8 @@ bool TfrmCopyFile::bCopyClick()
         missing = copyfile::noDirMessage;
     else if (m_file->text().isEmpty())
         missing = copyfile::noFileMessage;
+    else
+        missing = serverFileNameProblem(m_file->text()); // a name only, never a path
     if (!missing.isEmpty()) {
         ui::interaction().message(ui::MessageIcon::Warning, missing);
         return false;

@@ -648,12 +648,16 @@ void SandboxConnection::runStatement(const QString &sql, const db::BindList &bin
             m_definers.removeLast();
             DdlExecutor ddl(m_ctx);
             ddl.run(st);
+            if (m_filePackages)
+                m_filePackages->forgetFolders();
             return;
         }
         default: {
             DdlExecutor ddl(m_ctx);
             ddl.run(st);
             m_tempTables.clear();
+            if (m_filePackages)
+                m_filePackages->forgetFolders();
             return;
         }
         }

@@ -44,6 +44,13 @@ public:
     virtual bool ShowProgress(int current, int total, const QString &title, bool cancelEnabled) = 0;
     // The text of the status bar's first panel.
     virtual void setStatusText(const QString &text) = 0;
+    // The status bar's progress bar, which the file transfers drive: its range 0 to maximum and
+    // its position.
+    virtual void setStatusProgress(int position, int maximum)
+    {
+        Q_UNUSED(position);
+        Q_UNUSED(maximum);
+    }
 };
 
 // The installed shell (the main window), or nullptr before it exists and after it is gone.

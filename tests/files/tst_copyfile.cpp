@@ -133,6 +133,11 @@ void tst_CopyFile::checksInOrder_data()
                                     << "DP_OUT"
                                     << ""
                                     << "Destination File Name is not specified.";
+    QTest::newRow("a path, not a name")
+        << false << ""
+        << "DP_OUT"
+        << "../escape.dmp"
+        << "The file name \"../escape.dmp\" cannot be used in a server directory: it holds a path separator or \"..\".";
 }
 
 // Each missing field stops Copy with its message; the dialog keeps what was entered.

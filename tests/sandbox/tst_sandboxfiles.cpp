@@ -7,6 +7,7 @@
 #include "db/PlSqlBlock.h"
 #include "sandbox/storage/SandboxPaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -62,6 +63,7 @@ private slots:
     void viewFileInRounds();
     void downloadInRounds();
     void uploadInRoundsAndExistence();
+    void roundsFollowCatalogueChanges();
     void errors_data();
     void errors();
     void fileTransfer_data();
@@ -197,6 +199,52 @@ void tst_SandboxFiles::uploadInRoundsAndExistence()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), payload);
     QCOMPARE(exists(QStringLiteral("uploaded.bin")), 1.0);
+}
+
+void tst_SandboxFiles::roundsFollowCatalogueChanges()
+{
+    // A session keeps reading a directory in rounds while another changes the directory object or
+    // the privileges on it: each round answers by the catalogue as it is at that round.
+    db::SessionPtr system = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    const auto sql = [&](const QString &text) {
+        db::ParamList none;
+        system->connection().execute(text, none);
+    };
+    const QString otherFolder =
+        sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"), QStringLiteral("/u01/rounds/"), false);
+    QVERIFY(QDir().mkpath(otherFolder));
+    QFile other(otherFolder + QStringLiteral("/sample.txt"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("other folder\n");
+    other.close();
+    sql(QStringLiteral("create or replace directory ROUNDS_DIR as '/u01/app/oracle/admin/orcl/dpdump/'"));
+    sql(QStringLiteral("grant read on directory ROUNDS_DIR to scott"));
+
+    db::PlSqlBlock length(m_scott, QStringLiteral("begin :len := dbms_lob.getlength(bfilename('ROUNDS_DIR', "
+                                                  "'sample.txt')); end;"));
+    db::Param &len = length.param(QStringLiteral("len"));
+    len.type = db::ParamType::Float;
+    len.direction = db::ParamDirection::Out;
+    const auto round = [&]() -> QString {
+        try {
+            length.execute();
+            return QString::number(length.param(QStringLiteral("len")).asFloat());
+        } catch (const db::DbError &e) {
+            return e.message().section(QLatin1Char(':'), 0, 0);
+        }
+    };
+    QStringList seen;
+    seen << round();
+    sql(QStringLiteral("revoke read on directory ROUNDS_DIR from scott"));
+    seen << round();
+    sql(QStringLiteral("grant read on directory ROUNDS_DIR to scott"));
+    seen << round();
+    sql(QStringLiteral("create or replace directory ROUNDS_DIR as '/u01/rounds/'"));
+    seen << round();
+    sql(QStringLiteral("drop directory ROUNDS_DIR"));
+    seen << round();
+    QCOMPARE(seen, (QStringList{QStringLiteral("8500"), QStringLiteral("ORA-22285"), QStringLiteral("8500"),
+                                QStringLiteral("13"), QStringLiteral("ORA-22285")}));
 }
 
 void tst_SandboxFiles::errors_data()

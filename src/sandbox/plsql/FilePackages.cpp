@@ -105,19 +105,26 @@ QStringList FilePackages::formals(const QString &routine)
 QString FilePackages::folderOf(const QString &directory, const QString &privilege, const db::DbError &missing,
                                const db::DbError &denied) const
 {
-    const QString key = directory + QLatin1Char('\n') + privilege;
-    if (const auto known = m_folders.constFind(key); known != m_folders.cend())
-        return *known;
-    const std::optional<QString> path = m_ctx.directoryPath(directory);
-    if (!path)
-        throw missing;
-    if (!m_ctx.hasObjectPrivilege(QStringLiteral("SYS"), directory, privilege))
-        throw denied;
-    const QString folder = SandboxPaths::hostPath(m_ctx.profile.name, *path, m_ctx.profile.windows);
-    if (folder.isEmpty())
-        throw missing;
-    m_folders.insert(key, folder);
-    return folder;
+    // A transfer asks for the same directory in every round; the answer holds until the catalogue
+    // changes (forgetFolders).
+    auto known = m_folders.find({directory, privilege});
+    if (known == m_folders.end()) {
+        Folder found;
+        const std::optional<QString> path = m_ctx.directoryPath(directory);
+        if (!path)
+            found.state = Folder::State::Missing;
+        else if (!m_ctx.hasObjectPrivilege(QStringLiteral("SYS"), directory, privilege))
+            found.state = Folder::State::Denied;
+        else if ((found.path = SandboxPaths::hostPath(m_ctx.profile.name, *path, m_ctx.profile.windows)).isEmpty())
+            found.state = Folder::State::Missing;
+        known = m_folders.emplace(std::make_pair(directory, privilege), found).first;
+    }
+    switch (known->second.state) {
+    case Folder::State::Missing: throw missing;
+    case Folder::State::Denied: throw denied;
+    case Folder::State::Found: break;
+    }
+    return known->second.path;
 }
 
 plsql::Value FilePackages::call(const QString &routine, std::vector<Value> &args, std::vector<bool> &changed)

@@ -9,9 +9,9 @@
 
 #include <QFile>
 #include <QStringList>
-#include <QHash>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sandbox {
@@ -34,8 +34,8 @@ public:
     // OUT and IN OUT parameters are updated in place and flagged in changed. Returns the function
     // result (NULL for procedures).
     plsql::Value call(const QString &routine, std::vector<plsql::Value> &args, std::vector<bool> &changed);
-
-    // The catalogue changed (a directory, a grant): the folders found so far are looked up again.
+    // The catalogue changed (a grant, a directory created or dropped): the folders of directory
+    // objects and the privileges on them are looked up again.
     void forgetFolders() { m_folders.clear(); }
 
 private:
@@ -56,12 +56,16 @@ private:
     plsql::Value dbmsLob(const QString &name, std::vector<plsql::Value> &args, std::vector<bool> &changed);
 
     const SessionContext &m_ctx;
+    // folderOf's answers while the catalogue stays as it is, by directory and privilege: the host
+    // folder, or which error it gave.
+    struct Folder {
+        enum class State { Found, Missing, Denied } state = State::Found;
+        QString path;
+    };
+    mutable std::map<std::pair<QString, QString>, Folder> m_folders;
     std::map<int, OpenFile> m_files;
     int m_nextHandle = 1;
     QStringList m_openBfiles; // "DIRECTORY/file", once per FILEOPEN (SESSION_MAX_OPEN_FILES is 10)
-    // Directory and privilege to the folder they gave, while the catalogue stays as it is: a
-    // download asks four times a round.
-    mutable QHash<QString, QString> m_folders;
 };
 
 } // namespace sandbox
