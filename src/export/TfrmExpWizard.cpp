@@ -15,6 +15,7 @@
 #include "wizard/TDirPage.h"
 #include "wizard/TMetaFilterPage.h"
 #include "wizard/TSummaryPage.h"
+#include "wizard/WizardControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,39 +40,12 @@ namespace {
 
 const QString yes = QStringLiteral("Yes");
 
-QComboBox *fixedCombo(const QString &name, const QStringList &items, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->addItems(items);
-    return c;
-}
-
-QLabel *labelFor(const QString &text, QWidget *buddy, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
-
-QPushButton *plainButton(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 using wizard::addSorted;
+using wizard::comboItems;
+using wizard::fixedCombo;
 using wizard::itemsOf;
-
-QStringList itemsOf(const QComboBox *combo)
-{
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out << combo->itemText(i);
-    return out;
-}
+using wizard::labelFor;
+using wizard::plainButton;
 
 // The owner part of an "OWNER.TABLE" entry.
 QString schemaPart(const QString &entry)
@@ -494,7 +468,7 @@ ExportChoices TfrmExpWizard::choices() const
     c.files = m_dirPage->choices();
     c.compression = m_compression->currentText();
     c.compressionAlgorithm = m_algorithm->currentText();
-    c.contentChoices = itemsOf(m_content);
+    c.contentChoices = comboItems(m_content);
     c.content = m_content->currentText();
     c.xmlAsClob = m_xmlClob->isChecked();
     c.encrypt = m_encrypt->isChecked();
@@ -734,13 +708,6 @@ void TfrmExpWizard::enterSummaryPage()
 
 // ---- Selection pages ----
 
-void TfrmExpWizard::moveSelected(QListWidget *from, QListWidget *to)
-{
-    for (int i = from->count() - 1; i >= 0; --i)
-        if (from->item(i)->isSelected())
-            to->addItem(from->takeItem(i));
-}
-
 void TfrmExpWizard::dataFiltersFollowSchemas()
 {
     m_dataFilterPage->clearSelected();
@@ -749,13 +716,13 @@ void TfrmExpWizard::dataFiltersFollowSchemas()
 
 void TfrmExpWizard::bAddSchemaClick()
 {
-    moveSelected(m_lbSchema, m_lbSelSchema);
+    wizard::moveHighlighted(m_lbSchema, m_lbSelSchema);
     dataFiltersFollowSchemas();
 }
 
 void TfrmExpWizard::bDelSchemaClick()
 {
-    moveSelected(m_lbSelSchema, m_lbSchema);
+    wizard::moveHighlighted(m_lbSelSchema, m_lbSchema);
     dataFiltersFollowSchemas();
 }
 
@@ -793,24 +760,24 @@ void TfrmExpWizard::bDelTableClick()
 
 void TfrmExpWizard::bAddTbsClick()
 {
-    moveSelected(m_lbTbs, m_lbSelTbs);
+    wizard::moveHighlighted(m_lbTbs, m_lbSelTbs);
     dataFiltersFollowSchemas();
 }
 
 void TfrmExpWizard::bDelTbsClick()
 {
-    moveSelected(m_lbSelTbs, m_lbTbs);
+    wizard::moveHighlighted(m_lbSelTbs, m_lbTbs);
     dataFiltersFollowSchemas();
 }
 
 void TfrmExpWizard::bAddTransTbsClick()
 {
-    moveSelected(m_lbTransTbs, m_lbSelTransTbs);
+    wizard::moveHighlighted(m_lbTransTbs, m_lbSelTransTbs);
 }
 
 void TfrmExpWizard::bDelTransTbsClick()
 {
-    moveSelected(m_lbSelTransTbs, m_lbTransTbs);
+    wizard::moveHighlighted(m_lbSelTransTbs, m_lbTransTbs);
 }
 
 // ---- Content and estimate pages ----

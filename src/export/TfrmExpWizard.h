@@ -116,8 +116,6 @@ private:
     void enterTablespacePage(QListWidget *available, QListWidget *selected);
     void enterContentPage();
     void enterSummaryPage();
-    // Moves the highlighted entries, walking from the last to the first.
-    void moveSelected(QListWidget *from, QListWidget *to);
     void dataFiltersFollowSchemas();
 
     db::SessionPtr m_session;

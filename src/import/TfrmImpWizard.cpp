@@ -14,6 +14,7 @@
 #include "wizard/TDirPage.h"
 #include "wizard/TMetaFilterPage.h"
 #include "wizard/TSummaryPage.h"
+#include "wizard/WizardControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,57 +39,13 @@ namespace {
 const QString yes = QStringLiteral("Yes");
 const QString no = QStringLiteral("No");
 
-QComboBox *fixedCombo(const QString &name, const QStringList &items, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->addItems(items);
-    return c;
-}
-
-QComboBox *editableCombo(const QString &name, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setCompleter(nullptr); // the text stays as typed
-    return c;
-}
-
-QLabel *labelFor(const QString &text, QWidget *buddy, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
-
-QPushButton *plainButton(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QListWidget *sortedList(const QString &name, QWidget *parent)
-{
-    auto *l = new QListWidget(parent);
-    l->setObjectName(name);
-    l->setSortingEnabled(true);
-    l->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    return l;
-}
-
+using wizard::comboItems;
+using wizard::editableCombo;
+using wizard::fixedCombo;
 using wizard::itemsOf;
-
-QStringList itemsOf(const QComboBox *combo)
-{
-    QStringList out;
-    for (int i = 0; i < combo->count(); ++i)
-        out << combo->itemText(i);
-    return out;
-}
+using wizard::labelFor;
+using wizard::plainButton;
+using wizard::sortedList;
 
 bool listHolds(const QListWidget *list, const QString &text)
 {
@@ -631,9 +588,9 @@ ImportChoices TfrmImpWizard::choices() const
     c.files = m_dirPage->choices();
     c.sourceType = m_dirPage->cbSourceType()->currentText();
     c.sqlFile = m_dirPage->eSQLFile()->text();
-    c.contentChoices = itemsOf(m_content);
+    c.contentChoices = comboItems(m_content);
     c.content = m_content->currentText();
-    c.tableExistsChoices = itemsOf(m_tabExists);
+    c.tableExistsChoices = comboItems(m_tabExists);
     c.tableExists = m_tabExists->currentText();
     c.skipConstraintErrors = m_skipConstrErr->isChecked();
     c.password = m_encPwd->text();
@@ -1013,13 +970,6 @@ void TfrmImpWizard::showTransforms()
 
 // ---- Selection pages ----
 
-void TfrmImpWizard::moveSelected(QListWidget *from, QListWidget *to)
-{
-    for (int i = from->count() - 1; i >= 0; --i)
-        if (from->item(i)->isSelected())
-            to->addItem(from->takeItem(i));
-}
-
 void TfrmImpWizard::bAddSchemaClick()
 {
     const QString typed = m_eAddSchema->text().trimmed().toUpper();
@@ -1030,7 +980,7 @@ void TfrmImpWizard::bAddSchemaClick()
             m_eAddSchema->clear();
         }
     } else {
-        moveSelected(m_lbSchema, m_lbSelSchema);
+        wizard::moveHighlighted(m_lbSchema, m_lbSelSchema);
     }
     m_dataFilterPage->clearSchemaChoices();
     m_dataFilterPage->clearSelected();
@@ -1038,7 +988,7 @@ void TfrmImpWizard::bAddSchemaClick()
 
 void TfrmImpWizard::bDelSchemaClick()
 {
-    moveSelected(m_lbSelSchema, m_lbSchema);
+    wizard::moveHighlighted(m_lbSelSchema, m_lbSchema);
     m_dataFilterPage->clearSchemaChoices();
     m_dataFilterPage->clearSelected();
 }
@@ -1076,7 +1026,7 @@ void TfrmImpWizard::bAddTableClick()
 
 void TfrmImpWizard::bDelTableClick()
 {
-    moveSelected(m_lbSelTables, m_lbTables);
+    wizard::moveHighlighted(m_lbSelTables, m_lbTables);
     m_dataFilterPage->clearTableChoices();
     m_dataFilterPage->clearSelected();
 }
@@ -1091,7 +1041,7 @@ void TfrmImpWizard::bAddTbsClick()
             m_eAddTbs->clear();
         }
     } else {
-        moveSelected(m_lbTbs, m_lbSelTbs);
+        wizard::moveHighlighted(m_lbTbs, m_lbSelTbs);
     }
     m_dataFilterPage->clearTableChoices();
     m_dataFilterPage->clearSelected();
@@ -1099,19 +1049,19 @@ void TfrmImpWizard::bAddTbsClick()
 
 void TfrmImpWizard::bDelTbsClick()
 {
-    moveSelected(m_lbSelTbs, m_lbTbs);
+    wizard::moveHighlighted(m_lbSelTbs, m_lbTbs);
     m_dataFilterPage->clearSchemaChoices();
     m_dataFilterPage->clearSelected();
 }
 
 void TfrmImpWizard::bAddTransTbsClick()
 {
-    moveSelected(m_lbTransTbs, m_lbSelTransTbs);
+    wizard::moveHighlighted(m_lbTransTbs, m_lbSelTransTbs);
 }
 
 void TfrmImpWizard::bDelTransTbsClick()
 {
-    moveSelected(m_lbSelTransTbs, m_lbTransTbs);
+    wizard::moveHighlighted(m_lbSelTransTbs, m_lbTransTbs);
 }
 
 void TfrmImpWizard::bAddFileClick()

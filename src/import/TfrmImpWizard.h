@@ -137,8 +137,6 @@ private:
     void fillFromLink(QListWidget *list, const QString &sql, const QString &column);
     void showRemaps();
     void showTransforms();
-    // Moves the highlighted entries, walking from the last to the first.
-    void moveSelected(QListWidget *from, QListWidget *to);
 
     db::SessionPtr m_session;
     SessionFacts m_facts;

@@ -11,6 +11,7 @@
 #include "navigator/DirListHelper.h"
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
+#include "wizard/WizardControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,29 +23,6 @@
 #include <QRegularExpressionValidator>
 
 namespace wizard {
-
-namespace {
-
-QComboBox *editableCombo(const QString &name, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setCompleter(nullptr); // the text stays as typed
-    return c;
-}
-
-QComboBox *fixedCombo(const QString &name, const QStringList &items, const QString &current, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(name);
-    c->addItems(items);
-    c->setCurrentText(current);
-    return c;
-}
-
-} // namespace
 
 TDirPage::TDirPage(const QString &linkCaption, DirPageKind kind, QWidget *parent) : QWidget(parent), m_kind(kind)
 {
@@ -61,11 +39,11 @@ TDirPage::TDirPage(const QString &linkCaption, DirPageKind kind, QWidget *parent
     m_dirPath->setFrameShape(QFrame::StyledPanel);
     m_dirPath->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_dirPath->setTextFormat(Qt::PlainText);
-    m_fileType = fixedCombo(QStringLiteral("cbFileType"), fileTypes(), defaults.fileType, this);
+    m_fileType = fixedCombo(QStringLiteral("cbFileType"), fileTypes(), this);
+    m_fileType->setCurrentText(defaults.fileType);
     if (import) {
         m_sourceType = fixedCombo(QStringLiteral("cbSourceType"),
-                                  {QStringLiteral("Dump Files Set"), QStringLiteral("Network Import")},
-                                  QStringLiteral("Dump Files Set"), this);
+                                  {QStringLiteral("Dump Files Set"), QStringLiteral("Network Import")}, this);
         m_impFile = editableCombo(QStringLiteral("cbImpFile"), this);
         m_sqlFile = new QLineEdit(this);
         m_sqlFile->setObjectName(QStringLiteral("eSQLFile"));
@@ -78,7 +56,8 @@ TDirPage::TDirPage(const QString &linkCaption, DirPageKind kind, QWidget *parent
         m_size->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{1,14}")), m_size));
         m_size->setAlignment(Qt::AlignRight);
-        m_unit = fixedCombo(QStringLiteral("cbFileSize"), sizeUnits(), defaults.sizeUnit, this);
+        m_unit = fixedCombo(QStringLiteral("cbFileSize"), sizeUnits(), this);
+        m_unit->setCurrentText(defaults.sizeUnit);
     }
     m_writeLog = new QCheckBox(QStringLiteral("Write Log File?"), this);
     m_writeLog->setObjectName(QStringLiteral("cbLogFile"));

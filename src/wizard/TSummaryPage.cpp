@@ -4,6 +4,7 @@
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
 #include "ui/TextPane.h"
+#include "wizard/WizardControls.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -16,14 +17,6 @@
 namespace wizard {
 
 namespace {
-
-QPushButton *plainButton(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 void writeLines(const QString &title, const QString &fileName, const QString &filter, const QStringList &lines)
 {

@@ -2,6 +2,7 @@
 #include "wizard/TfrmObjList.h"
 
 #include "wizard/ListHelpers.h"
+#include "wizard/WizardControls.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -14,25 +15,12 @@
 
 namespace wizard {
 
-namespace {
-
-QListWidget *sortedList(QWidget *parent, const char *name)
-{
-    auto *list = new QListWidget(parent);
-    list->setObjectName(QLatin1String(name));
-    list->setSortingEnabled(true);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    return list;
-}
-
-} // namespace
-
 TfrmObjList::TfrmObjList(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmObjList"));
     setWindowTitle(QStringLiteral("Select"));
-    m_available = sortedList(this, "lbObjList");
-    m_selected = sortedList(this, "lbSelected");
+    m_available = sortedList(QStringLiteral("lbObjList"), this);
+    m_selected = sortedList(QStringLiteral("lbSelected"), this);
     m_add = new QPushButton(QStringLiteral(">>"), this);
     m_add->setObjectName(QStringLiteral("bAdd"));
     m_remove = new QPushButton(QStringLiteral("<<"), this);
