@@ -116,6 +116,7 @@ ImportChoices readChoices(const QByteArray &json)
         o.choice(QStringLiteral("tableExists"), c.tableExists, tableExistsActions(), true);
         o.flag(QStringLiteral("skipConstraintErrors"), c.skipConstraintErrors);
         o.choice(QStringLiteral("partitionOptions"), c.partitionOptions, partitionOptions());
+        o.flag(QStringLiteral("passwordNeeded"), c.passwordNeeded);
         if (o.has(QStringLiteral("password")))
             o.fail(QStringLiteral("password"), QStringLiteral("is not kept in job files; it is asked for when needed"));
     });
@@ -273,7 +274,8 @@ QByteArray toJson(const ImportChoices &c)
                      {QStringLiteral("tableExistsChoices"), QJsonArray::fromStringList(c.tableExistsChoices)},
                      {QStringLiteral("tableExists"), c.tableExists},
                      {QStringLiteral("skipConstraintErrors"), c.skipConstraintErrors},
-                     {QStringLiteral("partitionOptions"), c.partitionOptions}}},
+                     {QStringLiteral("partitionOptions"), c.partitionOptions},
+                     {QStringLiteral("passwordNeeded"), c.usesPassword()}}},
         {QStringLiteral("parameters"), QJsonObject{{QStringLiteral("reuseDatafiles"), c.reuseDatafiles},
                                                    {QStringLiteral("skipUnusableIndexes"), c.skipUnusableIndexes},
                                                    {QStringLiteral("remaps"), linesJson(remapLines)},

@@ -50,6 +50,10 @@ struct ImportChoices {
     QString tableExists;
     bool skipConstraintErrors = false;                 // 11g and later
     QString password;                                  // decryption password, 11g and later; never in JSON
+    bool passwordNeeded = false; // read from a job file whose job had a password: it must be given again
+
+    // The job decrypts with a password: one is set, or the job file says one must be given.
+    bool usesPassword() const { return !password.isEmpty() || passwordNeeded; }
     QString partitionOptions = QStringLiteral("NONE"); // 11g and later: NONE, DEPARTITION, MERGE
 
     // Parameters page.

@@ -196,7 +196,7 @@ QStringList defineBody(const ImportChoices &c, const SessionFacts &f, const QMap
     if (f.is11gOrLater() && c.skipConstraintErrors)
         b << setParameter.arg(QStringLiteral("DATA_OPTIONS"),
                               QStringLiteral("dbms_datapump.KU$_DATAOPT_SKIP_CONST_ERR"));
-    if (f.is11gOrLater() && !c.password.isEmpty()) {
+    if (f.is11gOrLater() && c.usesPassword()) {
         if (password == PasswordForm::Variable)
             b << passwordPrompt;
         b << setParameter.arg(QStringLiteral("ENCRYPTION_PASSWORD"), passwordText(c, password));
@@ -339,7 +339,7 @@ QStringList BuildSummary(const ImportChoices &c, const SessionFacts &f, const Im
     if (f.is11gOrLater()) {
         if (c.skipConstraintErrors)
             l << QStringLiteral("Skip Table Constraint Error option is enabled.");
-        if (!c.password.isEmpty())
+        if (c.usesPassword())
             l << QStringLiteral("Encryption password is specified.");
         if (c.partitionOptions != QLatin1String("NONE"))
             l << QStringLiteral("Partition options - ") + c.partitionOptions;

@@ -105,7 +105,9 @@ void tst_ImportChoices::roundTrip()
     QVERIFY(!json.contains("secret"));
     const ImportChoices back = fromJson(json);
     QVERIFY(back.password.isEmpty());
+    QVERIFY(back.passwordNeeded); // the job had a password: it must be given again
     c.password.clear();
+    c.passwordNeeded = true;
     QCOMPARE(toJson(back), json);
     QVERIFY(back == c);
     for (ImportMode mode :

@@ -451,6 +451,12 @@ void tst_ImportScript::password()
     QVERIFY(!old.define.join('\n').contains("ENCRYPTION_PASSWORD"));
     QVERIFY(!old.define.join('\n').contains("DATA_OPTIONS"));
     QVERIFY(!BuildSummary(c, facts("10.2."), old).contains("Encryption password is specified."));
+    // A job read from a job file of a job with a password: the saved script still asks for it, as the
+    // wizard's own script of the same job does.
+    ImportChoices fromFile = c;
+    fromFile.password.clear();
+    fromFile.passwordNeeded = true;
+    QCOMPARE(BuildJobScript(fromFile, facts("11.2.")).script, s.script);
 }
 
 void tst_ImportScript::summary_data()
