@@ -168,9 +168,13 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     auto *exports = new exportwiz::ExportCommands(*this, m_navigator, this);
     connect(action(ui::cmd::actNewExpJob), &QAction::triggered, this,
             [this, exports] { runCommand([exports] { exports->actNewExpJobExecute(); }); });
+    connect(action(ui::cmd::actOpenExp), &QAction::triggered, this,
+            [this, exports] { runCommand([exports] { exports->actOpenExpExecute(); }); });
     auto *imports = new importwiz::ImportCommands(*this, m_navigator, this);
     connect(action(ui::cmd::actNewImpJob), &QAction::triggered, this,
             [this, imports] { runCommand([imports] { imports->actNewImpJobExecute(); }); });
+    connect(action(ui::cmd::actOpenImp), &QAction::triggered, this,
+            [this, imports] { runCommand([imports] { imports->actOpenImpExecute(); }); });
     m_connections->prepareDialog = [this](conn::TPasswordDlg &d) { m_profiles->prepare(d); };
     connect(action(ui::cmd::actConn), &QAction::triggered, this,
             [this] { runCommand([this] { m_connections->actConnExecute(); }); });

@@ -5,6 +5,7 @@
 #include "navigator/Navigator.h"
 #include "ui/Interaction.h"
 #include "ui/Shell.h"
+#include "wizard/JobTemplate.h"
 
 namespace exportwiz {
 
@@ -70,16 +71,46 @@ void ExportCommands::actNewExpJobExecute()
     if (!origin.session)
         return;
     TfrmExpWizard wizard(origin.session, m_shell.frameWidget());
-    wizard.setWindowTitle(exportWizardCaption(origin.session->userName(), origin.session->server()));
     wizard.setDefaultDirectory(origin.directory);
+    runWizard(origin.session, wizard);
+}
+
+void ExportCommands::actOpenExpExecute()
+{
+    const nav::NavNode *node = m_nav->focusedNode();
+    if (!node)
+        return;
+    const db::SessionPtr session = nav::Navigator::SessionOfNode(node);
+    if (!session)
+        return;
+    const QString path = wizard::AskTemplateFile(wizard::TemplateKind::Export);
+    if (path.isEmpty())
+        return;
+    ExportChoices choices;
+    try {
+        const std::optional<QByteArray> bytes = wizard::ReadTemplateFile(path);
+        if (!bytes)
+            throw ChoicesError(QString());
+        choices = fromJson(*bytes);
+    } catch (const ChoicesError &) {
+        ui::interaction().message(ui::MessageIcon::Error, wizard::templateUnreadableMessage);
+        return;
+    }
+    TfrmExpWizard wizard(session, m_shell.frameWidget());
+    wizard.setChoices(choices);
+    runWizard(session, wizard);
+}
+
+void ExportCommands::runWizard(const db::SessionPtr &session, TfrmExpWizard &wizard)
+{
+    wizard.setWindowTitle(exportWizardCaption(session->userName(), session->server()));
     ui::interaction().exec(wizard);
     if (wizard.resultMarker() != QLatin1String("mrOK"))
         return;
-    const QString owner = origin.session->userName().toUpper();
-    if (m_shell.OpenJobMonitor(origin.session, owner, QStringLiteral(" (EXPORT)"), wizard.jobHandle(),
-                               wizard.jobName()))
+    const QString owner = session->userName().toUpper();
+    if (m_shell.OpenJobMonitor(session, owner, QStringLiteral(" (EXPORT)"), wizard.jobHandle(), wizard.jobName()))
         return;
-    if (nav::NavNode *job = ownJobNode(*m_nav, origin.session, wizard.jobName()))
+    if (nav::NavNode *job = ownJobNode(*m_nav, session, wizard.jobName()))
         m_nav->focus(job);
 }
 

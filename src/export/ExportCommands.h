@@ -1,6 +1,8 @@
-// The main-window command that opens the export wizard on the session of the focused tree node and,
-// after a submitted job, opens its monitor.
+// The main-window commands that open the export wizard, empty or from a template, on the session of
+// the focused tree node and, after a submitted job, open its monitor.
 #pragma once
+
+#include "db/Session.h"
 
 #include <QObject>
 
@@ -14,6 +16,8 @@ class NavNode;
 
 namespace exportwiz {
 
+class TfrmExpWizard;
+
 class ExportCommands : public QObject {
     Q_OBJECT
 public:
@@ -24,8 +28,15 @@ public:
     // does nothing. After a submitted job the job monitor opens; while there is no monitor to open,
     // the new job's node is focused in the tree instead. Database errors propagate.
     void actNewExpJobExecute();
+    // Open Export Template: with a focused node, asks for a template file and opens the wizard on the
+    // session of the node's top-level node with the template's choices. A file that cannot be read,
+    // is not a template or holds an import job is refused with "Unable to read template file.".
+    void actOpenExpExecute();
 
 private:
+    // Runs the wizard and, after a submitted job, opens its monitor.
+    void runWizard(const db::SessionPtr &session, TfrmExpWizard &wizard);
+
     ui::Shell &m_shell;
     nav::Navigator *m_nav;
 };

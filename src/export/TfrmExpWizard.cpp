@@ -416,6 +416,7 @@ void TfrmExpWizard::buildSummaryPage()
 {
     QWidget *body = pageBody(tsFinish);
     m_summaryPage = new wizard::TSummaryPage(QStringLiteral("Save Export PL/SQL Code"), summaryPrintTitle, body);
+    m_summaryPage->setTemplate(wizard::TemplateKind::Export, [this] { return toJson(choices()); });
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_summaryPage);
@@ -428,14 +429,74 @@ void TfrmExpWizard::FormShow()
     m_facts.user = m_session->userName();
     m_facts.versionPrefix = conn::ServerVersionPrefix(m_session);
     m_facts.fullRole = conn::HasRoleOrDba(m_session, QStringLiteral("EXP_FULL_DATABASE"));
+    if (m_facts.is11gOrLater())
+        m_compression->addItems(compressionModes().mid(2));
+    showTimeRules();
+}
+
+void TfrmExpWizard::showTimeRules()
+{
     m_rbFull->setEnabled(m_facts.fullRole);
     m_rbTransp->setEnabled(m_facts.fullRole);
     if (m_facts.is11gOrLater()) {
-        m_compression->addItems(compressionModes().mid(2));
         m_schemaRecreate->setEnabled(true);
         m_schemaRecreate->setChecked(m_facts.fullRole);
     }
     m_algorithm->setEnabled(compressionAlgorithmInUse(m_facts));
+}
+
+void TfrmExpWizard::setChoices(const ExportChoices &c)
+{
+    const QHash<ExportMode, QRadioButton *> radios = {{ExportMode::Full, m_rbFull},
+                                                      {ExportMode::Schema, m_rbSchema},
+                                                      {ExportMode::Table, m_rbTable},
+                                                      {ExportMode::Tablespace, m_rbTbs},
+                                                      {ExportMode::Transportable, m_rbTransp}};
+    radios.value(c.mode)->setChecked(true);
+    m_jobName->setText(c.jobName);
+    m_compatible->setCurrentText(c.objectVersion);
+    m_degree->setValue(c.degree);
+    m_degree->setEnabled(c.mode != ExportMode::Transportable);
+    m_schemaRecreate->setChecked(c.recreateSchemas);
+    m_flashBack->setChecked(c.flashback);
+    m_flashType->setCurrentText(c.flashbackKind);
+    m_flashScn->setText(c.flashbackScn);
+    m_flashTime->setDateTime(c.flashbackTime);
+    m_dirPage->setChoices(c.files);
+    // A mode or algorithm this server does not offer leaves the server's default.
+    m_compression->setCurrentText(c.compression);
+    m_algorithm->setCurrentText(c.compressionAlgorithm);
+    m_content->clear();
+    m_content->addItems(c.contentChoices);
+    m_content->setCurrentText(c.content);
+    m_xmlClob->setChecked(c.xmlAsClob);
+    m_encrypt->setChecked(c.encrypt);
+    m_encContent->setCurrentText(c.encryptContent);
+    m_encAlg->setCurrentText(c.encryptAlgorithm);
+    m_encMode->setCurrentText(c.encryptMode);
+    m_pwd1->setText(c.password);
+    m_pwd2->setText(c.passwordConfirm);
+    m_estimateMode->setCurrentText(c.estimateOnly ? yes : QStringLiteral("No"));
+    m_estimateType->setCurrentText(c.estimateType);
+    const auto fill = [](QListWidget *list, const QStringList &items) {
+        list->clear();
+        list->addItems(items);
+    };
+    fill(m_lbSchema, c.schemas.available);
+    fill(m_lbSelSchema, c.schemas.selected);
+    fill(m_lbTables, c.tables.available);
+    fill(m_lbSelTables, c.tables.selected);
+    m_cbSchema->clear(); // the table page lists the schemas of this server and chooses this one
+    m_tableSchema = c.tableSchema;
+    fill(m_lbTbs, c.tablespaces.available);
+    fill(m_lbSelTbs, c.tablespaces.selected);
+    fill(m_lbTransTbs, c.transportable.available);
+    fill(m_lbSelTransTbs, c.transportable.selected);
+    m_transportCheck->setChecked(c.transportCheck);
+    m_metaFilterPage->setFilters(c.metadataFilters);
+    m_dataFilterPage->setFilters(c.dataFilters);
+    showTimeRules();
+    m_schemaRecreate->setEnabled(c.mode == ExportMode::Schema && m_facts.is11gOrLater());
 }
 
 // ---- What the controls hold ----
@@ -657,7 +718,8 @@ void TfrmExpWizard::enterTablePage()
         q.next();
     }
     const int own = m_cbSchema->findText(m_facts.userUpper());
-    m_cbSchema->setCurrentIndex(own >= 0 ? own : 0);
+    const int restored = m_tableSchema.isEmpty() ? -1 : m_cbSchema->findText(m_tableSchema);
+    m_cbSchema->setCurrentIndex(restored >= 0 ? restored : own >= 0 ? own : 0);
     cbSchemaCloseUp();
 }
 

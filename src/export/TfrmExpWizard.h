@@ -57,6 +57,11 @@ public:
     const SessionFacts &facts() const { return m_facts; }
     // Everything the controls hold, with the filters.
     ExportChoices choices() const;
+    // The reverse, for a wizard opened from a template: the controls take the choices, then the rules
+    // of a new wizard's first showing apply over them (Full and Transportable by the user's role, the
+    // re-create option by role on 11g and later). Lists whose pages fill them only while nothing is
+    // selected keep the entries given; the others are read again when their pages are entered.
+    void setChoices(const ExportChoices &choices);
     // The code built on the last entry into the summary page.
     const ExportScript &script() const { return m_script; }
     // -1 until a job was created.
@@ -107,6 +112,7 @@ private:
                             QListWidget **availableList, QListWidget **selectedList);
     void buildSummaryPage();
     void FormShow();
+    void showTimeRules();
 
     ExportMode mode() const;
     wizard::FilterMode filterMode() const;
@@ -122,6 +128,7 @@ private:
     SessionFacts m_facts;
     ExportScript m_script;
     double m_jobHandle = -1;
+    QString m_tableSchema; // the table page's schema to choose when it lists the schemas
 
     // Mode page.
     QRadioButton *m_rbFull = nullptr, *m_rbSchema = nullptr, *m_rbTable = nullptr, *m_rbTbs = nullptr,

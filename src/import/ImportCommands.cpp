@@ -5,6 +5,7 @@
 #include "navigator/Navigator.h"
 #include "ui/Interaction.h"
 #include "ui/Shell.h"
+#include "wizard/JobTemplate.h"
 
 namespace importwiz {
 
@@ -53,14 +54,45 @@ void ImportCommands::actNewImpJobExecute()
     if (!origin.session)
         return;
     TfrmImpWizard wizard(origin.session, m_shell.frameWidget());
-    wizard.setWindowTitle(importWizardCaption(origin.session->userName(), origin.session->server()));
     if (!origin.fileName.isEmpty())
         wizard.presetFile(origin.directory, origin.fileName);
+    runWizard(origin.session, wizard);
+}
+
+void ImportCommands::actOpenImpExecute()
+{
+    const nav::NavNode *node = m_nav->focusedNode();
+    if (!node)
+        return;
+    const db::SessionPtr session = nav::Navigator::SessionOfNode(node);
+    if (!session)
+        return;
+    const QString path = wizard::AskTemplateFile(wizard::TemplateKind::Import);
+    if (path.isEmpty())
+        return;
+    ImportChoices choices;
+    try {
+        const std::optional<QByteArray> bytes = wizard::ReadTemplateFile(path);
+        if (!bytes)
+            throw ChoicesError(QString());
+        choices = fromJson(*bytes);
+    } catch (const ChoicesError &) {
+        ui::interaction().message(ui::MessageIcon::Error, wizard::templateUnreadableMessage);
+        return;
+    }
+    TfrmImpWizard wizard(session, m_shell.frameWidget());
+    wizard.setChoices(choices);
+    runWizard(session, wizard);
+}
+
+void ImportCommands::runWizard(const db::SessionPtr &session, TfrmImpWizard &wizard)
+{
+    wizard.setWindowTitle(importWizardCaption(session->userName(), session->server()));
     ui::interaction().exec(wizard);
     if (wizard.resultMarker() != QLatin1String("mrOK"))
         return;
-    m_shell.OpenJobMonitor(origin.session, origin.session->userName().toUpper(), wizard.monitorSuffix(),
-                           wizard.jobHandle(), wizard.jobName());
+    m_shell.OpenJobMonitor(session, session->userName().toUpper(), wizard.monitorSuffix(), wizard.jobHandle(),
+                           wizard.jobName());
 }
 
 } // namespace importwiz

@@ -2,6 +2,8 @@
 // after a submitted job, opens its monitor.
 #pragma once
 
+#include "db/Session.h"
+
 #include <QObject>
 
 namespace ui {
@@ -13,6 +15,8 @@ class Navigator;
 
 namespace importwiz {
 
+class TfrmImpWizard;
+
 class ImportCommands : public QObject {
     Q_OBJECT
 public:
@@ -22,8 +26,15 @@ public:
     // (a file also presets the directory and the dump file); a directory node, any other node, or
     // none does nothing. After a submitted job the job monitor opens. Database errors propagate.
     void actNewImpJobExecute();
+    // Open Import Template: with a focused node, asks for a template file and opens the wizard on the
+    // session of the node's top-level node with the template's choices. A file that cannot be read,
+    // is not a template or holds an export job is refused with "Unable to read template file.".
+    void actOpenImpExecute();
 
 private:
+    // Runs the wizard and, after a submitted job, opens its monitor.
+    void runWizard(const db::SessionPtr &session, TfrmImpWizard &wizard);
+
     ui::Shell &m_shell;
     nav::Navigator *m_nav;
 };

@@ -123,6 +123,8 @@ QString CheckImportPage(int page, const ImportChoices &c, const CheckQuestions &
             return QStringLiteral("Content type is not specified.");
         if (blank(c.tableExists))
             return QStringLiteral("Table Exists Action is not specified..");
+        if (c.passwordNeeded && c.password.isEmpty())
+            return passwordNeededMessage;
         return {};
     case tsNetworkLink: return checkNetworkPage(c, ask);
     case tsTranspDatafile:

@@ -47,6 +47,9 @@ QString CheckImportPage(int page, const ImportChoices &choices, const CheckQuest
 // refusal when it belongs to another schema than the tables already selected (empty when it may go).
 QString TableEntryFor(const QString &typed, const SessionFacts &facts);
 QString CheckTableSchema(const QStringList &selected, const QString &entry);
+inline const QString passwordNeededMessage =
+    QStringLiteral("The job of this template decrypts its dump file set with a password. Please, enter the "
+                   "decryption password.");
 inline const QString oneSchemaMessage = QStringLiteral("You can import tables from only one schema in TABLE mode.");
 
 } // namespace importwiz

@@ -548,6 +548,7 @@ void TfrmImpWizard::buildSummaryPage()
 {
     QWidget *body = pageBody(tsFinish);
     m_summaryPage = new wizard::TSummaryPage(QStringLiteral("Save Import PL/SQL Code"), summaryPrintTitle, body);
+    m_summaryPage->setTemplate(wizard::TemplateKind::Import, [this] { return toJson(choices()); });
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_summaryPage);
@@ -560,7 +561,72 @@ void TfrmImpWizard::FormShow()
     m_facts.user = m_session->userName();
     m_facts.versionPrefix = conn::ServerVersionPrefix(m_session);
     m_facts.fullRole = conn::HasRoleOrDba(m_session, QStringLiteral("IMP_FULL_DATABASE"));
+    showTimeRules();
+}
+
+void TfrmImpWizard::showTimeRules()
+{
     m_rbTransp->setEnabled(m_facts.fullRole);
+}
+
+void TfrmImpWizard::setChoices(const ImportChoices &c)
+{
+    // The source first: changing it starts the lists and filters afresh.
+    m_dirPage->cbSourceType()->setCurrentText(c.sourceType);
+    const QHash<ImportMode, QRadioButton *> radios = {{ImportMode::Full, m_rbFull},
+                                                      {ImportMode::Schema, m_rbSchema},
+                                                      {ImportMode::Table, m_rbTable},
+                                                      {ImportMode::Tablespace, m_rbTbs},
+                                                      {ImportMode::Transportable, m_rbTransp}};
+    radios.value(c.mode)->setChecked(true);
+    m_reuseDatafiles->setEnabled(c.mode == ImportMode::Full);
+    m_degree->setEnabled(c.mode != ImportMode::Transportable);
+    m_jobName->setText(c.jobName);
+    m_compatible->setCurrentText(c.objectVersion);
+    m_degree->setValue(c.degree);
+    m_dirPage->setChoices(c.files);
+    m_dirPage->eSQLFile()->setText(c.sqlFile);
+    m_content->clear();
+    m_content->addItems(c.contentChoices);
+    m_content->setCurrentText(c.content);
+    m_tabExists->clear(); // after the content type, whose change offers the actions anew
+    m_tabExists->addItems(c.tableExistsChoices);
+    m_tabExists->setCurrentText(c.tableExists);
+    m_skipConstrErr->setChecked(c.skipConstraintErrors);
+    m_encPwd->setText(c.password);
+    m_passwordNeeded = c.passwordNeeded && c.password.isEmpty();
+    if (m_passwordNeeded)
+        m_encPwd->setPlaceholderText(QStringLiteral("needed: the job had a password"));
+    m_partOpt->setCurrentText(c.partitionOptions);
+    m_reuseDatafiles->setChecked(c.reuseDatafiles);
+    m_skipIndexes->setChecked(c.skipUnusableIndexes);
+    m_remaps = c.remaps;
+    showRemaps();
+    m_transforms = c.transforms;
+    showTransforms();
+    m_flashBack->setChecked(c.flashback);
+    m_flashType->setCurrentText(c.flashbackKind);
+    m_flashScn->setText(QString::number(c.flashbackScn));
+    m_flashTime->setDateTime(c.flashbackTime);
+    m_estimateMode->setCurrentText(c.estimate);
+    m_estimateType->setCurrentText(c.estimateType);
+    m_transportCheck->setChecked(c.transportCheck);
+    const auto fill = [](QListWidget *list, const QStringList &items) {
+        list->clear();
+        list->addItems(items);
+    };
+    fill(m_lbTransTbs, c.transportable.available);
+    fill(m_lbSelTransTbs, c.transportable.selected);
+    fill(m_lbSchema, c.schemas.available);
+    fill(m_lbSelSchema, c.schemas.selected);
+    fill(m_lbTables, c.tables.available);
+    fill(m_lbSelTables, c.tables.selected);
+    fill(m_lbTbs, c.tablespaces.available);
+    fill(m_lbSelTbs, c.tablespaces.selected);
+    fill(m_lbSelFiles, c.datafiles);
+    m_metaFilterPage->setFilters(c.metadataFilters);
+    m_dataFilterPage->setFilters(c.dataFilters);
+    showTimeRules();
 }
 
 // ---- What the controls hold ----
@@ -594,6 +660,7 @@ ImportChoices TfrmImpWizard::choices() const
     c.tableExists = m_tabExists->currentText();
     c.skipConstraintErrors = m_skipConstrErr->isChecked();
     c.password = m_encPwd->text();
+    c.passwordNeeded = m_passwordNeeded;
     c.partitionOptions = m_partOpt->currentText();
     c.reuseDatafiles = m_reuseDatafiles->isChecked();
     c.skipUnusableIndexes = m_skipIndexes->isChecked();
@@ -740,6 +807,7 @@ void TfrmImpWizard::enterContentPage()
     if (!later) {
         m_skipConstrErr->setChecked(false);
         m_encPwd->clear();
+        m_passwordNeeded = false; // a server before 11g takes no password
     }
 }
 

@@ -61,6 +61,11 @@ public:
     const SessionFacts &facts() const { return m_facts; }
     // Everything the controls hold, with the remaps, transforms and filters.
     ImportChoices choices() const;
+    // The reverse, for a wizard opened from a template: the controls take the choices, then the rules
+    // of a new wizard's first showing apply over them (Transportable by the user's role). A template
+    // whose job had a decryption password marks the field: the content page wants it filled. Lists
+    // whose pages fill them only while nothing is selected keep the entries given.
+    void setChoices(const ImportChoices &choices);
     // The code built on the last entry into the summary page.
     const ImportScript &script() const { return m_script; }
     // -1 until a job was created.
@@ -121,6 +126,7 @@ private:
     void buildDatafilePage();
     void buildSummaryPage();
     void FormShow();
+    void showTimeRules();
 
     ImportMode mode() const;
     wizard::FilterMode filterMode() const;
@@ -144,6 +150,7 @@ private:
     double m_jobHandle = -1;
     QList<RemapEntry> m_remaps;
     QList<TransformEntry> m_transforms;
+    bool m_passwordNeeded = false;
 
     // Mode page.
     QRadioButton *m_rbFull = nullptr, *m_rbSchema = nullptr, *m_rbTable = nullptr, *m_rbTbs = nullptr,

@@ -44,13 +44,18 @@ void appendServerText(QTextEdit *pane, const QString &text)
 
 bool saveLines(const FileDialogSpec &spec, const QStringList &lines)
 {
+    QByteArray text;
+    for (const QString &line : lines)
+        text += line.toUtf8() + '\n';
+    return saveBytes(spec, text);
+}
+
+bool saveBytes(const FileDialogSpec &spec, const QByteArray &text)
+{
     const QString path = interaction().saveFileName(spec);
     if (path.isEmpty())
         return false;
     QSaveFile file(path);
-    QByteArray text;
-    for (const QString &line : lines)
-        text += line.toUtf8() + '\n';
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         throw std::runtime_error(
             QStringLiteral("Unable to write the file \"%1\": %2").arg(path, file.errorString()).toStdString());

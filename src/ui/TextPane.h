@@ -19,5 +19,7 @@ void appendServerText(QTextEdit *pane, const QString &text);
 // Asks for a file with the dialog and writes the lines to it, one per line (replacing the file only
 // once all of it is written). False when the dialog was cancelled; a write failure throws.
 bool saveLines(const FileDialogSpec &spec, const QStringList &lines);
+// The same for bytes written as they are.
+bool saveBytes(const FileDialogSpec &spec, const QByteArray &bytes);
 
 } // namespace ui

@@ -35,7 +35,7 @@ TSummaryPage::TSummaryPage(const QString &plsqlCaption, const QString &printTitl
 {
     setObjectName(QStringLiteral("summaryPage"));
     m_template = plainButton(QStringLiteral("Save Job as Template"), QStringLiteral("bTemplate"), this);
-    m_template->setEnabled(false); // job templates are not written yet
+    m_template->setEnabled(false); // until the wizard says what a template holds
     QPushButton *bPLSQL = plainButton(plsqlCaption, QStringLiteral("bPLSQL"), this);
     QPushButton *bPrint = plainButton(QStringLiteral("&Print"), QStringLiteral("bPrint"), this);
     QPushButton *bSave = plainButton(QStringLiteral("&Save"), QStringLiteral("bSave"), this);
@@ -58,6 +58,7 @@ TSummaryPage::TSummaryPage(const QString &plsqlCaption, const QString &printTitl
     layout->setContentsMargins(0, 6, 0, 0);
     layout->addLayout(strip);
     layout->addWidget(m_summary, 1);
+    connect(m_template, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bTemplateClick(); }); });
     connect(bPLSQL, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bPLSQLClick(); }); });
     connect(bPrint, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bPrintClick(); }); });
     connect(bSave, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bSaveClick(); }); });
@@ -67,6 +68,19 @@ void TSummaryPage::setContent(const QStringList &summary, const QStringList &scr
 {
     m_script = script;
     m_summary->setPlainText(summary.join(QLatin1Char('\n')));
+}
+
+void TSummaryPage::setTemplate(TemplateKind kind, std::function<QByteArray()> choicesJson)
+{
+    m_templateKind = kind;
+    m_choicesJson = std::move(choicesJson);
+    m_template->setEnabled(bool(m_choicesJson));
+}
+
+void TSummaryPage::bTemplateClick()
+{
+    if (m_choicesJson)
+        SaveTemplate(m_templateKind, m_choicesJson());
 }
 
 void TSummaryPage::bSaveClick()

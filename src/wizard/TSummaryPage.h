@@ -2,8 +2,11 @@
 // "Save Job as Template", the wizard's "Save ... PL/SQL Code", "&Print" and "&Save" above it.
 #pragma once
 
+#include "wizard/JobTemplate.h"
+
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -19,6 +22,8 @@ public:
 
     // The report as shown (the script at its end) and the stand-alone script the code button saves.
     void setContent(const QStringList &summary, const QStringList &script);
+    // What "Save Job as Template" writes: the wizard's kind and its choices in their JSON form.
+    void setTemplate(TemplateKind kind, std::function<QByteArray()> choicesJson);
 
     // "&Save": the report as plain text, when there is one.
     void bSaveClick();
@@ -26,12 +31,16 @@ public:
     void bPLSQLClick();
     // "&Print": the report, with margins of an inch.
     void bPrintClick();
+    // "Save Job as Template": the wizard's choices into a template file.
+    void bTemplateClick();
 
     QPlainTextEdit *mSummary() const { return m_summary; }
     QPushButton *bTemplate() const { return m_template; }
 
 private:
     QString m_printTitle;
+    TemplateKind m_templateKind = TemplateKind::Export;
+    std::function<QByteArray()> m_choicesJson;
     QStringList m_script;
     QPlainTextEdit *m_summary = nullptr;
     QPushButton *m_template = nullptr;

@@ -88,7 +88,7 @@ void tst_ExpWizardFlow::frame()
     for (const char *name : {"bTemplate", "bPLSQL", "bPrint", "bSave"})
         buttons << f.c<QPushButton>(name)->text();
     QCOMPARE(buttons, (QStringList{"Save Job as Template", "Save Export PL/SQL Code", "&Print", "&Save"}));
-    QVERIFY(!f.c<QPushButton>("bTemplate")->isEnabled());
+    QVERIFY(f.c<QPushButton>("bTemplate")->isEnabled());
 
     // Enter is Next: the mode page's check speaks.
     w.show();
