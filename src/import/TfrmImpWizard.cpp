@@ -595,8 +595,10 @@ void TfrmImpWizard::setChoices(const ImportChoices &c)
     m_skipConstrErr->setChecked(c.skipConstraintErrors);
     m_encPwd->setText(c.password);
     m_passwordNeeded = c.passwordNeeded && c.password.isEmpty();
-    if (m_passwordNeeded)
-        m_encPwd->setPlaceholderText(QStringLiteral("needed: the job had a password"));
+    if (m_passwordNeeded) {
+        m_encPwd->setPlaceholderText(QStringLiteral("required"));
+        m_encPwd->setToolTip(QStringLiteral("The job of this template decrypts its dump file set with a password."));
+    }
     m_partOpt->setCurrentText(c.partitionOptions);
     m_reuseDatafiles->setChecked(c.reuseDatafiles);
     m_skipIndexes->setChecked(c.skipUnusableIndexes);
