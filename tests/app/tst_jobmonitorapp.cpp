@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace app;
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void initTestCase();
     void fromTheTree();
     void fromTheWizard();
+    void fromATemplate();
     void disconnectClosesMonitors();
 };
 
@@ -165,6 +167,52 @@ void tst_JobMonitorApp::fromTheWizard()
     QVERIFY(!m->actViewLog()->isVisible());
     QCOMPARE(m->pages()->indexOf(m->logFilePage()), -1);
     m->close();
+}
+
+// File > Open Export Template (Ctrl+E) on a template saved by the wizard's summary page: the restored
+// wizard submits the job and its monitor opens in the main window.
+void tst_JobMonitorApp::fromATemplate()
+{
+    ConnectFixture f;
+    TfrmMain w;
+    QCOMPARE(w.action("actOpenExp")->shortcut(), QKeySequence("Ctrl+E"));
+    NavNode *s = connectAs(f, w, "scott", "tiger");
+    QVERIFY(s);
+    w.navigator()->focus(s);
+    QTemporaryDir files;
+    const QString path = files.filePath("nightly.ejt");
+    f.ui.answerNext<exportwiz::TfrmExpWizard>([&](exportwiz::TfrmExpWizard &wizard) {
+        wizard.control<QLineEdit>("eJobName")->setText("from_template");
+        wizard.bNext()->click();
+        wizard.dirPage()->cbDirList()->setEditText("DATA_PUMP_DIR");
+        wizard.dirPage()->eExpFile()->setText("from_template.dmp");
+        wizard.dirPage()->eLogFile()->setText("from_template.log");
+        for (int guard = 0; guard < 12 && !wizard.bFinish()->isEnabled(); ++guard)
+            wizard.bNext()->click();
+        if (wizard.activePage() != exportwiz::tsFinish)
+            return int(QDialog::Rejected);
+        f.ui.fileNames = {path};
+        wizard.control<QPushButton>("bTemplate")->click();
+        return int(QDialog::Rejected); // cancelled: only the template is kept
+    });
+    w.action("actNewExpJob")->trigger();
+    QVERIFY(QFile::exists(path));
+    QVERIFY(monitors(w).isEmpty());
+
+    f.ui.fileNames = {path};
+    f.ui.answerNext<exportwiz::TfrmExpWizard>([&](exportwiz::TfrmExpWizard &wizard) {
+        for (int guard = 0; guard < 12 && !wizard.bFinish()->isEnabled(); ++guard)
+            wizard.bNext()->click();
+        f.ui.yesNoAnswers = {true};
+        wizard.bFinish()->click();
+        return wizard.result();
+    });
+    w.action("actOpenExp")->trigger();
+    QCOMPARE(f.ui.pendingAnswers(), 0);
+    QCOMPARE(monitors(w).size(), 1);
+    QCOMPARE(monitors(w).first()->jobName(), QString("FROM_TEMPLATE"));
+    QVERIFY(monitors(w).first()->windowTitle().contains("SCOTT.FROM_TEMPLATE (EXPORT)"));
+    monitors(w).first()->close();
 }
 
 void tst_JobMonitorApp::disconnectClosesMonitors()
