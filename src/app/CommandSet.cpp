@@ -55,6 +55,8 @@ const std::vector<CommandDef> &CommandSet::definitions()
         {ui::cmd::actOpenImp, "File", "Open Import Template", "Create an import job using template saved to file",
          "Ctrl+I", 125, false},
         {ui::cmd::actInfo, "View", "View Privilege Information", "View Privilege Information", "", 19, true},
+        {ui::cmd::actCleanUpJobs, "Tools", "Clean Up Jobs...",
+         "Clean up jobs|Remove stopped or failed Data Pump jobs that no session is attached to", "", 47, false},
     };
     return table;
 }
@@ -114,6 +116,7 @@ const std::vector<MenuDef> &mainMenuDefinition()
          {ui::cmd::WindowClose1, ui::cmd::WindowCascade1, ui::cmd::WindowTileHorizontal1, ui::cmd::WindowTileVertical1,
           ui::cmd::WindowMinimizeAll1, ui::cmd::WindowArrange1, "-", windowListEntry}},
         {"&Help", {ui::cmd::actHelpContent, ui::cmd::actInfo, "-", ui::cmd::actAbout}},
+        {"&Tools", {ui::cmd::actCleanUpJobs}},
     };
     return menus;
 }
@@ -158,7 +161,7 @@ const std::vector<MenuDef> &popupMenuDefinitions()
     static const std::vector<MenuDef> menus = {
         {"popConnect",
          {ui::cmd::actConn, ui::cmd::actDisc, "-", ui::cmd::actNewExpJob, ui::cmd::actNewImpJob, "-",
-          ui::cmd::actNewDir, ui::cmd::actNewLink, "-", ui::cmd::actRefresh}},
+          ui::cmd::actNewDir, ui::cmd::actNewLink, "-", ui::cmd::actRefresh, "-", ui::cmd::actCleanUpJobs}},
         {"popJob",
          {ui::cmd::actNewExpJob, ui::cmd::actNewImpJob, "-", ui::cmd::actOpenJob, ui::cmd::actDelJob, "-",
           ui::cmd::actNewDir, ui::cmd::actNewLink, "-", ui::cmd::actRefresh}},

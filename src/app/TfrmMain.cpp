@@ -163,6 +163,8 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     auto *monitors = new monitor::MonitorCommands(*this, m_navigator, this);
     connect(action(ui::cmd::actOpenJob), &QAction::triggered, this,
             [this, monitors] { runCommand([monitors] { monitors->actOpenJobExecute(); }); });
+    connect(action(ui::cmd::actCleanUpJobs), &QAction::triggered, this,
+            [this, monitors] { runCommand([monitors] { monitors->actCleanUpJobsExecute(); }); });
     connect(action(ui::cmd::actDelJob), &QAction::triggered, this,
             [this, monitors] { runCommand([monitors] { monitors->actDelJobExecute(); }); });
     auto *exports = new exportwiz::ExportCommands(*this, m_navigator, this);

@@ -2,9 +2,12 @@
 #include "monitor/MonitorCommands.h"
 
 #include "connect/JobCatalog.h"
+#include "connect/Probes.h"
+#include "monitor/TfrmCleanUpJobs.h"
 #include "monitor/TfrmOraJob.h"
 #include "navigator/NavPayloads.h"
 #include "navigator/Navigator.h"
+#include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
 #include "ui/Shell.h"
 
@@ -135,6 +138,28 @@ void MonitorCommands::actDelJobExecute()
         monitor = open.last();
     if (monitor)
         monitor->bbRemoveClick(false);
+}
+
+void MonitorCommands::actCleanUpJobsExecute()
+{
+    const nav::NavNode *node = m_nav->focusedNode();
+    const auto *sessionNode = node ? node->as<nav::TSessNode>() : nullptr;
+    if (!sessionNode)
+        return;
+    const db::SessionPtr session = sessionNode->OraSession;
+    QList<LeftoverJob> jobs;
+    {
+        ui::BusyCursor busy;
+        jobs = LeftoverJobs(session, conn::HasRoleOrDba(session, QStringLiteral("EXP_FULL_DATABASE")));
+    }
+    if (jobs.isEmpty()) {
+        ui::interaction().message(ui::MessageIcon::Information, cleanup::nothingMessage);
+        return;
+    }
+    TfrmCleanUpJobs dialog(session, jobs, m_shell.frameWidget());
+    ui::interaction().exec(dialog);
+    if (dialog.removedAny())
+        m_shell.requestRefresh(false);
 }
 
 } // namespace monitor

@@ -36,6 +36,9 @@ public:
     // Remove Oracle Pump Job: asks once, opens the job's monitor (or brings an open one forward) and
     // removes the job through it.
     void actDelJobExecute();
+    // Clean Up Jobs on a session node: the jobs that stopped or failed and that no session is attached
+    // to (every user's with the full export role), in a dialog where the user removes some.
+    void actCleanUpJobsExecute();
 
 private:
     ui::Shell &m_shell;

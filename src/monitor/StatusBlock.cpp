@@ -254,12 +254,15 @@ std::optional<int> JobStatus::percentDone(StatusLayout layout) const
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+QString quotedIdentifier(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 QString masterTableQuery(const QString &owner, const QString &jobName)
 {
-    const auto identifier = [](const QString &name) {
-        return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-    };
-    return QStringLiteral("select * from %1.%2 \nwhere name = :par ").arg(identifier(owner), identifier(jobName));
+    return QStringLiteral("select * from %1.%2 \nwhere name = :par ")
+        .arg(quotedIdentifier(owner), quotedIdentifier(jobName));
 }
 
 QString joinServerPath(const QString &directoryPath, const QString &fileName)

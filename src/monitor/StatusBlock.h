@@ -56,6 +56,8 @@ struct JobStatus {
 };
 JobStatus parseStatus(StatusLayout layout, const db::ParamList &params);
 
+// A name as a quoted identifier: "NAME", a double quote in it doubled.
+QString quotedIdentifier(const QString &name);
 // The query of a 10.1 job's master table for one of its rows (bind :par), with the owner and job
 // name as quoted identifiers: a job name may hold blanks or lower case.
 QString masterTableQuery(const QString &owner, const QString &jobName);

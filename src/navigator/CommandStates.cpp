@@ -8,10 +8,11 @@ namespace nav {
 
 const QStringList &nodeDependentCommands()
 {
-    static const QStringList ids = {
-        ui::cmd::actDisc,      ui::cmd::actNewExpJob, ui::cmd::actNewImpJob, ui::cmd::actOpenJob, ui::cmd::actFileInfo,
-        ui::cmd::actDelJob,    ui::cmd::actCopyFile,  ui::cmd::actViewFile,  ui::cmd::actGetFile, ui::cmd::actPutFile,
-        ui::cmd::actCopyLocal, ui::cmd::actNewDir,    ui::cmd::actNewLink};
+    static const QStringList ids = {ui::cmd::actDisc,     ui::cmd::actNewExpJob,  ui::cmd::actNewImpJob,
+                                    ui::cmd::actOpenJob,  ui::cmd::actFileInfo,   ui::cmd::actDelJob,
+                                    ui::cmd::actCopyFile, ui::cmd::actViewFile,   ui::cmd::actGetFile,
+                                    ui::cmd::actPutFile,  ui::cmd::actCopyLocal,  ui::cmd::actNewDir,
+                                    ui::cmd::actNewLink,  ui::cmd::actCleanUpJobs};
     return ids;
 }
 
@@ -46,7 +47,9 @@ QStringList enabledCommands(NodeKind kind, int sessionCount, const std::function
     switch (kind) {
     case NodeKind::None:
     case NodeKind::Other: return on;
-    case NodeKind::Session: on << ui::cmd::actDisc << ui::cmd::actNewExpJob << ui::cmd::actNewImpJob; break;
+    case NodeKind::Session:
+        on << ui::cmd::actDisc << ui::cmd::actNewExpJob << ui::cmd::actNewImpJob << ui::cmd::actCleanUpJobs;
+        break;
     case NodeKind::JobGroup: on << ui::cmd::actNewExpJob << ui::cmd::actNewImpJob; break;
     case NodeKind::Job:
         on << ui::cmd::actNewExpJob << ui::cmd::actNewImpJob << ui::cmd::actOpenJob << ui::cmd::actDelJob;

@@ -38,5 +38,7 @@ inline constexpr char actDelJob[] = "actDelJob";
 inline constexpr char actOpenExp[] = "actOpenExp";
 inline constexpr char actOpenImp[] = "actOpenImp";
 inline constexpr char actInfo[] = "actInfo";
+// Commands of Tessaro's own, after the designed ones.
+inline constexpr char actCleanUpJobs[] = "actCleanUpJobs";
 
 } // namespace ui::cmd

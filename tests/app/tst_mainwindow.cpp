@@ -145,6 +145,7 @@ void tst_MainWindow::menuBar_data()
                                    "C&lose",   "&Cascade", "Tile &Horizontally", "&Tile Vertically", "&Minimize All",
                                    "&Arrange", "-"};
     QTest::newRow("Help") << "&Help" << QStringList{"Help Content", "View Privilege Information", "-", "About..."};
+    QTest::newRow("Tools") << "&Tools" << QStringList{"Clean Up Jobs..."};
 }
 
 void tst_MainWindow::menuBar()
@@ -156,7 +157,7 @@ void tst_MainWindow::menuBar()
     QStringList titles;
     for (QAction *a : w.menuBar()->actions())
         titles << a->text();
-    QCOMPARE(titles, (QStringList{"&File", "&Connection", "&Edit", "&View", "&Action", "&Window", "&Help"}));
+    QCOMPARE(titles, (QStringList{"&File", "&Connection", "&Edit", "&View", "&Action", "&Window", "&Help", "&Tools"}));
     QVERIFY(w.menu(title));
     QCOMPARE(captions(w.menu(title)->actions()), items);
 }
@@ -215,7 +216,9 @@ void tst_MainWindow::popupMenus_data()
                                             "Create New Directory",
                                             "Create New Database Link",
                                             "-",
-                                            "Refresh View"};
+                                            "Refresh View",
+                                            "-",
+                                            "Clean Up Jobs..."};
     QTest::newRow("job") << "popJob" << QStringList{"Create New Export Job", "Create New Import Job",    "-",
                                                     "Open Oracle Pump Job",  "Remove Oracle Pump Job",   "-",
                                                     "Create New Directory",  "Create New Database Link", "-",
@@ -254,7 +257,7 @@ void tst_MainWindow::commandStates()
 {
     AppFixture f;
     TfrmMain w;
-    QCOMPARE(w.commands().actions().size(), qsizetype(34));
+    QCOMPARE(w.commands().actions().size(), qsizetype(35));
     QStringList disabled;
     for (QAction *a : w.commands().actions())
         if (!a->isEnabled() && a->property("category").toString() != "Edit"
@@ -263,7 +266,7 @@ void tst_MainWindow::commandStates()
     QCOMPARE(disabled,
              (QStringList{"actDisc", "actRefresh", "actNewExpJob", "actNewImpJob", "actOpenJob", "actFileInfo",
                           "actCopyFile", "actViewFile", "actGetFile", "actPutFile", "actCopyLocal", "actNewDir",
-                          "actNewLink", "actDelJob", "actOpenExp", "actOpenImp"}));
+                          "actNewLink", "actDelJob", "actOpenExp", "actOpenImp", "actCleanUpJobs"}));
     // A two-part hint: the short part is the tool tip, the long part goes to the status bar.
     QCOMPARE(w.action("EditCut1")->toolTip(), QString("Cut"));
     QCOMPARE(w.action("EditCut1")->statusTip(), QString("Cuts the selection and puts it on the Clipboard"));

@@ -26,7 +26,7 @@ void TestCommandStates::table_data()
     QTest::newRow("nothing, two sessions") << int(NodeKind::None) << 2 << "" << list;
     QTest::newRow("group caption") << int(NodeKind::Other) << 1 << "" << list;
     QTest::newRow("session") << int(NodeKind::Session) << 1 << ""
-                             << list + QStringList{"actDisc", "actNewExpJob", "actNewImpJob"};
+                             << list + QStringList{"actDisc", "actNewExpJob", "actNewImpJob", "actCleanUpJobs"};
     QTest::newRow("job group") << int(NodeKind::JobGroup) << 1 << ""
                                << list + QStringList{"actNewExpJob", "actNewImpJob"};
     QTest::newRow("job") << int(NodeKind::Job) << 1 << ""
