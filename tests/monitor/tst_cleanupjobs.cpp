@@ -1,4 +1,4 @@
-// Clean Up Jobs: which jobs are offered (stopped or failed, no session attached; every user's with the
+// Clean Up Jobs (on the practice server directly, and through the client library backend): which jobs are offered (stopped or failed, no session attached; every user's with the
 // full export role, a running or attached job never), removal after confirmation with a result per
 // job, nothing removed on No, and removal under a failing server call at each step.
 #include "AppFixture.h"
@@ -7,7 +7,9 @@
 #include "SandboxTestSupport.h"
 
 #include "connect/JobCatalog.h"
+#include "db/BackendRegistry.h"
 #include "db/PlSqlBlock.h"
+#include "db/oci/OciBackend.h"
 #include "monitor/MonitorCommands.h"
 #include "monitor/TfrmCleanUpJobs.h"
 #include "navigator/Navigator.h"
@@ -93,7 +95,13 @@ private Q_SLOTS:
 
 void tst_CleanUpJobs::initTestCase()
 {
-    sandboxtest::useTemporaryRoot();
+    // TESSARO_TEST_BACKEND=oci: every session goes through the client library backend and its stand-in.
+    if (qgetenv("TESSARO_TEST_BACKEND") == "oci") {
+        sandboxtest::pointAtTemporaryRoot();
+        db::BackendRegistry::setDefault(std::make_shared<oci::OciBackend>());
+    } else {
+        sandboxtest::useTemporaryRoot();
+    }
     const db::SessionPtr system = sandboxtest::logon("SYSTEM", "manager");
     db::ParamList none;
     system->connection().execute("grant read, write on directory DATA_PUMP_DIR to hr", none);
