@@ -1,4 +1,4 @@
-// The modules' order, bottom to top: db (the practice server beside it), ui, connect, navigator,
+// The modules' order, bottom to top: db (the practice server beside it), ui, history and connect, navigator,
 // files, monitor, wizard, export and import, app, and the command-line tools, which may use any of them. No source file may
 // include a module above its own; every folder under src/ must have its place in the order.
 #include <QDir>
@@ -13,8 +13,8 @@ namespace {
 const QHash<QString, int> &ranks()
 {
     static const QHash<QString, int> r = {
-        {"db", 0},    {"sandbox", 1}, {"ui", 3},     {"connect", 4}, {"navigator", 5}, {"files", 6},
-        {"monitor", 7}, {"wizard", 8}, {"export", 9}, {"import", 9}, {"app", 10},     {"tools", 11},
+        {"db", 0},      {"sandbox", 1}, {"ui", 3},     {"history", 4}, {"connect", 4}, {"navigator", 5}, {"files", 6},
+        {"monitor", 7}, {"wizard", 8},  {"export", 9}, {"import", 9},  {"app", 10},    {"tools", 11},
     };
     return r;
 }
