@@ -98,6 +98,7 @@ void ExportCommands::actOpenExpExecute()
     }
     TfrmExpWizard wizard(session, m_shell.frameWidget());
     wizard.setChoices(choices);
+    wizard.setTemplatePath(path);
     runWizard(session, wizard);
 }
 

@@ -865,6 +865,8 @@ void TfrmExpWizard::bFinishClick()
         m_jobHandle = outcome.handle;
     if (!outcome.ok)
         return;
+    wizard::RecordSubmitted(m_session, {QStringLiteral("EXPORT"), JobModeWord(mode()), m_jobName->text(),
+                                        m_script.script, toJson(choices()), templatePath()});
     flow().resultMarker = QStringLiteral("mrOK");
     accept();
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace history {
 
@@ -178,6 +179,19 @@ std::optional<HistoryEntry> JobHistory::entry(qint64 id) const
     if (r.empty())
         return std::nullopt;
     return entryOf(r.front());
+}
+
+qint64 RowsInLog(const QString &log)
+{
+    static const QRegularExpression moved(
+        QStringLiteral("^\\s*\\. \\. (?:exported|imported) .*?\\b(\\d+)(?: out of \\d+)? rows\\s*$"),
+        QRegularExpression::MultilineOption);
+    qint64 rows = -1;
+    for (auto it = moved.globalMatch(log); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        rows = std::max<qint64>(rows, 0) + m.captured(1).toLongLong();
+    }
+    return rows;
 }
 
 QString toCsv(const QList<HistoryEntry> &entries)

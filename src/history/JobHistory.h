@@ -81,6 +81,10 @@ private:
     QString m_setAside;
 };
 
+// The rows a job's log lines report moved: the sum over its ". . exported" and ". . imported" lines
+// ("14 rows", "2 out of 4 rows" counts 2); -1 when no line reports rows.
+qint64 RowsInLog(const QString &log);
+
 // The entries as CSV (RFC 4180: a header line, fields with commas, quotes or line breaks quoted,
 // quotes doubled), without the script and the choices.
 QString toCsv(const QList<HistoryEntry> &entries);

@@ -82,6 +82,7 @@ void ImportCommands::actOpenImpExecute()
     }
     TfrmImpWizard wizard(session, m_shell.frameWidget());
     wizard.setChoices(choices);
+    wizard.setTemplatePath(path);
     runWizard(session, wizard);
 }
 

@@ -1164,6 +1164,9 @@ void TfrmImpWizard::bFinishClick()
         m_jobHandle = outcome.handle;
     if (!outcome.ok)
         return;
+    wizard::RecordSubmitted(
+        m_session, {m_dirPage->eSQLFile()->text().isEmpty() ? QStringLiteral("IMPORT") : QStringLiteral("SQL_FILE"),
+                    JobModeWord(mode()), m_jobName->text(), m_script.script, toJson(choices()), templatePath()});
     flow().resultMarker = QStringLiteral("mrOK");
     accept();
 }

@@ -8,6 +8,7 @@
 #include "db/Query.h"
 #include "files/FileReading.h"
 #include "files/TfrmFileInfo.h"
+#include "history/JobHistory.h"
 #include "monitor/Inspector.h"
 #include "monitor/JobFiles.h"
 #include "monitor/JobControl.h"
@@ -411,6 +412,7 @@ void TfrmOraJob::RefreshJobStatus()
     if (finishedStates.contains(state)) {
         switchAutoRefreshOff();
         m_handle = -1;
+        recordEnd(state);
         ui::interaction().message(
             ui::MessageIcon::Information,
             QStringLiteral("Unable to get the job status. This job may be removed or has any of the following states: "
@@ -491,10 +493,34 @@ void TfrmOraJob::fillInspectors(const JobStatus &status)
             stat->setValue(row, status.status.at(row));
     if (const std::optional<int> percent = status.percentDone(m_layout))
         m_progress->setValue(*percent);
-    if (!status.log.isEmpty())
+    if (!status.log.isEmpty()) {
         ui::appendServerText(m_log, status.log);
-    if (!status.error.isEmpty())
+        m_seenLog += status.log.trimmed() + QLatin1Char('\n');
+    }
+    if (!status.error.isEmpty()) {
         ui::appendServerText(m_error, status.error);
+        m_seenErrors += status.error.trimmed() + QLatin1Char('\n');
+    }
+    bool number = false;
+    const qint64 bytes = status.statusValue(QStringLiteral("Bytes Processed"), m_layout).toLongLong(&number);
+    if (number)
+        m_seenBytes = bytes;
+}
+
+void TfrmOraJob::recordEnd(const QString &state)
+{
+    if (m_endRecorded)
+        return;
+    m_endRecorded = true;
+    history::JobOutcome end;
+    // A job that left the job views was not seen ending: it completed, or someone removed it.
+    end.state = state == QLatin1String("UNDEFINED") ? QStringLiteral("ENDED") : state;
+    end.finished = QDateTime::currentDateTime();
+    end.rows = history::RowsInLog(m_seenLog);
+    end.bytes = m_seenBytes;
+    end.error = m_seenErrors.trimmed();
+    end.messages = m_seenLog.trimmed();
+    history::RecordOutcome(m_session->server(), m_owner, m_jobName, end);
 }
 
 // ---- Automatic refresh ----

@@ -127,6 +127,8 @@ private:
     QWidget *buildLogPage();
     QWidget *buildModifyPage();
     void fillInspectors(const JobStatus &status);
+    // Adds what was seen of the job to the job history, once.
+    void recordEnd(const QString &state);
     void switchAutoRefreshOff();
     // The session is gone: auto refresh off, and the user told once.
     void reportLostSession(const QString &error);
@@ -159,6 +161,11 @@ private:
     double m_logPosition = -1;
     QString m_lastAttachError;
     bool m_closing = false;
+    // What the monitor saw of the job, for the job history once it ends.
+    QString m_seenLog;
+    QString m_seenErrors;
+    qint64 m_seenBytes = -1;
+    bool m_endRecorded = false;
 
     JobPoller *m_poller = nullptr;
     QTabWidget *m_pages = nullptr;

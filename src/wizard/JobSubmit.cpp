@@ -4,11 +4,13 @@
 #include "connect/JobCatalog.h"
 #include "db/DbError.h"
 #include "db/PlSqlBlock.h"
+#include "history/JobHistory.h"
 #include "monitor/JobServices.h"
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
 #include "ui/Shell.h"
 #include "wizard/PlsqlText.h"
+#include "wizard/SessionFacts.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -116,6 +118,22 @@ SubmitOutcome SubmitJob(const db::SessionPtr &session, const JobBlocks &script, 
         }
     }
     return outcome;
+}
+
+void RecordSubmitted(const db::SessionPtr &session, const SubmittedJob &job)
+{
+    history::HistoryEntry e;
+    e.submitted = currentSecond();
+    e.user = session->userName();
+    e.database = session->server();
+    e.operation = job.operation;
+    e.mode = job.mode;
+    e.jobName = job.jobName.toUpper();
+    e.script = job.script.join(QLatin1Char('\n'));
+    e.templatePath = job.templatePath;
+    e.choices = QString::fromUtf8(job.choices);
+    e.source = job.source;
+    history::RecordSubmission(e);
 }
 
 } // namespace wizard

@@ -39,6 +39,21 @@ struct SubmitOutcome {
 SubmitOutcome SubmitJob(const db::SessionPtr &session, const JobBlocks &blocks, const QString &jobName,
                         const SubmitWording &wording, ui::Shell *shell, const QString &tracePath);
 
+// What the job history keeps of a job a wizard or tessaro-job submitted: the session's user and
+// database, the operation ("EXPORT", "IMPORT", "SQL_FILE"), the mode word, the job's name, the saved
+// form of its script (which asks for passwords), its job file and the template it came from.
+struct SubmittedJob {
+    QString operation;
+    QString mode;
+    QString jobName;
+    QStringList script;
+    QByteArray choices;
+    QString templatePath;
+    QString source = QStringLiteral("wizard");
+};
+// Adds the job to the job history; problems with the history are told, never thrown.
+void RecordSubmitted(const db::SessionPtr &session, const SubmittedJob &job);
+
 // The message shown when the creation block fails.
 QString createFailedMessage(const QString &userUpper, const QString &errorText);
 

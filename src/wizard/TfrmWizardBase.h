@@ -25,6 +25,9 @@ public:
     const PageFlow &flow() const { return m_flow; }
     int activePage() const { return m_flow.activePage(); }
     QString resultMarker() const { return m_flow.resultMarker; }
+    // The template the wizard was opened from (the job history names it); empty for a new wizard.
+    const QString &templatePath() const { return m_templatePath; }
+    void setTemplatePath(const QString &path) { m_templatePath = path; }
 
     QStackedWidget *pcPages() const { return m_stack; }
     // The page itself (object name from the table) and the part under its heading and note, where
@@ -66,6 +69,7 @@ private:
     void showFlowState();
 
     PageFlow m_flow;
+    QString m_templatePath;
     QStackedWidget *m_stack = nullptr;
     QVector<QWidget *> m_bodies;
     QVector<QLabel *> m_headings;

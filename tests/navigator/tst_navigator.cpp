@@ -201,11 +201,11 @@ void tst_Navigator::commandStates_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("session") << ""
                              << "11.2.0.4.0" << false << false
-                             << QStringList{"actDisc", "actNewExpJob", "actNewImpJob"};
+                             << QStringList{"actCleanUpJobs", "actDisc", "actNewExpJob", "actNewImpJob"};
     QTest::newRow("session, privileged") << ""
                                          << "11.2.0.4.0" << true << false
-                                         << QStringList{"actDisc", "actNewDir", "actNewExpJob", "actNewImpJob",
-                                                        "actNewLink"};
+                                         << QStringList{"actCleanUpJobs", "actDisc", "actNewDir", "actNewExpJob",
+                                                        "actNewImpJob", "actNewLink"};
     QTest::newRow("job group, public link only")
         << "0"
         << "11.2.0.4.0" << false << true << QStringList{"actNewExpJob", "actNewImpJob", "actNewLink"};

@@ -59,7 +59,7 @@ void tst_NavigatorSandbox::listAndRefresh()
     QVERIFY(childCaptions(dirs).contains("DATA_PUMP_DIR(/u01/app/oracle/admin/orcl/dpdump/)"));
     NavNode *dir = dirs->child(int(childCaptions(dirs).indexOf("DATA_PUMP_DIR(/u01/app/oracle/admin/orcl/dpdump/)")));
     QCOMPARE(childCaptions(dir), QStringList{"Loading..."});
-    QCOMPARE(enabled(w), (QStringList{"actDisc", "actNewExpJob", "actNewImpJob"}));
+    QCOMPARE(enabled(w), (QStringList{"actCleanUpJobs", "actDisc", "actNewExpJob", "actNewImpJob"}));
 
     w.tvMain()->expand(w.navigator()->model()->indexOf(dir));
     const QStringList files = childCaptions(dir);
