@@ -162,7 +162,7 @@ private:
     // Attaches to the job; the handle, or -1 after printing the server's error.
     double attach();
     wizard::SessionFacts facts(const QString &role) const;
-    std::optional<QString> encryptionPassword(bool needed, int &exitCode);
+    std::optional<QString> encryptionPassword(bool needed, bool import, int &exitCode);
 
     const JobCommand &c;
     QTextStream &out;
@@ -236,13 +236,14 @@ int ConnectedRun::script(const QByteArray &json)
 
 // The encryption password from its variable: nullopt with exitCode 0 when none is named and none is
 // needed, nullopt with exitCode 2 when one is needed or named but not set.
-std::optional<QString> ConnectedRun::encryptionPassword(bool needed, int &exitCode)
+std::optional<QString> ConnectedRun::encryptionPassword(bool needed, bool import, int &exitCode)
 {
     exitCode = 0;
     if (c.encryptionPasswordEnv.isEmpty()) {
         if (needed)
-            exitCode = usage(err, QStringLiteral("the job encrypts its dump file set with a password: name the "
-                                                 "environment variable that holds it with --encryption-password-env"));
+            exitCode = usage(err, QStringLiteral("the job %1 its dump file set with a password: name the environment "
+                                                 "variable that holds it with --encryption-password-env")
+                                      .arg(import ? QStringLiteral("decrypts") : QStringLiteral("encrypts")));
         return std::nullopt;
     }
     const std::optional<QString> value = environmentValue(c.encryptionPasswordEnv);
@@ -263,7 +264,7 @@ int ConnectedRun::run(const QByteArray &json)
             choices.jobName = *c.jobNameOverride;
         const wizard::SessionFacts f = facts(QStringLiteral("IMP_FULL_DATABASE"));
         const std::optional<QString> password =
-            encryptionPassword(f.is11gOrLater() && choices.usesPassword(), exitCode);
+            encryptionPassword(f.is11gOrLater() && choices.usesPassword(), true, exitCode);
         if (exitCode)
             return exitCode;
         if (password)
@@ -294,7 +295,7 @@ int ConnectedRun::run(const QByteArray &json)
     const bool needed =
         f.is11gOrLater() && choices.encrypt && choices.encryptContent != QLatin1String("NONE")
         && (choices.encryptMode == QLatin1String("PASSWORD") || choices.encryptMode == QLatin1String("DUAL"));
-    const std::optional<QString> password = encryptionPassword(needed, exitCode);
+    const std::optional<QString> password = encryptionPassword(needed, false, exitCode);
     if (exitCode)
         return exitCode;
     if (password)

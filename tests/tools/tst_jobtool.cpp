@@ -43,6 +43,7 @@ private Q_SLOTS:
     void runRefusals_data();
     void runRefusals();
     void controlOfARunningJob();
+    void encryptedDumpRoundTrip();
 
 private:
     struct Result {
@@ -735,6 +736,67 @@ void tst_JobTool::controlOfARunningJob()
     }
     QFile::remove(hostFile(scott, database, "watched.dmp"));
     log.remove();
+}
+
+// The encryption password reaches the export and the import from its variable; the server judges a
+// missing or wrong one. An import that finds its table already there completes with an error, which
+// is said and still counts as completed.
+void tst_JobTool::encryptedDumpRoundTrip()
+{
+    const QString database = "SANDBOX-11.2";
+    const db::SessionPtr system = sandboxtest::logon("system", "manager", database);
+    sandbox::DataPumpJobs::setJobSeconds(database, 0);
+    qputenv("TST_WRONG_DUMP_PASSWORD", "not the one");
+    const auto write = [this](const QString &name, const QByteArray &json) {
+        QFile f(m_files.filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(json);
+        return f.fileName();
+    };
+    const QString exportJob = write("secret-out.json", R"({"kind":"export","format":1,"mode":"TABLE",
+        "jobName":"SECRET_OUT","files":{"directory":"DATA_PUMP_DIR","names":"secret.dmp","writeLog":false},
+        "content":{"choices":["ALL","DATA_ONLY","METADATA_ONLY"],"type":"ALL"},
+        "encryption":{"enabled":true,"content":"ALL","mode":"PASSWORD"},
+        "tables":{"schema":"SCOTT","selected":["SCOTT.EMP"]}})");
+    const QByteArray importJson = R"({"kind":"import","format":1,"mode":"TABLE","jobName":"SECRET_IN",
+        "files":{"directory":"DATA_PUMP_DIR","names":"secret.dmp","writeLog":false},
+        "content":{"type":"ALL","tableExists":"SKIP"%1},
+        "parameters":{"remaps":["REMAP_SCHEMA:SCOTT->PUMP_ADMIN"]},"tables":{"selected":["SCOTT.EMP"]}})";
+    const QString asSaved =
+        write("secret-in.json", QString::fromLatin1(importJson).arg(",\"passwordNeeded\":true").toLatin1());
+    const QString unmarked = write("secret-in-unmarked.json", QString::fromLatin1(importJson).arg("").toLatin1());
+    const QStringList pumpAdmin = on("pump_admin", database);
+
+    Result r = run(QStringList{"run", exportJob, "--wait"} + on("scott", database));
+    QVERIFY2(r.code == 2 && r.err.startsWith("tessaro-job: the job encrypts its dump file set with a password"),
+             qPrintable(r.err));
+    r = run(QStringList{"run", exportJob, "--wait", "--encryption-password-env", "TST_DUMP_PASSWORD"}
+            + on("scott", database));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+
+    r = run(QStringList{"run", asSaved, "--wait"} + pumpAdmin);
+    QVERIFY2(r.code == 2 && r.err.startsWith("tessaro-job: the job decrypts its dump file set with a password"),
+             qPrintable(r.err));
+    r = run(QStringList{"run", unmarked, "--wait"} + pumpAdmin);
+    QVERIFY2(r.code == 1 && r.err.contains("ORA-39174: Encryption password must be supplied."), qPrintable(r.err));
+    r = run(QStringList{"run", asSaved, "--wait", "--encryption-password-env", "TST_WRONG_DUMP_PASSWORD"} + pumpAdmin);
+    QVERIFY2(r.code == 1 && r.err.contains("ORA-39176: Encryption password is incorrect."), qPrintable(r.err));
+    QCOMPARE(sandboxtest::rows(system, "select table_name from all_tables where owner = 'PUMP_ADMIN'"), QStringList());
+
+    r = run(QStringList{"run", asSaved, "--wait", "--encryption-password-env", "TST_DUMP_PASSWORD"} + pumpAdmin);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.err, QString());
+    const QStringList source = sandboxtest::rows(system, "select * from scott.emp order by empno");
+    QVERIFY(!source.isEmpty());
+    QCOMPARE(sandboxtest::rows(system, "select * from pump_admin.emp order by empno"), source);
+
+    r = run(QStringList{"run", asSaved, "--wait", "--encryption-password-env", "TST_DUMP_PASSWORD"} + pumpAdmin);
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.endsWith("State: COMPLETED, 100% done, 1 error\n"), qPrintable(r.out));
+    QVERIFY2(r.out.contains("ORA-39151: Table \"PUMP_ADMIN\".\"EMP\" exists."), qPrintable(r.out));
+    QCOMPARE(r.err, QString("tessaro-job: warning: the job SECRET_IN completed with 1 error; see its log\n"));
+    db::Script(system, "drop table pump_admin.emp;").execute();
+    QVERIFY(QFile::remove(hostFile(system, database, "secret.dmp")));
 }
 
 QTEST_MAIN(tst_JobTool)
