@@ -29,8 +29,6 @@ void ConsoleInteraction::write(const QString &kind, const QString &text)
 
 void ConsoleInteraction::message(ui::MessageIcon icon, const QString &text)
 {
-    if (icon == ui::MessageIcon::Error)
-        ++m_errors;
     write(messagePrefix(icon), text);
 }
 
@@ -42,7 +40,6 @@ bool ConsoleInteraction::askYesNo(ui::MessageIcon icon, const QString &text)
 
 void ConsoleInteraction::errorBox(const QString &text)
 {
-    ++m_errors;
     write(messagePrefix(ui::MessageIcon::Error), text);
 }
 

@@ -25,15 +25,11 @@ public:
     bool openDocument(const QString &path, const QString &workingFolder) override;
     bool openUrl(const QUrl &url) override;
 
-    // How many errors (error icons and error boxes) were written.
-    int errorCount() const { return m_errors; }
-
 private:
     void write(const QString &kind, const QString &text);
 
     QTextStream &m_err;
     QString m_program;
-    int m_errors = 0;
 };
 
 // "error: ", "warning: ", "" by icon: the prefix a message of that icon gets.

@@ -710,6 +710,17 @@ void tst_JobTool::controlOfARunningJob()
     }
     QCOMPARE(sandboxtest::rows(scott, "select attached_sessions from user_datapump_jobs"), QStringList{"0"});
 
+    // Without a variable the password is asked for on the terminal.
+    QStringList prompts;
+    tools::JobToolSeams terminal;
+    terminal.askPassword = [&prompts](const QString &prompt) {
+        prompts << prompt;
+        return std::optional<QString>("tiger");
+    };
+    r = run({"status", "WATCHED", "--connect", "scott@" + database}, terminal);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(prompts, QStringList{"Password for scott@SANDBOX: "});
+
     // The log as the file holds it.
     r = run(QStringList{"attach-log", "WATCHED"} + on("scott", database));
     QCOMPARE(r.code, 0);
