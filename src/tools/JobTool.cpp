@@ -113,6 +113,24 @@ void printJob(QTextStream &out, const Script &script, const QStringList &summary
     out.flush();
 }
 
+// Prints the script (summary, JSON) of the job in the file's text, with the session facts the
+// wizard of its kind would have: `factsFor` is given the full-database role that kind asks about.
+void printScript(const QByteArray &json, const std::function<wizard::SessionFacts(const QString &role)> &factsFor,
+                 const JobCommand &c, QTextStream &out)
+{
+    if (isImportJob(json)) {
+        const importwiz::ImportChoices choices = importwiz::fromJson(json);
+        const wizard::SessionFacts facts = factsFor(QStringLiteral("IMP_FULL_DATABASE"));
+        const importwiz::ImportScript script = importwiz::BuildJobScript(choices, facts);
+        printJob(out, script, importwiz::BuildSummary(choices, facts, script), c.summary, c.json);
+    } else {
+        const exportwiz::ExportChoices choices = exportwiz::fromJson(json);
+        const wizard::SessionFacts facts = factsFor(QStringLiteral("EXP_FULL_DATABASE"));
+        const exportwiz::ExportScript script = exportwiz::BuildJobScript(choices, facts);
+        printJob(out, script, exportwiz::BuildSummary(choices, facts, script), c.summary, c.json);
+    }
+}
+
 // An environment variable's value; nullopt when it is not set.
 std::optional<QString> environmentValue(const QString &name)
 {
@@ -143,6 +161,13 @@ public:
     ConnectedRun(const JobCommand &command, QTextStream &out, QTextStream &err, const JobToolSeams &seams)
         : c(command), out(out), err(err), seams(seams)
     {}
+    ~ConnectedRun()
+    {
+        if (session)
+            session->disconnect();
+    }
+    ConnectedRun(const ConnectedRun &) = delete;
+    ConnectedRun &operator=(const ConnectedRun &) = delete;
 
     // The password, the connection and the version check; 0 when connected, else the exit status.
     int connect();
@@ -220,17 +245,8 @@ wizard::SessionFacts ConnectedRun::facts(const QString &role) const
 
 int ConnectedRun::script(const QByteArray &json)
 {
-    if (isImportJob(json)) {
-        const importwiz::ImportChoices choices = importwiz::fromJson(json);
-        const wizard::SessionFacts f = facts(QStringLiteral("IMP_FULL_DATABASE"));
-        const importwiz::ImportScript script = importwiz::BuildJobScript(choices, f);
-        printJob(out, script, importwiz::BuildSummary(choices, f, script), c.summary, c.json);
-    } else {
-        const exportwiz::ExportChoices choices = exportwiz::fromJson(json);
-        const wizard::SessionFacts f = facts(QStringLiteral("EXP_FULL_DATABASE"));
-        const exportwiz::ExportScript script = exportwiz::BuildJobScript(choices, f);
-        printJob(out, script, exportwiz::BuildSummary(choices, f, script), c.summary, c.json);
-    }
+    printScript(
+        json, [this](const QString &role) { return facts(role); }, c, out);
     return 0;
 }
 
@@ -470,21 +486,6 @@ std::optional<QByteArray> readJobFile(const QString &file, QTextStream &err)
     return input.readAll();
 }
 
-int scriptWithoutConnection(const JobCommand &c, const QByteArray &json, QTextStream &out)
-{
-    const wizard::SessionFacts facts{c.user, c.serverVersion.left(5), c.role};
-    if (isImportJob(json)) {
-        const importwiz::ImportChoices choices = importwiz::fromJson(json);
-        const importwiz::ImportScript script = importwiz::BuildJobScript(choices, facts);
-        printJob(out, script, importwiz::BuildSummary(choices, facts, script), c.summary, c.json);
-    } else {
-        const exportwiz::ExportChoices choices = exportwiz::fromJson(json);
-        const exportwiz::ExportScript script = exportwiz::BuildJobScript(choices, facts);
-        printJob(out, script, exportwiz::BuildSummary(choices, facts, script), c.summary, c.json);
-    }
-    return 0;
-}
-
 } // namespace
 
 QString jobToolUsage()
@@ -508,8 +509,12 @@ int runJobTool(const QStringList &arguments, QTextStream &out, QTextStream &err,
     ConsoleInteraction console(err, QStringLiteral("tessaro-job"));
     InteractionScope scope(console);
     try {
-        if (!c.connect)
-            return scriptWithoutConnection(c, *json, out);
+        if (!c.connect) {
+            const wizard::SessionFacts given{c.user, c.serverVersion.left(5), c.role};
+            printScript(
+                *json, [&given](const QString &) { return given; }, c, out);
+            return 0;
+        }
         ConnectedRun run(c, out, err, seams);
         if (const int exitCode = run.connect())
             return exitCode;
