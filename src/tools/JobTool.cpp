@@ -178,6 +178,10 @@ public:
     int attachLog();
 
 private:
+    // The job of the file with the command's changes, the wizard's page checks along its flow, the
+    // submission and, with --wait, the following.
+    int runImport(const QByteArray &json);
+    int runExport(const QByteArray &json);
     template <typename Choices, typename Blocks>
     int submit(const Choices &choices, const Blocks &script, const wizard::SubmitWording &wording);
     int follow(double handle, const QString &jobName);
@@ -272,38 +276,46 @@ std::optional<QString> ConnectedRun::encryptionPassword(bool needed, bool import
 
 int ConnectedRun::run(const QByteArray &json)
 {
+    return isImportJob(json) ? runImport(json) : runExport(json);
+}
+
+int ConnectedRun::runImport(const QByteArray &json)
+{
+    using namespace importwiz;
     int exitCode = 0;
-    if (isImportJob(json)) {
-        using namespace importwiz;
-        ImportChoices choices = fromJson(json);
-        if (c.jobNameOverride)
-            choices.jobName = *c.jobNameOverride;
-        const wizard::SessionFacts f = facts(QStringLiteral("IMP_FULL_DATABASE"));
-        const std::optional<QString> password =
-            encryptionPassword(f.is11gOrLater() && choices.usesPassword(), true, exitCode);
-        if (exitCode)
-            return exitCode;
-        if (password)
-            choices.password = *password;
-        // The checks the wizard makes on Next, page by page along its flow.
-        CheckQuestions ask;
-        ask.objectNameUsed = [this](const QString &name) { return conn::ObjectNameUsed(session, name); };
-        ask.directoryExists = [this](const QString &name) { return conn::DirectoryObjectExists(session, name); };
-        ask.linkExists = [this](const QString &name) { return conn::DatabaseLinkExists(session, name); };
-        ask.sourceTablespaceStatus = [this](const QString &link, const QString &name) {
-            db::Query q(session, impsql::tablespaceStatus.arg(link));
-            q.bind(QStringLiteral("tbs"), name.toUpper());
-            q.open();
-            return q.eof() ? QString() : q.asString(QStringLiteral("status"));
-        };
-        for (int page = tsMode, steps = 0; page != tsFinish && steps < pageCount;
-             page = NextImportPage(page, choices), ++steps)
-            if (const QString problem = CheckImportPage(page, choices, ask); !problem.isEmpty())
-                return fail(err, c.file + QStringLiteral(": ") + problem);
-        const ImportScript script = BuildJobScript(choices, f);
-        return submit(choices, script, {QStringLiteral("import"), false});
-    }
+    ImportChoices choices = fromJson(json);
+    if (c.jobNameOverride)
+        choices.jobName = *c.jobNameOverride;
+    const wizard::SessionFacts f = facts(QStringLiteral("IMP_FULL_DATABASE"));
+    const std::optional<QString> password =
+        encryptionPassword(f.is11gOrLater() && choices.usesPassword(), true, exitCode);
+    if (exitCode)
+        return exitCode;
+    if (password)
+        choices.password = *password;
+    // The checks the wizard makes on Next, page by page along its flow.
+    CheckQuestions ask;
+    ask.objectNameUsed = [this](const QString &name) { return conn::ObjectNameUsed(session, name); };
+    ask.directoryExists = [this](const QString &name) { return conn::DirectoryObjectExists(session, name); };
+    ask.linkExists = [this](const QString &name) { return conn::DatabaseLinkExists(session, name); };
+    ask.sourceTablespaceStatus = [this](const QString &link, const QString &name) {
+        db::Query q(session, impsql::tablespaceStatus.arg(link));
+        q.bind(QStringLiteral("tbs"), name.toUpper());
+        q.open();
+        return q.eof() ? QString() : q.asString(QStringLiteral("status"));
+    };
+    for (int page = tsMode, steps = 0; page != tsFinish && steps < pageCount;
+         page = NextImportPage(page, choices), ++steps)
+        if (const QString problem = CheckImportPage(page, choices, ask); !problem.isEmpty())
+            return fail(err, c.file + QStringLiteral(": ") + problem);
+    const ImportScript script = BuildJobScript(choices, f);
+    return submit(choices, script, {QStringLiteral("import"), false});
+}
+
+int ConnectedRun::runExport(const QByteArray &json)
+{
     using namespace exportwiz;
+    int exitCode = 0;
     ExportChoices choices = fromJson(json);
     if (c.jobNameOverride)
         choices.jobName = *c.jobNameOverride;
