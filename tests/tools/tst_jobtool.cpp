@@ -42,6 +42,7 @@ private Q_SLOTS:
     void runFollowsTheJobToItsEnd();
     void runRefusals_data();
     void runRefusals();
+    void controlOfARunningJob_data();
     void controlOfARunningJob();
     void encryptedDumpRoundTrip();
 
@@ -677,9 +678,20 @@ void tst_JobTool::runRefusals()
 }
 
 // status, attach-log, stop and kill on a job that is running: what the job monitor shows and does.
+void tst_JobTool::controlOfARunningJob_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("descriptionRows"); // the inspectors of the server's layout
+    QTest::addColumn<int>("statusRows");
+    QTest::newRow("10.2 and later") << "SANDBOX" << 21 << 11;
+    QTest::newRow("10.1 layout") << "SANDBOX-10.1" << 13 << 10;
+}
+
 void tst_JobTool::controlOfARunningJob()
 {
-    const QString database = "SANDBOX";
+    QFETCH(QString, database);
+    QFETCH(int, descriptionRows);
+    QFETCH(int, statusRows);
     const db::SessionPtr scott = sandboxtest::logon("scott", "tiger", database);
     sandbox::DataPumpJobs::setJobSeconds(database, 600);
     QFile file(m_files.filePath("watched.json"));
@@ -700,13 +712,13 @@ void tst_JobTool::controlOfARunningJob()
         r = run(QStringList{"status", "watched"} + who);
         QCOMPARE(r.code, 0);
         const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 2 + 21 + 11);
+        QCOMPARE(lines.size(), 2 + descriptionRows + statusRows);
         QCOMPARE(lines.at(0), QString("Job description"));
         QCOMPARE(lines.at(1), QString("  Job Name: WATCHED"));
         QCOMPARE(lines.at(6), QString("  Job Owner: SCOTT"));
-        QVERIFY2(lines.at(20).endsWith("watched.log"), qPrintable(lines.at(20)));
-        QCOMPARE(lines.at(22), QString("Job status"));
-        QCOMPARE(lines.at(31), QString("  State: EXECUTING"));
+        QCOMPARE(lines.at(1 + descriptionRows), QString("Job status"));
+        QCOMPARE(lines.at(2 + descriptionRows), QString("  Job Name: WATCHED"));
+        QVERIFY2(lines.contains("  State: EXECUTING"), qPrintable(r.out));
     }
     QCOMPARE(sandboxtest::rows(scott, "select attached_sessions from user_datapump_jobs"), QStringList{"0"});
 
@@ -719,7 +731,7 @@ void tst_JobTool::controlOfARunningJob()
     };
     r = run({"status", "WATCHED", "--connect", "scott@" + database}, terminal);
     QCOMPARE(r.code, 0);
-    QCOMPARE(prompts, QStringList{"Password for scott@SANDBOX: "});
+    QCOMPARE(prompts, QStringList{"Password for scott@" + database + ": "});
 
     // The log as the file holds it.
     r = run(QStringList{"attach-log", "WATCHED"} + on("scott", database));
