@@ -2,6 +2,7 @@
 // wizards' and the job monitor's own code.
 #include "tools/JobTool.h"
 
+#include "connect/JobCatalog.h"
 #include "connect/Probes.h"
 #include "db/DbError.h"
 #include "db/PlSqlBlock.h"
@@ -371,8 +372,19 @@ int ConnectedRun::follow(double handle, const QString &jobName)
     const FollowOutcome followed =
         followJob(session, handle, layout, c.intervalSeconds, out, seams.wait ? seams.wait : waitSeconds);
     monitor::DetachJob(session, handle);
-    if (!followed.failure.isEmpty())
-        return fail(err, QStringLiteral("lost the job %1: %2").arg(jobName, followed.failure));
+    if (!followed.failure.isEmpty()) {
+        // A stop or removal from another session detaches this one at once: say where the job is now.
+        QString now;
+        try {
+            now = conn::JobState(session, session->userName().toUpper(), jobName);
+        } catch (const std::exception &) {
+            // The session itself is gone: its error says enough.
+        }
+        return fail(
+            err, now.isEmpty()
+                     ? QStringLiteral("lost the job %1: %2").arg(jobName, followed.failure)
+                     : QStringLiteral("lost the job %1 (its state now: %2): %3").arg(jobName, now, followed.failure));
+    }
     if (!followed.completed())
         return fail(err, QStringLiteral("the job %1 ended in the state %2").arg(jobName, followed.state));
     if (followed.errorCount > 0)

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void controlOfARunningJob_data();
     void controlOfARunningJob();
     void encryptedDumpRoundTrip();
+    void runWaitSeesTheJobStopped();
 
 private:
     struct Result {
@@ -820,6 +821,40 @@ void tst_JobTool::encryptedDumpRoundTrip()
     QCOMPARE(r.err, QString("tessaro-job: warning: the job SECRET_IN completed with 1 error; see its log\n"));
     db::Script(system, "drop table pump_admin.emp;").execute();
     QVERIFY(QFile::remove(hostFile(system, database, "secret.dmp")));
+}
+
+// A job stopped from another session while run --wait follows it: the run fails saying where the job
+// is, and the job waits with its master table to be started again.
+void tst_JobTool::runWaitSeesTheJobStopped()
+{
+    const QString database = "SANDBOX-12.1";
+    const db::SessionPtr scott = sandboxtest::logon("scott", "tiger", database);
+    sandbox::DataPumpJobs::setJobSeconds(database, 60);
+    sandbox::Clock::set(QDateTime::currentDateTime());
+    auto resetClock = qScopeGuard([] { sandbox::Clock::reset(); });
+    QFile file(m_files.filePath("stopped.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"kind":"export","format":1,"mode":"SCHEMA","jobName":"STOPPED_ON_THE_WAY",
+        "files":{"directory":"DATA_PUMP_DIR","names":"stopped.dmp","writeLog":false},
+        "content":{"choices":["ALL","DATA_ONLY","METADATA_ONLY"],"type":"ALL"},"schemas":{"selected":["SCOTT"]}})");
+    file.close();
+    tools::JobToolSeams seams;
+    Result stop{-1, {}, {}};
+    seams.wait = [&](double seconds) {
+        sandbox::Clock::advance(qint64(seconds * 1000));
+        if (stop.code == -1)
+            stop = run(QStringList{"stop", "STOPPED_ON_THE_WAY"} + on("scott", database));
+    };
+    const Result r = run(QStringList{"run", file.fileName(), "--wait"} + on("scott", database), seams);
+    QCOMPARE(stop.code, 0);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.out.startsWith("STOPPED_ON_THE_WAY\n"), qPrintable(r.out));
+    // The stop detached every session at once (delay 0): the handle is gone, the job waits.
+    QVERIFY2(r.err.startsWith("tessaro-job: lost the job STOPPED_ON_THE_WAY (its state now: NOT RUNNING): ORA-31623: "),
+             qPrintable(r.out + r.err));
+    QCOMPARE(sandboxtest::rows(scott, "select state from user_datapump_jobs"), QStringList{"NOT RUNNING"});
+    QCOMPARE(run(QStringList{"kill", "STOPPED_ON_THE_WAY"} + on("scott", database)).code, 0);
+    QFile::remove(hostFile(scott, database, "stopped.dmp"));
 }
 
 QTEST_MAIN(tst_JobTool)
