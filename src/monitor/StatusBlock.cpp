@@ -129,8 +129,9 @@ QStringList attachBlockLines()
             QStringLiteral("END;")};
 }
 
-QStringList statusBlockLines(StatusLayout layout)
+QStringList statusBlockLines(StatusLayout layout, bool lineFeeds)
 {
+    const QString entryEnd = lineFeeds ? QStringLiteral("||chr(10)") : QString();
     QStringList l = {
         QStringLiteral("Declare"),
         QStringLiteral("  hd number;"),
@@ -165,15 +166,16 @@ QStringList statusBlockLines(StatusLayout layout)
       << QStringLiteral("    lm := sts.wip;") << QStringLiteral("  end if;") << QStringLiteral("if lm is not null")
       << QStringLiteral("    then") << QStringLiteral("      ind := lm.FIRST;")
       << QStringLiteral("      while ind is not null loop")
-      << QStringLiteral("        logMsg := logMsg||lm(ind).LogText;") << QStringLiteral("        ind := lm.NEXT(ind);")
-      << QStringLiteral("      end loop;") << QStringLiteral("    end if;") << QStringLiteral(" :pLog := logMsg;")
+      << QStringLiteral("        logMsg := logMsg||lm(ind).LogText%1;").arg(entryEnd)
+      << QStringLiteral("        ind := lm.NEXT(ind);") << QStringLiteral("      end loop;")
+      << QStringLiteral("    end if;") << QStringLiteral(" :pLog := logMsg;")
       << QStringLiteral("  if (bitand(sts.mask,dbms_datapump.ku$_status_job_error) != 0)") << QStringLiteral("  then")
       << QStringLiteral("    le := sts.error;") << QStringLiteral("  end if;") << QStringLiteral("if le is not null")
       << QStringLiteral("    then") << QStringLiteral("      ind := le.FIRST;")
       << QStringLiteral("      while ind is not null loop")
-      << QStringLiteral("        errMsg := errMsg||le(ind).LogText;") << QStringLiteral("        ind := le.NEXT(ind);")
-      << QStringLiteral("      end loop;") << QStringLiteral("    end if;") << QStringLiteral(" :pErr := errMsg;")
-      << QStringLiteral("end;");
+      << QStringLiteral("        errMsg := errMsg||le(ind).LogText%1;").arg(entryEnd)
+      << QStringLiteral("        ind := le.NEXT(ind);") << QStringLiteral("      end loop;")
+      << QStringLiteral("    end if;") << QStringLiteral(" :pErr := errMsg;") << QStringLiteral("end;");
     return l;
 }
 

@@ -1,14 +1,33 @@
-// tessaro-job: what the wizards would generate for a job file, without a connection.
-//   tessaro-job script FILE.json --user NAME --server-version X.Y.Z.W [--role] [--summary | --json]
-// prints the stand-alone script (or the summary, or every generated text as JSON). The exit status
-// is 0 on success, 1 for a file that cannot be read or is not a valid job file, 2 for a wrong call.
+// tessaro-job: a job file (the JSON the wizards save as a job template) from the shell.
+//   script FILE --user NAME --server-version X.Y.Z.W [--role] [--summary | --json]
+//       the wizard's stand-alone script (or summary, or every generated text as JSON), no connection
+//   script FILE --connect USER@DATABASE [as sysdba] [--password-env VAR] [--summary | --json]
+//       the same with the user, version and role read from the session
+//   run FILE --connect ... [--job-name NAME] [--encryption-password-env VAR] [--wait [--interval S]]
+//       submits the job as the wizard's Finish does and prints its name; --wait follows it to its end
+//   status | stop | kill | attach-log JOB --connect ... [--owner NAME]
+//       the job monitor's status, stop (master table kept), remove, and log file
+// Passwords come from environment variables or the terminal, never from the command line. Exit
+// status: 0 done (a job followed by --wait completed), 1 failed (file, connection, server, job), 2 a
+// wrong call or a password that cannot be had.
 #pragma once
 
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
+#include <optional>
 
 namespace tools {
 
-int runJobTool(const QStringList &arguments, QTextStream &out, QTextStream &err);
+// What tessaro-job takes from outside its arguments; tests replace the terminal and the waiting.
+struct JobToolSeams {
+    std::function<std::optional<QString>(const QString &prompt)> askPassword; // default: readHiddenLine
+    std::function<void(double seconds)> wait;                                 // default: waitSeconds
+};
+
+int runJobTool(const QStringList &arguments, QTextStream &out, QTextStream &err, const JobToolSeams &seams = {});
+
+// The usage text printed after a wrong call.
+QString jobToolUsage();
 
 } // namespace tools

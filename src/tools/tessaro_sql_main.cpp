@@ -67,6 +67,8 @@ int main(int argc, char **argv)
     session->setUserName(logon.left(slash));
     session->setPassword(logon.mid(slash + 1, at - slash - 1));
     session->setServer(logon.mid(at + 1));
+    // As the connect dialog does: a host:port:SID text is a connect descriptor, not an alias to look up.
+    session->setDirect(logon.mid(at + 1).contains(QLatin1Char(':')));
     session->setMode(sysdba ? db::ConnectMode::SysDba : db::ConnectMode::Normal);
     try {
         session->connect();

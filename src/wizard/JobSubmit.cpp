@@ -46,7 +46,7 @@ QString createFailedMessage(const QString &userUpper, const QString &errorText)
 }
 
 SubmitOutcome SubmitJob(const db::SessionPtr &session, const JobBlocks &script, const QString &jobName,
-                        const SubmitWording &wording, ui::Shell *shell, const QString &tracePath)
+                        const SubmitWording &wording, ui::Shell *shell, const QString &tracePath, bool stayAttached)
 {
     SubmitOutcome outcome;
     const QString user = session->userName().toUpper();
@@ -107,7 +107,8 @@ SubmitOutcome SubmitJob(const db::SessionPtr &session, const JobBlocks &script, 
     }
     if (outcome.ok && shell)
         shell->requestRefresh(wording.fullRefresh);
-    monitor::DetachJob(session, outcome.handle);
+    if (!(outcome.ok && stayAttached))
+        monitor::DetachJob(session, outcome.handle);
     if (!tracePath.isEmpty()) {
         // The job has been handled whatever happens to its trace; a failure to write it is told
         // without undoing the submission.

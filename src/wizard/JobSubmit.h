@@ -36,8 +36,11 @@ struct SubmitOutcome {
 
 // Runs the submission steps for the job `jobName` (as typed) on the session. The shell, when given,
 // receives the refresh request after a success. The trace file is written when a path is set.
+// `stayAttached` keeps the handle of a started job attached instead of detaching it (the caller
+// detaches): a job that ends at once can still be asked for its last status through it.
 SubmitOutcome SubmitJob(const db::SessionPtr &session, const JobBlocks &blocks, const QString &jobName,
-                        const SubmitWording &wording, ui::Shell *shell, const QString &tracePath);
+                        const SubmitWording &wording, ui::Shell *shell, const QString &tracePath,
+                        bool stayAttached = false);
 
 // What the job history keeps of a job a wizard or tessaro-job submitted: the session's user and
 // database, the operation ("EXPORT", "IMPORT", "SQL_FILE"), the mode word, the job's name, the saved

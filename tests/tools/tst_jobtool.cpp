@@ -1,7 +1,14 @@
 // tessaro-job: the script, summary and JSON of the example job files, its messages for bad files and
 // calls, and the printed scripts running to completion on the practice server.
 #include "SandboxTestSupport.h"
+#include "connect/Probes.h"
 #include "db/PlSqlBlock.h"
+#include "db/Script.h"
+#include "export/ExportChoices.h"
+#include "export/ExportScript.h"
+#include "import/ImportChoices.h"
+#include "import/ImportScript.h"
+#include "sandbox/Clock.h"
 #include "sandbox/datapump/DataPump.h"
 #include "sandbox/storage/SandboxPaths.h"
 #include "tools/JobTool.h"
@@ -29,17 +36,27 @@ private Q_SLOTS:
     void examplesRunOnThePracticeServer();
     void importRunsOnThePracticeServer();
     void importSqlFileOnThePracticeServer();
+    void scriptOnASessionIsTheWizards_data();
+    void scriptOnASessionIsTheWizards();
+    void runFollowsTheJobToItsEnd_data();
+    void runFollowsTheJobToItsEnd();
+    void runRefusals_data();
+    void runRefusals();
+    void controlOfARunningJob_data();
+    void controlOfARunningJob();
+    void encryptedDumpRoundTrip();
+    void runWaitSeesTheJobStopped();
 
 private:
     struct Result {
         int code;
         QString out, err;
     };
-    static Result run(const QStringList &args)
+    static Result run(const QStringList &args, const tools::JobToolSeams &seams = {})
     {
         Result r;
         QTextStream out(&r.out), err(&r.err);
-        r.code = tools::runJobTool(args, out, err);
+        r.code = tools::runJobTool(args, out, err, seams);
         out.flush();
         err.flush();
         return r;
@@ -79,6 +96,11 @@ private:
 void tst_JobTool::initTestCase()
 {
     sandboxtest::useTemporaryRoot();
+    for (const char *account : {"SCOTT=tiger", "SYSTEM=manager", "PUMP_ADMIN=pump", "SYS=change_on_install"}) {
+        const QByteArray pair(account);
+        qputenv("TST_PASSWORD_" + pair.left(pair.indexOf('=')), pair.mid(pair.indexOf('=') + 1));
+    }
+    qputenv("TST_DUMP_PASSWORD", "dump secret");
 }
 
 void tst_JobTool::nightlyScript()
@@ -271,7 +293,7 @@ void tst_JobTool::errors_data()
     QTest::addColumn<QString>("message");
     const QStringList v = {"--user", "scott", "--server-version", "11.2.0.1.0"};
     QTest::newRow("no command") << QStringList() << QByteArray() << 2
-                                << "tessaro-job: the first argument must be \"script\"";
+                                << "tessaro-job: the first argument must be a command: script, run,";
     QTest::newRow("no file") << QStringList{"script"} + v << QByteArray() << 2 << "tessaro-job: no job file given";
     QTest::newRow("no user") << QStringList{"script", "job.json", "--server-version", "11.2.0.1.0"} << QByteArray() << 2
                              << "tessaro-job: --user NAME is required";
@@ -429,6 +451,410 @@ void tst_JobTool::importSqlFileOnThePracticeServer()
     QCOMPARE(sandboxtest::rows(system, objects), before);
     QVERIFY(QFile::remove(hostFile(system, database, "full_weekly.dmp")));
     QVERIFY(QFile::remove(hostFile(system, database, "full_weekly.log")));
+}
+
+namespace {
+
+// The connection arguments of an account whose password is in TST_PASSWORD_<USER>.
+QStringList on(const QString &user, const QString &database, bool sysdba = false)
+{
+    return {"--connect", user + "@" + database + (sysdba ? " as sysdba" : ""), "--password-env",
+            "TST_PASSWORD_" + user.toUpper()};
+}
+
+} // namespace
+
+void tst_JobTool::scriptOnASessionIsTheWizards_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("sysdba");
+    QTest::newRow("export, no role, 11.2") << "export-nightly.json"
+                                           << "scott"
+                                           << "tiger"
+                                           << "SANDBOX-11.2" << false;
+    QTest::newRow("export, DBA, 12.1") << "export-full.json"
+                                       << "system"
+                                       << "manager"
+                                       << "SANDBOX-12.1" << false;
+    QTest::newRow("export, 10.1 lists") << "export-table.json"
+                                        << "scott"
+                                        << "tiger"
+                                        << "SANDBOX-10.1" << false;
+    QTest::newRow("export as sysdba") << "export-transportable.json"
+                                      << "sys"
+                                      << "change_on_install"
+                                      << "SANDBOX" << true;
+    QTest::newRow("import, role, 10.2") << "import-remap.json"
+                                        << "pump_admin"
+                                        << "pump"
+                                        << "SANDBOX-10.2" << false;
+    QTest::newRow("import SQL file, no role") << "import-sqlfile.json"
+                                              << "scott"
+                                              << "tiger"
+                                              << "SANDBOX-11.2" << false;
+    QTest::newRow("import over a link") << "import-network.json"
+                                        << "system"
+                                        << "manager"
+                                        << "SANDBOX" << false;
+}
+
+// The script printed for a session is the one the wizard builds with the facts it reads from the
+// same session when it opens.
+void tst_JobTool::scriptOnASessionIsTheWizards()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, database);
+    QFETCH(bool, sysdba);
+    const db::SessionPtr session = sandboxtest::logon(user, password, database, sysdba);
+    QFile f(example(file));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray json = f.readAll();
+    const bool import = file.startsWith("import");
+    const wizard::SessionFacts facts{session->userName(), conn::ServerVersionPrefix(session),
+                                     conn::HasRoleOrDba(session, import ? "IMP_FULL_DATABASE" : "EXP_FULL_DATABASE")};
+    const QStringList wizardScript = import ? importwiz::BuildJobScript(importwiz::fromJson(json), facts).script
+                                            : exportwiz::BuildJobScript(exportwiz::fromJson(json), facts).script;
+    const Result r = run(QStringList{"script", example(file)} + on(user, database, sysdba));
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, wizardScript.join('\n') + '\n');
+}
+
+void tst_JobTool::runFollowsTheJobToItsEnd_data()
+{
+    QTest::addColumn<double>("jobSeconds");
+    QTest::newRow("done inside the submission") << 0.0;
+    QTest::newRow("running for ten seconds") << 10.0;
+}
+
+// run --wait keeps the handle it created: a job that has already completed when the submission
+// returns is still followed to its end through it. The status lines climb to 100 % and the job's
+// own messages arrive; the imported table holds the exported rows.
+void tst_JobTool::runFollowsTheJobToItsEnd()
+{
+    QFETCH(double, jobSeconds);
+    const QString database = "SANDBOX-11.2";
+    const db::SessionPtr system = sandboxtest::logon("system", "manager", database);
+    sandbox::DataPumpJobs::setJobSeconds(database, jobSeconds);
+    sandbox::Clock::set(QDateTime::currentDateTime());
+    auto resetClock = qScopeGuard([] { sandbox::Clock::reset(); });
+    int waits = 0;
+    tools::JobToolSeams seams;
+    seams.wait = [&waits](double seconds) {
+        ++waits;
+        sandbox::Clock::advance(qint64(seconds * 1000));
+    };
+    QFile exportJob(m_files.filePath("dept.json")), importJob(m_files.filePath("dept-copy.json"));
+    QVERIFY(exportJob.open(QIODevice::WriteOnly) && importJob.open(QIODevice::WriteOnly));
+    exportJob.write(R"({"kind":"export","format":1,"mode":"TABLE","jobName":"DEPT_OUT",
+        "files":{"directory":"DATA_PUMP_DIR","names":"dept_follow.dmp","writeLog":false},
+        "content":{"choices":["ALL","DATA_ONLY","METADATA_ONLY"],"type":"ALL"},
+        "tables":{"schema":"SCOTT","selected":["SCOTT.DEPT"]}})");
+    importJob.write(R"({"kind":"import","format":1,"mode":"TABLE","jobName":"DEPT_IN",
+        "files":{"directory":"DATA_PUMP_DIR","names":"dept_follow.dmp","writeLog":false},
+        "content":{"type":"ALL","tableExists":"SKIP"},
+        "parameters":{"remaps":["REMAP_SCHEMA:SCOTT->PUMP_ADMIN"]},
+        "tables":{"selected":["SCOTT.DEPT"]}})");
+    exportJob.close();
+    importJob.close();
+
+    Result r = run(QStringList{"run", exportJob.fileName(), "--wait"} + on("scott", database), seams);
+    QVERIFY2(r.code == 0, qPrintable(r.err + r.out));
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(), QString("DEPT_OUT"));
+    QCOMPARE(lines.last(), QString("State: COMPLETED, 100% done"));
+    // The job's messages, one a line.
+    QVERIFY2(lines.contains(QRegularExpression("^\\. \\. exported \"SCOTT\"\\.\"DEPT\" +[0-9.]+ KB +4 rows$")),
+             qPrintable(r.out));
+    QVERIFY2(lines.contains(QRegularExpression("^Job \"SCOTT\"\\.\"DEPT_OUT\" successfully completed at [0-9:]+$")),
+             qPrintable(r.out));
+    QStringList states = lines.filter(QRegularExpression("^State: "));
+    if (jobSeconds == 0) {
+        QCOMPARE(states, QStringList{"State: COMPLETED, 100% done"});
+        QCOMPARE(waits, 0);
+    } else {
+        QVERIFY2(states.first().startsWith("State: EXECUTING"), qPrintable(r.out));
+        QVERIFY(states.size() > 2);
+        QCOMPARE(waits, 5); // a status read every 2 seconds (the default) through the job's 10 seconds
+    }
+    QCOMPARE(r.err, QString());
+
+    r = run(QStringList{"run", importJob.fileName(), "--wait", "--interval", "0.5"} + on("pump_admin", database),
+            seams);
+    QVERIFY2(r.code == 0, qPrintable(r.err + r.out));
+    QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts).last(), QString("State: COMPLETED, 100% done"));
+    const QStringList source = sandboxtest::rows(system, "select * from scott.dept order by deptno");
+    QVERIFY(!source.isEmpty());
+    QCOMPARE(sandboxtest::rows(system, "select * from pump_admin.dept order by deptno"), source);
+    // Nothing of either job is left attached or behind.
+    QCOMPARE(sandboxtest::rows(system, "select job_name from dba_datapump_jobs where job_name like 'DEPT_%'"),
+             QStringList());
+    db::Script(system, "drop table pump_admin.dept;").execute();
+    QVERIFY(QFile::remove(hostFile(system, database, "dept_follow.dmp")));
+}
+
+void tst_JobTool::runRefusals_data()
+{
+    QTest::addColumn<QByteArray>("job");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    const QByteArray schemaJob = R"({"kind":"export","format":1,"mode":"SCHEMA","jobName":"REFUSED",
+        "files":{"directory":"DATA_PUMP_DIR","names":"refused.dmp","writeLog":false},
+        "content":{"choices":["ALL","DATA_ONLY","METADATA_ONLY"],"type":"ALL"},
+        "schemas":{"selected":["SCOTT"]}%1})";
+    const auto job = [&](const char *more) { return QString::fromLatin1(schemaJob).arg(more).toLatin1(); };
+    const QByteArray encrypted = job(R"(,"encryption":{"enabled":true,"content":"ALL","mode":"PASSWORD"})");
+    // The running job's master table has its name: the wizard's first page refuses it already.
+    QTest::newRow("job name in use") << job("") << QStringList{"--job-name", "busy"} << 1
+                                     << "tessaro-job: %1: Export job name is already used by another schema object.";
+    QTest::newRow("empty job name, as the wizard's first page refuses it")
+        << job("") << QStringList{"--job-name", " "} << 1 << "tessaro-job: %1: Export job name is not specified.";
+    QTest::newRow("directory that is not there")
+        << job("").replace("DATA_PUMP_DIR", "NO_SUCH_DIR") << QStringList() << 1
+        << "tessaro-job: %1: Database directory specified does not exist.";
+    QTest::newRow("encryption password needed")
+        << encrypted << QStringList() << 2 << "tessaro-job: the job encrypts its dump file set with a password";
+    QTest::newRow("encryption password variable not set")
+        << encrypted << QStringList{"--encryption-password-env", "TST_NOT_SET"} << 2
+        << "tessaro-job: the environment variable TST_NOT_SET named by --encryption-password-env is not set";
+    QTest::newRow("server refuses the definition: dump file exists")
+        << job("").replace("refused.dmp", "sample.txt") << QStringList() << 1 << "tessaro-job: error: ORA-39001";
+    QTest::newRow("session password variable not set") << job("") << QStringList{"--password-env", "TST_NOT_SET"} << 2
+                                                       << "tessaro-job: the environment variable TST_NOT_SET";
+    QTest::newRow("no terminal to ask on") << job("") << QStringList{"--password-env"} << 2
+                                           << "tessaro-job: no password: standard input is not a terminal";
+    QTest::newRow("wrong password") << job("") << QStringList{"--password-env", "TST_PASSWORD_SYSTEM"} << 1
+                                    << "tessaro-job: ORA-01017";
+}
+
+// A run that the wizard or the server would refuse exits 1 with their message and leaves no job; a
+// password that cannot be had exits 2 before anything is sent.
+void tst_JobTool::runRefusals()
+{
+    QFETCH(QByteArray, job);
+    QFETCH(QStringList, options);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    const QString database = "SANDBOX-12.1";
+    const db::SessionPtr scott = sandboxtest::logon("scott", "tiger", database);
+    sandbox::DataPumpJobs::setJobSeconds(database, 600);
+    const QString busy = m_files.filePath("busy.json");
+    QFile file(m_files.filePath("refused.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(job);
+    file.close();
+    QStringList args = QStringList{"run", file.fileName()} + on("scott", database);
+    if (options.value(0) == "--password-env") {
+        args = args.mid(0, 4); // the session password from elsewhere
+        if (options.size() == 1)
+            options.clear();
+    }
+    tools::JobToolSeams seams;
+    seams.askPassword = [](const QString &) { return std::nullopt; };
+    if (options.value(0) == "--job-name" && options.value(1) == "busy") {
+        // A job of that name runs already.
+        QFile f(busy);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(job.replace("refused.dmp", "busy.dmp"));
+        f.close();
+        const Result started = run(QStringList{"run", busy, "--job-name", "busy"} + on("scott", database));
+        QVERIFY2(started.code == 0, qPrintable(started.err));
+    }
+    const QStringList before = sandboxtest::rows(scott, "select job_name, state from user_datapump_jobs");
+    const Result r = run(args + options, seams);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith(message.replace("%1", file.fileName())), qPrintable(r.err));
+    QCOMPARE(sandboxtest::rows(scott, "select job_name, state from user_datapump_jobs"), before);
+    if (!before.isEmpty()) {
+        QCOMPARE(run(QStringList{"kill", "BUSY"} + on("scott", database)).code, 0);
+        QFile::remove(hostFile(scott, database, "busy.dmp"));
+    }
+}
+
+// status, attach-log, stop and kill on a job that is running: what the job monitor shows and does.
+void tst_JobTool::controlOfARunningJob_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("descriptionRows"); // the inspectors of the server's layout
+    QTest::addColumn<int>("statusRows");
+    QTest::newRow("10.2 and later") << "SANDBOX" << 21 << 11;
+    QTest::newRow("10.1 layout") << "SANDBOX-10.1" << 13 << 10;
+}
+
+void tst_JobTool::controlOfARunningJob()
+{
+    QFETCH(QString, database);
+    QFETCH(int, descriptionRows);
+    QFETCH(int, statusRows);
+    const db::SessionPtr scott = sandboxtest::logon("scott", "tiger", database);
+    sandbox::DataPumpJobs::setJobSeconds(database, 600);
+    QFile file(m_files.filePath("watched.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"kind":"export","format":1,"mode":"SCHEMA","jobName":"Watched",
+        "files":{"directory":"DATA_PUMP_DIR","names":"watched.dmp","writeLog":true,"logFile":"watched.log"},
+        "content":{"choices":["ALL","DATA_ONLY","METADATA_ONLY"],"type":"ALL"},
+        "schemas":{"selected":["SCOTT"]}})");
+    file.close();
+    Result r = run(QStringList{"run", file.fileName()} + on("scott", database));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString("WATCHED\n"));
+    const auto state = [&] { return sandboxtest::rows(scott, "select state from user_datapump_jobs"); };
+    QCOMPARE(state(), QStringList{"EXECUTING"});
+
+    // Every row of both inspectors, the owner's job also reached by a DBA naming the owner.
+    for (const QStringList &who : {on("scott", database), on("system", database) + QStringList{"--owner", "scott"}}) {
+        r = run(QStringList{"status", "watched"} + who);
+        QCOMPARE(r.code, 0);
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2 + descriptionRows + statusRows);
+        QCOMPARE(lines.at(0), QString("Job description"));
+        QCOMPARE(lines.at(1), QString("  Job Name: WATCHED"));
+        QCOMPARE(lines.at(6), QString("  Job Owner: SCOTT"));
+        QCOMPARE(lines.at(1 + descriptionRows), QString("Job status"));
+        QCOMPARE(lines.at(2 + descriptionRows), QString("  Job Name: WATCHED"));
+        QVERIFY2(lines.contains("  State: EXECUTING"), qPrintable(r.out));
+    }
+    QCOMPARE(sandboxtest::rows(scott, "select attached_sessions from user_datapump_jobs"), QStringList{"0"});
+
+    // Without a variable the password is asked for on the terminal.
+    QStringList prompts;
+    tools::JobToolSeams terminal;
+    terminal.askPassword = [&prompts](const QString &prompt) {
+        prompts << prompt;
+        return std::optional<QString>("tiger");
+    };
+    r = run({"status", "WATCHED", "--connect", "scott@" + database}, terminal);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(prompts, QStringList{"Password for scott@" + database + ": "});
+
+    // The log as the file holds it.
+    r = run(QStringList{"attach-log", "WATCHED"} + on("scott", database));
+    QCOMPARE(r.code, 0);
+    QFile log(hostFile(scott, database, "watched.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(r.out, QString::fromUtf8(log.readAll()));
+    QVERIFY2(r.out.startsWith("Starting \"SCOTT\".\"WATCHED\""), qPrintable(r.out));
+
+    r = run(QStringList{"stop", "WATCHED"} + on("scott", database));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString("The job \"WATCHED\" has been successfully stopped.\n"));
+    QCOMPARE(state(), QStringList{"NOT RUNNING"});
+    r = run(QStringList{"kill", "WATCHED"} + on("scott", database));
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QString("The job \"WATCHED\" has been successfully removed.\n"));
+    QCOMPARE(state(), QStringList());
+
+    // Gone: each command says the server's answer.
+    for (const char *command : {"status", "stop", "kill", "attach-log"}) {
+        r = run(QStringList{command, "WATCHED"} + on("scott", database));
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith("tessaro-job: unable to attach to the job SCOTT.WATCHED: ORA-31626"),
+                 qPrintable(r.err));
+    }
+    QFile::remove(hostFile(scott, database, "watched.dmp"));
+    log.remove();
+}
+
+// The encryption password reaches the export and the import from its variable; the server judges a
+// missing or wrong one. An import that finds its table already there completes with an error, which
+// is said and still counts as completed.
+void tst_JobTool::encryptedDumpRoundTrip()
+{
+    const QString database = "SANDBOX-11.2";
+    const db::SessionPtr system = sandboxtest::logon("system", "manager", database);
+    sandbox::DataPumpJobs::setJobSeconds(database, 0);
+    qputenv("TST_WRONG_DUMP_PASSWORD", "not the one");
+    const auto write = [this](const QString &name, const QByteArray &json) {
+        QFile f(m_files.filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(json);
+        return f.fileName();
+    };
+    const QString exportJob = write("secret-out.json", R"({"kind":"export","format":1,"mode":"TABLE",
+        "jobName":"SECRET_OUT","files":{"directory":"DATA_PUMP_DIR","names":"secret.dmp","writeLog":false},
+        "content":{"choices":["ALL","DATA_ONLY","METADATA_ONLY"],"type":"ALL"},
+        "encryption":{"enabled":true,"content":"ALL","mode":"PASSWORD"},
+        "tables":{"schema":"SCOTT","selected":["SCOTT.EMP"]}})");
+    const QByteArray importJson = R"({"kind":"import","format":1,"mode":"TABLE","jobName":"SECRET_IN",
+        "files":{"directory":"DATA_PUMP_DIR","names":"secret.dmp","writeLog":false},
+        "content":{"type":"ALL","tableExists":"SKIP"%1},
+        "parameters":{"remaps":["REMAP_SCHEMA:SCOTT->PUMP_ADMIN"]},"tables":{"selected":["SCOTT.EMP"]}})";
+    const QString asSaved =
+        write("secret-in.json", QString::fromLatin1(importJson).arg(",\"passwordNeeded\":true").toLatin1());
+    const QString unmarked = write("secret-in-unmarked.json", QString::fromLatin1(importJson).arg("").toLatin1());
+    const QStringList pumpAdmin = on("pump_admin", database);
+
+    Result r = run(QStringList{"run", exportJob, "--wait"} + on("scott", database));
+    QVERIFY2(r.code == 2 && r.err.startsWith("tessaro-job: the job encrypts its dump file set with a password"),
+             qPrintable(r.err));
+    r = run(QStringList{"run", exportJob, "--wait", "--encryption-password-env", "TST_DUMP_PASSWORD"}
+            + on("scott", database));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+
+    r = run(QStringList{"run", asSaved, "--wait"} + pumpAdmin);
+    QVERIFY2(r.code == 2 && r.err.startsWith("tessaro-job: the job decrypts its dump file set with a password"),
+             qPrintable(r.err));
+    r = run(QStringList{"run", unmarked, "--wait"} + pumpAdmin);
+    QVERIFY2(r.code == 1 && r.err.contains("ORA-39174: Encryption password must be supplied."), qPrintable(r.err));
+    r = run(QStringList{"run", asSaved, "--wait", "--encryption-password-env", "TST_WRONG_DUMP_PASSWORD"} + pumpAdmin);
+    QVERIFY2(r.code == 1 && r.err.contains("ORA-39176: Encryption password is incorrect."), qPrintable(r.err));
+    QCOMPARE(sandboxtest::rows(system, "select table_name from all_tables where owner = 'PUMP_ADMIN'"), QStringList());
+
+    r = run(QStringList{"run", asSaved, "--wait", "--encryption-password-env", "TST_DUMP_PASSWORD"} + pumpAdmin);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.err, QString());
+    const QStringList source = sandboxtest::rows(system, "select * from scott.emp order by empno");
+    QVERIFY(!source.isEmpty());
+    QCOMPARE(sandboxtest::rows(system, "select * from pump_admin.emp order by empno"), source);
+
+    r = run(QStringList{"run", asSaved, "--wait", "--encryption-password-env", "TST_DUMP_PASSWORD"} + pumpAdmin);
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.endsWith("State: COMPLETED, 100% done, 1 error\n"), qPrintable(r.out));
+    QVERIFY2(r.out.contains("ORA-39151: Table \"PUMP_ADMIN\".\"EMP\" exists."), qPrintable(r.out));
+    QCOMPARE(r.err, QString("tessaro-job: warning: the job SECRET_IN completed with 1 error; see its log\n"));
+    db::Script(system, "drop table pump_admin.emp;").execute();
+    QVERIFY(QFile::remove(hostFile(system, database, "secret.dmp")));
+}
+
+// A job stopped from another session while run --wait follows it: the run fails saying where the job
+// is, and the job waits with its master table to be started again.
+void tst_JobTool::runWaitSeesTheJobStopped()
+{
+    const QString database = "SANDBOX-12.1";
+    const db::SessionPtr scott = sandboxtest::logon("scott", "tiger", database);
+    sandbox::DataPumpJobs::setJobSeconds(database, 60);
+    sandbox::Clock::set(QDateTime::currentDateTime());
+    auto resetClock = qScopeGuard([] { sandbox::Clock::reset(); });
+    QFile file(m_files.filePath("stopped.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"kind":"export","format":1,"mode":"SCHEMA","jobName":"STOPPED_ON_THE_WAY",
+        "files":{"directory":"DATA_PUMP_DIR","names":"stopped.dmp","writeLog":false},
+        "content":{"choices":["ALL","DATA_ONLY","METADATA_ONLY"],"type":"ALL"},"schemas":{"selected":["SCOTT"]}})");
+    file.close();
+    tools::JobToolSeams seams;
+    Result stop{-1, {}, {}};
+    seams.wait = [&](double seconds) {
+        sandbox::Clock::advance(qint64(seconds * 1000));
+        if (stop.code == -1)
+            stop = run(QStringList{"stop", "STOPPED_ON_THE_WAY"} + on("scott", database));
+    };
+    const Result r = run(QStringList{"run", file.fileName(), "--wait"} + on("scott", database), seams);
+    QCOMPARE(stop.code, 0);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.out.startsWith("STOPPED_ON_THE_WAY\n"), qPrintable(r.out));
+    // The stop detached every session at once (delay 0): the handle is gone, the job waits.
+    QVERIFY2(r.err.startsWith("tessaro-job: lost the job STOPPED_ON_THE_WAY (its state now: NOT RUNNING): ORA-31623: "),
+             qPrintable(r.out + r.err));
+    QCOMPARE(sandboxtest::rows(scott, "select state from user_datapump_jobs"), QStringList{"NOT RUNNING"});
+    QCOMPARE(run(QStringList{"kill", "STOPPED_ON_THE_WAY"} + on("scott", database)).code, 0);
+    QFile::remove(hostFile(scott, database, "stopped.dmp"));
 }
 
 QTEST_MAIN(tst_JobTool)
