@@ -76,6 +76,14 @@ FollowOutcome followJob(const db::SessionPtr &session, double handle, monitor::S
         }
         printMessages(out, status.log);
         printMessages(out, status.error);
+        if (!status.log.trimmed().isEmpty())
+            outcome.log += status.log.trimmed() + QLatin1Char('\n');
+        if (!status.error.trimmed().isEmpty())
+            outcome.errors += status.error.trimmed() + QLatin1Char('\n');
+        bool number = false;
+        const qint64 bytes = status.statusValue(QStringLiteral("Bytes Processed"), layout).toLongLong(&number);
+        if (number)
+            outcome.bytes = bytes;
         outcome.state = status.statusValue(QStringLiteral("State"), layout);
         outcome.errorCount = status.statusValue(QStringLiteral("Error Count"), layout).toInt();
         const QString line = statusLine(status, layout);

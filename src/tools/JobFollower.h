@@ -21,6 +21,9 @@ struct FollowOutcome {
     QString state;      // the last state read: COMPLETED, STOPPED, ... ; empty when none was read
     int errorCount = 0; // the job's error count at its end
     QString failure;    // the error that ended the following (the server's text), empty when none
+    QString log;        // the log messages read, one per line
+    QString errors;     // the error messages read, one per line
+    qint64 bytes = -1;  // the bytes processed at the last read; -1 when not reported
     bool completed() const { return failure.isEmpty() && state == QLatin1String("COMPLETED"); }
 };
 

@@ -8,6 +8,7 @@
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
 #include "export/ExportChoices.h"
+#include "history/JobHistory.h"
 #include "export/ExportPages.h"
 #include "export/ExportScript.h"
 #include "export/TfrmExpWizard.h"
@@ -29,6 +30,7 @@
 #include "wizard/JobSubmit.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -184,7 +186,8 @@ private:
     int runImport(const QByteArray &json);
     int runExport(const QByteArray &json);
     template <typename Choices, typename Blocks>
-    int submit(const Choices &choices, const Blocks &script, const wizard::SubmitWording &wording);
+    int submit(const Choices &choices, const Blocks &script, const wizard::SubmitWording &wording,
+               const QString &operation);
     int follow(double handle, const QString &jobName);
     // The job's owner and name as the monitor takes them (upper-cased).
     QString owner() const { return (c.owner.isEmpty() ? session->userName() : c.owner).toUpper(); }
@@ -310,7 +313,8 @@ int ConnectedRun::runImport(const QByteArray &json)
         if (const QString problem = CheckImportPage(page, choices, ask); !problem.isEmpty())
             return fail(err, c.file + QStringLiteral(": ") + problem);
     const ImportScript script = BuildJobScript(choices, f);
-    return submit(choices, script, {QStringLiteral("import"), false});
+    return submit(choices, script, {QStringLiteral("import"), false},
+                  choices.sqlFile.isEmpty() ? QStringLiteral("IMPORT") : QStringLiteral("SQL_FILE"));
 }
 
 int ConnectedRun::runExport(const QByteArray &json)
@@ -347,11 +351,12 @@ int ConnectedRun::runExport(const QByteArray &json)
         if (const QString problem = CheckExportPage(page, choices, f, ask); !problem.isEmpty())
             return fail(err, c.file + QStringLiteral(": ") + problem);
     const ExportScript script = BuildJobScript(choices, f);
-    return submit(choices, script, {QStringLiteral("export"), true});
+    return submit(choices, script, {QStringLiteral("export"), true}, QStringLiteral("EXPORT"));
 }
 
 template <typename Choices, typename Blocks>
-int ConnectedRun::submit(const Choices &choices, const Blocks &script, const wizard::SubmitWording &wording)
+int ConnectedRun::submit(const Choices &choices, const Blocks &script, const wizard::SubmitWording &wording,
+                         const QString &operation)
 {
     const wizard::SubmitOutcome outcome =
         wizard::SubmitJob(session, {script.create, script.define, script.defineShown, script.binds}, choices.jobName,
@@ -360,6 +365,9 @@ int ConnectedRun::submit(const Choices &choices, const Blocks &script, const wiz
         return 1;
     // The name as the job monitor shows it.
     const QString name = choices.jobName.toUpper();
+    wizard::RecordSubmitted(session,
+                            {operation, JobModeWord(choices.mode), choices.jobName, script.script, toJson(choices),
+                             QFileInfo(c.file).absoluteFilePath(), QStringLiteral("tessaro-job")});
     out << name << Qt::endl;
     if (!c.wait)
         return 0;
@@ -372,6 +380,14 @@ int ConnectedRun::follow(double handle, const QString &jobName)
     const FollowOutcome followed =
         followJob(session, handle, layout, c.intervalSeconds, out, seams.wait ? seams.wait : waitSeconds);
     monitor::DetachJob(session, handle);
+    history::JobOutcome end;
+    end.state = followed.state.isEmpty() ? QStringLiteral("ENDED") : followed.state;
+    end.finished = QDateTime::currentDateTime();
+    end.rows = history::RowsInLog(followed.log);
+    end.bytes = followed.bytes;
+    end.error = (followed.errors + followed.failure).trimmed();
+    end.messages = followed.log.trimmed();
+    history::RecordOutcome(session->server(), session->userName(), jobName, end);
     if (!followed.failure.isEmpty()) {
         // A stop or removal from another session detaches this one at once: say where the job is now.
         QString now;

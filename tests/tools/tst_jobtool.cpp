@@ -1,11 +1,13 @@
 // tessaro-job: the script, summary and JSON of the example job files, its messages for bad files and
 // calls, and the printed scripts running to completion on the practice server.
 #include "SandboxTestSupport.h"
+
 #include "connect/Probes.h"
 #include "db/PlSqlBlock.h"
 #include "db/Script.h"
 #include "export/ExportChoices.h"
 #include "export/ExportScript.h"
+#include "history/JobHistory.h"
 #include "import/ImportChoices.h"
 #include "import/ImportScript.h"
 #include "sandbox/Clock.h"
@@ -101,6 +103,7 @@ void tst_JobTool::initTestCase()
         qputenv("TST_PASSWORD_" + pair.left(pair.indexOf('=')), pair.mid(pair.indexOf('=') + 1));
     }
     qputenv("TST_DUMP_PASSWORD", "dump secret");
+    qputenv("TESSARO_DATA_DIR", m_files.filePath("data").toUtf8()); // the job history goes there
 }
 
 void tst_JobTool::nightlyScript()
@@ -583,6 +586,19 @@ void tst_JobTool::runFollowsTheJobToItsEnd()
         QCOMPARE(waits, 5); // a status read every 2 seconds (the default) through the job's 10 seconds
     }
     QCOMPARE(r.err, QString());
+    // The job history keeps the job with its end, as the tool saw it.
+    const history::HistoryEntry kept = history::JobHistory().entries().constFirst();
+    QCOMPARE(kept.jobName, QString("DEPT_OUT"));
+    QCOMPARE(kept.user + '@' + kept.database, "scott@" + database);
+    QCOMPARE(kept.operation + ' ' + kept.mode + ' ' + kept.source, QString("EXPORT TABLE tessaro-job"));
+    QCOMPARE(kept.templatePath, QFileInfo(exportJob.fileName()).absoluteFilePath());
+    QCOMPARE(kept.finalState, QString("COMPLETED"));
+    QCOMPARE(kept.rows, qint64(4));
+    QVERIFY(kept.bytes > 0);
+    QVERIFY(kept.messages.contains("successfully completed"));
+    QVERIFY(exportJob.open(QIODevice::ReadOnly));
+    QCOMPARE(exportwiz::fromJson(kept.choices.toUtf8()), exportwiz::fromJson(exportJob.readAll()));
+    exportJob.close();
 
     r = run(QStringList{"run", importJob.fileName(), "--wait", "--interval", "0.5"} + on("pump_admin", database),
             seams);

@@ -14,6 +14,7 @@ DB=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TESSARO_SANDBOX_DIR="$work/databases"
+export TESSARO_DATA_DIR="$work/data" # the job history of the runs
 export SCOTT_PASSWORD=tiger PUMP_PASSWORD=pump SYSTEM_PASSWORD=manager
 failures=0
 
