@@ -57,6 +57,8 @@ const std::vector<CommandDef> &CommandSet::definitions()
         {ui::cmd::actInfo, "View", "View Privilege Information", "View Privilege Information", "", 19, true},
         {ui::cmd::actCleanUpJobs, "Tools", "Clean Up Jobs...",
          "Clean up jobs|Remove stopped or failed Data Pump jobs that no session is attached to", "", 47, false},
+        {ui::cmd::actJobHistory, "View", "Job History",
+         "Job history|The jobs submitted from this computer and how they ended", "", 114, true},
     };
     return table;
 }
@@ -107,7 +109,7 @@ const std::vector<MenuDef> &mainMenuDefinition()
         {"&Edit",
          {ui::cmd::EditCut1, ui::cmd::EditCopy1, ui::cmd::EditPaste1, ui::cmd::EditUndo1, ui::cmd::EditDelete1, "-",
           ui::cmd::EditSelectAll1}},
-        {"&View", {ui::cmd::actRefresh, "-", ui::cmd::actInfo}},
+        {"&View", {ui::cmd::actRefresh, "-", ui::cmd::actInfo, "-", ui::cmd::actJobHistory}},
         {"&Action",
          {ui::cmd::actNewExpJob, ui::cmd::actNewImpJob, "-", ui::cmd::actOpenJob, ui::cmd::actDelJob, "-",
           ui::cmd::actViewFile, ui::cmd::actFileInfo, "-", ui::cmd::actCopyFile, ui::cmd::actCopyLocal, "-",

@@ -9,6 +9,7 @@
 #include "connect/ConnectionCommands.h"
 #include "connect/ProfileMenus.h"
 #include "connect/TPasswordDlg.h"
+#include "app/JobHistoryCommands.h"
 #include "export/ExportCommands.h"
 #include "import/ImportCommands.h"
 #include "files/CopyCommands.h"
@@ -177,6 +178,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
             [this, imports] { runCommand([imports] { imports->actNewImpJobExecute(); }); });
     connect(action(ui::cmd::actOpenImp), &QAction::triggered, this,
             [this, imports] { runCommand([imports] { imports->actOpenImpExecute(); }); });
+    auto *jobHistory = new JobHistoryCommands(*this, m_navigator, exports, imports, this);
+    connect(action(ui::cmd::actJobHistory), &QAction::triggered, this,
+            [this, jobHistory] { runCommand([jobHistory] { jobHistory->actJobHistoryExecute(); }); });
     m_connections->prepareDialog = [this](conn::TPasswordDlg &d) { m_profiles->prepare(d); };
     connect(action(ui::cmd::actConn), &QAction::triggered, this,
             [this] { runCommand([this] { m_connections->actConnExecute(); }); });

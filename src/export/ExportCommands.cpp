@@ -96,9 +96,15 @@ void ExportCommands::actOpenExpExecute()
         ui::interaction().message(ui::MessageIcon::Error, wizard::templateUnreadableMessage);
         return;
     }
+    openWithChoices(session, choices, path);
+}
+
+void ExportCommands::openWithChoices(const db::SessionPtr &session, const ExportChoices &choices,
+                                     const QString &templatePath)
+{
     TfrmExpWizard wizard(session, m_shell.frameWidget());
     wizard.setChoices(choices);
-    wizard.setTemplatePath(path);
+    wizard.setTemplatePath(templatePath);
     runWizard(session, wizard);
 }
 

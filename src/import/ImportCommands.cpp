@@ -80,9 +80,15 @@ void ImportCommands::actOpenImpExecute()
         ui::interaction().message(ui::MessageIcon::Error, wizard::templateUnreadableMessage);
         return;
     }
+    openWithChoices(session, choices, path);
+}
+
+void ImportCommands::openWithChoices(const db::SessionPtr &session, const ImportChoices &choices,
+                                     const QString &templatePath)
+{
     TfrmImpWizard wizard(session, m_shell.frameWidget());
     wizard.setChoices(choices);
-    wizard.setTemplatePath(path);
+    wizard.setTemplatePath(templatePath);
     runWizard(session, wizard);
 }
 

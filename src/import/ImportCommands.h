@@ -3,6 +3,7 @@
 #pragma once
 
 #include "db/Session.h"
+#include "import/ImportChoices.h"
 
 #include <QObject>
 
@@ -30,6 +31,9 @@ public:
     // session of the node's top-level node with the template's choices. A file that cannot be read,
     // is not a template or holds an export job is refused with "Unable to read template file.".
     void actOpenImpExecute();
+    // The wizard on the session with the choices (of a template, or of a job in the job history),
+    // started afresh as a template's wizard is; after a submitted job its monitor opens.
+    void openWithChoices(const db::SessionPtr &session, const ImportChoices &choices, const QString &templatePath);
 
 private:
     // Runs the wizard and, after a submitted job, opens its monitor.

@@ -34,8 +34,9 @@ const std::vector<InspectorRow> &statusRows(StatusLayout layout);
 // "DECLARE ... DBMS_DATAPUMP.ATTACH( job_name => :jName, job_owner => :jOwner ) ... :outHandle := hd; END;"
 QStringList attachBlockLines();
 // The status block of a layout: GET_STATUS with every mask, one assignment per inspector row, the
-// work-in-progress lines into :pLog and the error lines into :pErr. The entries are joined as the
-// server gives them; `lineFeeds` ends each with a line feed, for a reader that prints them as lines.
+// work-in-progress lines into :pLog and the error lines into :pErr. Without `lineFeeds` the entries
+// run together as the server gives them; with it each ends with a line feed, so that the monitor's
+// panes and tessaro-job show one message a line.
 QStringList statusBlockLines(StatusLayout layout, bool lineFeeds = false);
 // The block's parameters before a run: :handle first, then the outputs (pLog and pErr as CLOBs,
 // the inspector binds as text).

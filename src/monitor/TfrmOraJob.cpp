@@ -424,7 +424,7 @@ void TfrmOraJob::RefreshJobStatus()
     setStartStop(state);
     JobStatus status;
     try {
-        db::PlSqlBlock block(m_session, statusBlockLines(m_layout).join(QLatin1Char('\n')));
+        db::PlSqlBlock block(m_session, statusBlockLines(m_layout, true).join(QLatin1Char('\n')));
         for (const db::Param &p : statusBlockParams(m_layout, m_handle))
             block.param(p.name) = p;
         block.execute();

@@ -121,7 +121,8 @@ void tst_MainWindow::menuBar_data()
                                  "Open Export Template", "Open Import Template", "-", "Printer &Setup", "-", "&Exit"};
     QTest::newRow("Connection") << "&Connection" << QStringList{"&Connect", "Disconnect"};
     QTest::newRow("Edit") << "&Edit" << QStringList{"Cu&t", "&Copy", "&Paste", "&Undo", "&Delete", "-", "Select &All"};
-    QTest::newRow("View") << "&View" << QStringList{"Refresh View", "-", "View Privilege Information"};
+    QTest::newRow("View") << "&View"
+                          << QStringList{"Refresh View", "-", "View Privilege Information", "-", "Job History"};
     QTest::newRow("Action") << "&Action"
                             << QStringList{"Create New Export Job",
                                            "Create New Import Job",
@@ -257,7 +258,7 @@ void tst_MainWindow::commandStates()
 {
     AppFixture f;
     TfrmMain w;
-    QCOMPARE(w.commands().actions().size(), qsizetype(35));
+    QCOMPARE(w.commands().actions().size(), qsizetype(36));
     QStringList disabled;
     for (QAction *a : w.commands().actions())
         if (!a->isEnabled() && a->property("category").toString() != "Edit"
