@@ -64,7 +64,7 @@ protected:
     bool filterAcceptsRow(int row, const QModelIndex &parent) const override
     {
         const int index = sourceModel()->index(row, 0, parent).data(entryRole).toInt();
-        return EntryMatches(m_entries.at(index), m_text);
+        return history::EntryMatches(m_entries.at(index), m_text);
     }
 
 private:
@@ -73,18 +73,6 @@ private:
 };
 
 } // namespace
-
-bool EntryMatches(const history::HistoryEntry &e, const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return true;
-    for (const QString &field :
-         {e.jobName, e.user, e.database, e.operation, e.mode, e.finalState, e.templatePath, e.error, e.source})
-        if (field.contains(t, Qt::CaseInsensitive))
-            return true;
-    return false;
-}
 
 TfrmJobHistory::TfrmJobHistory(const QList<history::HistoryEntry> &entries, QWidget *parent)
     : QDialog(parent), m_entries(entries)

@@ -25,10 +25,6 @@ inline const QString csvFile = QStringLiteral("jobhistory.csv");
 inline const QString csvFilter = QStringLiteral("CSV Files (*.csv)|*.csv|All Files (*.*)|*.*");
 } // namespace jobhistory
 
-// True when the entry holds the text (case ignored) in its job name, user, database, operation, mode,
-// state, template or error; every entry matches an empty text.
-bool EntryMatches(const history::HistoryEntry &entry, const QString &text);
-
 class TfrmJobHistory : public QDialog {
     Q_OBJECT
 public:

@@ -181,6 +181,18 @@ std::optional<HistoryEntry> JobHistory::entry(qint64 id) const
     return entryOf(r.front());
 }
 
+bool EntryMatches(const HistoryEntry &e, const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return true;
+    for (const QString &field :
+         {e.jobName, e.user, e.database, e.operation, e.mode, e.finalState, e.templatePath, e.error, e.source})
+        if (field.contains(t, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 qint64 RowsInLog(const QString &log)
 {
     static const QRegularExpression moved(

@@ -81,6 +81,10 @@ private:
     QString m_setAside;
 };
 
+// True when the entry holds the text (case ignored) in its job name, user, database, operation, mode,
+// state, template, error or source; every entry matches an empty text.
+bool EntryMatches(const HistoryEntry &entry, const QString &text);
+
 // The rows a job's log lines report moved: the sum over its ". . exported" and ". . imported" lines
 // ("14 rows", "2 out of 4 rows" counts 2); -1 when no line reports rows.
 qint64 RowsInLog(const QString &log);

@@ -18,11 +18,13 @@ struct CommandWord {
 const CommandWord commandWords[] = {
     {"script", JobCommandKind::Script, "job file"}, {"run", JobCommandKind::Run, "job file"},
     {"status", JobCommandKind::Status, "job name"}, {"stop", JobCommandKind::Stop, "job name"},
-    {"kill", JobCommandKind::Kill, "job name"},     {"attach-log", JobCommandKind::AttachLog, "job name"}};
+    {"kill", JobCommandKind::Kill, "job name"},     {"attach-log", JobCommandKind::AttachLog, "job name"},
+    {"history", JobCommandKind::History, ""},       {"cleanup", JobCommandKind::Cleanup, "job names"}};
 
 bool isJobCommand(JobCommandKind k)
 {
-    return k != JobCommandKind::Script && k != JobCommandKind::Run;
+    return k == JobCommandKind::Status || k == JobCommandKind::Stop || k == JobCommandKind::Kill
+           || k == JobCommandKind::AttachLog;
 }
 
 // The options each command takes.
@@ -33,8 +35,12 @@ bool takesOption(JobCommandKind k, const QString &option)
                                        QStringLiteral("--role"), QStringLiteral("--summary"), QStringLiteral("--json")};
     static const QStringList run = {QStringLiteral("--job-name"), QStringLiteral("--wait"),
                                     QStringLiteral("--interval"), QStringLiteral("--encryption-password-env")};
+    if (k == JobCommandKind::History)
+        return option == QLatin1String("--search") || option == QLatin1String("--csv");
     if (everywhere.contains(option))
         return true;
+    if (k == JobCommandKind::Cleanup)
+        return option == QLatin1String("--yes");
     if (k == JobCommandKind::Script)
         return script.contains(option);
     if (k == JobCommandKind::Run)
@@ -95,8 +101,8 @@ ParsedJobCommand parseJobCommand(const QStringList &arguments)
             if (arguments.first() == QLatin1String(w.word))
                 word = &w;
     if (!word)
-        return failure(QStringLiteral("the first argument must be a command: script, run, status, stop, kill or "
-                                      "attach-log"));
+        return failure(QStringLiteral("the first argument must be a command: script, run, status, stop, kill, "
+                                      "attach-log, history or cleanup"));
     JobCommand c;
     c.kind = word->kind;
     QString operand;
@@ -106,7 +112,11 @@ ParsedJobCommand parseJobCommand(const QStringList &arguments)
         if (namesPassword(a))
             return failure(noPasswordHere);
         if (!a.startsWith(QLatin1String("--"))) {
-            if (!operand.isNull())
+            if (c.kind == JobCommandKind::Cleanup) {
+                c.cleanupJobs << a;
+                continue;
+            }
+            if (c.kind == JobCommandKind::History || !operand.isNull())
                 return failure(QStringLiteral("unexpected argument \"%1\"").arg(a));
             operand = a;
             continue;
@@ -114,6 +124,10 @@ ParsedJobCommand parseJobCommand(const QStringList &arguments)
         if (!takesOption(c.kind, a))
             return failure(
                 QStringLiteral("unexpected argument \"%1\" for the %2 command").arg(a, QLatin1String(word->word)));
+        if (a == QLatin1String("--csv") || a == QLatin1String("--yes")) {
+            (a == QLatin1String("--csv") ? c.csv : c.yes) = true;
+            continue;
+        }
         const bool flag = a == QLatin1String("--role") || a == QLatin1String("--summary")
                           || a == QLatin1String("--json") || a == QLatin1String("--wait");
         if (flag) {
@@ -156,6 +170,8 @@ ParsedJobCommand parseJobCommand(const QStringList &arguments)
             if (!ok || !(c.intervalSeconds > 0) || c.intervalSeconds > 86400)
                 return failure(QStringLiteral("--interval must be a number of seconds above 0, such as 2 or 0.5"));
             intervalGiven = true;
+        } else if (a == QLatin1String("--search")) {
+            c.search = value;
         } else if (a == QLatin1String("--owner")) {
             if (value.trimmed().isEmpty())
                 return failure(QStringLiteral("--owner needs a user name"));
@@ -163,6 +179,13 @@ ParsedJobCommand parseJobCommand(const QStringList &arguments)
         }
     }
 
+    if (c.kind == JobCommandKind::History)
+        return {c, {}};
+    if (c.kind == JobCommandKind::Cleanup) {
+        if (!c.connect)
+            return failure(QStringLiteral("--connect USER@DATABASE is required"));
+        return {c, {}};
+    }
     if (operand.isEmpty())
         return failure(isJobCommand(c.kind) ? QStringLiteral("no job name given")
                                             : QStringLiteral("no job file given"));

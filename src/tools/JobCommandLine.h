@@ -9,7 +9,7 @@
 
 namespace tools {
 
-enum class JobCommandKind { Script, Run, Status, Stop, Kill, AttachLog };
+enum class JobCommandKind { Script, Run, Status, Stop, Kill, AttachLog, History, Cleanup };
 
 // "USER@DATABASE [as sysdba]".
 struct ConnectTarget {
@@ -41,6 +41,13 @@ struct JobCommand {
 
     // status, stop, kill, attach-log: the job's owner; empty for the session user.
     QString owner;
+
+    // history: the search text and the CSV form.
+    QString search;
+    bool csv = false;
+    // cleanup: the jobs to remove (empty: every job listed) and the confirmation.
+    QStringList cleanupJobs;
+    bool yes = false;
 
     bool operator==(const JobCommand &) const = default;
 };

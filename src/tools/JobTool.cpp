@@ -17,7 +17,9 @@
 #include "import/ImportPages.h"
 #include "import/ImportScript.h"
 #include "import/TfrmImpWizard.h"
+#include "monitor/JobCleanup.h"
 #include "monitor/JobControl.h"
+#include "monitor/TfrmCleanUpJobs.h"
 #include "monitor/JobFiles.h"
 #include "monitor/JobServices.h"
 #include "monitor/StatusBlock.h"
@@ -64,6 +66,12 @@ const char usageText[] =
     "    --owner   the job's owner when it is not the session user\n"
     "  The session password is read from the variable named by --password-env, else asked for on the\n"
     "  terminal; never from the command line.\n"
+    "       tessaro-job history [--search TEXT] [--csv]\n"
+    "       tessaro-job cleanup [JOB...] --connect USER@DATABASE [as sysdba] [--password-env VAR] [--yes]\n"
+    "  history     prints the job history of this computer, newest first (tab-separated, or --csv);\n"
+    "              --search keeps the jobs whose name, user, database, state or error holds the text\n"
+    "  cleanup     lists the jobs that stopped or failed with no session attached (every user's with\n"
+    "              EXP_FULL_DATABASE), or the named ones; --yes removes them with their master tables\n"
     "  Exit status: 0 done (with --wait: the job completed), 1 failed, 2 wrong call or no password.\n";
 
 int usage(QTextStream &err, const QString &problem)
@@ -179,6 +187,7 @@ public:
     int status();
     int stopOrKill();
     int attachLog();
+    int cleanup();
 
 private:
     // The job of the file with the command's changes, the wizard's page checks along its flow, the
@@ -409,6 +418,50 @@ int ConnectedRun::follow(double handle, const QString &jobName)
     return 0;
 }
 
+int ConnectedRun::cleanup()
+{
+    QList<monitor::LeftoverJob> jobs =
+        monitor::LeftoverJobs(session, conn::HasRoleOrDba(session, QStringLiteral("EXP_FULL_DATABASE")));
+    if (!c.cleanupJobs.isEmpty()) {
+        QList<monitor::LeftoverJob> named;
+        for (const QString &name : c.cleanupJobs) {
+            // OWNER.JOB, or JOB of the session user.
+            const QString owner = name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), 0, 0).toUpper()
+                                                                  : session->userName().toUpper();
+            const QString job = name.section(QLatin1Char('.'), -1).toUpper();
+            const auto found = std::find_if(jobs.begin(), jobs.end(), [&](const monitor::LeftoverJob &j) {
+                return j.owner == owner && j.jobName == job;
+            });
+            if (found == jobs.end())
+                return fail(err, QStringLiteral("%1.%2 is not a job left behind: it runs, a session is attached to "
+                                                "it, or there is no such job")
+                                     .arg(owner, job));
+            named << *found;
+        }
+        jobs = named;
+    }
+    if (jobs.isEmpty()) {
+        out << monitor::cleanup::nothingMessage << Qt::endl;
+        return 0;
+    }
+    for (const monitor::LeftoverJob &j : jobs)
+        out << j.owner << '.' << j.jobName << '\t' << j.operation << '\t' << j.jobMode << '\t' << j.state << '\t'
+            << monitor::sizeText(j.masterBytes) << '\n';
+    if (!c.yes) {
+        out << "Nothing removed: add --yes to remove " << (jobs.size() == 1 ? "this job" : "these jobs")
+            << " and their master tables." << Qt::endl;
+        return 0;
+    }
+    int failures = 0;
+    for (const monitor::LeftoverJob &j : jobs) {
+        const monitor::CleanupOutcome outcome = monitor::RemoveLeftoverJob(session, j);
+        out << j.owner << '.' << j.jobName << ": " << outcome.text << '\n';
+        failures += outcome.result == monitor::CleanupResult::Failed ? 1 : 0;
+    }
+    out.flush();
+    return failures > 0 ? 1 : 0;
+}
+
 double ConnectedRun::attach()
 {
     try {
@@ -528,6 +581,48 @@ std::optional<QByteArray> readJobFile(const QString &file, QTextStream &err)
 
 } // namespace
 
+namespace {
+
+// The job history, tab-separated with a header line, or as CSV.
+int printHistory(const JobCommand &c, QTextStream &out, QTextStream &err)
+{
+    QList<history::HistoryEntry> shown;
+    try {
+        history::JobHistory jobs;
+        if (!jobs.setAside().isEmpty())
+            err << "tessaro-job: " << jobs.setAside() << Qt::endl;
+        for (const history::HistoryEntry &e : jobs.entries())
+            if (history::EntryMatches(e, c.search))
+                shown << e;
+    } catch (const std::exception &e) {
+        return fail(err, QStringLiteral("cannot read the job history: %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (c.csv) {
+        out << history::toCsv(shown);
+        out.flush();
+        return 0;
+    }
+    const auto number = [](qint64 n) { return n < 0 ? QString() : QString::number(n); };
+    out << "SUBMITTED\tCONNECTION\tOPERATION\tMODE\tJOB_NAME\tSTATE\tRUN_SECONDS\tROWS\tBYTES\tSOURCE\n";
+    for (const history::HistoryEntry &e : shown)
+        out << QStringList{e.submitted.toString(Qt::ISODate),
+                           e.user + QLatin1Char('@') + e.database,
+                           e.operation,
+                           e.mode,
+                           e.jobName,
+                           e.finalState,
+                           number(e.runSeconds()),
+                           number(e.rows),
+                           number(e.bytes),
+                           e.source}
+                   .join(QLatin1Char('\t'))
+            << '\n';
+    out.flush();
+    return 0;
+}
+
+} // namespace
+
 QString jobToolUsage()
 {
     return QString::fromLatin1(usageText);
@@ -540,6 +635,8 @@ int runJobTool(const QStringList &arguments, QTextStream &out, QTextStream &err,
         return usage(err, parsed.error);
     const JobCommand &c = *parsed.command;
 
+    if (c.kind == JobCommandKind::History)
+        return printHistory(c, out, err);
     std::optional<QByteArray> json;
     if (c.kind == JobCommandKind::Script || c.kind == JobCommandKind::Run) {
         json = readJobFile(c.file, err);
@@ -565,6 +662,8 @@ int runJobTool(const QStringList &arguments, QTextStream &out, QTextStream &err,
         case JobCommandKind::Stop:
         case JobCommandKind::Kill: return run.stopOrKill();
         case JobCommandKind::AttachLog: return run.attachLog();
+        case JobCommandKind::Cleanup: return run.cleanup();
+        case JobCommandKind::History: break;
         }
     } catch (const exportwiz::ChoicesError &e) {
         return fail(err, c.file + QStringLiteral(": ") + e.message());

@@ -88,6 +88,20 @@ void tst_JobCommandLine::goodForms_data()
                    [](JobCommand &c) { c.owner = "scott"; });
     QTest::newRow("attach-log") << QStringList{"attach-log", "BUSY", "--connect", "scott@SANDBOX"}
                                 << command(JobCommandKind::AttachLog, "BUSY", scott);
+    QTest::newRow("history") << QStringList{"history"} << command(JobCommandKind::History, "", std::nullopt);
+    QTest::newRow("history searched, as CSV") << QStringList{"history", "--csv", "--search", "nightly"}
+                                              << command(JobCommandKind::History, "", std::nullopt, [](JobCommand &c) {
+                                                     c.csv = true;
+                                                     c.search = "nightly";
+                                                 });
+    QTest::newRow("cleanup listing") << QStringList{"cleanup", "--connect", "scott@SANDBOX"}
+                                     << command(JobCommandKind::Cleanup, "", scott);
+    QTest::newRow("cleanup of two jobs, confirmed")
+        << QStringList{"cleanup", "OLD_1", "--connect", "scott@SANDBOX", "HR.OLD_2", "--yes"}
+        << command(JobCommandKind::Cleanup, "", scott, [](JobCommand &c) {
+               c.cleanupJobs = {"OLD_1", "HR.OLD_2"};
+               c.yes = true;
+           });
 }
 
 void tst_JobCommandLine::goodForms()
@@ -127,6 +141,13 @@ void tst_JobCommandLine::wrongCalls_data()
                              << "--connect takes USER@DATABASE";
     QTest::newRow("connect without a value") << QStringList{"status", "BUSY", "--connect"} << "--connect needs a value";
     QTest::newRow("no job name") << QStringList{"kill"} + c << "no job name given";
+    QTest::newRow("history of a job") << QStringList{"history", "BUSY"} << "unexpected argument \"BUSY\"";
+    QTest::newRow("history on a session")
+        << QStringList{"history"} + c << "unexpected argument \"--connect\" for the history command";
+    QTest::newRow("cleanup without a connection")
+        << QStringList{"cleanup", "--yes"} << "--connect USER@DATABASE is required";
+    QTest::newRow("yes on kill") << QStringList{"kill", "BUSY", "--yes"} + c
+                                 << "unexpected argument \"--yes\" for the kill command";
     QTest::newRow("no job file") << QStringList{"run"} + c << "no job file given";
     QTest::newRow("two job names") << QStringList{"stop", "A", "B"} + c << "unexpected argument \"B\"";
     QTest::newRow("run option on status")

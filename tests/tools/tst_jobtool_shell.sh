@@ -122,6 +122,32 @@ contains "$work/out" "has been successfully removed"
 expect 1 "$JOB" status BUSY --connect "scott@$DB" --password-env SCOTT_PASSWORD
 contains "$work/err" "ORA-31626"
 
+# A job left behind: cleanup lists it and removes nothing without --yes; a job that is not left
+# behind is refused; with --yes the job goes with its master table.
+sed 's/BUSY/LEFT/; s/busy/left/g' "$work/busy.json" >"$work/left.json"
+expect 0 "$JOB" run "$work/left.json" --connect "scott@$DB" --password-env SCOTT_PASSWORD
+expect 0 "$JOB" stop LEFT --connect "scott@$DB" --password-env SCOTT_PASSWORD
+expect 0 "$JOB" cleanup --connect "scott@$DB" --password-env SCOTT_PASSWORD
+contains "$work/out" "SCOTT.LEFT	EXPORT	SCHEMA	NOT RUNNING"
+contains "$work/out" "Nothing removed: add --yes"
+expect 1 "$JOB" cleanup NO_SUCH_JOB --connect "scott@$DB" --password-env SCOTT_PASSWORD --yes
+contains "$work/err" "SCOTT.NO_SUCH_JOB is not a job left behind"
+expect 0 "$JOB" cleanup LEFT --connect "scott@$DB" --password-env SCOTT_PASSWORD --yes
+contains "$work/out" "SCOTT.LEFT: Removed"
+echo "select count(*) from user_tables where table_name = 'LEFT';" | "$SQL" "scott/$SCOTT_PASSWORD@$DB" >"$work/left"
+contains "$work/left" "0"
+expect 0 "$JOB" cleanup --connect "scott@$DB" --password-env SCOTT_PASSWORD
+contains "$work/out" "There are no stopped or failed Data Pump jobs without an attached session."
+
+# The job history kept every run, with the end of those followed with --wait.
+expect 0 "$JOB" history
+contains "$work/out" "SUBMITTED	CONNECTION	OPERATION	MODE	JOB_NAME	STATE"
+grep -q "	EXPORT	TABLE	RT_EXPORT	COMPLETED	.*	tessaro-job$" "$work/out" || fail "the history lacks the export's end"
+grep -q "	IMPORT	TABLE	RT_IMPORT	COMPLETED	.*	tessaro-job$" "$work/out" || fail "the history lacks the import's end"
+expect 0 "$JOB" history --csv --search rt_import
+[ "$(wc -l <"$work/out")" -eq 2 ] || { fail "history --search gave other than one job"; cat "$work/out" >&2; }
+contains "$work/out" ",IMPORT,TABLE,RT_IMPORT,tessaro-job,"
+
 # Wrong calls and passwords that cannot be had: exit 2.
 expect 2 "$JOB" run "$work/export.json" --connect "scott/tiger@$DB"
 contains "$work/err" "never taken from the command line"
