@@ -3,6 +3,7 @@
 #include "app/TfrmMain.h"
 #include "ui/CommandIds.h"
 
+#include "app/ParFileCommands.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmHelp.h"
 #include "app/TfrmInfo.h"
@@ -177,6 +178,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
             [this, imports] { runCommand([imports] { imports->actNewImpJobExecute(); }); });
     connect(action(ui::cmd::actOpenImp), &QAction::triggered, this,
             [this, imports] { runCommand([imports] { imports->actOpenImpExecute(); }); });
+    auto parFiles = std::make_shared<ParFileCommands>(m_navigator, *exports, *imports);
+    connect(action(ui::cmd::actOpenParFile), &QAction::triggered, this,
+            [this, parFiles] { runCommand([parFiles] { parFiles->actOpenParFileExecute(); }); });
     m_connections->prepareDialog = [this](conn::TPasswordDlg &d) { m_profiles->prepare(d); };
     connect(action(ui::cmd::actConn), &QAction::triggered, this,
             [this] { runCommand([this] { m_connections->actConnExecute(); }); });

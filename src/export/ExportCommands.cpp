@@ -96,6 +96,11 @@ void ExportCommands::actOpenExpExecute()
         ui::interaction().message(ui::MessageIcon::Error, wizard::templateUnreadableMessage);
         return;
     }
+    openWizard(session, choices);
+}
+
+void ExportCommands::openWizard(const db::SessionPtr &session, const ExportChoices &choices)
+{
     TfrmExpWizard wizard(session, m_shell.frameWidget());
     wizard.setChoices(choices);
     runWizard(session, wizard);

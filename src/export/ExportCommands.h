@@ -17,6 +17,7 @@ class NavNode;
 namespace exportwiz {
 
 class TfrmExpWizard;
+struct ExportChoices;
 
 class ExportCommands : public QObject {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
     // session of the node's top-level node with the template's choices. A file that cannot be read,
     // is not a template or holds an import job is refused with "Unable to read template file.".
     void actOpenExpExecute();
+    // Opens the wizard on the session with the choices (as a template opens it) and, after a
+    // submitted job, its monitor: Open Parameter File ends here.
+    void openWizard(const db::SessionPtr &session, const ExportChoices &choices);
 
 private:
     // Runs the wizard and, after a submitted job, opens its monitor.

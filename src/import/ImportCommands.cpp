@@ -80,6 +80,11 @@ void ImportCommands::actOpenImpExecute()
         ui::interaction().message(ui::MessageIcon::Error, wizard::templateUnreadableMessage);
         return;
     }
+    openWizard(session, choices);
+}
+
+void ImportCommands::openWizard(const db::SessionPtr &session, const ImportChoices &choices)
+{
     TfrmImpWizard wizard(session, m_shell.frameWidget());
     wizard.setChoices(choices);
     runWizard(session, wizard);

@@ -16,6 +16,7 @@ class Navigator;
 namespace importwiz {
 
 class TfrmImpWizard;
+struct ImportChoices;
 
 class ImportCommands : public QObject {
     Q_OBJECT
@@ -30,6 +31,9 @@ public:
     // session of the node's top-level node with the template's choices. A file that cannot be read,
     // is not a template or holds an export job is refused with "Unable to read template file.".
     void actOpenImpExecute();
+    // Opens the wizard on the session with the choices (as a template opens it) and, after a
+    // submitted job, its monitor: Open Parameter File ends here.
+    void openWizard(const db::SessionPtr &session, const ImportChoices &choices);
 
 private:
     // Runs the wizard and, after a submitted job, opens its monitor.

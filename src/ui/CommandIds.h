@@ -40,5 +40,6 @@ inline constexpr char actOpenImp[] = "actOpenImp";
 inline constexpr char actInfo[] = "actInfo";
 // Commands of Tessaro's own, after the designed ones.
 inline constexpr char actCleanUpJobs[] = "actCleanUpJobs";
+inline constexpr char actOpenParFile[] = "actOpenParFile";
 
 } // namespace ui::cmd
