@@ -130,9 +130,9 @@ QString ToParFile(const ExportChoices &c, const SessionFacts &f, QStringList *no
         lines << wizard::ParLine(QStringLiteral("DUMPFILE"), dumpEntries(files.fileNames));
     if (files.size != 0 && files.fileType == wizard::dumpFileType && !estimateTakesEffect(c))
         lines << wizard::ParLine(QStringLiteral("FILESIZE"), {fileSizeValue(c, f)});
-    if (files.writeLog)
+    if (files.writeLog && !files.logFile.trimmed().isEmpty())
         lines << wizard::ParLine(QStringLiteral("LOGFILE"), {wizard::ParFileEntry(files.logFile.trimmed())});
-    else
+    else if (!files.writeLog)
         lines << wizard::ParLine(QStringLiteral("NOLOGFILE"), {yesNo(true)});
     if (!files.networkLink.trimmed().isEmpty())
         lines << wizard::ParLine(QStringLiteral("NETWORK_LINK"), {wizard::ParValue(files.networkLink.trimmed())});

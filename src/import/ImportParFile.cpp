@@ -161,9 +161,9 @@ QString ToParFile(const ImportChoices &c, const SessionFacts &f, QStringList *no
                 lines << wizard::ParLine(QStringLiteral("DUMPFILE"), entries);
         }
     }
-    if (files.writeLog)
+    if (files.writeLog && !files.logFile.trimmed().isEmpty())
         lines << wizard::ParLine(QStringLiteral("LOGFILE"), {wizard::ParFileEntry(files.logFile.trimmed())});
-    else
+    else if (!files.writeLog)
         lines << wizard::ParLine(QStringLiteral("NOLOGFILE"), {yesNo(true)});
     if (link)
         lines << wizard::ParLine(QStringLiteral("NETWORK_LINK"), {wizard::ParValue(c.link())});
