@@ -30,6 +30,16 @@ void writeLines(const QString &title, const QString &fileName, const QString &fi
 
 } // namespace
 
+ui::FileDialogSpec parFileSaveDialog(TemplateKind kind)
+{
+    ui::FileDialogSpec spec;
+    spec.title = QStringLiteral("Save As Parameter File");
+    spec.fileName = kind == TemplateKind::Export ? QStringLiteral("export.par") : QStringLiteral("import.par");
+    spec.filter = QStringLiteral("Parameter Files (*.par)|*.par|All Files (*.*)|*.*");
+    spec.defaultExt = QStringLiteral("par");
+    return spec;
+}
+
 TSummaryPage::TSummaryPage(const QString &plsqlCaption, const QString &printTitle, QWidget *parent)
     : QWidget(parent), m_printTitle(printTitle)
 {
@@ -98,13 +108,7 @@ void TSummaryPage::bParFileClick()
     if (!m_parFileText)
         return;
     const WrittenParFile file = m_parFileText();
-    ui::FileDialogSpec spec;
-    spec.title = QStringLiteral("Save As Parameter File");
-    spec.fileName =
-        m_templateKind == TemplateKind::Export ? QStringLiteral("export.par") : QStringLiteral("import.par");
-    spec.filter = QStringLiteral("Parameter Files (*.par)|*.par|All Files (*.*)|*.*");
-    spec.defaultExt = QStringLiteral("par");
-    if (!ui::saveBytes(spec, file.text.toUtf8()) || file.notes.isEmpty())
+    if (!ui::saveBytes(parFileSaveDialog(m_templateKind), file.text.toUtf8()) || file.notes.isEmpty())
         return;
     ui::interaction().message(ui::MessageIcon::Information,
                               QStringLiteral("These choices have no parameter and are not in the parameter file "

@@ -15,6 +15,9 @@ class QPushButton;
 
 namespace wizard {
 
+// "Save As Parameter File", "export.par" or "import.par" by the wizard's kind, "*.par".
+ui::FileDialogSpec parFileSaveDialog(TemplateKind kind);
+
 class TSummaryPage : public QWidget {
     Q_OBJECT
 public:

@@ -19,6 +19,7 @@ class tst_ExpParFile : public QObject {
 private Q_SLOTS:
     void initTestCase() { sandboxtest::useTemporaryRoot(); }
     void buttonsInOrder();
+    void saveDialog();
     void savesTheFileAndTellsTheNotes_data();
     void savesTheFileAndTellsTheNotes();
 };
@@ -33,6 +34,18 @@ void tst_ExpParFile::buttonsInOrder()
             captions << button->text();
     QCOMPARE(captions, (QStringList{"Save Job as Template", "Save Export PL/SQL Code", "&Print", "&Save",
                                     "Save as Parameter File"}));
+}
+
+// The dialog the button asks with, for each wizard.
+void tst_ExpParFile::saveDialog()
+{
+    for (const auto &[kind, name] : {std::pair{wizard::TemplateKind::Export, "export.par"},
+                                     std::pair{wizard::TemplateKind::Import, "import.par"}}) {
+        const ui::FileDialogSpec spec = wizard::parFileSaveDialog(kind);
+        QCOMPARE(spec.title, QStringLiteral("Save As Parameter File"));
+        QCOMPARE(spec.fileName, QString::fromLatin1(name));
+        QCOMPARE(spec.filter, QStringLiteral("Parameter Files (*.par)|*.par|All Files (*.*)|*.*"));
+    }
 }
 
 void tst_ExpParFile::savesTheFileAndTellsTheNotes_data()
