@@ -59,6 +59,8 @@ const std::vector<CommandDef> &CommandSet::definitions()
          "Clean up jobs|Remove stopped or failed Data Pump jobs that no session is attached to", "", 47, false},
         {ui::cmd::actJobHistory, "View", "Job History",
          "Job history|The jobs submitted from this computer and how they ended", "", 114, true},
+        {ui::cmd::actOpenParFile, "Tools", "Open Parameter File...",
+         "Open parameter file|Create an export or import job from an expdp or impdp parameter file", "", -1, false},
     };
     return table;
 }
@@ -118,7 +120,7 @@ const std::vector<MenuDef> &mainMenuDefinition()
          {ui::cmd::WindowClose1, ui::cmd::WindowCascade1, ui::cmd::WindowTileHorizontal1, ui::cmd::WindowTileVertical1,
           ui::cmd::WindowMinimizeAll1, ui::cmd::WindowArrange1, "-", windowListEntry}},
         {"&Help", {ui::cmd::actHelpContent, ui::cmd::actInfo, "-", ui::cmd::actAbout}},
-        {"&Tools", {ui::cmd::actCleanUpJobs}},
+        {"&Tools", {ui::cmd::actCleanUpJobs, ui::cmd::actOpenParFile}},
     };
     return menus;
 }

@@ -3,6 +3,7 @@
 #include "app/TfrmMain.h"
 #include "ui/CommandIds.h"
 
+#include "app/ParFileCommands.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmHelp.h"
 #include "app/TfrmInfo.h"
@@ -181,6 +182,9 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     auto *jobHistory = new JobHistoryCommands(*this, m_navigator, exports, imports, this);
     connect(action(ui::cmd::actJobHistory), &QAction::triggered, this,
             [this, jobHistory] { runCommand([jobHistory] { jobHistory->actJobHistoryExecute(); }); });
+    auto parFiles = std::make_shared<ParFileCommands>(m_navigator, *exports, *imports);
+    connect(action(ui::cmd::actOpenParFile), &QAction::triggered, this,
+            [this, parFiles] { runCommand([parFiles] { parFiles->actOpenParFileExecute(); }); });
     m_connections->prepareDialog = [this](conn::TPasswordDlg &d) { m_profiles->prepare(d); };
     connect(action(ui::cmd::actConn), &QAction::triggered, this,
             [this] { runCommand([this] { m_connections->actConnExecute(); }); });

@@ -18,6 +18,7 @@ class NavNode;
 namespace exportwiz {
 
 class TfrmExpWizard;
+struct ExportChoices;
 
 class ExportCommands : public QObject {
     Q_OBJECT

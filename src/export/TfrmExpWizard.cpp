@@ -3,6 +3,7 @@
 
 #include "connect/Probes.h"
 #include "db/Query.h"
+#include "export/ExportParFile.h"
 #include "export/ExportSubmit.h"
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
@@ -417,6 +418,11 @@ void TfrmExpWizard::buildSummaryPage()
     QWidget *body = pageBody(tsFinish);
     m_summaryPage = new wizard::TSummaryPage(QStringLiteral("Save Export PL/SQL Code"), summaryPrintTitle, body);
     m_summaryPage->setTemplate(wizard::TemplateKind::Export, [this] { return toJson(choices()); });
+    m_summaryPage->setParFile([this] {
+        wizard::WrittenParFile file;
+        file.text = ToParFile(choices(), m_facts, &file.notes);
+        return file;
+    });
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_summaryPage);

@@ -17,6 +17,7 @@ class Navigator;
 namespace importwiz {
 
 class TfrmImpWizard;
+struct ImportChoices;
 
 class ImportCommands : public QObject {
     Q_OBJECT

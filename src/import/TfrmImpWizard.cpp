@@ -3,6 +3,7 @@
 
 #include "connect/Probes.h"
 #include "db/Query.h"
+#include "import/ImportParFile.h"
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
 #include "ui/Paths.h"
@@ -549,6 +550,11 @@ void TfrmImpWizard::buildSummaryPage()
     QWidget *body = pageBody(tsFinish);
     m_summaryPage = new wizard::TSummaryPage(QStringLiteral("Save Import PL/SQL Code"), summaryPrintTitle, body);
     m_summaryPage->setTemplate(wizard::TemplateKind::Import, [this] { return toJson(choices()); });
+    m_summaryPage->setParFile([this] {
+        wizard::WrittenParFile file;
+        file.text = ToParFile(choices(), m_facts, &file.notes);
+        return file;
+    });
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_summaryPage);

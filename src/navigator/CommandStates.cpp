@@ -18,7 +18,8 @@ const QStringList &nodeDependentCommands()
 
 const QStringList &sessionListCommands()
 {
-    static const QStringList ids = {ui::cmd::actRefresh, ui::cmd::actOpenExp, ui::cmd::actOpenImp};
+    static const QStringList ids = {ui::cmd::actRefresh, ui::cmd::actOpenExp, ui::cmd::actOpenImp,
+                                    ui::cmd::actOpenParFile};
     return ids;
 }
 

@@ -41,5 +41,6 @@ inline constexpr char actInfo[] = "actInfo";
 // Commands of Tessaro's own, after the designed ones.
 inline constexpr char actCleanUpJobs[] = "actCleanUpJobs";
 inline constexpr char actJobHistory[] = "actJobHistory";
+inline constexpr char actOpenParFile[] = "actOpenParFile";
 
 } // namespace ui::cmd

@@ -30,6 +30,16 @@ void writeLines(const QString &title, const QString &fileName, const QString &fi
 
 } // namespace
 
+ui::FileDialogSpec parFileSaveDialog(TemplateKind kind)
+{
+    ui::FileDialogSpec spec;
+    spec.title = QStringLiteral("Save As Parameter File");
+    spec.fileName = kind == TemplateKind::Export ? QStringLiteral("export.par") : QStringLiteral("import.par");
+    spec.filter = QStringLiteral("Parameter Files (*.par)|*.par|All Files (*.*)|*.*");
+    spec.defaultExt = QStringLiteral("par");
+    return spec;
+}
+
 TSummaryPage::TSummaryPage(const QString &plsqlCaption, const QString &printTitle, QWidget *parent)
     : QWidget(parent), m_printTitle(printTitle)
 {
@@ -39,6 +49,8 @@ TSummaryPage::TSummaryPage(const QString &plsqlCaption, const QString &printTitl
     QPushButton *bPLSQL = plainButton(plsqlCaption, QStringLiteral("bPLSQL"), this);
     QPushButton *bPrint = plainButton(QStringLiteral("&Print"), QStringLiteral("bPrint"), this);
     QPushButton *bSave = plainButton(QStringLiteral("&Save"), QStringLiteral("bSave"), this);
+    m_parFile = plainButton(QStringLiteral("Save as Parameter File"), QStringLiteral("bParFile"), this);
+    m_parFile->setEnabled(false); // until the wizard says how its choices are written
     m_summary = new QPlainTextEdit(this);
     m_summary->setObjectName(QStringLiteral("mSummary"));
     m_summary->setReadOnly(true);
@@ -54,6 +66,7 @@ TSummaryPage::TSummaryPage(const QString &plsqlCaption, const QString &printTitl
     strip->addStretch(1);
     strip->addWidget(bPrint);
     strip->addWidget(bSave);
+    strip->addWidget(m_parFile);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 6, 0, 0);
     layout->addLayout(strip);
@@ -62,6 +75,7 @@ TSummaryPage::TSummaryPage(const QString &plsqlCaption, const QString &printTitl
     connect(bPLSQL, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bPLSQLClick(); }); });
     connect(bPrint, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bPrintClick(); }); });
     connect(bSave, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bSaveClick(); }); });
+    connect(m_parFile, &QPushButton::clicked, this, [this] { ui::runCommand([this] { bParFileClick(); }); });
 }
 
 void TSummaryPage::setContent(const QStringList &summary, const QStringList &script)
@@ -81,6 +95,25 @@ void TSummaryPage::bTemplateClick()
 {
     if (m_choicesJson)
         SaveTemplate(m_templateKind, m_choicesJson());
+}
+
+void TSummaryPage::setParFile(std::function<WrittenParFile()> parFile)
+{
+    m_parFileText = std::move(parFile);
+    m_parFile->setEnabled(bool(m_parFileText));
+}
+
+void TSummaryPage::bParFileClick()
+{
+    if (!m_parFileText)
+        return;
+    const WrittenParFile file = m_parFileText();
+    if (!ui::saveBytes(parFileSaveDialog(m_templateKind), file.text.toUtf8()) || file.notes.isEmpty())
+        return;
+    ui::interaction().message(ui::MessageIcon::Information,
+                              QStringLiteral("These choices have no parameter and are not in the parameter file "
+                                             "(the file lists them in comments at its top):\n\n")
+                                  + file.notes.join(QLatin1Char('\n')));
 }
 
 void TSummaryPage::bSaveClick()

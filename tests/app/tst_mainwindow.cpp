@@ -146,7 +146,7 @@ void tst_MainWindow::menuBar_data()
                                    "C&lose",   "&Cascade", "Tile &Horizontally", "&Tile Vertically", "&Minimize All",
                                    "&Arrange", "-"};
     QTest::newRow("Help") << "&Help" << QStringList{"Help Content", "View Privilege Information", "-", "About..."};
-    QTest::newRow("Tools") << "&Tools" << QStringList{"Clean Up Jobs..."};
+    QTest::newRow("Tools") << "&Tools" << QStringList{"Clean Up Jobs...", "Open Parameter File..."};
 }
 
 void tst_MainWindow::menuBar()
@@ -258,7 +258,7 @@ void tst_MainWindow::commandStates()
 {
     AppFixture f;
     TfrmMain w;
-    QCOMPARE(w.commands().actions().size(), qsizetype(36));
+    QCOMPARE(w.commands().actions().size(), qsizetype(37));
     QStringList disabled;
     for (QAction *a : w.commands().actions())
         if (!a->isEnabled() && a->property("category").toString() != "Edit"
@@ -267,7 +267,7 @@ void tst_MainWindow::commandStates()
     QCOMPARE(disabled,
              (QStringList{"actDisc", "actRefresh", "actNewExpJob", "actNewImpJob", "actOpenJob", "actFileInfo",
                           "actCopyFile", "actViewFile", "actGetFile", "actPutFile", "actCopyLocal", "actNewDir",
-                          "actNewLink", "actDelJob", "actOpenExp", "actOpenImp", "actCleanUpJobs"}));
+                          "actNewLink", "actDelJob", "actOpenExp", "actOpenImp", "actCleanUpJobs", "actOpenParFile"}));
     // A two-part hint: the short part is the tool tip, the long part goes to the status bar.
     QCOMPARE(w.action("EditCut1")->toolTip(), QString("Cut"));
     QCOMPARE(w.action("EditCut1")->statusTip(), QString("Cuts the selection and puts it on the Clipboard"));
@@ -276,6 +276,7 @@ void tst_MainWindow::commandStates()
     QCOMPARE(w.action("actHelpContent")->shortcut(), QKeySequence(Qt::Key_F1));
     QCOMPARE(w.action("EditDelete1")->shortcut(), QKeySequence(Qt::Key_Delete));
     QCOMPARE(w.action("actOpenImp")->property("category").toString(), QString("File"));
+    QCOMPARE(w.action("actOpenParFile")->property("category").toString(), QString("Tools"));
     QCOMPARE(w.action("actNewLink")->property("imageIndex").toInt(), 37);
     QVERIFY(!w.action("actNewLink")->icon().isNull());
     // The Refresh View item of bars and menus follows the command's state.

@@ -21,7 +21,7 @@ void TestCommandStates::table_data()
     QTest::addColumn<int>("sessions");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QStringList>("expected");
-    const QStringList list = {"actRefresh", "actOpenExp", "actOpenImp"};
+    const QStringList list = {"actRefresh", "actOpenExp", "actOpenImp", "actOpenParFile"};
     QTest::newRow("nothing, no session") << int(NodeKind::None) << 0 << "" << QStringList();
     QTest::newRow("nothing, two sessions") << int(NodeKind::None) << 2 << "" << list;
     QTest::newRow("group caption") << int(NodeKind::Other) << 1 << "" << list;

@@ -1,0 +1,503 @@
+// Import choices to and from impdp parameter files.
+#include "import/ImportParFile.h"
+
+#include <QSet>
+
+namespace importwiz {
+
+namespace {
+
+using wizard::ParFileError;
+using wizard::ParParameter;
+
+bool loadsRows(const ImportChoices &c)
+{
+    return !c.isSqlFileJob() && c.mode != ImportMode::Transportable;
+}
+
+QStringList names(const QStringList &items, QString (*form)(const QString &))
+{
+    QStringList out;
+    for (const QString &item : items)
+        out << form(item);
+    return out;
+}
+
+QString singleQuoted(const QString &text)
+{
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+// A PL/SQL literal's text: 'a''b' gives a'b.
+QString literalText(const QString &literal)
+{
+    QString text = literal;
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\'')))
+        text = text.mid(1, text.size() - 2);
+    return text.replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
+// The TRANSFORM value of an entry: NAME:value[:object_type], with Y or N for a switch.
+QString transformValue(const TMetaObj &t)
+{
+    QString value;
+    switch (transformEditorOf(t.transformName)) {
+    case TransformEditor::Percentage: value = t.value; break;
+    case TransformEditor::YesNo:
+        value = t.value == QLatin1String("1") ? QStringLiteral("Y") : QStringLiteral("N");
+        break;
+    case TransformEditor::Text: value = wizard::ParClause(literalText(t.value)); break;
+    case TransformEditor::LobStorage: value = literalText(t.value); break;
+    }
+    QString line = t.transformName.toUpper() + QLatin1Char(':') + value;
+    if (!t.objectType.isEmpty())
+        line += QLatin1Char(':') + t.objectType.toUpper();
+    return line;
+}
+
+void writeRemaps(QStringList &lines, QStringList &notes, const ImportChoices &c)
+{
+    for (const RemapEntry &entry : c.remaps) {
+        const TRemapObj r = remapRecordOf(entry);
+        if (!r.objectType.isEmpty()) {
+            notes << QStringLiteral("The remap %1 is for one object type only, which no parameter says; it is not "
+                                    "written.")
+                         .arg(entry.line);
+            continue;
+        }
+        if (r.remapType == QLatin1String("REMAP_DATAFILE"))
+            lines << wizard::ParLine(r.remapType,
+                                     {singleQuoted(r.oldValue) + QLatin1Char(':') + singleQuoted(r.newValue)});
+        else
+            lines << wizard::ParLine(r.remapType,
+                                     {wizard::ParName(r.oldValue) + QLatin1Char(':') + wizard::ParName(r.newValue)});
+    }
+}
+
+void writeFilters(QStringList &lines, QStringList &notes, const ImportChoices &c)
+{
+    const wizard::MetadataFilters &meta = c.metadataFilters;
+    for (const wizard::MetadataFilterRow &row : meta.selected) {
+        lines << wizard::ParLine(meta.mode, {wizard::ParMetadataFilter(row)});
+        if (row.kind == wizard::nameListKind && !row.expression.trimmed().isEmpty())
+            notes << QStringLiteral("The name list of %1 (%2) is written as its IN clause; it reads back as a name "
+                                    "expression.")
+                         .arg(row.objectType, row.expression.trimmed());
+    }
+    if (!loadsRows(c)) {
+        if (!c.dataFilters.selected.isEmpty())
+            notes << QStringLiteral("The data filters are not written: the job loads no rows.");
+        return;
+    }
+    for (const wizard::DataFilterRow &row : c.dataFilters.selected) {
+        const QString table = row.schema.isEmpty() ? row.table : row.schema + QLatin1Char('.') + row.table;
+        const QString target = row.table.isEmpty() ? QStringLiteral("every table") : table;
+        if (row.name == QLatin1String("SUBQUERY"))
+            lines << wizard::ParLine(QStringLiteral("QUERY"), {wizard::ParQuery(row)});
+        else if (row.name == QLatin1String("SAMPLE"))
+            notes << QStringLiteral("SAMPLE %1 for %2 has no impdp parameter and is not written.")
+                         .arg(row.samplePercent)
+                         .arg(target);
+        else if (row.name == QLatin1String("INCLUDE_ROWS"))
+            notes << QStringLiteral("INCLUDE_ROWS %1 for %2 has no parameter and is not written.")
+                         .arg(row.includeRows, target);
+        else
+            notes << QStringLiteral("PARTITION_EXPR (%1) for %2 has no parameter and is not written.")
+                         .arg(row.partitions, target);
+    }
+}
+
+} // namespace
+
+QString ToParFile(const ImportChoices &c, const SessionFacts &f, QStringList *notesOut)
+{
+    QStringList lines;
+    QStringList notes;
+    const wizard::FileChoices &files = c.files;
+    const bool link = c.isNetwork() && !c.link().isEmpty();
+    const auto yesNo = [&](bool on) { return wizard::ParYesNo(on, f.is11gOrLater()); };
+
+    switch (c.mode) {
+    case ImportMode::Full: lines << wizard::ParLine(QStringLiteral("FULL"), {yesNo(true)}); break;
+    case ImportMode::Schema:
+        if (!c.schemas.selected.isEmpty())
+            lines << wizard::ParLine(QStringLiteral("SCHEMAS"), names(c.schemas.selected, wizard::ParName));
+        break;
+    case ImportMode::Table:
+        if (!c.tables.selected.isEmpty())
+            lines << wizard::ParLine(QStringLiteral("TABLES"), names(c.tables.selected, wizard::ParDottedName));
+        break;
+    case ImportMode::Tablespace:
+        if (!c.tablespaces.selected.isEmpty())
+            lines << wizard::ParLine(QStringLiteral("TABLESPACES"), names(c.tablespaces.selected, wizard::ParName));
+        break;
+    case ImportMode::Transportable:
+        if (link) {
+            lines << wizard::ParLine(QStringLiteral("TRANSPORT_TABLESPACES"),
+                                     names(c.transportable.selected, wizard::ParName));
+            lines << wizard::ParLine(QStringLiteral("TRANSPORT_FULL_CHECK"), {yesNo(c.transportCheck)});
+        }
+        if (!c.datafiles.isEmpty())
+            lines << wizard::ParLine(QStringLiteral("TRANSPORT_DATAFILES"), names(c.datafiles, singleQuoted));
+        break;
+    }
+    if (!c.jobName.trimmed().isEmpty())
+        lines << wizard::ParLine(QStringLiteral("JOB_NAME"), {wizard::ParName(c.jobName.trimmed().toUpper())});
+    if (c.objectVersion != QLatin1String("COMPATIBLE"))
+        lines << wizard::ParLine(QStringLiteral("VERSION"), {c.objectVersion});
+    if (!wizard::DefaultDirectory(files.directory).isEmpty())
+        lines << wizard::ParLine(QStringLiteral("DIRECTORY"),
+                                 {wizard::ParName(wizard::DefaultDirectory(files.directory))});
+    if (c.sourceType == dumpFilesSource) {
+        if (files.fileType != wizard::dumpFileType) {
+            notes << QStringLiteral("The sequential device %1 has no parameter and is not written.")
+                         .arg(files.fileNames.trimmed());
+        } else {
+            QStringList entries;
+            for (const QString &piece : files.fileNames.split(QLatin1Char(',')))
+                if (!wizard::FilePartOf(piece.trimmed()).trimmed().isEmpty())
+                    entries << wizard::ParFileEntry(piece.trimmed());
+            if (!entries.isEmpty())
+                lines << wizard::ParLine(QStringLiteral("DUMPFILE"), entries);
+        }
+    }
+    if (files.writeLog && !files.logFile.trimmed().isEmpty())
+        lines << wizard::ParLine(QStringLiteral("LOGFILE"), {wizard::ParFileEntry(files.logFile.trimmed())});
+    else if (!files.writeLog)
+        lines << wizard::ParLine(QStringLiteral("NOLOGFILE"), {yesNo(true)});
+    if (link)
+        lines << wizard::ParLine(QStringLiteral("NETWORK_LINK"), {wizard::ParValue(c.link())});
+    if (c.isSqlFileJob())
+        lines << wizard::ParLine(QStringLiteral("SQLFILE"), {wizard::ParFileEntry(c.sqlFile.trimmed())});
+
+    if (c.mode == ImportMode::Full && !c.isSqlFileJob())
+        lines << wizard::ParLine(QStringLiteral("REUSE_DATAFILES"), {yesNo(c.reuseDatafiles)});
+    if (loadsRows(c)) {
+        lines << wizard::ParLine(QStringLiteral("SKIP_UNUSABLE_INDEXES"), {yesNo(c.skipUnusableIndexes)});
+        if (c.degree > 1)
+            lines << wizard::ParLine(QStringLiteral("PARALLEL"), {QString::number(c.degree)});
+        if (!c.content.isEmpty())
+            lines << wizard::ParLine(QStringLiteral("CONTENT"), {c.content});
+        if (!c.tableExists.trimmed().isEmpty())
+            lines << wizard::ParLine(QStringLiteral("TABLE_EXISTS_ACTION"), {c.tableExists.trimmed()});
+    }
+    writeRemaps(lines, notes, c);
+    if (f.is11gOrLater() && c.skipConstraintErrors)
+        lines << wizard::ParLine(QStringLiteral("DATA_OPTIONS"), {QStringLiteral("SKIP_CONSTRAINT_ERRORS")});
+    if (f.is11gOrLater() && c.usesPassword())
+        notes << QStringLiteral("ENCRYPTION_PASSWORD is never written: give it when the job runs.");
+    if (f.is11gOrLater() && c.partitionOptions != QLatin1String("NONE"))
+        lines << wizard::ParLine(QStringLiteral("PARTITION_OPTIONS"), {c.partitionOptions.trimmed()});
+    for (const TransformEntry &entry : c.transforms)
+        lines << wizard::ParLine(QStringLiteral("TRANSFORM"), {transformValue(transformRecordOf(entry))});
+    if (loadsRows(c) && link && c.flashback) {
+        if (c.flashbackKind == QLatin1String("FLASHBACK_SCN"))
+            lines << wizard::ParLine(QStringLiteral("FLASHBACK_SCN"), {QString::number(c.flashbackScn)});
+        else
+            lines << wizard::ParLine(QStringLiteral("FLASHBACK_TIME"), {wizard::ParFlashbackTime(c.flashbackTime)});
+    }
+    if (loadsRows(c) && link && c.estimate == QLatin1String("Yes"))
+        lines << wizard::ParLine(QStringLiteral("ESTIMATE"), {c.estimateType.trimmed()});
+    writeFilters(lines, notes, c);
+    if (notesOut)
+        *notesOut = notes;
+    return wizard::ParFileText(notes, lines);
+}
+
+namespace {
+
+// The parameters impdp takes that the wizard has no counterpart for.
+const QSet<QString> &unsupportedKeywords()
+{
+    static const QSet<QString> words = {QStringLiteral("ABORT_STEP"),
+                                        QStringLiteral("ACCESS_METHOD"),
+                                        QStringLiteral("ATTACH"),
+                                        QStringLiteral("CLUSTER"),
+                                        QStringLiteral("HELP"),
+                                        QStringLiteral("KEEP_MASTER"),
+                                        QStringLiteral("LOGTIME"),
+                                        QStringLiteral("METRICS"),
+                                        QStringLiteral("PARFILE"),
+                                        QStringLiteral("REMAP_DATA"),
+                                        QStringLiteral("REMAP_TABLE"),
+                                        QStringLiteral("SERVICE_NAME"),
+                                        QStringLiteral("SOURCE_EDITION"),
+                                        QStringLiteral("STATUS"),
+                                        QStringLiteral("STREAMS_CONFIGURATION"),
+                                        QStringLiteral("TARGET_EDITION"),
+                                        QStringLiteral("TRANSPORTABLE"),
+                                        QStringLiteral("VIEWS_AS_TABLES"),
+                                        QStringLiteral("USERID"),
+                                        QStringLiteral("ENCRYPTION_PWD_PROMPT")};
+    return words;
+}
+
+const QStringList &contentWords()
+{
+    static const QStringList words = {QStringLiteral("ALL"), QStringLiteral("DATA_ONLY"),
+                                      QStringLiteral("METADATA_ONLY")};
+    return words;
+}
+
+const QStringList &tableExistsWords()
+{
+    static const QStringList words = {QStringLiteral("SKIP"), QStringLiteral("APPEND"), QStringLiteral("TRUNCATE"),
+                                      QStringLiteral("REPLACE")};
+    return words;
+}
+
+void readRemap(const ParParameter &p, const QString &value, QList<RemapEntry> &remaps)
+{
+    const QStringList parts = wizard::SplitOutsideQuotes(value, QLatin1Char(':'));
+    if (parts.size() != 2)
+        throw ParFileError(p.line, p.keyword == QLatin1String("REMAP_DATAFILE")
+                                       ? QStringLiteral("REMAP_DATAFILE takes 'source':'target', each name in quotes.")
+                                       : QStringLiteral("%1 takes source:target.").arg(p.keyword));
+    const bool datafile = p.keyword == QLatin1String("REMAP_DATAFILE");
+    const auto side = [&](const QString &text) {
+        return datafile ? wizard::Unquoted(text.trimmed()) : wizard::NameOf(text);
+    };
+    AddRemap(remaps, {p.keyword, side(parts.at(0)), side(parts.at(1)), QString()});
+}
+
+// TRANSFORM=name:value[:object_type] as the wizard's entry; false for a transform the wizard does not offer.
+bool readTransform(const ParParameter &p, const QString &value, QList<TransformEntry> &transforms)
+{
+    const QStringList parts = wizard::SplitOutsideQuotes(value, QLatin1Char(':'));
+    const QString type = parts.first().trimmed().toUpper();
+    if (!basicTransformTypes().contains(type) && !transformTypes121().contains(type))
+        return false;
+    if (parts.size() < 2 || parts.size() > 3)
+        throw ParFileError(p.line, QStringLiteral("TRANSFORM takes name:value or name:value:object_type."));
+    const QString setting = wizard::Unquoted(parts.at(1).trimmed());
+    TransformInput input;
+    input.transformType = type;
+    input.objectType = parts.size() == 3 ? parts.at(2).trimmed().toUpper() : QString();
+    switch (transformEditorOf(type)) {
+    case TransformEditor::Percentage: {
+        bool ok = false;
+        input.percentage = setting.toInt(&ok);
+        if (!ok || input.percentage < 1)
+            throw ParFileError(p.line, QStringLiteral("TRANSFORM=%1 takes a whole percentage.").arg(type));
+        break;
+    }
+    case TransformEditor::YesNo: {
+        const QString word = setting.toUpper();
+        if (word != QLatin1String("Y") && word != QLatin1String("N") && word != QLatin1String("YES")
+            && word != QLatin1String("NO"))
+            throw ParFileError(p.line, QStringLiteral("TRANSFORM=%1 takes Y or N.").arg(type));
+        input.yesNo = word.startsWith(QLatin1Char('Y')) ? QStringLiteral("Yes") : QStringLiteral("No");
+        break;
+    }
+    case TransformEditor::Text: input.text = setting; break;
+    case TransformEditor::LobStorage:
+        input.lobStorage = setting.toUpper();
+        if (!lobStorageChoices().contains(input.lobStorage))
+            throw ParFileError(p.line, QStringLiteral("TRANSFORM=LOB_STORAGE takes one of %1.")
+                                           .arg(lobStorageChoices().join(QStringLiteral(", "))));
+        break;
+    }
+    AddTransform(transforms, input);
+    return true;
+}
+
+} // namespace
+
+ParFileResult FromParFile(const QString &text, const QString &user)
+{
+    ParFileResult result;
+    ImportChoices &c = result.choices;
+    QStringList &notes = result.notes;
+    const QList<ParParameter> parameters = wizard::ParseParFile(text);
+    const ParParameter *modeParameter = nullptr;
+    const ParParameter *includeParameter = nullptr;
+    bool dumpFileGiven = false, logFileGiven = false;
+    int tableExistsLine = 0;
+    const auto setMode = [&](const ParParameter &p, ImportMode mode) {
+        // TRANSPORT_DATAFILES goes with TRANSPORT_TABLESPACES in a network transportable import.
+        const bool transportPair =
+            mode == ImportMode::Transportable && modeParameter && c.mode == ImportMode::Transportable;
+        if (modeParameter && modeParameter->keyword != p.keyword && !transportPair)
+            throw ParFileError(p.line, QStringLiteral("%1 and %2 (line %3) both choose the job mode; a job has one.")
+                                           .arg(p.keyword, modeParameter->keyword)
+                                           .arg(modeParameter->line));
+        modeParameter = &p;
+        c.mode = mode;
+    };
+    const auto nameList = [](const ParParameter &p) {
+        QStringList out;
+        for (const QString &v : p.values)
+            out << wizard::NameOf(v);
+        return out;
+    };
+    for (const ParParameter &p : parameters) {
+        const QString &k = p.keyword;
+        if (k == QLatin1String("DIRECTORY")) {
+            c.files.directory = wizard::NameOf(wizard::SingleValue(p));
+        } else if (k == QLatin1String("DUMPFILE")) {
+            QStringList entries = dumpFileGiven ? QStringList{c.files.fileNames} : QStringList();
+            for (const QString &v : p.values)
+                entries << wizard::FileEntryOf(v);
+            c.files.fileNames = entries.join(QStringLiteral(", "));
+            dumpFileGiven = true;
+        } else if (k == QLatin1String("LOGFILE")) {
+            c.files.logFile = wizard::FileEntryOf(wizard::SingleValue(p));
+            logFileGiven = true;
+        } else if (k == QLatin1String("NOLOGFILE")) {
+            c.files.writeLog = !wizard::YesNoOf(p);
+        } else if (k == QLatin1String("NETWORK_LINK")) {
+            c.files.networkLink = wizard::Unquoted(wizard::SingleValue(p));
+            c.sourceType = networkSource;
+        } else if (k == QLatin1String("SQLFILE")) {
+            c.sqlFile = wizard::FileEntryOf(wizard::SingleValue(p));
+        } else if (k == QLatin1String("FULL")) {
+            if (wizard::YesNoOf(p))
+                setMode(p, ImportMode::Full);
+        } else if (k == QLatin1String("SCHEMAS")) {
+            setMode(p, ImportMode::Schema);
+            c.schemas.selected = nameList(p);
+        } else if (k == QLatin1String("TABLES")) {
+            setMode(p, ImportMode::Table);
+            c.tables.selected.clear();
+            for (QString table : nameList(p)) {
+                const qsizetype colon = table.indexOf(QLatin1Char(':'));
+                if (colon >= 0) {
+                    notes << QStringLiteral("Line %1: the partition in %2 has no counterpart; the whole table is "
+                                            "taken.")
+                                 .arg(p.line)
+                                 .arg(table);
+                    table.truncate(colon);
+                }
+                if (!table.contains(QLatin1Char('.')) && !user.isEmpty())
+                    table = user.toUpper() + QLatin1Char('.') + table;
+                c.tables.selected << table;
+            }
+        } else if (k == QLatin1String("TABLESPACES")) {
+            setMode(p, ImportMode::Tablespace);
+            c.tablespaces.selected = nameList(p);
+        } else if (k == QLatin1String("TRANSPORT_TABLESPACES")) {
+            setMode(p, ImportMode::Transportable);
+            c.transportable.selected = nameList(p);
+        } else if (k == QLatin1String("TRANSPORT_DATAFILES")) {
+            setMode(p, ImportMode::Transportable);
+            for (const QString &v : p.values)
+                c.datafiles << wizard::Unquoted(v.trimmed());
+        } else if (k == QLatin1String("TRANSPORT_FULL_CHECK")) {
+            c.transportCheck = wizard::YesNoOf(p);
+        } else if (k == QLatin1String("INCLUDE") || k == QLatin1String("EXCLUDE")) {
+            if (includeParameter && includeParameter->keyword != k)
+                throw ParFileError(
+                    p.line,
+                    QStringLiteral("INCLUDE and EXCLUDE cannot both be given (line %1).").arg(includeParameter->line));
+            includeParameter = &p;
+            c.metadataFilters.mode = k;
+            for (const QString &v : p.values)
+                c.metadataFilters.selected << wizard::MetadataFilterOf(v);
+        } else if (k == QLatin1String("QUERY")) {
+            for (const QString &v : p.values)
+                c.dataFilters.selected << wizard::QueryFilterOf(v);
+        } else if (k == QLatin1String("CONTENT")) {
+            c.content = wizard::WordOf(p, contentWords());
+        } else if (k == QLatin1String("TABLE_EXISTS_ACTION")) {
+            c.tableExists = wizard::WordOf(p, tableExistsWords());
+            tableExistsLine = p.line;
+        } else if (k == QLatin1String("REMAP_SCHEMA") || k == QLatin1String("REMAP_TABLESPACE")
+                   || k == QLatin1String("REMAP_DATAFILE")) {
+            for (const QString &v : p.values)
+                readRemap(p, v, c.remaps);
+        } else if (k == QLatin1String("TRANSFORM")) {
+            for (const QString &v : p.values)
+                if (!readTransform(p, v, c.transforms))
+                    notes << QStringLiteral("Line %1: TRANSFORM=%2 is not a transform the wizard offers and is left "
+                                            "out.")
+                                 .arg(p.line)
+                                 .arg(v);
+        } else if (k == QLatin1String("PARTITION_OPTIONS")) {
+            c.partitionOptions = wizard::WordOf(p, partitionOptions());
+        } else if (k == QLatin1String("DATA_OPTIONS")) {
+            for (const QString &v : p.values) {
+                if (wizard::Unquoted(v).trimmed().toUpper() == QLatin1String("SKIP_CONSTRAINT_ERRORS"))
+                    c.skipConstraintErrors = true;
+                else
+                    notes << QStringLiteral("Line %1: DATA_OPTIONS=%2 has no counterpart in the wizard and is left "
+                                            "out.")
+                                 .arg(p.line)
+                                 .arg(v);
+            }
+        } else if (k == QLatin1String("REUSE_DATAFILES")) {
+            c.reuseDatafiles = wizard::YesNoOf(p);
+        } else if (k == QLatin1String("SKIP_UNUSABLE_INDEXES")) {
+            c.skipUnusableIndexes = wizard::YesNoOf(p);
+        } else if (k == QLatin1String("ENCRYPTION_PASSWORD")) {
+            notes << QStringLiteral("Line %1: ENCRYPTION_PASSWORD is not taken from a file; the wizard asks for the "
+                                    "password.")
+                         .arg(p.line);
+            c.passwordNeeded = true;
+        } else if (k == QLatin1String("ESTIMATE")) {
+            c.estimateType = wizard::WordOf(p, estimateTypes());
+            c.estimate = QStringLiteral("Yes");
+        } else if (k == QLatin1String("FLASHBACK_SCN")) {
+            c.flashbackScn = wizard::WholeNumberOf(p, 1, maxFlashbackScn);
+            c.flashback = true;
+            c.flashbackKind = QStringLiteral("FLASHBACK_SCN");
+        } else if (k == QLatin1String("FLASHBACK_TIME")) {
+            if (const std::optional<QDateTime> time = wizard::FlashbackTimeOf(wizard::SingleValue(p))) {
+                c.flashback = true;
+                c.flashbackKind = QStringLiteral("FLASHBACK_TIME");
+                c.flashbackTime = *time;
+            } else {
+                notes << QStringLiteral("Line %1: FLASHBACK_TIME %2 is not a date and time the wizard can take; set "
+                                        "it on the network page.")
+                             .arg(p.line)
+                             .arg(wizard::SingleValue(p));
+            }
+        } else if (k == QLatin1String("PARALLEL")) {
+            c.degree = int(wizard::WholeNumberOf(p, 1, 128));
+        } else if (k == QLatin1String("VERSION")) {
+            const QString version = wizard::Unquoted(wizard::SingleValue(p)).trimmed().toUpper();
+            const qsizetype at = objectVersions().indexOf(version);
+            if (at < 0)
+                notes << QStringLiteral("Line %1: VERSION=%2 is not one the wizard offers; %3 is kept.")
+                             .arg(p.line)
+                             .arg(version, c.objectVersion);
+            else
+                c.objectVersion = objectVersions().at(at);
+        } else if (k == QLatin1String("JOB_NAME")) {
+            c.jobName = wizard::NameOf(wizard::SingleValue(p));
+        } else if (unsupportedKeywords().contains(k)) {
+            notes << QStringLiteral("Line %1: %2 has no counterpart in the wizard and is left out.").arg(p.line).arg(k);
+        } else {
+            throw ParFileError(p.line, QStringLiteral("%1 is not an impdp parameter.").arg(k));
+        }
+    }
+    // The content page's lists come with its choices, which the wizard otherwise fills (ALL, with its
+    // table actions) when the page is first shown. A table action alone goes with impdp's default
+    // content, ALL.
+    if (!c.tableExists.isEmpty() && c.content.isEmpty())
+        c.content = QStringLiteral("ALL");
+    if (!c.content.isEmpty()) {
+        c.contentChoices = contentChoicesFor(c.mode);
+        const auto [actions, chosen] = tableExistsChoicesFor(c.content);
+        c.tableExistsChoices = actions;
+        if (c.tableExists.isEmpty()) {
+            c.tableExists = chosen;
+        } else if (!actions.contains(c.tableExists)) {
+            notes << QStringLiteral("Line %1: TABLE_EXISTS_ACTION=%2 does not go with CONTENT=%3 in the wizard; %4 "
+                                    "is taken.")
+                         .arg(tableExistsLine)
+                         .arg(c.tableExists, c.content, chosen);
+            c.tableExists = chosen;
+        }
+    }
+    // What impdp does when the file says nothing: a network import takes the user's schema, an
+    // import from files the whole dump file set (expdat.dmp); the log is import.log.
+    if (!modeParameter && c.isNetwork())
+        c.mode = ImportMode::Schema;
+    if (!dumpFileGiven && !c.isNetwork())
+        c.files.fileNames = QStringLiteral("expdat.dmp");
+    if (!logFileGiven && c.files.writeLog)
+        c.files.logFile = QStringLiteral("import.log");
+    return result;
+}
+
+} // namespace importwiz
