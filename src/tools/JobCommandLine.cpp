@@ -32,7 +32,9 @@ bool takesOption(JobCommandKind k, const QString &option)
 {
     static const QStringList everywhere = {QStringLiteral("--connect"), QStringLiteral("--password-env")};
     static const QStringList script = {QStringLiteral("--user"), QStringLiteral("--server-version"),
-                                       QStringLiteral("--role"), QStringLiteral("--summary"), QStringLiteral("--json")};
+                                       QStringLiteral("--role"), QStringLiteral("--summary"),
+                                       QStringLiteral("--json"), QStringLiteral("--parfile"),
+                                       QStringLiteral("--kind")};
     static const QStringList run = {QStringLiteral("--job-name"), QStringLiteral("--wait"),
                                     QStringLiteral("--interval"), QStringLiteral("--encryption-password-env")};
     if (k == JobCommandKind::History)
@@ -44,7 +46,7 @@ bool takesOption(JobCommandKind k, const QString &option)
     if (k == JobCommandKind::Script)
         return script.contains(option);
     if (k == JobCommandKind::Run)
-        return run.contains(option);
+        return run.contains(option) || option == QLatin1String("--kind");
     return option == QLatin1String("--owner");
 }
 
@@ -124,8 +126,8 @@ ParsedJobCommand parseJobCommand(const QStringList &arguments)
         if (!takesOption(c.kind, a))
             return failure(
                 QStringLiteral("unexpected argument \"%1\" for the %2 command").arg(a, QLatin1String(word->word)));
-        if (a == QLatin1String("--csv") || a == QLatin1String("--yes")) {
-            (a == QLatin1String("--csv") ? c.csv : c.yes) = true;
+        if (a == QLatin1String("--csv") || a == QLatin1String("--yes") || a == QLatin1String("--parfile")) {
+            (a == QLatin1String("--csv") ? c.csv : a == QLatin1String("--yes") ? c.yes : c.parfile) = true;
             continue;
         }
         const bool flag = a == QLatin1String("--role") || a == QLatin1String("--summary")
@@ -170,6 +172,10 @@ ParsedJobCommand parseJobCommand(const QStringList &arguments)
             if (!ok || !(c.intervalSeconds > 0) || c.intervalSeconds > 86400)
                 return failure(QStringLiteral("--interval must be a number of seconds above 0, such as 2 or 0.5"));
             intervalGiven = true;
+        } else if (a == QLatin1String("--kind")) {
+            if (value != QLatin1String("export") && value != QLatin1String("import"))
+                return failure(QStringLiteral("--kind takes export or import"));
+            c.jobKind = value;
         } else if (a == QLatin1String("--search")) {
             c.search = value;
         } else if (a == QLatin1String("--owner")) {
@@ -193,8 +199,8 @@ ParsedJobCommand parseJobCommand(const QStringList &arguments)
     if (!c.passwordEnv.isEmpty() && !c.connect)
         return failure(QStringLiteral("--password-env needs --connect"));
     if (c.kind == JobCommandKind::Script) {
-        if (c.summary && c.json)
-            return failure(QStringLiteral("--summary and --json cannot be combined"));
+        if (int(c.summary) + int(c.json) + int(c.parfile) > 1)
+            return failure(QStringLiteral("--summary, --json and --parfile cannot be combined"));
         if (c.connect) {
             if (!c.user.isEmpty() || !c.serverVersion.isEmpty() || c.role)
                 return failure(QStringLiteral("--user, --server-version and --role are read from the session with "

@@ -32,6 +32,9 @@ struct JobCommand {
     bool role = false;
     bool summary = false;
     bool json = false;
+    bool parfile = false; // script: the expdp/impdp parameter file instead
+    // script and run: "export" or "import" for a parameter file that does not tell; empty otherwise.
+    QString jobKind;
 
     // run.
     std::optional<QString> jobNameOverride; // --job-name: replaces the file's job name

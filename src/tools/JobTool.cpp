@@ -8,12 +8,14 @@
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
 #include "export/ExportChoices.h"
+#include "export/ExportParFile.h"
 #include "history/JobHistory.h"
 #include "export/ExportPages.h"
 #include "export/ExportScript.h"
 #include "export/TfrmExpWizard.h"
 #include "files/FileReading.h"
 #include "import/ImportChoices.h"
+#include "import/ImportParFile.h"
 #include "import/ImportPages.h"
 #include "import/ImportScript.h"
 #include "import/TfrmImpWizard.h"
@@ -30,6 +32,7 @@
 #include "ui/CommandRunner.h"
 #include "wizard/FileSpec.h"
 #include "wizard/JobSubmit.h"
+#include "wizard/ParFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,10 +45,10 @@ namespace tools {
 namespace {
 
 const char usageText[] =
-    "Usage: tessaro-job script FILE.json --user NAME --server-version X.Y.Z.W [--role] [--summary | --json]\n"
-    "       tessaro-job script FILE.json --connect USER@DATABASE [as sysdba] [--password-env VAR]\n"
-    "                   [--summary | --json]\n"
-    "       tessaro-job run FILE.json --connect USER@DATABASE [as sysdba] [--password-env VAR]\n"
+    "Usage: tessaro-job script FILE --user NAME --server-version X.Y.Z.W [--role] [--summary | --json | --parfile]\n"
+    "       tessaro-job script FILE --connect USER@DATABASE [as sysdba] [--password-env VAR]\n"
+    "                   [--summary | --json | --parfile]\n"
+    "       tessaro-job run FILE --connect USER@DATABASE [as sysdba] [--password-env VAR]\n"
     "                   [--job-name NAME] [--encryption-password-env VAR] [--wait [--interval SECONDS]]\n"
     "       tessaro-job status|stop|kill|attach-log JOB --connect USER@DATABASE [as sysdba]\n"
     "                   [--password-env VAR] [--owner NAME]\n"
@@ -55,6 +58,9 @@ const char usageText[] =
     "    --role    the user holds EXP_FULL_DATABASE, for an import job IMP_FULL_DATABASE (or DBA)\n"
     "    --summary the job summary instead (it ends with the script)\n"
     "    --json    create, define, script, summary and binds as one JSON object\n"
+    "    --parfile the job as an expdp or impdp parameter file\n"
+    "  FILE        a job file (JSON), or an expdp or impdp parameter file; --kind export|import for a\n"
+    "              parameter file that does not tell\n"
     "  run         submits the job as the wizard's Finish does and prints its name\n"
     "    --job-name                the job's name instead of the file's\n"
     "    --encryption-password-env the variable holding the dump file set's encryption password\n"
@@ -132,11 +138,19 @@ void printScript(const QByteArray &json, const std::function<wizard::SessionFact
     if (isImportJob(json)) {
         const importwiz::ImportChoices choices = importwiz::fromJson(json);
         const wizard::SessionFacts facts = factsFor(QStringLiteral("IMP_FULL_DATABASE"));
+        if (c.parfile) {
+            out << importwiz::ToParFile(choices, facts);
+            return;
+        }
         const importwiz::ImportScript script = importwiz::BuildJobScript(choices, facts);
         printJob(out, script, importwiz::BuildSummary(choices, facts, script), c.summary, c.json);
     } else {
         const exportwiz::ExportChoices choices = exportwiz::fromJson(json);
         const wizard::SessionFacts facts = factsFor(QStringLiteral("EXP_FULL_DATABASE"));
+        if (c.parfile) {
+            out << exportwiz::ToParFile(choices, facts);
+            return;
+        }
         const exportwiz::ExportScript script = exportwiz::BuildJobScript(choices, facts);
         printJob(out, script, exportwiz::BuildSummary(choices, facts, script), c.summary, c.json);
     }
@@ -579,6 +593,62 @@ std::optional<QByteArray> readJobFile(const QString &file, QTextStream &err)
     return input.readAll();
 }
 
+// A job file is a JSON object; anything else is read as an expdp or impdp parameter file.
+bool isParameterFile(const QByteArray &bytes)
+{
+    return !bytes.trimmed().startsWith('{');
+}
+
+// The job file of a parameter file, its notes (what the wizard has no place for) told on standard
+// error. The exit status is set when it cannot be had: 2 when the file does not tell export from
+// import and --kind is missing, 1 for a file that is not a valid parameter file.
+std::optional<QByteArray> jobFileOfParFile(const QByteArray &bytes, const JobCommand &c, QTextStream &err,
+                                           int &exitCode)
+{
+    const QString text = QString::fromUtf8(bytes);
+    try {
+        wizard::ParFileKind kind = wizard::ParFileKindOf(wizard::ParseParFile(text));
+        const wizard::ParFileKind asked = c.jobKind == QLatin1String("export")   ? wizard::ParFileKind::Export
+                                          : c.jobKind == QLatin1String("import") ? wizard::ParFileKind::Import
+                                                                                 : wizard::ParFileKind::Unknown;
+        if (asked != wizard::ParFileKind::Unknown && kind != wizard::ParFileKind::Unknown && asked != kind) {
+            exitCode = fail(
+                err, QStringLiteral("%1: the parameters are those of an %2 job, not of an %3 job")
+                         .arg(c.file,
+                              kind == wizard::ParFileKind::Export ? QStringLiteral("export") : QStringLiteral("import"),
+                              c.jobKind));
+            return std::nullopt;
+        }
+        if (kind == wizard::ParFileKind::Unknown)
+            kind = asked;
+        if (kind == wizard::ParFileKind::Unknown) {
+            exitCode = usage(err, QStringLiteral("%1 does not tell an export from an import: add --kind export or "
+                                                 "--kind import")
+                                      .arg(c.file));
+            return std::nullopt;
+        }
+        const QString user = c.connect ? c.connect->user : c.user;
+        QStringList notes;
+        QByteArray json;
+        if (kind == wizard::ParFileKind::Export) {
+            const exportwiz::ParFileResult read = exportwiz::FromParFile(text, user);
+            notes = read.notes;
+            json = exportwiz::toJson(read.choices);
+        } else {
+            const importwiz::ParFileResult read = importwiz::FromParFile(text, user);
+            notes = read.notes;
+            json = importwiz::toJson(read.choices);
+        }
+        for (const QString &note : notes)
+            err << "tessaro-job: note: " << note << '\n';
+        err.flush();
+        return json;
+    } catch (const wizard::ParFileError &e) {
+        exitCode = fail(err, c.file + QStringLiteral(": ") + e.message());
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -642,6 +712,12 @@ int runJobTool(const QStringList &arguments, QTextStream &out, QTextStream &err,
         json = readJobFile(c.file, err);
         if (!json)
             return 1;
+        if (isParameterFile(*json)) {
+            int exitCode = 0;
+            json = jobFileOfParFile(*json, c, err, exitCode);
+            if (!json)
+                return exitCode;
+        }
     }
     ConsoleInteraction console(err, QStringLiteral("tessaro-job"));
     InteractionScope scope(console);

@@ -167,7 +167,7 @@ void tst_JobCommandLine::wrongCalls_data()
     QTest::newRow("session facts and a connection") << QStringList{"script", "job.json", "--role"} + c
                                                     << "--user, --server-version and --role are read from the session";
     QTest::newRow("summary and json on a session")
-        << QStringList{"script", "job.json", "--summary", "--json"} + c << "--summary and --json cannot be combined";
+        << QStringList{"script", "job.json", "--summary", "--json"} + c << "--summary, --json and --parfile cannot be combined";
 }
 
 // Each wrong call is refused before the job file is read or anything connects.

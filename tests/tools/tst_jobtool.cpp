@@ -6,9 +6,11 @@
 #include "db/PlSqlBlock.h"
 #include "db/Script.h"
 #include "export/ExportChoices.h"
+#include "export/ExportParFile.h"
 #include "export/ExportScript.h"
 #include "history/JobHistory.h"
 #include "import/ImportChoices.h"
+#include "import/ImportParFile.h"
 #include "import/ImportScript.h"
 #include "sandbox/Clock.h"
 #include "sandbox/datapump/DataPump.h"
@@ -26,6 +28,8 @@ class tst_JobTool : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void parameterFiles_data();
+    void parameterFiles();
     void nightlyScript();
     void summaryEndsWithTheScript();
     void json();
@@ -104,6 +108,51 @@ void tst_JobTool::initTestCase()
     }
     qputenv("TST_DUMP_PASSWORD", "dump secret");
     qputenv("TESSARO_DATA_DIR", m_files.filePath("data").toUtf8()); // the job history goes there
+}
+
+// script --parfile writes the job as a parameter file; a parameter file given instead of a job file
+// gives the same script as the job file it was written from, for each example; a file that does not
+// tell export from import wants --kind.
+void tst_JobTool::parameterFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"export-nightly.json", "export-full.json", "import-remap.json", "import-sqlfile.json"})
+        QTest::newRow(name) << name;
+}
+
+void tst_JobTool::parameterFiles()
+{
+    QFETCH(QString, name);
+    const QStringList facts = {"--user", "system", "--server-version", "11.2.0.4.0", "--role"};
+    const Result par = run(QStringList{"script", example(name), "--parfile"} + facts);
+    QCOMPARE(par.code, 0);
+    QFile f(example(name));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray json = f.readAll();
+    const wizard::SessionFacts given{"system", "11.2.", true};
+    const QString expected = name.startsWith("export") ? exportwiz::ToParFile(exportwiz::fromJson(json), given)
+                                                       : importwiz::ToParFile(importwiz::fromJson(json), given);
+    QCOMPARE(par.out, expected);
+
+    const QString parPath = m_files.filePath(name + ".par");
+    QFile parFile(parPath);
+    QVERIFY(parFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    parFile.write(par.out.toUtf8());
+    parFile.close();
+    const Result fromPar = run(QStringList{"script", parPath, "--parfile"} + facts);
+    QVERIFY2(fromPar.code == 0, qPrintable(fromPar.err));
+    QCOMPARE(fromPar.out, par.out); // the round trip keeps what the parameter file holds
+
+    // A file of parameters that both kinds take: --kind decides, and must agree with the file.
+    const QString plain = m_files.filePath("plain.par");
+    QFile p(plain);
+    QVERIFY(p.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    p.write("# both kinds take these\nDIRECTORY=DATA_PUMP_DIR\nDUMPFILE=plain.dmp\nSCHEMAS=SCOTT\n");
+    p.close();
+    QCOMPARE(run(QStringList{"script", plain} + facts).code, 2);
+    QCOMPARE(run(QStringList{"script", plain, "--kind", "export"} + facts).code, 0);
+    QCOMPARE(
+        run(QStringList{"script", parPath, "--kind", name.startsWith("export") ? "import" : "export"} + facts).code, 1);
 }
 
 void tst_JobTool::nightlyScript()
@@ -305,7 +354,7 @@ void tst_JobTool::errors_data()
                                          << QByteArray() << 2
                                          << "tessaro-job: --server-version must be a version from 10.1 to 12.1";
     QTest::newRow("both outputs") << QStringList{"script", "job.json", "--summary", "--json"} + v << QByteArray() << 2
-                                  << "tessaro-job: --summary and --json cannot be combined";
+                                  << "tessaro-job: --summary, --json and --parfile cannot be combined";
     QTest::newRow("missing file") << QStringList{"script", "nowhere.json"} + v << QByteArray() << 1
                                   << "tessaro-job: cannot read nowhere.json";
     QTest::newRow("unknown key") << QStringList{"script", "job.json"} + v
