@@ -496,7 +496,10 @@ void tst_DataPumpData::dumpFileInfo_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected"); // filetype, then "code=value" items checked
     QTest::newRow("our dump") << "info.dmp"
-                              << "1|2=1|4=1|8=\"SYSTEM\".\"INFO_JOB\"|15=11.02.00.04.00|11=AL32UTF8|22=2";
+                              << "1|1=3.1|2=1|4=1|8=\"SYSTEM\".\"INFO_JOB\"|15=11.02.00.04.00|11=AL32UTF8|22=2";
+    // A set written for an older release has that release's file version; the database stays its own.
+    QTest::newRow("our dump for 10.2") << "info_102.dmp"
+                                       << "1|1=1.1|8=\"SYSTEM\".\"INFO_102\"|15=11.02.00.04.00";
     QTest::newRow("classic export") << "classic.dmp"
                                     << "2";
     QTest::newRow("other file") << "sample.txt"
@@ -507,8 +510,11 @@ void tst_DataPumpData::dumpFileInfo()
 {
     QFETCH(QString, file);
     QFETCH(QString, expected);
-    if (file == QLatin1String("info.dmp"))
-        QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE', NULL, 'INFO_JOB'"),
+    if (file.startsWith(QLatin1String("info")))
+        QCOMPARE(runJob(m_system,
+                        file == QLatin1String("info.dmp")
+                            ? QStringLiteral("'EXPORT', 'TABLE', NULL, 'INFO_JOB'")
+                            : QStringLiteral("'EXPORT', 'TABLE', NULL, 'INFO_102', '10.2'"),
                         dumpFile(file)
                             + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEF$_AQCALL''');\n")),
                  QString());
