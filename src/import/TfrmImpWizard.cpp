@@ -14,6 +14,7 @@
 #include "wizard/TDirPage.h"
 #include "wizard/TMetaFilterPage.h"
 #include "wizard/TSummaryPage.h"
+#include "wizard/TfrmPreflight.h"
 #include "wizard/WizardControls.h"
 
 #include <QCheckBox>
@@ -1155,6 +1156,10 @@ void TfrmImpWizard::bDelFileClick()
 
 void TfrmImpWizard::bFinishClick()
 {
+    // The pre-flight checks come first: a failure keeps the wizard on its summary with everything
+    // entered, warnings are the user's to pass.
+    if (!wizard::PreflightAllows(PreflightJobOf(choices(), m_facts), m_session, this))
+        return;
     if (!ui::interaction().askYesNo(ui::MessageIcon::Question, submitQuestion))
         return;
     const wizard::SubmitOutcome outcome =
