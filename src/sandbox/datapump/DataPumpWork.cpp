@@ -1027,7 +1027,8 @@ WorkResult Work::importJob()
 std::unique_ptr<ImportSource> Work::importSource(ImportApplier &applier, bool encodedRows)
 {
     if (m_order.link.isEmpty())
-        return std::make_unique<DumpSetSource>(m_order.dumpFiles, m_settings.encryptionPassword, encodedRows);
+        return std::make_unique<DumpSetSource>(m_order.dumpFiles, m_settings.encryptionPassword, encodedRows,
+                                               releaseOf(m_order.profile.version));
     LinkSource::Job job;
     job.link = m_order.link;
     job.mode = m_order.mode;
