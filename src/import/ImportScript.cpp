@@ -397,6 +397,8 @@ wizard::PreflightJob PreflightJobOf(const ImportChoices &c, const SessionFacts &
         job.link = c.link();
     job.jobName = c.jobName.trimmed();
     job.objectVersion = c.objectVersion;
+    // Only full and schema imports create the users they bring (from the source's definitions).
+    job.createsUsers = c.mode == ImportMode::Full || c.mode == ImportMode::Schema;
 
     QStringList sources;
     bool sourcesKnown = true;

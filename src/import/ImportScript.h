@@ -40,7 +40,8 @@ QStringList BuildSummary(const ImportChoices &choices, const SessionFacts &facts
 // file set), link, name, object version and the schemas it writes into. Those are the schemas
 // chosen (a schema-mode job without a choice: the user's own when the user has no full role, else
 // whatever the source holds), the owner of the tables of a table-mode job, each after REMAP_SCHEMA;
-// in the other modes only the targets of the schema remaps are known.
+// in the other modes only the targets of the schema remaps are known. Only full and schema imports
+// create missing users.
 wizard::PreflightJob PreflightJobOf(const ImportChoices &choices, const SessionFacts &facts);
 
 } // namespace importwiz

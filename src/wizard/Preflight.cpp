@@ -211,6 +211,9 @@ QList<CheckLine> CheckTargetSchemas(const PreflightJob &job, const PreflightQues
                                                     "schema (ORA-31631)."));
             if (ask.schemaExists(schema))
                 return pass(what, QStringLiteral("Exists."));
+            if (!job.createsUsers)
+                return failure(what, QStringLiteral("Does not exist, and a job of this mode does not create users: "
+                                                    "its objects cannot be imported."));
             if (ask.hasPrivilege(QStringLiteral("CREATE USER")))
                 return pass(what, QStringLiteral("Does not exist: the job creates it from the user definition the "
                                                  "source holds."));

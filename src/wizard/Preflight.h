@@ -35,6 +35,7 @@ struct PreflightJob {
     QString sqlFile;           // the SQL file entry of a SQL_FILE job; empty otherwise
     QString link;              // the network link; empty for a job on dump files
     QStringList targetSchemas; // import: the schemas the job writes into, after REMAP_SCHEMA
+    bool createsUsers = true;  // import: the mode creates missing users from the source (full and schema)
     QString jobName;           // as typed; empty lets the server name the job
     QString objectVersion;     // the VERSION choice: "COMPATIBLE", "LATEST", "10.2.0" ...
     bool operator==(const PreflightJob &) const = default;

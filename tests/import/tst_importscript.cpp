@@ -682,6 +682,7 @@ void tst_ImportScript::preflightJob()
     QCOMPARE(job.user, facts.userUpper());
     QCOMPARE((QStringList{job.targetSchemas.join(','), job.dumpFiles.join(','), job.logFile, job.sqlFile, job.link}),
              expected);
+    QCOMPARE(job.createsUsers, choices.mode == ImportMode::Full || choices.mode == ImportMode::Schema);
 }
 
 QTEST_GUILESS_MAIN(tst_ImportScript)

@@ -235,6 +235,13 @@ void tst_Preflight::checks_data()
         j.fullRole = true;
         j.targetSchemas = {"SCOTT_COPY"};
     }) << base << QStringList{"Schema SCOTT_COPY|Warning|Does not exist, and you may not create users"};
+    QTest::newRow("schemas: new in a table-mode job") << "schemas" << with(importJob(), [](PreflightJob &j) {
+        j.fullRole = true;
+        j.createsUsers = false;
+        j.targetSchemas = {"SCOTT_COPY"};
+    }) << with(base, [](Catalogue &c) {
+        c.privileges << "CREATE USER";
+    }) << QStringList{"Schema SCOTT_COPY|Failure|Does not exist, and a job of this mode does not create users"};
     QTest::newRow("schemas: not for an export")
         << "schemas" << with(exportJob(), [](PreflightJob &j) { j.targetSchemas = {"HR"}; }) << base << QStringList{};
     QTest::newRow("schemas: not for a SQL file")
