@@ -339,4 +339,21 @@ QStringList BuildSummary(const ExportChoices &c, const SessionFacts &f, const Ex
     return l;
 }
 
+wizard::PreflightJob PreflightJobOf(const ExportChoices &c, const SessionFacts &f)
+{
+    wizard::PreflightJob job;
+    job.user = f.userUpper();
+    job.serverVersion = f.versionPrefix;
+    job.fullRole = f.fullRole;
+    job.directory = wizard::DefaultDirectory(c.files.directory);
+    if (!estimateTakesEffect(c) && c.files.fileType == wizard::dumpFileType)
+        job.dumpFiles = wizard::FileEntries(c.files.fileNames);
+    if (c.files.writeLog)
+        job.logFile = c.files.logFile.trimmed();
+    job.link = c.files.networkLink.trimmed();
+    job.jobName = c.jobName.trimmed();
+    job.objectVersion = c.objectVersion;
+    return job;
+}
+
 } // namespace exportwiz

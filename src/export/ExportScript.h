@@ -5,6 +5,7 @@
 
 #include "export/ExportChoices.h"
 #include "export/ExportPages.h"
+#include "wizard/Preflight.h"
 
 #include <QMap>
 #include <QStringList>
@@ -31,12 +32,16 @@ QString TablespaceListValue(const ExportChoices &choices, const SessionFacts &fa
 QString TransportListValue(const ExportChoices &choices, const SessionFacts &facts);
 // The compression argument or parameter value for the server's version; empty on 10.1.
 QString CompressionValue(const ExportChoices &choices, const SessionFacts &facts);
-using wizard::FlashbackTimeValue;
 using wizard::flashbackTimeFormat;
+using wizard::FlashbackTimeValue;
 
 ExportScript BuildJobScript(const ExportChoices &choices, const SessionFacts &facts);
 // The summary report followed by the job's stand-alone script under its heading, as the summary page
 // shows it; the password shows as the mask.
 QStringList BuildSummary(const ExportChoices &choices, const SessionFacts &facts, const ExportScript &script);
+
+// What the pre-flight checks need to know of the job: its files (no dump files when only an
+// estimate is made or a sequential device takes the set), link, name and object version.
+wizard::PreflightJob PreflightJobOf(const ExportChoices &choices, const SessionFacts &facts);
 
 } // namespace exportwiz

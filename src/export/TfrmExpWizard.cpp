@@ -16,6 +16,7 @@
 #include "wizard/TDirPage.h"
 #include "wizard/TMetaFilterPage.h"
 #include "wizard/TSummaryPage.h"
+#include "wizard/TfrmPreflight.h"
 #include "wizard/WizardControls.h"
 
 #include <QCheckBox>
@@ -864,6 +865,10 @@ void TfrmExpWizard::cbEstimateModeChange()
 
 void TfrmExpWizard::bFinishClick()
 {
+    // The pre-flight checks come first: a failure keeps the wizard on its summary with everything
+    // entered, warnings are the user's to pass.
+    if (!wizard::PreflightAllows(PreflightJobOf(choices(), m_facts), m_session, this))
+        return;
     if (!ui::interaction().askYesNo(ui::MessageIcon::Question, submitQuestion))
         return;
     const SubmitOutcome outcome = SubmitJob(m_session, m_script, m_jobName->text(), ui::shell(), ui::ScriptTracePath());

@@ -379,4 +379,61 @@ QStringList BuildSummary(const ImportChoices &c, const SessionFacts &f, const Im
     return l;
 }
 
+wizard::PreflightJob PreflightJobOf(const ImportChoices &c, const SessionFacts &f)
+{
+    wizard::PreflightJob job;
+    job.isImport = true;
+    job.user = f.userUpper();
+    job.serverVersion = f.versionPrefix;
+    job.fullRole = f.fullRole;
+    job.directory = wizard::DefaultDirectory(c.files.directory);
+    if (c.sourceType == dumpFilesSource && c.files.fileType == wizard::dumpFileType)
+        job.dumpFiles = wizard::FileEntries(c.files.fileNames);
+    if (c.files.writeLog)
+        job.logFile = c.files.logFile.trimmed();
+    if (c.isSqlFileJob())
+        job.sqlFile = c.sqlFile.trimmed();
+    if (c.isNetwork())
+        job.link = c.link();
+    job.jobName = c.jobName.trimmed();
+    job.objectVersion = c.objectVersion;
+    // Only full and schema imports create the users they bring (from the source's definitions).
+    job.createsUsers = c.mode == ImportMode::Full || c.mode == ImportMode::Schema;
+
+    QStringList sources;
+    bool sourcesKnown = true;
+    if (c.mode == ImportMode::Schema)
+        sources = !c.schemas.selected.isEmpty() ? c.schemas.selected
+                  : f.fullRole                  ? QStringList()
+                                                : QStringList{f.userUpper()};
+    else if (c.mode == ImportMode::Table && !c.tables.selected.isEmpty())
+        sources << schemaPart(c.tables.selected.first());
+    else
+        sourcesKnown = false;
+    QList<TRemapObj> schemaRemaps;
+    for (const RemapEntry &entry : c.remaps) {
+        const TRemapObj r = remapRecordOf(entry);
+        if (r.remapType == QLatin1String("REMAP_SCHEMA"))
+            schemaRemaps << r;
+    }
+    // A remap of some object types only leaves the others in the source schema.
+    for (const QString &source : sources) {
+        const QString schema = source.trimmed().toUpper();
+        bool whole = false;
+        for (const TRemapObj &r : schemaRemaps)
+            if (r.oldValue.toUpper() == schema) {
+                job.targetSchemas << r.newValue.toUpper();
+                whole = whole || r.objectType.trimmed().isEmpty();
+            }
+        if (!whole)
+            job.targetSchemas << schema;
+    }
+    if (!sourcesKnown || sources.isEmpty())
+        for (const TRemapObj &r : schemaRemaps)
+            job.targetSchemas << r.newValue.toUpper();
+    job.targetSchemas.removeDuplicates();
+    job.targetSchemas.sort();
+    return job;
+}
+
 } // namespace importwiz

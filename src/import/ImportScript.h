@@ -4,6 +4,7 @@
 #pragma once
 
 #include "import/ImportChoices.h"
+#include "wizard/Preflight.h"
 
 #include <QMap>
 #include <QStringList>
@@ -34,5 +35,13 @@ ImportScript BuildJobScript(const ImportChoices &choices, const SessionFacts &fa
 // shows it; the password shows as the mask, the flashback time in wizard::flashbackTimeFormat (as
 // the date-time picker shows it).
 QStringList BuildSummary(const ImportChoices &choices, const SessionFacts &facts, const ImportScript &script);
+
+// What the pre-flight checks need to know of the job: its files (the dump files of a job on a dump
+// file set), link, name, object version and the schemas it writes into. Those are the schemas
+// chosen (a schema-mode job without a choice: the user's own when the user has no full role, else
+// whatever the source holds), the owner of the tables of a table-mode job, each after REMAP_SCHEMA;
+// in the other modes only the targets of the schema remaps are known. Only full and schema imports
+// create missing users.
+wizard::PreflightJob PreflightJobOf(const ImportChoices &choices, const SessionFacts &facts);
 
 } // namespace importwiz

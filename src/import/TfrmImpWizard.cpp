@@ -15,6 +15,7 @@
 #include "wizard/TDirPage.h"
 #include "wizard/TMetaFilterPage.h"
 #include "wizard/TSummaryPage.h"
+#include "wizard/TfrmPreflight.h"
 #include "wizard/WizardControls.h"
 
 #include <QCheckBox>
@@ -1161,6 +1162,10 @@ void TfrmImpWizard::bDelFileClick()
 
 void TfrmImpWizard::bFinishClick()
 {
+    // The pre-flight checks come first: a failure keeps the wizard on its summary with everything
+    // entered, warnings are the user's to pass.
+    if (!wizard::PreflightAllows(PreflightJobOf(choices(), m_facts), m_session, this))
+        return;
     if (!ui::interaction().askYesNo(ui::MessageIcon::Question, submitQuestion))
         return;
     const wizard::SubmitOutcome outcome =

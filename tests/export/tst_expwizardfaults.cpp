@@ -1,13 +1,17 @@
 // Finish under injected faults: call 1, 2, 3 ... of the submission fails in turn (a server error,
 // then a session that dies) until a run reaches no fault. Every run either submits the job or shows
 // the one message that belongs to the failed step, keeps the wizard open with its input and leaves
-// no job defined on the server; a clean Finish afterwards submits the job.
+// no job defined on the server; a clean Finish afterwards submits the job. A fault met by the
+// pre-flight checks that come first leaves the user a warning to continue past. And the checks
+// alone under faults: each run shows the list with the line that could not be checked as a
+// warning, asks nothing, keeps the wizard and creates no job.
 #include "ExpWizardFixture.h"
 #include "FaultLoop.h"
 
 #include "db/FaultInjection.h"
 #include "db/PlSqlBlock.h"
 #include "sandbox/datapump/DataPump.h"
+#include "wizard/TfrmPreflight.h"
 
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -49,6 +53,8 @@ private Q_SLOTS:
     void cleanup();
     void finishUnderFaults_data();
     void finishUnderFaults();
+    void preflightUnderFaults_data();
+    void preflightUnderFaults();
 };
 
 void tst_ExpWizardFaults::initTestCase()
@@ -81,6 +87,13 @@ void tst_ExpWizardFaults::finishUnderFaults()
         const QString job = QStringLiteral("FAULT_%1_%2").arg(dead ? "DEAD" : "ERR").arg(run.call);
         QCOMPARE(f.walkToSummary(exptest::ExportMode::Schema, job).constLast(), QStringLiteral("tsFinish"));
         const QString summary = f.c<QPlainTextEdit>("mSummary")->toPlainText();
+        // A check the fault kept from answering is a warning; the user goes on to the submission.
+        f.ui.answerEvery<wizard::TfrmPreflight>([](wizard::TfrmPreflight &d) {
+            if (!d.bContinue())
+                return int(QDialog::Rejected);
+            d.bContinue()->click();
+            return d.result();
+        });
         f.ui.clear();
         f.ui.yesNoAnswers = {true};
         run.install(db::FaultPlan::Kind(kind));
@@ -93,8 +106,8 @@ void tst_ExpWizardFaults::finishUnderFaults()
         const QStringList told = shown.mid(1);
 
         if (f.w->resultMarker() == QLatin1String("mrOK")) {
-            // A fault the submission passes over (the existence check's, the detach after the start):
-            // the job ran to its end and is gone from the view.
+            // A fault the submission passes over (the existence check's, the detach after the start),
+            // or one a pre-flight check met: the job ran to its end and is gone from the view.
             QVERIFY2(told.isEmpty(), qPrintable(context + ": " + told.join(" | ")));
             QCOMPARE(scottJobs(), QStringList{});
             return;
@@ -138,6 +151,66 @@ void tst_ExpWizardFaults::finishUnderFaults()
     });
     QVERIFY(runs > 1);
     QVERIFY(failedRuns > 0);
+}
+
+void tst_ExpWizardFaults::preflightUnderFaults_data()
+{
+    finishUnderFaults_data();
+}
+
+void tst_ExpWizardFaults::preflightUnderFaults()
+{
+    QFETCH(int, kind);
+    const bool dead = kind == int(db::FaultPlan::Kind::DeadSession);
+    const QString fault = dead ? QStringLiteral("ORA-0311") : QStringLiteral("ORA-00600");
+    int warnedRuns = 0;
+    const int runs = testsupport::faultLoop([&](testsupport::FaultRun &run) {
+        db::FaultInjection::install(testsupport::idlePlan());
+        Wizard f("SCOTT", database);
+        const QString job = QStringLiteral("CHECK_%1_%2").arg(dead ? "DEAD" : "ERR").arg(run.call);
+        QCOMPARE(f.walkToSummary(exptest::ExportMode::Schema, job).constLast(), QStringLiteral("tsFinish"));
+        const QString summary = f.c<QPlainTextEdit>("mSummary")->toPlainText();
+        QList<wizard::CheckLine> lines;
+        bool listed = false;
+        f.ui.answerEvery<wizard::TfrmPreflight>([&](wizard::TfrmPreflight &d) {
+            listed = true;
+            lines = d.lines();
+            d.bClose()->click();
+            return d.result();
+        });
+        f.ui.clear();
+        f.ui.yesNoAnswers = {false}; // a run without a fault stops at the question
+        run.install(db::FaultPlan::Kind(kind));
+        f.w->bFinish()->click();
+        run.noteFault();
+        db::FaultInjection::uninstall();
+        const QString context = run.context();
+        if (!run.faulted) {
+            // The checks ran whole and passed: no list, the usual question.
+            QVERIFY2(!listed, qPrintable(context));
+            QCOMPARE(f.ui.messageTexts(), QStringList{exportwiz::submitQuestion});
+            return;
+        }
+        // The list came with warnings only, one naming the fault; cancelling it asked nothing.
+        QVERIFY2(listed, qPrintable(context));
+        ++warnedRuns;
+        bool named = false;
+        for (const wizard::CheckLine &l : lines) {
+            QVERIFY2(l.outcome != wizard::Outcome::Failure, qPrintable(context + ": " + l.what + " " + l.reason));
+            if (l.outcome == wizard::Outcome::Warning) {
+                QVERIFY2(l.reason.startsWith("Could not be checked: "), qPrintable(context + ": " + l.reason));
+                named = named || l.reason.contains(fault);
+            }
+        }
+        QVERIFY2(named, qPrintable(context));
+        QCOMPARE(f.ui.messageTexts(), QStringList());
+        QCOMPARE(f.pageName(), QStringLiteral("tsFinish"));
+        QCOMPARE(f.c<QPlainTextEdit>("mSummary")->toPlainText(), summary);
+        QCOMPARE(f.w->jobHandle(), -1.0);
+        QVERIFY2(scottJobs().filter(job).isEmpty(), qPrintable(context + ": " + scottJobs().join(" ")));
+    });
+    QVERIFY(runs > 1);
+    QCOMPARE(warnedRuns, runs - 1);
 }
 
 QTEST_MAIN(tst_ExpWizardFaults)

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void password();
     void summary_data();
     void summary();
+    void preflightJob_data();
+    void preflightJob();
 };
 
 namespace {
@@ -616,6 +618,71 @@ void tst_ImportScript::summary()
     const ImportScript s = BuildJobScript(choices, facts(version));
     QCOMPARE(BuildSummary(choices, facts(version), s),
              (report + QStringList{"Import PL/SQL code to execute", "-----------------------------", ""} + s.script));
+}
+
+void tst_ImportScript::preflightJob_data()
+{
+    QTest::addColumn<ImportChoices>("choices");
+    QTest::addColumn<SessionFacts>("facts");
+    // The schemas written into, the dump files, the log, the SQL file and the link, one line each.
+    QTest::addColumn<QStringList>("expected");
+
+    const SessionFacts system{"system", "11.2.", true};
+    QTest::newRow("schemas, one remapped for its tables only")
+        << schemaChoices() << system << QStringList{"HR,HR_TEST,SCOTT", "dir1:a.dmp,b.dmp", "imp.log", "", ""};
+    QTest::newRow("no schema chosen, no role: the user's own") << [] {
+        ImportChoices c = schemaChoices();
+        c.schemas.selected.clear();
+        c.remaps.clear();
+        return c;
+    }() << facts("11.2.") << QStringList{"SCOTT", "dir1:a.dmp,b.dmp", "imp.log", "", ""};
+    QTest::newRow("no schema chosen, full role: what the source holds") << [] {
+        ImportChoices c = schemaChoices();
+        c.schemas.selected.clear();
+        c.remaps.clear();
+        return c;
+    }() << system << QStringList{"", "dir1:a.dmp,b.dmp", "imp.log", "", ""};
+    QTest::newRow("tables remapped whole") << [] {
+        ImportChoices c;
+        c.mode = ImportMode::Table;
+        c.files.fileNames = "t.dmp";
+        c.files.writeLog = false;
+        c.tables.selected = {"SCOTT.EMP", "SCOTT.DEPT"};
+        AddRemap(c.remaps, {"REMAP_SCHEMA", "scott", "scott_copy", ""});
+        return c;
+    }() << facts("11.2.") << QStringList{"SCOTT_COPY", "t.dmp", "", "", ""};
+    QTest::newRow("full: the remap targets only") << [] {
+        ImportChoices c;
+        c.files.fileNames = "full%U.dmp";
+        c.files.logFile = "full.log";
+        AddRemap(c.remaps, {"REMAP_SCHEMA", "hr", "hr2", ""});
+        AddRemap(c.remaps, {"REMAP_TABLESPACE", "users", "appdata", ""});
+        return c;
+    }() << system << QStringList{"HR2", "full%U.dmp", "full.log", "", ""};
+    QTest::newRow("network: no dump files") << [] {
+        ImportChoices c = schemaChoices();
+        c.sourceType = networkSource;
+        c.files.networkLink = " remote ";
+        return c;
+    }() << system << QStringList{"HR,HR_TEST,SCOTT", "", "imp.log", "", "remote"};
+    QTest::newRow("SQL file job") << [] {
+        ImportChoices c = schemaChoices();
+        c.sqlFile = " out:ddl.sql ";
+        return c;
+    }() << system << QStringList{"HR,HR_TEST,SCOTT", "dir1:a.dmp,b.dmp", "imp.log", "out:ddl.sql", ""};
+}
+
+void tst_ImportScript::preflightJob()
+{
+    QFETCH(ImportChoices, choices);
+    QFETCH(SessionFacts, facts);
+    QFETCH(QStringList, expected);
+    const wizard::PreflightJob job = PreflightJobOf(choices, facts);
+    QVERIFY(job.isImport);
+    QCOMPARE(job.user, facts.userUpper());
+    QCOMPARE((QStringList{job.targetSchemas.join(','), job.dumpFiles.join(','), job.logFile, job.sqlFile, job.link}),
+             expected);
+    QCOMPARE(job.createsUsers, choices.mode == ImportMode::Full || choices.mode == ImportMode::Schema);
 }
 
 QTEST_GUILESS_MAIN(tst_ImportScript)

@@ -1,13 +1,15 @@
 // The import wizard's Finish under injected faults: call 1, 2, 3 ... of the submission fails in turn (a server error,
 // then a session that dies) until a run reaches no fault. Every run either submits the job or shows
 // the one message that belongs to the failed step, keeps the wizard open with its input and leaves
-// no job defined on the server; a clean Finish afterwards submits the job.
+// no job defined on the server; a clean Finish afterwards submits the job. A fault met by the
+// pre-flight checks that come first leaves the user a warning to continue past.
 #include "ImpWizardFixture.h"
 #include "FaultLoop.h"
 
 #include "db/FaultInjection.h"
 #include "db/PlSqlBlock.h"
 #include "sandbox/datapump/DataPump.h"
+#include "wizard/TfrmPreflight.h"
 
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -90,6 +92,13 @@ void tst_ImpWizardFaults::finishUnderFaults()
         f.onDirPage = [&f] { f.w->dirPage()->cbImpFile()->setEditText("fault_dept.dmp"); };
         QCOMPARE(f.walkToSummary(ImportMode::Table, job).constLast(), QStringLiteral("tsFinish"));
         const QString summary = f.c<QPlainTextEdit>("mSummary")->toPlainText();
+        // A check the fault kept from answering is a warning; the user goes on to the submission.
+        f.ui.answerEvery<wizard::TfrmPreflight>([](wizard::TfrmPreflight &d) {
+            if (!d.bContinue())
+                return int(QDialog::Rejected);
+            d.bContinue()->click();
+            return d.result();
+        });
         f.ui.clear();
         f.ui.yesNoAnswers = {true};
         run.install(db::FaultPlan::Kind(kind));
@@ -102,8 +111,8 @@ void tst_ImpWizardFaults::finishUnderFaults()
         const QStringList told = shown.mid(1);
 
         if (f.w->resultMarker() == QLatin1String("mrOK")) {
-            // A fault the submission passes over (the existence check's, the detach after the start):
-            // the job ran to its end (SKIP: the table is there) and is gone from the view.
+            // A fault the submission passes over (the existence check's, the detach after the start),
+            // or one a pre-flight check met: the job ran to its end (SKIP: the table is there) and is gone from the view.
             QVERIFY2(told.isEmpty(), qPrintable(context + ": " + told.join(" | ")));
             QCOMPARE(scottJobs(), QStringList{});
             return;

@@ -139,6 +139,7 @@ private slots:
     void keyBrokenByImportedRows();
     void dumpFileInfo_data();
     void dumpFileInfo();
+    void newerSetRefused();
     void encryptedSet();
     void sqlFile_data();
     void sqlFile();
@@ -496,7 +497,10 @@ void tst_DataPumpData::dumpFileInfo_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("expected"); // filetype, then "code=value" items checked
     QTest::newRow("our dump") << "info.dmp"
-                              << "1|2=1|4=1|8=\"SYSTEM\".\"INFO_JOB\"|15=11.02.00.04.00|11=AL32UTF8|22=2";
+                              << "1|1=3.1|2=1|4=1|8=\"SYSTEM\".\"INFO_JOB\"|15=11.02.00.04.00|11=AL32UTF8|22=2";
+    // A set written for an older release has that release's file version; the database stays its own.
+    QTest::newRow("our dump for 10.2") << "info_102.dmp"
+                                       << "1|1=1.1|8=\"SYSTEM\".\"INFO_102\"|15=11.02.00.04.00";
     QTest::newRow("classic export") << "classic.dmp"
                                     << "2";
     QTest::newRow("other file") << "sample.txt"
@@ -507,8 +511,11 @@ void tst_DataPumpData::dumpFileInfo()
 {
     QFETCH(QString, file);
     QFETCH(QString, expected);
-    if (file == QLatin1String("info.dmp"))
-        QCOMPARE(runJob(m_system, QStringLiteral("'EXPORT', 'TABLE', NULL, 'INFO_JOB'"),
+    if (file.startsWith(QLatin1String("info")))
+        QCOMPARE(runJob(m_system,
+                        file == QLatin1String("info.dmp")
+                            ? QStringLiteral("'EXPORT', 'TABLE', NULL, 'INFO_JOB'")
+                            : QStringLiteral("'EXPORT', 'TABLE', NULL, 'INFO_102', '10.2'"),
                         dumpFile(file)
                             + QStringLiteral("  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEF$_AQCALL''');\n")),
                  QString());
@@ -528,6 +535,47 @@ void tst_DataPumpData::dumpFileInfo()
     QCOMPARE(actual.value(0), wanted.value(0));
     for (const QString &item : wanted.mid(1))
         QVERIFY2(actual.contains(item), qPrintable(item + QStringLiteral(" not in ") + actual.join(QLatin1Char('|'))));
+}
+
+// A set 12.1 wrote cannot be read by 11.2: the import stops at its start with ORA-39142 and
+// imports nothing. Written by 12.1 for VERSION 11.2, the same table comes in.
+void tst_DataPumpData::newerSetRefused()
+{
+    const QString newerDatabase = QStringLiteral("SANDBOX-12.1");
+    const db::SessionPtr newer = logon(QStringLiteral("SYSTEM"), QStringLiteral("manager"), newerDatabase);
+    sandbox::DataPumpJobs::setJobSeconds(newerDatabase, 0);
+    const QString newerFolder =
+        sandbox::SandboxPaths::hostPath(newerDatabase, QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"), false);
+    const QString dept = QStringLiteral("  dbms_datapump.metadata_filter(hd, 'SCHEMA_EXPR', 'IN (''SCOTT'')');\n"
+                                        "  dbms_datapump.metadata_filter(hd, 'NAME_LIST', '''DEPT''');\n");
+    for (const auto &[file, open] :
+         {std::pair{QStringLiteral("newer_set.dmp"), QStringLiteral("'EXPORT', 'TABLE', NULL, 'NEWER_SET'")},
+          std::pair{QStringLiteral("older_set.dmp"), QStringLiteral("'EXPORT', 'TABLE', NULL, 'OLDER_SET', '11.2'")}}) {
+        QCOMPARE(runJob(newer, open, dumpFile(file) + dept), QString());
+        QFile::remove(dumpFolder() + QLatin1Char('/') + file);
+        QVERIFY(QFile::copy(newerFolder + QLatin1Char('/') + file, dumpFolder() + QLatin1Char('/') + file));
+    }
+    // A table-mode import writes into schemas that are there.
+    db::ParamList none;
+    for (const char *copy : {"NEWER_COPY", "OLDER_COPY"})
+        m_system->connection().execute(
+            QStringLiteral("create user %1 identified by copy quota unlimited on users").arg(QLatin1String(copy)),
+            none);
+    const QString remap = QStringLiteral("  dbms_datapump.metadata_remap(hd, 'REMAP_SCHEMA', 'SCOTT', '%1');\n");
+    QString entries;
+    QCOMPARE(startFails(m_system, QStringLiteral("'IMPORT', 'TABLE'"),
+                        dumpFile(QStringLiteral("newer_set.dmp")) + remap.arg(QStringLiteral("NEWER_COPY")), &entries)
+                 .section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("ORA-39001: invalid argument value"));
+    QVERIFY2(entries.contains(QLatin1String("ORA-39142: incompatible version number 4.1 in dump file "
+                                            "\"newer_set.dmp\"")),
+             qPrintable(entries));
+    QCOMPARE(tableNames(m_system, QStringLiteral("NEWER_COPY")), QStringList());
+
+    QCOMPARE(runJob(m_system, QStringLiteral("'IMPORT', 'TABLE'"),
+                    dumpFile(QStringLiteral("older_set.dmp")) + remap.arg(QStringLiteral("OLDER_COPY"))),
+             QString());
+    compareCopy(newer, QStringLiteral("SCOTT"), m_system, QStringLiteral("OLDER_COPY"), QStringLiteral("DEPT"));
 }
 
 void tst_DataPumpData::encryptedSet()

@@ -219,6 +219,11 @@ void tst_Dictionary::columnsPerRelease_data()
                                      << "v$database"
                                      << database.arg(QStringLiteral("ARCHIVELOG_COMPRESSION,"),
                                                      failover + QStringLiteral(",MIN_REQUIRED_CAPTURE_CHANGE#"));
+    const QString freeSpace = QStringLiteral("TABLESPACE_NAME,FILE_ID,BLOCK_ID,BYTES,BLOCKS,RELATIVE_FNO");
+    QTest::newRow("user_free_space 10.1") << "SANDBOX-10.1"
+                                          << "user_free_space" << freeSpace;
+    QTest::newRow("dba_free_space 12.1") << "SANDBOX-12.1"
+                                         << "dba_free_space" << freeSpace;
 }
 
 void tst_Dictionary::columnsPerRelease()
@@ -324,6 +329,19 @@ void tst_Dictionary::seededRows_data()
                                 << "select name, log_mode, open_mode, database_role, platform_id, platform_name "
                                    "from v$database"
                                 << QStringList{"ORCL|NOARCHIVELOG|READ WRITE|PRIMARY|12|Microsoft Windows x86 64-bit"};
+    // The free space of a tablespace is what its segments leave of its 100 MB data file; a user sees
+    // the tablespaces it has a quota on.
+    QTest::newRow("user_free_space") << "SANDBOX"
+                                     << "SCOTT"
+                                     << "select tablespace_name, file_id > 0, blocks * 8192 - bytes from "
+                                        "user_free_space order by tablespace_name"
+                                     << QStringList{"APPDATA|1|0", "USERS|1|0"};
+    QTest::newRow("dba_free_space and dba_segments")
+        << "SANDBOX"
+        << "SYSTEM"
+        << "select f.tablespace_name, f.bytes + (select sum(s.bytes) from dba_segments s where s.tablespace_name = "
+           "f.tablespace_name) from dba_free_space f where f.tablespace_name in ('USERS', 'APPDATA') order by 1"
+        << QStringList{"APPDATA|104857600", "USERS|104857600"};
 }
 
 void tst_Dictionary::seededRows()
@@ -366,6 +384,10 @@ void tst_Dictionary::privileges_data()
                                                       << "select * from user_ind_columns" << 0 << 0;
     QTest::newRow("nls_database_parameters for everyone") << "BASIC_USER"
                                                           << "select * from nls_database_parameters" << 0 << 20;
+    QTest::newRow("dba_free_space") << "SCOTT"
+                                    << "select * from dba_free_space" << 942 << 0;
+    QTest::newRow("user_free_space without a quota") << "BASIC_USER"
+                                                     << "select * from user_free_space" << 0 << 0;
 }
 
 void tst_Dictionary::privileges()

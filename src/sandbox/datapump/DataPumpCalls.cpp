@@ -549,6 +549,7 @@ WorkOrder DataPumpCall::workOrder()
     o.jobName = j.name;
     o.link = j.link;
     o.guid = j.guid;
+    o.version = j.version;
     o.privileged = privileged(j.operation);
     o.settings = j.settings;
     o.profile = m_ctx.profile;

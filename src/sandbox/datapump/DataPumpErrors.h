@@ -89,6 +89,7 @@ inline constexpr ErrorText kErrorTexts[] = {
     {39095, "Dump file space has been exhausted: Unable to allocate %1 bytes"},
     {39109, "Unprivileged users may not operate upon other users' schemas"},
     {39123, "Data Pump transportable tablespace job aborted\n%1"},
+    {39142, "incompatible version number %1 in dump file \"%2\""},
     {39143, "dump file \"%1\" may be an original export dump file"},
     {39144, "file name parameter must be specified and non-null"},
     {39145, "directory object parameter must be specified and non-null"},

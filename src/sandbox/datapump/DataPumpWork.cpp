@@ -1,6 +1,7 @@
 // Exports, imports and SQL files of the sandbox's Data Pump jobs.
 #include "sandbox/datapump/DataPumpWork.h"
 #include "sandbox/Clock.h"
+#include "sandbox/datapump/ApiRules.h"
 #include "sandbox/datapump/DataPumpErrors.h"
 
 #include "db/DbError.h"
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -712,12 +714,17 @@ dump::HeaderItems Work::headerItems(const dump::Options &options) const
     for (const QString &p : versionParts)
         dbVersion << QStringLiteral("%1").arg(p.toInt(), 2, 10, QLatin1Char('0'));
     const int major = m_order.profile.majorVersion();
-    const QString fileVersion =
-        major >= 12   ? QStringLiteral("4.1")
-        : major >= 11 ? (m_order.profile.version.startsWith(QLatin1String("11.1")) ? QStringLiteral("2.1")
-                                                                                   : QStringLiteral("3.1"))
-        : m_order.profile.version.startsWith(QLatin1String("10.2")) ? QStringLiteral("1.1")
-                                                                    : QStringLiteral("0.1");
+    // The file version follows the release the set is written for: the database's, or the older one
+    // the job's VERSION names (a set an older release can read).
+    int release = releaseOf(m_order.profile.version);
+    if (m_order.version != QLatin1String("COMPATIBLE") && m_order.version != QLatin1String("LATEST")
+        && !m_order.version.isEmpty())
+        release = std::min(release, releaseOf(m_order.version));
+    const QString fileVersion = release >= 121   ? QStringLiteral("4.1")
+                                : release >= 112 ? QStringLiteral("3.1")
+                                : release >= 111 ? QStringLiteral("2.1")
+                                : release >= 102 ? QStringLiteral("1.1")
+                                                 : QStringLiteral("0.1");
     dump::HeaderItems items = {
         {1, fileVersion},
         {3, m_order.guid},
@@ -1020,7 +1027,8 @@ WorkResult Work::importJob()
 std::unique_ptr<ImportSource> Work::importSource(ImportApplier &applier, bool encodedRows)
 {
     if (m_order.link.isEmpty())
-        return std::make_unique<DumpSetSource>(m_order.dumpFiles, m_settings.encryptionPassword, encodedRows);
+        return std::make_unique<DumpSetSource>(m_order.dumpFiles, m_settings.encryptionPassword, encodedRows,
+                                               releaseOf(m_order.profile.version));
     LinkSource::Job job;
     job.link = m_order.link;
     job.mode = m_order.mode;

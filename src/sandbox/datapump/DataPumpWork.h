@@ -36,6 +36,7 @@ struct WorkOrder {
     QString jobName;
     QString link; // the source database of a network job
     QString guid;
+    QString version;         // the job's VERSION: COMPATIBLE, LATEST or a release such as "10.2"
     bool privileged = false; // the owner holds the full-database role for the operation
     std::vector<Setting> settings;
     QStringList dumpFiles; // host paths of the dump files (%U templates kept)

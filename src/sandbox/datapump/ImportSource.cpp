@@ -7,6 +7,7 @@
 #include "sandbox/datapump/SqlText.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 
 #include <optional>
@@ -36,10 +37,21 @@ constexpr int chunkRows = 2000;
     }
 }
 
+// The release a dump file version belongs to: 101 for "0.1" ... 121 for "4.1"; 0 when unknown.
+int releaseOfFileVersion(const QString &fileVersion)
+{
+    static const QHash<QString, int> releases = {{QStringLiteral("0.1"), 101},
+                                                 {QStringLiteral("1.1"), 102},
+                                                 {QStringLiteral("2.1"), 111},
+                                                 {QStringLiteral("3.1"), 112},
+                                                 {QStringLiteral("4.1"), 121}};
+    return releases.value(fileVersion, 0);
+}
+
 } // namespace
 
-DumpSetSource::DumpSetSource(const QStringList &files, const QString &password, bool encodedRows)
-    : m_files(files), m_password(password), m_encodedRows(encodedRows)
+DumpSetSource::DumpSetSource(const QStringList &files, const QString &password, bool encodedRows, int serverRelease)
+    : m_files(files), m_password(password), m_encodedRows(encodedRows), m_serverRelease(serverRelease)
 {}
 
 bool DumpSetSource::read(ImportSink &sink)
@@ -48,6 +60,12 @@ bool DumpSetSource::read(ImportSink &sink)
     const dump::Reader::Failure opened = reader.open();
     if (opened != dump::Reader::Failure::None)
         openFailed(opened, reader.failedFile());
+    // The file version says which release the set was written for (0.1 for 10.1 up to 4.1 for
+    // 12.1); an older database cannot read a newer set.
+    const auto version = reader.items().find(1);
+    if (version != reader.items().end() && releaseOfFileVersion(version->second) > m_serverRelease)
+        throw WorkFailure{
+            39001, {errors::line(39000), errors::line(39142, version->second, QFileInfo(m_files.value(0)).fileName())}};
     reader.setEncodedRows(m_encodedRows);
     while (std::optional<dump::Record> r = reader.next()) {
         switch (r->kind) {

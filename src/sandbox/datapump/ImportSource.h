@@ -40,8 +40,9 @@ public:
 // The records of a dump file set.
 class DumpSetSource : public ImportSource {
 public:
-    // encodedRows: rows come as the records hold them rather than as QVariants.
-    DumpSetSource(const QStringList &files, const QString &password, bool encodedRows);
+    // encodedRows: rows come as the records hold them rather than as QVariants. serverRelease (112 for
+    // 11.2) is the importing database's: a set of a newer file version cannot be read there.
+    DumpSetSource(const QStringList &files, const QString &password, bool encodedRows, int serverRelease);
     bool read(ImportSink &sink) override;
     bool damaged() const override { return m_damaged; }
 
@@ -49,6 +50,7 @@ private:
     QStringList m_files;
     QString m_password;
     bool m_encodedRows;
+    int m_serverRelease;
     bool m_damaged = false;
 };
 

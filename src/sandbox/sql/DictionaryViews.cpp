@@ -169,6 +169,18 @@ const char *const segmentSource =
     "FROM main.indexes i JOIN main.tabs t ON t.owner = i.table_owner AND t.table_name = i.table_name "
     "LEFT JOIN %USEDBYTES u ON u.name = t.owner || '.' || t.table_name WHERE %HASSEGMENT) s";
 
+// One free extent per data file of a permanent or undo tablespace: what its segments leave of the
+// file (every data file is 100 MB, as DBA_DATA_FILES shows it).
+const char *const freeSpaceSource =
+    "(SELECT ts.tablespace_name AS tablespace_name, ts.rowid AS file_id, ts.block_size AS block_size, "
+    "104857600 - coalesce((SELECT sum(s.bytes) FROM %SEGMENTSOURCE WHERE s.tablespace_name = ts.tablespace_name), 0) "
+    "AS bytes FROM main.tablespaces ts WHERE ts.contents <> 'TEMPORARY') f";
+
+const char *const freeSpaceColumns =
+    "f.tablespace_name AS TABLESPACE_NAME, f.file_id AS FILE_ID, "
+    "128 + (104857600 - f.bytes) / f.block_size AS BLOCK_ID, f.bytes AS BYTES, f.bytes / f.block_size AS BLOCKS, "
+    "f.file_id AS RELATIVE_FNO";
+
 const View views[] = {
     {"SESSION_PRIVS", "SELECT privilege AS PRIVILEGE FROM temp.sess_privs"},
     {"SESSION_ROLES", "SELECT role AS ROLE FROM temp.sess_roles"},
@@ -277,6 +289,12 @@ const View views[] = {
      "SELECT q.tablespace_name AS TABLESPACE_NAME, q.username AS USERNAME, 0 AS BYTES, q.max_bytes AS MAX_BYTES, "
      "0 AS BLOCKS, CASE WHEN q.max_bytes < 0 THEN -1 ELSE q.max_bytes / 8192 END AS MAX_BLOCKS, 'NO' AS DROPPED "
      "FROM main.ts_quotas q"},
+    // The free extents of the tablespaces the user may write in (a quota or UNLIMITED TABLESPACE).
+    {"USER_FREE_SPACE",
+     "SELECT %FREESPACECOLUMNS FROM %FREESPACESOURCE WHERE f.bytes > 0 AND ("
+     "EXISTS (SELECT 1 FROM main.ts_quotas q WHERE q.username = $USER AND q.tablespace_name = f.tablespace_name "
+     "AND q.max_bytes <> 0) OR $HASPRIV('UNLIMITED TABLESPACE')) > 0)"},
+    {"DBA_FREE_SPACE", "SELECT %FREESPACECOLUMNS FROM %FREESPACESOURCE WHERE f.bytes > 0"},
     {"USER_SOURCE", "SELECT s.name AS NAME, s.type AS TYPE, s.line AS LINE, s.text AS TEXT FROM main.source s "
                     "WHERE s.owner = $USER"},
     {"ALL_SOURCE",
@@ -566,6 +584,8 @@ QString vDatabase(const DatabaseProfile &p, int release)
 void expandObjectViews(QString &sql, const DatabaseProfile &p, bool segmentSizes)
 {
     const int release = releaseOf(p);
+    sql.replace(QLatin1String("%FREESPACESOURCE"), QLatin1String(freeSpaceSource));
+    sql.replace(QLatin1String("%FREESPACECOLUMNS"), QLatin1String(freeSpaceColumns));
     sql.replace(QLatin1String("%CONSTRAINTCOLUMNS"), QLatin1String(constraintColumns));
     sql.replace(QLatin1String("%INDEXCOLUMNS"), QLatin1String(indexColumns));
     sql.replace(QLatin1String("%INDCOLUMNCOLUMNS"), QLatin1String(indColumnColumns));
