@@ -33,6 +33,8 @@
 #include "wizard/FileSpec.h"
 #include "wizard/JobSubmit.h"
 #include "wizard/ParFile.h"
+#include "wizard/Preflight.h"
+#include "wizard/PreflightQuestions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -212,6 +214,8 @@ private:
     int submit(const Choices &choices, const Blocks &script, const wizard::SubmitWording &wording,
                const QString &operation);
     int follow(double handle, const QString &jobName);
+    // The wizards' pre-flight checks: warnings and failures told on standard error; false on a failure.
+    bool preflight(const wizard::PreflightJob &job);
     // The job's owner and name as the monitor takes them (upper-cased).
     QString owner() const { return (c.owner.isEmpty() ? session->userName() : c.owner).toUpper(); }
     QString job() const { return c.jobName.toUpper(); }
@@ -335,6 +339,8 @@ int ConnectedRun::runImport(const QByteArray &json)
          page = NextImportPage(page, choices), ++steps)
         if (const QString problem = CheckImportPage(page, choices, ask); !problem.isEmpty())
             return fail(err, c.file + QStringLiteral(": ") + problem);
+    if (!preflight(PreflightJobOf(choices, f)))
+        return 1;
     const ImportScript script = BuildJobScript(choices, f);
     return submit(choices, script, {QStringLiteral("import"), false},
                   choices.sqlFile.isEmpty() ? QStringLiteral("IMPORT") : QStringLiteral("SQL_FILE"));
@@ -373,6 +379,8 @@ int ConnectedRun::runExport(const QByteArray &json)
          page = NextExportPage(page, choices, f), ++steps)
         if (const QString problem = CheckExportPage(page, choices, f, ask); !problem.isEmpty())
             return fail(err, c.file + QStringLiteral(": ") + problem);
+    if (!preflight(PreflightJobOf(choices, f)))
+        return 1;
     const ExportScript script = BuildJobScript(choices, f);
     return submit(choices, script, {QStringLiteral("export"), true}, QStringLiteral("EXPORT"));
 }
@@ -395,6 +403,20 @@ int ConnectedRun::submit(const Choices &choices, const Blocks &script, const wiz
     if (!c.wait)
         return 0;
     return follow(outcome.handle, name);
+}
+
+bool ConnectedRun::preflight(const wizard::PreflightJob &job)
+{
+    const QList<wizard::CheckLine> lines = wizard::RunPreflight(job, wizard::SessionPreflightQuestions(session));
+    for (const wizard::CheckLine &line : lines)
+        if (line.outcome != wizard::Outcome::Pass)
+            err << "tessaro-job: pre-flight " << (line.outcome == wizard::Outcome::Failure ? "failure: " : "warning: ")
+                << line.what << ": " << line.reason << '\n';
+    err.flush();
+    if (wizard::WorstOutcome(lines) != wizard::Outcome::Failure)
+        return true;
+    fail(err, QStringLiteral("the job was not submitted: a pre-flight check failed"));
+    return false;
 }
 
 // Follows the job through the handle the submission kept and detaches at its end.

@@ -688,8 +688,9 @@ void tst_JobTool::runRefusals_data()
     QTest::newRow("encryption password variable not set")
         << encrypted << QStringList{"--encryption-password-env", "TST_NOT_SET"} << 2
         << "tessaro-job: the environment variable TST_NOT_SET named by --encryption-password-env is not set";
-    QTest::newRow("server refuses the definition: dump file exists")
-        << job("").replace("refused.dmp", "sample.txt") << QStringList() << 1 << "tessaro-job: error: ORA-39001";
+    QTest::newRow("pre-flight failure: dump file exists")
+        << job("").replace("refused.dmp", "sample.txt") << QStringList() << 1
+        << "tessaro-job: pre-flight failure: Dump file DATA_PUMP_DIR:sample.txt: Already exists";
     QTest::newRow("session password variable not set") << job("") << QStringList{"--password-env", "TST_NOT_SET"} << 2
                                                        << "tessaro-job: the environment variable TST_NOT_SET";
     QTest::newRow("no terminal to ask on") << job("") << QStringList{"--password-env"} << 2
