@@ -40,10 +40,7 @@ ParFileCommands::ParFileCommands(nav::Navigator *navigator, exportwiz::ExportCom
 
 void ParFileCommands::actOpenParFileExecute()
 {
-    const nav::NavNode *node = m_nav->focusedNode();
-    if (!node)
-        return;
-    const db::SessionPtr session = nav::Navigator::SessionOfNode(node);
+    const db::SessionPtr session = nav::Navigator::SessionOfNode(m_nav->focusedNode());
     if (!session)
         return;
     const QString path = ui::interaction().openFileName(parFileOpenDialog());

@@ -77,26 +77,11 @@ void ExportCommands::actNewExpJobExecute()
 
 void ExportCommands::actOpenExpExecute()
 {
-    const nav::NavNode *node = m_nav->focusedNode();
-    if (!node)
-        return;
-    const db::SessionPtr session = nav::Navigator::SessionOfNode(node);
+    const db::SessionPtr session = nav::Navigator::SessionOfNode(m_nav->focusedNode());
     if (!session)
         return;
-    const QString path = wizard::AskTemplateFile(wizard::TemplateKind::Export);
-    if (path.isEmpty())
-        return;
-    ExportChoices choices;
-    try {
-        const std::optional<QByteArray> bytes = wizard::ReadTemplateFile(path);
-        if (!bytes)
-            throw ChoicesError(QString());
-        choices = fromJson(*bytes);
-    } catch (const ChoicesError &) {
-        ui::interaction().message(ui::MessageIcon::Error, wizard::templateUnreadableMessage);
-        return;
-    }
-    openWithChoices(session, choices, path);
+    if (const auto opened = wizard::OpenTemplate<ExportChoices, ChoicesError>(wizard::TemplateKind::Export, &fromJson))
+        openWithChoices(session, opened->first, opened->second);
 }
 
 void ExportCommands::openWithChoices(const db::SessionPtr &session, const ExportChoices &choices,

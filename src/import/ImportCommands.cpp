@@ -61,26 +61,11 @@ void ImportCommands::actNewImpJobExecute()
 
 void ImportCommands::actOpenImpExecute()
 {
-    const nav::NavNode *node = m_nav->focusedNode();
-    if (!node)
-        return;
-    const db::SessionPtr session = nav::Navigator::SessionOfNode(node);
+    const db::SessionPtr session = nav::Navigator::SessionOfNode(m_nav->focusedNode());
     if (!session)
         return;
-    const QString path = wizard::AskTemplateFile(wizard::TemplateKind::Import);
-    if (path.isEmpty())
-        return;
-    ImportChoices choices;
-    try {
-        const std::optional<QByteArray> bytes = wizard::ReadTemplateFile(path);
-        if (!bytes)
-            throw ChoicesError(QString());
-        choices = fromJson(*bytes);
-    } catch (const ChoicesError &) {
-        ui::interaction().message(ui::MessageIcon::Error, wizard::templateUnreadableMessage);
-        return;
-    }
-    openWithChoices(session, choices, path);
+    if (const auto opened = wizard::OpenTemplate<ImportChoices, ChoicesError>(wizard::TemplateKind::Import, &fromJson))
+        openWithChoices(session, opened->first, opened->second);
 }
 
 void ImportCommands::openWithChoices(const db::SessionPtr &session, const ImportChoices &choices,

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <utility>
 
 namespace wizard {
 
@@ -31,5 +32,25 @@ bool SaveTemplate(TemplateKind kind, const QByteArray &json);
 QString AskTemplateFile(TemplateKind kind);
 // The file's bytes, or nothing when it cannot be read (or is far larger than any template).
 std::optional<QByteArray> ReadTemplateFile(const QString &path);
+
+// Asks for a template file of the kind and reads its choices with `read`, the wizard's JSON reader,
+// which throws `Error` for a file that is not such a template: the choices and the file's path.
+// Nothing when the dialog was cancelled; nothing after "Unable to read template file." for a file
+// that cannot be read or is refused.
+template <class Choices, class Error>
+std::optional<std::pair<Choices, QString>> OpenTemplate(TemplateKind kind, Choices (*read)(const QByteArray &))
+{
+    const QString path = AskTemplateFile(kind);
+    if (path.isEmpty())
+        return std::nullopt;
+    try {
+        if (const std::optional<QByteArray> bytes = ReadTemplateFile(path))
+            return std::pair<Choices, QString>{read(*bytes), path};
+    } catch (const Error &) {
+        // told below, as a file that cannot be read is
+    }
+    ui::interaction().message(ui::MessageIcon::Error, templateUnreadableMessage);
+    return std::nullopt;
+}
 
 } // namespace wizard
