@@ -134,27 +134,27 @@ void printJob(QTextStream &out, const Script &script, const QStringList &summary
 
 // Prints the script (summary, JSON) of the job in the file's text, with the session facts the
 // wizard of its kind would have: `factsFor` is given the full-database role that kind asks about.
+template <typename Choices>
+void printJobOf(const Choices &choices, const wizard::SessionFacts &facts, const JobCommand &c, QTextStream &out)
+{
+    if (c.parfile) {
+        out << ToParFile(choices, facts);
+        return;
+    }
+    const auto script = BuildJobScript(choices, facts);
+    printJob(out, script, BuildSummary(choices, facts, script), c.summary, c.json);
+}
+
 void printScript(const QByteArray &json, const std::function<wizard::SessionFacts(const QString &role)> &factsFor,
                  const JobCommand &c, QTextStream &out)
 {
+    // The file is read before the session is asked anything: a bad file is told first.
     if (isImportJob(json)) {
         const importwiz::ImportChoices choices = importwiz::fromJson(json);
-        const wizard::SessionFacts facts = factsFor(QStringLiteral("IMP_FULL_DATABASE"));
-        if (c.parfile) {
-            out << importwiz::ToParFile(choices, facts);
-            return;
-        }
-        const importwiz::ImportScript script = importwiz::BuildJobScript(choices, facts);
-        printJob(out, script, importwiz::BuildSummary(choices, facts, script), c.summary, c.json);
+        printJobOf(choices, factsFor(QStringLiteral("IMP_FULL_DATABASE")), c, out);
     } else {
         const exportwiz::ExportChoices choices = exportwiz::fromJson(json);
-        const wizard::SessionFacts facts = factsFor(QStringLiteral("EXP_FULL_DATABASE"));
-        if (c.parfile) {
-            out << exportwiz::ToParFile(choices, facts);
-            return;
-        }
-        const exportwiz::ExportScript script = exportwiz::BuildJobScript(choices, facts);
-        printJob(out, script, exportwiz::BuildSummary(choices, facts, script), c.summary, c.json);
+        printJobOf(choices, factsFor(QStringLiteral("EXP_FULL_DATABASE")), c, out);
     }
 }
 

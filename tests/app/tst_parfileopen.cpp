@@ -4,6 +4,7 @@
 // a malformed file is refused with the line at fault and opens nothing.
 #include "AppFixture.h"
 #include "FakeShell.h"
+#include "TreeFixture.h"
 #include "SandboxTestSupport.h"
 
 #include "app/ParFileCommands.h"
@@ -22,18 +23,7 @@
 
 namespace {
 
-// The tree and the commands of a main window, on a test's own shell.
-struct Commands {
-    Commands()
-    {
-        ui::setShell(&shell);
-        shell.onRefresh = [this](bool) { navigator.RefreshTree(); };
-    }
-    ~Commands() { ui::setShell(nullptr); }
-
-    testsupport::FakeShell shell;
-    QTreeView tree;
-    nav::Navigator navigator{shell, &tree, {}};
+struct Commands : testsupport::TreeFixture {
     exportwiz::ExportCommands exports{shell, &navigator};
     importwiz::ImportCommands imports{shell, &navigator};
     app::ParFileCommands parFiles{&navigator, exports, imports};

@@ -4,6 +4,7 @@
 // is refused at Finish, and files that are not export templates are refused with one message.
 #include "ExpWizardFixture.h"
 #include "FakeShell.h"
+#include "TreeFixture.h"
 
 #include "connect/JobCatalog.h"
 #include "db/PlSqlBlock.h"
@@ -43,18 +44,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// The tree and the commands of a main window, on a test's own shell.
-struct Commands {
-    Commands()
-    {
-        ui::setShell(&shell);
-        shell.onRefresh = [this](bool) { navigator.RefreshTree(); };
-    }
-    ~Commands() { ui::setShell(nullptr); }
-
-    testsupport::FakeShell shell;
-    QTreeView tree;
-    nav::Navigator navigator{shell, &tree, {}};
+struct Commands : testsupport::TreeFixture {
     exportwiz::ExportCommands commands{shell, &navigator};
 };
 

@@ -2,6 +2,7 @@
 // 11.2 and opened on 12.1 keeps everything but the password, which the content page asks for before
 // the job runs and the rows arrive; templates of the other wizard and damaged files are refused.
 #include "FakeShell.h"
+#include "TreeFixture.h"
 #include "ImpWizardFixture.h"
 
 #include "db/PlSqlBlock.h"
@@ -44,17 +45,7 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct Commands {
-    Commands()
-    {
-        ui::setShell(&shell);
-        shell.onRefresh = [this](bool) { navigator.RefreshTree(); };
-    }
-    ~Commands() { ui::setShell(nullptr); }
-
-    testsupport::FakeShell shell;
-    QTreeView tree;
-    nav::Navigator navigator{shell, &tree, {}};
+struct Commands : testsupport::TreeFixture {
     importwiz::ImportCommands commands{shell, &navigator};
 };
 

@@ -3,6 +3,7 @@
 // job, nothing removed on No, and removal under a failing server call at each step.
 #include "AppFixture.h"
 #include "FakeShell.h"
+#include "TreeFixture.h"
 #include "FaultLoop.h"
 #include "SandboxTestSupport.h"
 
@@ -73,12 +74,7 @@ QStringList column(QTreeWidget *tree, int c)
     return out;
 }
 
-struct Commands {
-    Commands() { ui::setShell(&shell); }
-    ~Commands() { ui::setShell(nullptr); }
-    testsupport::FakeShell shell;
-    QTreeView tree;
-    nav::Navigator navigator{shell, &tree, {}};
+struct Commands : testsupport::TreeFixture {
     monitor::MonitorCommands commands{shell, &navigator};
 };
 
