@@ -340,7 +340,9 @@ db::ParamList OciConnection::describeProcedure(const QString &name)
     const QString full = parts.join(QLatin1Char('.'));
     DescribeGuard guard{OciLibrary::handleAlloc(h.env, HTYPE_DESCRIBE)};
     try {
-        ub4 yes = 1; // also look for public synonyms; documented as a boolean, read as ub1 by some clients
+        // Also look for public synonyms. The attribute's width is not documented (a boolean, read
+        // as ub1 by some clients): -1 in four bytes is non-zero in every byte of any width read.
+        sb4 yes = -1;
         OciLibrary::attrSet(guard.describe, HTYPE_DESCRIBE, &yes, 0, ATTR_DESC_PUBLIC, h.err);
     } catch (const db::DbError &) {
         // An older client finds public synonyms by itself or not at all.

@@ -28,6 +28,20 @@ const QString libraryName = QStringLiteral("libclntsh.so");
 const QString homeSubfolder = QStringLiteral("lib");
 #endif
 
+// In each place the unversioned name first, then the versioned names of the client releases,
+// newest first: some installations carry only the versioned file, without the link.
+QStringList libraryNames()
+{
+#if defined(_WIN32)
+    return {libraryName};
+#else
+    QStringList names{libraryName};
+    for (const char *release : {"21.1", "19.1", "18.1", "12.1", "11.1"})
+        names << libraryName + QLatin1Char('.') + QLatin1String(release);
+    return names;
+#endif
+}
+
 // The table: one slot per entry point, filled on first use.
 enum Entry {
     EnvNlsCreate,
@@ -174,14 +188,23 @@ template <typename Fn> Fn fn(Entry entry)
 
 QStringList candidateLibraryPaths()
 {
+    const QStringList names = libraryNames();
     QStringList paths;
+    const auto inFolder = [&](const QString &folder) {
+        for (const QString &name : names)
+            paths << QDir(folder).filePath(name);
+    };
     const QString named = qEnvironmentVariable("TESSARO_OCI_LIB");
-    if (!named.isEmpty())
-        paths << (QFileInfo(named).isDir() ? QDir(named).filePath(libraryName) : named);
-    paths << libraryName;
+    if (!named.isEmpty()) {
+        if (QFileInfo(named).isDir())
+            inFolder(named);
+        else
+            paths << named;
+    }
+    paths << names;
     const QString home = qEnvironmentVariable("ORACLE_HOME");
     if (!home.isEmpty())
-        paths << QDir(home).filePath(homeSubfolder + QLatin1Char('/') + libraryName);
+        inFolder(QDir(home).filePath(homeSubfolder));
     return paths;
 }
 
@@ -208,7 +231,8 @@ void OciLibrary::load()
             return;
         }
         db::trace::write(db::trace::Loading, QStringLiteral("%1: %2").arg(file, reason));
-        const QString shown = file == libraryName ? QStringLiteral("%1 (system library path)").arg(file) : file;
+        const QString shown =
+            libraryNames().contains(file) ? QStringLiteral("%1 (system library path)").arg(file) : file;
         tried << QStringLiteral("  %1: %2").arg(shown, reason);
     }
     if (qEnvironmentVariable("ORACLE_HOME").isEmpty())

@@ -14,8 +14,9 @@
 namespace oci {
 
 // The files tried when loading the client library, in order: the file named by TESSARO_OCI_LIB
-// (or libclntsh.so in the folder it names), the bare name for the system's library search
-// (LD_LIBRARY_PATH, ldconfig), then $ORACLE_HOME/lib/libclntsh.so. On Windows: oci.dll, then
+// (or the library's names in the folder it names), the bare names for the system's library search
+// (LD_LIBRARY_PATH, ldconfig), then the names in $ORACLE_HOME/lib. The names in each place:
+// libclntsh.so, then libclntsh.so.21.1, .19.1, .18.1, .12.1 and .11.1. On Windows: oci.dll, then
 // %ORACLE_HOME%\bin\oci.dll.
 QStringList candidateLibraryPaths();
 

@@ -4,6 +4,7 @@
 #include "db/oci/OciBackend.h"
 #include "db/oci/OciLibrary.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void missingLibrary_data();
     void missingLibrary();
     void missingSymbol();
+    void versionedName_data();
+    void versionedName();
 
 private:
     QTemporaryDir m_dir;
@@ -38,18 +41,30 @@ void TestOciLibrary::cleanup()
     qunsetenv("ORACLE_HOME");
 }
 
+namespace {
+
+// The library's names in one place, in the order they are tried.
+QStringList namesIn(const QString &folder)
+{
+    QStringList names;
+    for (const char *suffix : {"", ".21.1", ".19.1", ".18.1", ".12.1", ".11.1"})
+        names << folder + "libclntsh.so" + suffix;
+    return names;
+}
+
+} // namespace
+
 void TestOciLibrary::searchOrder_data()
 {
     QTest::addColumn<QString>("named");      // TESSARO_OCI_LIB, relative to the temporary folder
     QTest::addColumn<QString>("oracleHome"); // relative to the temporary folder
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("nothing set") << QString() << QString() << QStringList{"libclntsh.so"};
-    QTest::newRow("a folder named") << "." << QString() << QStringList{"@/libclntsh.so", "libclntsh.so"};
+    QTest::newRow("nothing set") << QString() << QString() << namesIn("");
+    QTest::newRow("a folder named") << "." << QString() << namesIn("@/") + namesIn("");
     QTest::newRow("a file named") << "client/libclntsh.so.19.1" << QString()
-                                  << QStringList{"@/client/libclntsh.so.19.1", "libclntsh.so"};
+                                  << QStringList{"@/client/libclntsh.so.19.1"} + namesIn("");
     QTest::newRow("Oracle home last") << "."
-                                      << "home"
-                                      << QStringList{"@/libclntsh.so", "libclntsh.so", "@/home/lib/libclntsh.so"};
+                                      << "home" << namesIn("@/") + namesIn("") + namesIn("@/home/lib/");
 }
 
 void TestOciLibrary::searchOrder()
@@ -107,10 +122,17 @@ void TestOciLibrary::missingLibrary()
         const QString first = named == "." ? root + "/libclntsh.so" : namedPath;
         QVERIFY2(m.contains("  " + first + ": "), qPrintable(m));
         QVERIFY2(m.section(first + ": ", 1).section('\n', 0, 0).contains(reason), qPrintable(m));
-        QVERIFY2(m.contains("  libclntsh.so (system library path): "), qPrintable(m));
-        if (withHome)
-            QVERIFY2(m.contains("  " + root + "/lib/libclntsh.so: "), qPrintable(m));
-        else
+        // Every name in every place searched.
+        for (const QString &name : namesIn(""))
+            QVERIFY2(m.contains("  " + name + " (system library path): "), qPrintable(name + '\n' + m));
+        if (named == ".") {
+            for (const QString &file : namesIn(root + '/'))
+                QVERIFY2(m.contains("  " + file + ": "), qPrintable(file + '\n' + m));
+        }
+        if (withHome) {
+            for (const QString &file : namesIn(root + "/lib/"))
+                QVERIFY2(m.contains("  " + file + ": "), qPrintable(file + '\n' + m));
+        } else
             QVERIFY2(m.contains("ORACLE_HOME is not set"), qPrintable(m));
         // How to install a client.
         QVERIFY2(m.contains("Oracle Instant Client"), qPrintable(m));
@@ -138,6 +160,40 @@ void TestOciLibrary::missingSymbol()
         return;
     }
     QFAIL("connecting through a library without OCI entry points succeeded");
+}
+
+void TestOciLibrary::versionedName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inOracleHome"); // else the folder is named by TESSARO_OCI_LIB
+    for (const char *release : {"21.1", "19.1", "18.1", "12.1", "11.1"}) {
+        const QString name = QStringLiteral("libclntsh.so.%1").arg(QLatin1String(release));
+        QTest::newRow(qPrintable(name + " in the named folder")) << name << false;
+    }
+    QTest::newRow("libclntsh.so.19.1 in the Oracle home") << "libclntsh.so.19.1" << true;
+}
+
+// A folder that holds only one versioned file of the client (the stand-in, copied under that name):
+// the file is found and its entry points answer.
+void TestOciLibrary::versionedName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, inOracleHome);
+    const QString folder = m_dir.path() + '/' + name + (inOracleHome ? "/lib" : "");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(QStringLiteral(TESSARO_OCI_STANDIN), folder + '/' + name));
+    if (inOracleHome)
+        qputenv("ORACLE_HOME", QFile::encodeName(m_dir.path() + '/' + name));
+    else
+        qputenv("TESSARO_OCI_LIB", QFile::encodeName(folder));
+    oci::OciLibrary::load();
+    // The system's library path comes before the Oracle home.
+    if (inOracleHome && !oci::OciLibrary::loadedPath().contains('/'))
+        QSKIP("An Oracle client library is installed on this machine's library path");
+    QCOMPARE(oci::OciLibrary::loadedPath(), folder + '/' + name);
+    const oci::Handle env = oci::OciLibrary::envCreate();
+    QVERIFY(env);
+    oci::OciLibrary::handleFree(env, oci::HTYPE_ENV);
 }
 
 QTEST_GUILESS_MAIN(TestOciLibrary)
