@@ -4,6 +4,7 @@
 #include "ui/CommandIds.h"
 
 #include "app/ParFileCommands.h"
+#include "app/TDetailsPane.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmHelp.h"
 #include "app/TfrmInfo.h"
@@ -41,6 +42,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTime>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -100,6 +103,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     theMainWindow = this;
     ui::setShell(this);
+    ui::installServerCallFeedback();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(productCaption);
     setWindowIcon(QIcon(ImageList::logo(64)));
@@ -137,6 +141,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     // 1. The session list lives in the navigator; 2. the Refresh View button is the full-refresh
     // item (buildBars).
     m_navigator = new nav::Navigator(*this, m_tree, m_popups, this);
+    m_details = new TDetailsPane(*m_navigator, m_mdi);
     connect(action(ui::cmd::actRefresh), &QAction::triggered, this,
             [this] { runCommand([this] { m_navigator->RefreshTree(); }); });
     connect(m_seRefresh, &QSpinBox::valueChanged, this, [this](int value) { m_navigator->seRefreshChange(value); });
@@ -368,6 +373,11 @@ void TfrmMain::buildStatusBar()
     m_panels[1]->setTextFormat(Qt::RichText);
     sb->addWidget(m_panels[1]);
 
+    m_notice = new QLabel(sb);
+    m_notice->setObjectName(QStringLiteral("sbMainNotice"));
+    m_notice->setVisible(false);
+    sb->addWidget(m_notice);
+
     m_pbMain = new QProgressBar(sb);
     m_pbMain->setObjectName(QStringLiteral("pbMain"));
     m_pbMain->setRange(0, 100);
@@ -484,6 +494,16 @@ void TfrmMain::setStatusProgress(int position, int maximum)
 {
     m_pbMain->setRange(0, qMax(maximum, 0));
     m_pbMain->setValue(qBound(0, position, qMax(maximum, 0)));
+}
+
+void TfrmMain::setStatusNotice(const QString &text)
+{
+    // Stamped with the time it was seen, since it stays until the next one.
+    m_notice->setText(text.isEmpty() ? QString()
+                                     : QLocale().toString(QTime::currentTime(), QLocale::ShortFormat)
+                                           + QStringLiteral("  ") + text);
+    m_notice->setToolTip(m_notice->text());
+    m_notice->setVisible(!text.isEmpty());
 }
 
 void TfrmMain::showHint(const QString &hint)

@@ -32,6 +32,7 @@ class ProfileMenus;
 
 namespace app {
 
+class TDetailsPane;
 class TfrmHelp;
 
 class TfrmMain : public QMainWindow, public ui::Shell {
@@ -46,6 +47,8 @@ public:
     QWidget *frameWidget() override { return this; }
     void setStatusText(const QString &text) override;
     void setStatusProgress(int position, int maximum) override;
+    void setStatusNotice(const QString &text) override;
+    QLabel *noticePanel() const { return m_notice; }
     QMdiArea *mdiArea() const { return m_mdi; }
     QTreeView *tvMain() const { return m_tree; }
     QDockWidget *navigationPanel() const { return m_dock; }
@@ -58,6 +61,7 @@ public:
     QMenu *menu(const QString &title) const;     // "&File" ...
     QMenu *profileMenu() const { return m_profileMenu; }
     nav::Navigator *navigator() const { return m_navigator; }
+    TDetailsPane *detailsPane() const { return m_details; }
     conn::ConnectionCommands *connections() const { return m_connections; }
     conn::ProfileMenus *profiles() const { return m_profiles; }
     QAction *refreshViewButton() const { return m_refreshButton; } // the full-refresh item
@@ -128,6 +132,7 @@ private:
 
     CommandSet *m_commands = nullptr;
     nav::Navigator *m_navigator = nullptr;
+    TDetailsPane *m_details = nullptr;
     conn::ConnectionCommands *m_connections = nullptr;
     conn::ProfileMenus *m_profiles = nullptr;
     QMdiArea *m_mdi = nullptr;
@@ -138,6 +143,7 @@ private:
     ui::Timer m_keyboardTimer;
     QProgressBar *m_pbMain = nullptr;
     QLabel *m_panels[2] = {nullptr, nullptr};
+    QLabel *m_notice = nullptr;
     QMenu *m_windowMenu = nullptr;
     QMenu *m_profileMenu = nullptr;
     QAction *m_refreshButton = nullptr;

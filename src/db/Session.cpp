@@ -3,6 +3,7 @@
 #include "db/Session.h"
 
 #include "db/BackendRegistry.h"
+#include "db/CallWatch.h"
 #include "db/ClientErrors.h"
 #include "db/DbError.h"
 #include "db/Trace.h"
@@ -18,6 +19,7 @@ void Session::connect()
 {
     if (m_connection)
         disconnect();
+    noteServerCall();
     trace::write(trace::Sql, QStringLiteral("connect %1@%2%3")
                                  .arg(m_params.userName, m_params.server,
                                       m_params.mode == ConnectMode::SysDba ? QStringLiteral(" as sysdba") : QString()));
@@ -45,7 +47,8 @@ void Session::disconnect()
 
 QString Session::serverVersion() const
 {
-    connection();
+    if (!m_connection)
+        throw DbError(QString::fromLatin1(errors::notConnected));
     return m_version;
 }
 
@@ -53,6 +56,7 @@ Connection &Session::connection() const
 {
     if (!m_connection)
         throw DbError(QString::fromLatin1(errors::notConnected));
+    noteServerCall();
     return *m_connection;
 }
 

@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPersistentModelIndex>
@@ -83,6 +85,7 @@ Navigator::Navigator(ui::Shell &shell, QTreeView *tree, const QHash<QString, QMe
     m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &Navigator::onCurrentChanged);
+    m_tree->viewport()->installEventFilter(this);
     connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         ui::runCommand([this, index] { tvMainExpanded(m_model->nodeOf(index)); });
     });
@@ -99,6 +102,53 @@ Navigator::Navigator(ui::Shell &shell, QTreeView *tree, const QHash<QString, QMe
     }
 }
 
+bool Navigator::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched != m_tree->viewport() || e->type() != QEvent::ToolTip)
+        return QObject::eventFilter(watched, e);
+    const auto *help = static_cast<QHelpEvent *>(e);
+    const QModelIndex index = m_tree->indexAt(help->pos());
+    const QString tip = toolTip(index);
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, m_tree->viewport(), m_tree->visualRect(index));
+    return true;
+}
+
+QString Navigator::toolTip(const QModelIndex &index) const
+{
+    const NavNode *node = m_model->nodeOf(index);
+    if (!node)
+        return {};
+    // The column is as wide as the widest caption and scrolls sideways: a caption is cut where it
+    // starts left of the view or ends right of it.
+    const QRect rect = m_tree->visualRect(index);
+    const bool cut =
+        rect.left() < 0 || rect.left() + m_tree->sizeHintForIndex(index).width() > m_tree->viewport()->width();
+    const auto *sess = node->as<TSessNode>();
+    const QString version =
+        sess && sess->OraSession && sess->OraSession->isConnected() ? sess->OraSession->serverVersion() : QString();
+    return nodeToolTip(node->caption, cut, version);
+}
+
+QHash<QString, QString> Navigator::listedJobs() const
+{
+    QHash<QString, QString> jobs;
+    for (const NavNode *sessionNode : m_sessionNodes)
+        for (int g = 0; g < sessionNode->childCount(); ++g) {
+            const NavNode *group = sessionNode->child(g);
+            for (int j = 0; j < group->childCount(); ++j)
+                if (const auto *job = group->child(j)->as<TPumpNode>()) {
+                    const QString &caption = group->child(j)->caption;
+                    const int open = int(caption.lastIndexOf(QLatin1Char('(')));
+                    jobs.insert(job->Owner + QLatin1Char('.') + job->JobName,
+                                open < 0 ? QString() : caption.mid(open + 1).chopped(1));
+                }
+        }
+    return jobs;
+}
+
 void Navigator::onCurrentChanged()
 {
     // Rows removed by a refresh move the current item; the refresh settles the focus at its end.
@@ -111,6 +161,25 @@ void Navigator::onCurrentChanged()
 QString NodeJobState(const TPumpNode &node)
 {
     return conn::JobState(node.Session, node.Owner, node.JobName);
+}
+
+QString nodeToolTip(const QString &caption, bool captionCut, const QString &serverVersion)
+{
+    QStringList lines;
+    if (captionCut)
+        lines << caption;
+    if (!serverVersion.isEmpty())
+        lines << QStringLiteral("Server version %1").arg(serverVersion);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString jobsLeftNotice(const QStringList &jobs)
+{
+    if (jobs.isEmpty())
+        return {};
+    if (jobs.size() == 1)
+        return QStringLiteral("Job %1 has finished and left the tree.").arg(jobs.first());
+    return QStringLiteral("Jobs %1 have finished and left the tree.").arg(jobs.join(QStringLiteral(", ")));
 }
 
 QString Navigator::sessionCaption(const QString &userName, const QString &server)
@@ -437,6 +506,7 @@ bool Navigator::RefreshTree()
         focusSession = focusSession->parent();
     }
 
+    const QHash<QString, QString> jobsBefore = listedJobs();
     QStringList report;
     {
         FlagScope refreshing(m_refreshing);
@@ -467,6 +537,18 @@ bool Navigator::RefreshTree()
     }
     if (timerWasActive)
         timer.start();
+
+    // Jobs that were on their way and are gone now have ended; a job that was not running and is
+    // gone was removed, which its remover knows.
+    const QHash<QString, QString> jobsAfter = listedJobs();
+    QStringList left;
+    for (auto it = jobsBefore.cbegin(); it != jobsBefore.cend(); ++it)
+        if (!jobsAfter.contains(it.key()) && it.value() != QLatin1String("not running")
+            && it.value() != QLatin1String("undefined"))
+            left << it.key();
+    left.sort();
+    if (!left.isEmpty())
+        m_shell.setStatusNotice(jobsLeftNotice(left));
 
     Q_EMIT focusChanged(focusedNode());
     try {

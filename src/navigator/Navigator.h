@@ -25,6 +25,14 @@ namespace nav {
 // The state of a job node's job ("UNDEFINED" when the catalogue has no such job).
 QString NodeJobState(const TPumpNode &node);
 
+// A node's tool tip: the whole caption when the tree cuts it off, and on a session node the
+// server's version (empty when the session is not connected). Empty when there is nothing to tell.
+QString nodeToolTip(const QString &caption, bool captionCut, const QString &serverVersion);
+
+// The status bar's notice for jobs that were running or about to run at the previous refresh and
+// are no longer listed ("OWNER.NAME" each); empty for none.
+QString jobsLeftNotice(const QStringList &jobs);
+
 class Navigator : public QObject, public conn::SessionTree {
     Q_OBJECT
 public:
@@ -93,6 +101,13 @@ Q_SIGNALS:
     // The focused node changed (also to none).
     void focusChanged(nav::NavNode *node);
 
+public:
+    // The tool tip of the row at the index (see nodeToolTip); empty when there is none.
+    QString toolTip(const QModelIndex &index) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
     // Rebuilds one session's groups; returns the first error met (empty on success). Directories
     // listed and expanded before a full refresh are listed again and stay expanded.
@@ -103,6 +118,8 @@ private:
     // Marks or unmarks a session node after its refresh.
     void setRefreshFailure(NavNode *sessionNode, const QString &error);
     void onCurrentChanged();
+    // The jobs of the tree, "OWNER.NAME" each, with the state their caption shows.
+    QHash<QString, QString> listedJobs() const;
     NavNode *appendJob(NavNode *group, int position, const db::SessionPtr &session, const QString &owner,
                        const QString &jobName, const QString &operation, const QString &state, bool showOwner);
 

@@ -41,8 +41,44 @@ bool runHandler(HandlerKind kind, const std::function<void()> &handler)
 
 } // namespace ui
 
+#include "db/CallWatch.h"
+
 #include <QCursor>
 #include <QGuiApplication>
+#include <QThread>
+
+namespace {
+
+bool feedbackShown = false; // touched by the user-interface thread only
+
+void onServerCall()
+{
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app || feedbackShown || QThread::currentThread() != app->thread())
+        return;
+    feedbackShown = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // Runs when the event loop is back: the work that made the calls is over or waits for the user.
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            feedbackShown = false;
+            QGuiApplication::restoreOverrideCursor();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+void ui::installServerCallFeedback()
+{
+    db::setCallWatcher(&onServerCall);
+}
+
+bool ui::serverCallFeedbackShown()
+{
+    return feedbackShown;
+}
 
 ui::BusyCursor::BusyCursor()
 {

@@ -30,6 +30,13 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
+// From the first database call the user-interface thread makes, the hourglass shows until that
+// thread's event loop runs again: no wait for the server goes without feedback, however the call
+// was reached (a command, a timer, a window filling a list). Calls of other threads show nothing.
+void installServerCallFeedback();
+// True while that hourglass shows.
+bool serverCallFeedbackShown();
+
 // The text an exception shows: the server's ORA- text for database errors, what() otherwise.
 QString exceptionText(const std::exception &e);
 

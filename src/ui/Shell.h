@@ -44,6 +44,9 @@ public:
     virtual bool ShowProgress(int current, int total, const QString &title, bool cancelEnabled) = 0;
     // The text of the status bar's first panel.
     virtual void setStatusText(const QString &text) = 0;
+    // A notice the status bar keeps until the next one, such as a job that finished while no
+    // window watched it.
+    virtual void setStatusNotice(const QString &text) { Q_UNUSED(text); }
     // The status bar's progress bar, which the file transfers drive: its range 0 to maximum and
     // its position.
     virtual void setStatusProgress(int position, int maximum)
