@@ -102,7 +102,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     ui::setShell(this);
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(productCaption);
-    setWindowIcon(QIcon(ImageList::logo(64)));
+    setWindowIcon(ImageList::logoIcon());
     resize(959, 648);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -121,7 +121,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_dock->setObjectName(QStringLiteral("Navigation"));
     m_dock->setFeatures(QDockWidget::DockWidgetClosable);
     m_dock->setAllowedAreas(Qt::AllDockWidgetAreas);
-    m_dock->setWindowIcon(ImageList::icon(2));
+    m_dock->setWindowIcon(ImageList::named(u"navigation-panel"));
     m_tree = new QTreeView(m_dock);
     m_tree->setObjectName(QStringLiteral("tvMain"));
     m_tree->setHeaderHidden(true);
