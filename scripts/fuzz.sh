@@ -14,7 +14,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_sqltranslate fuzz_plsqlparse fuzz_sqlplussplit fuzz_profilefile fuzz_dumpreader)
 
-packages=(clang libclang-rt-14-dev cmake ninja-build pkg-config qt6-base-dev libsqlite3-dev nettle-dev)
+packages=(clang libclang-rt-14-dev cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev breeze-icon-theme libsqlite3-dev nettle-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

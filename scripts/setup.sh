@@ -5,7 +5,7 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TESSARO_BUILD_DIR:-$top/build}"
 
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev breeze-icon-theme
   libgl-dev libsqlite3-dev nettle-dev xvfb xauth fonts-dejavu-core libgtest-dev libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -65,6 +65,62 @@ const std::vector<CommandDef> &CommandSet::definitions()
     return table;
 }
 
+namespace {
+
+// The picture of every command, by alias of the image list. A command's number (its "imageIndex")
+// stays as it was; several commands share a number, but no two share a picture.
+const QHash<QString, QString> &commandIcons()
+{
+    static const QHash<QString, QString> table = {
+        {ui::cmd::actConn, QStringLiteral("connect")},
+        {ui::cmd::actDisc, QStringLiteral("disconnect")},
+        {ui::cmd::actExit, QStringLiteral("exit")},
+        {ui::cmd::actHelpContent, QStringLiteral("help")},
+        {ui::cmd::actAbout, QStringLiteral("about")},
+        {ui::cmd::WindowClose1, QStringLiteral("window-close")},
+        {ui::cmd::WindowCascade1, QStringLiteral("window-cascade")},
+        {ui::cmd::WindowTileHorizontal1, QStringLiteral("window-tile-horizontal")},
+        {ui::cmd::WindowTileVertical1, QStringLiteral("window-tile-vertical")},
+        {ui::cmd::WindowMinimizeAll1, QStringLiteral("window-minimize-all")},
+        {ui::cmd::WindowArrange1, QStringLiteral("window-arrange")},
+        {ui::cmd::EditCut1, QStringLiteral("cut")},
+        {ui::cmd::EditCopy1, QStringLiteral("copy")},
+        {ui::cmd::EditPaste1, QStringLiteral("paste")},
+        {ui::cmd::EditSelectAll1, QStringLiteral("select-all")},
+        {ui::cmd::EditUndo1, QStringLiteral("undo")},
+        {ui::cmd::EditDelete1, QStringLiteral("delete")},
+        {ui::cmd::actRefresh, QStringLiteral("refresh")},
+        {ui::cmd::actPrintSetup, QStringLiteral("printer-setup")},
+        {ui::cmd::actNewExpJob, QStringLiteral("export-new")},
+        {ui::cmd::actNewImpJob, QStringLiteral("import-new")},
+        {ui::cmd::actOpenJob, QStringLiteral("job-open")},
+        {ui::cmd::actDelJob, QStringLiteral("job-remove")},
+        {ui::cmd::actCleanUpJobs, QStringLiteral("job-cleanup")},
+        {ui::cmd::actJobHistory, QStringLiteral("job-history")},
+        {ui::cmd::actFileInfo, QStringLiteral("file-info")},
+        {ui::cmd::actViewFile, QStringLiteral("file-view")},
+        {ui::cmd::actCopyFile, QStringLiteral("copy-remote")},
+        {ui::cmd::actCopyLocal, QStringLiteral("copy-local")},
+        {ui::cmd::actGetFile, QStringLiteral("download")},
+        {ui::cmd::actPutFile, QStringLiteral("upload")},
+        {ui::cmd::actNewDir, QStringLiteral("directory-new")},
+        {ui::cmd::actNewLink, QStringLiteral("database-link")},
+        {ui::cmd::actOpenExp, QStringLiteral("export-template")},
+        {ui::cmd::actOpenImp, QStringLiteral("import-template")},
+        {ui::cmd::actOpenParFile, QStringLiteral("parameter-file")},
+        {ui::cmd::actInfo, QStringLiteral("privileges")},
+    };
+    return table;
+}
+
+} // namespace
+
+QString CommandSet::iconAlias(const CommandDef &def)
+{
+    const QString alias = commandIcons().value(QString::fromLatin1(def.id));
+    return alias.isEmpty() ? ImageList::alias(def.image) : alias;
+}
+
 QString CommandSet::shortHint(const QString &hint)
 {
     const int bar = hint.indexOf(QLatin1Char('|'));
@@ -89,9 +145,11 @@ CommandSet::CommandSet(QObject *parent) : QObject(parent)
         a->setStatusTip(longHint(hint));
         if (*def.shortcut)
             a->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
-        if (def.image >= 0)
-            a->setIcon(ImageList::icon(def.image));
+        const QString icon = iconAlias(def);
+        if (!icon.isEmpty())
+            a->setIcon(ImageList::named(icon));
         a->setProperty("imageIndex", def.image);
+        a->setProperty("iconAlias", icon);
         a->setEnabled(def.enabledAtStart);
         m_actions << a;
         m_byId.insert(a->objectName(), a);

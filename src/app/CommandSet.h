@@ -19,7 +19,7 @@ struct CommandDef {
     const char *caption;
     const char *hint;     // "short|long", or one text used for both
     const char *shortcut; // portable text such as "Ctrl+N"; empty for none
-    int image;            // -1 for none
+    int image;            // number in the image list, -1 for none; the picture is iconAlias()
     bool enabledAtStart;
 };
 
@@ -34,6 +34,9 @@ public:
     QAction *action(const QString &id) const; // nullptr for an unknown id
     QAction *operator[](const QString &id) const { return action(id); }
     const QList<QAction *> &actions() const { return m_actions; }
+
+    // The image list alias of the command's picture; empty for none.
+    static QString iconAlias(const CommandDef &def);
 
     // The short and long parts of a hint.
     static QString shortHint(const QString &hint);

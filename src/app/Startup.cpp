@@ -9,7 +9,9 @@
 #include "sandbox/SandboxBackend.h"
 #include "ui/CommandRunner.h"
 #include "ui/Interaction.h"
+#include "ui/ImageList.h"
 #include "ui/Paths.h"
+#include "ui/ProgramStyle.h"
 #include "ui/RecordingInteraction.h"
 #include "ui/Settings.h"
 #include "ui/Version.h"
@@ -50,6 +52,10 @@ void configureApplication()
     QApplication::setOrganizationName(QStringLiteral("Brindlecove"));
     QApplication::setApplicationName(applicationTitle);
     QApplication::setApplicationVersion(programVersion);
+    // Dialog buttons without pictures, message boxes with the program's own; the logo in every size
+    // a desktop asks for.
+    InstallProgramStyle();
+    QApplication::setWindowIcon(ImageList::logoIcon());
     // No separate display name: Qt would append it to the caption of every window, and the
     // application name already serves as the title the desktop shows.
 }

@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
@@ -22,7 +21,7 @@ TfrmHelp::TfrmHelp(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Tessaro Help"));
-    setWindowIcon(QIcon(ImageList::logo(64)));
+    setWindowIcon(ImageList::logoIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     resize(780, 600);
     centerOnScreen(this);
@@ -30,15 +29,15 @@ TfrmHelp::TfrmHelp(QWidget *parent) : QWidget(parent, Qt::Window)
     m_tools = new QToolBar(this);
     m_tools->setObjectName(QStringLiteral("tbHelp"));
     m_tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_back = m_tools->addAction(style()->standardIcon(QStyle::SP_ArrowBack), QStringLiteral("Back"));
+    m_back = m_tools->addAction(ImageList::named(u"go-back"), QStringLiteral("Back"));
     m_back->setObjectName(QStringLiteral("actBack"));
     m_back->setShortcut(QKeySequence::Back);
     m_back->setEnabled(false);
-    m_forward = m_tools->addAction(style()->standardIcon(QStyle::SP_ArrowForward), QStringLiteral("Forward"));
+    m_forward = m_tools->addAction(ImageList::named(u"go-forward"), QStringLiteral("Forward"));
     m_forward->setObjectName(QStringLiteral("actForward"));
     m_forward->setShortcut(QKeySequence::Forward);
     m_forward->setEnabled(false);
-    m_contents = m_tools->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), QStringLiteral("Contents"));
+    m_contents = m_tools->addAction(ImageList::named(u"go-contents"), QStringLiteral("Contents"));
     m_contents->setObjectName(QStringLiteral("actContents"));
 
     m_browser = new QTextBrowser(this);

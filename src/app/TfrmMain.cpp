@@ -106,7 +106,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     ui::installServerCallFeedback();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(productCaption);
-    setWindowIcon(QIcon(ImageList::logo(64)));
+    setWindowIcon(ImageList::logoIcon());
     resize(959, 648);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -125,7 +125,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     m_dock->setObjectName(QStringLiteral("Navigation"));
     m_dock->setFeatures(QDockWidget::DockWidgetClosable);
     m_dock->setAllowedAreas(Qt::AllDockWidgetAreas);
-    m_dock->setWindowIcon(ImageList::icon(2));
+    m_dock->setWindowIcon(ImageList::named(u"navigation-panel"));
     m_tree = new QTreeView(m_dock);
     m_tree->setObjectName(QStringLiteral("tvMain"));
     m_tree->setHeaderHidden(true);
@@ -447,11 +447,17 @@ void TfrmMain::connectHandlers()
 
 void TfrmMain::prepareBackground()
 {
-    // A vertical gradient in 256 bands from light to dark grey, with the logo at (10, 10).
+    // A vertical gradient in 256 bands from light to dark grey, with the logo at (10, 10); drawn in
+    // the screen's device pixels, so that the logo stays sharp on a scaled screen. At least the old
+    // default size, so a small screen does not repeat the logo across the area.
     QSize size(1280, 1024);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        size = screen->size();
-    QPixmap background(size);
+    qreal ratio = 1.0;
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        size = screen->size().expandedTo(size);
+        ratio = screen->devicePixelRatio();
+    }
+    QPixmap background(size * ratio);
+    background.setDevicePixelRatio(ratio);
     QPainter p(&background);
     const int h = size.height();
     for (int band = 0; band < 256; ++band) {
@@ -460,7 +466,7 @@ void TfrmMain::prepareBackground()
         const int r = 200 + (70 - 200) * band / 255;
         p.fillRect(0, top, size.width(), qMax(1, bottom - top), QColor(r, r, r));
     }
-    p.drawPixmap(10, 10, ImageList::logo(64));
+    p.drawPixmap(10, 10, ImageList::logo(64, ratio));
     p.end();
     m_mdi->setBackground(QBrush(background));
 }

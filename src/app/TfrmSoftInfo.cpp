@@ -3,6 +3,7 @@
 
 #include "ui/CommandRunner.h"
 #include "ui/DialogParts.h"
+#include "ui/ImageList.h"
 #include "ui/Interaction.h"
 #include "ui/Paths.h"
 #include "ui/Platform.h"
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QSaveFile>
-#include <QStyle>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
@@ -56,16 +56,15 @@ TfrmSoftInfo::TfrmSoftInfo(QWidget *parent)
     resize(541, 360);
 
     auto *tools = new QToolBar(this);
-    auto addTool = [&](QStyle::StandardPixmap icon, const QString &hint, const QString &name) {
-        QAction *a = tools->addAction(style()->standardIcon(icon), hint);
+    auto addTool = [&](QStringView icon, const QString &hint, const QString &name) {
+        QAction *a = tools->addAction(ImageList::named(icon), hint);
         a->setObjectName(name);
         a->setToolTip(hint);
         return a;
     };
-    QAction *save = addTool(QStyle::SP_DialogSaveButton, QStringLiteral("Save to text file"), QStringLiteral("bSave"));
-    QAction *copy =
-        addTool(QStyle::SP_FileDialogDetailedView, QStringLiteral("Copy to clipboard"), QStringLiteral("bCopy"));
-    QAction *print = addTool(QStyle::SP_FileIcon, QStringLiteral("Print"), QStringLiteral("bPrint"));
+    QAction *save = addTool(u"save", QStringLiteral("Save to text file"), QStringLiteral("bSave"));
+    QAction *copy = addTool(u"copy", QStringLiteral("Copy to clipboard"), QStringLiteral("bCopy"));
+    QAction *print = addTool(u"print", QStringLiteral("Print"), QStringLiteral("bPrint"));
 
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("mInfo"));

@@ -46,7 +46,7 @@ void ProfileMenus::rebuildMainMenu()
     m_menu->clear();
     for (int i = 0; i < m_profiles.size(); ++i) {
         const QString text = caption(m_profiles[i]);
-        QAction *a = m_menu->addAction(ui::ImageList::icon(86), text);
+        QAction *a = m_menu->addAction(ui::ImageList::named(u"profile"), text);
         a->setToolTip(text);
         a->setStatusTip(text);
         a->setData(i);
@@ -64,7 +64,7 @@ void ProfileMenus::BuildProfileDropDown(TPasswordDlg &dialog)
     menu->clear();
     for (int i = 0; i < m_profiles.size(); ++i) {
         const QString text = caption(m_profiles[i]);
-        QAction *a = menu->addAction(ui::ImageList::icon(86), text);
+        QAction *a = menu->addAction(ui::ImageList::named(u"profile"), text);
         a->setToolTip(text);
         a->setStatusTip(text);
         a->setData(i);

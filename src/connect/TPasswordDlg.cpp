@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,7 +53,7 @@ TPasswordDlg::TPasswordDlg(QWidget *parent) : QDialog(parent)
     m_delete = new QToolButton(group);
     m_delete->setObjectName(QStringLiteral("bDelete"));
     m_delete->setAutoRaise(true);
-    m_delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_delete->setIcon(ui::ImageList::named(u"delete"));
 
     auto label = [group](const QString &text, QWidget *buddy) {
         auto *l = new QLabel(text, group);

@@ -33,7 +33,6 @@
 #include <QScopeGuard>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -91,7 +90,7 @@ TfrmOraJob::TfrmOraJob(ui::Shell &shell, const db::SessionPtr &session, const QS
       m_jobName(jobName.toUpper())
 {
     setObjectName(QStringLiteral("frmOraJob"));
-    setWindowIcon(ui::ImageList::icon(114));
+    setWindowIcon(ui::ImageList::named(u"job-open"));
     m_versionPrefix = conn::ServerVersionPrefix(session);
     m_layout = layoutFor(m_versionPrefix);
     m_poller = new JobPoller(this);
@@ -151,10 +150,10 @@ void TfrmOraJob::buildToolbar(QWidget *owner)
     QAction *refresh = bar->addAction(ui::ImageList::icon(79), QStringLiteral("Refresh"));
     refresh->setObjectName(QStringLiteral("bbRefresh"));
     command(refresh, [this] { bbRefreshClick(); });
-    m_viewLog = bar->addAction(ui::ImageList::icon(58), QStringLiteral("View/Refresh Log"));
+    m_viewLog = bar->addAction(ui::ImageList::named(u"log-view"), QStringLiteral("View/Refresh Log"));
     m_viewLog->setObjectName(QStringLiteral("bbViewLog"));
     command(m_viewLog, [this] { bbViewLogClick(); });
-    m_viewSql = bar->addAction(ui::ImageList::icon(78), QStringLiteral("View SQL File"));
+    m_viewSql = bar->addAction(ui::ImageList::named(u"sql-view"), QStringLiteral("View SQL File"));
     m_viewSql->setObjectName(QStringLiteral("bbViewSQLFile"));
     command(m_viewSql, [this] { bbViewSQLFileClick(); });
     m_startStop = new QToolButton(bar);
@@ -184,7 +183,7 @@ void TfrmOraJob::buildToolbar(QWidget *owner)
     auto *spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
-    QAction *closeAction = bar->addAction(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Close"));
+    QAction *closeAction = bar->addAction(ui::ImageList::named(u"window-close"), QStringLiteral("Close"));
     closeAction->setObjectName(QStringLiteral("bbClose"));
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     owner->layout()->addWidget(bar);
@@ -529,7 +528,7 @@ void TfrmOraJob::showRefreshState(bool on)
 {
     const QString text = on ? QStringLiteral("Auto Refresh ON") : QStringLiteral("Auto Refresh OFF");
     m_refreshSwitch->setText(text);
-    m_refreshSwitch->setIcon(ui::ImageList::icon(on ? 120 : 95));
+    m_refreshSwitch->setIcon(ui::ImageList::named(on ? u"auto-refresh-on" : u"auto-refresh-off"));
     m_refreshState->setText(text);
     m_refreshIcon->setPixmap(ui::ImageList::icon(on ? 116 : 118).pixmap(16, 16));
 }
@@ -590,7 +589,7 @@ void TfrmOraJob::setStartStop(const QString &state)
     m_startStop->setEnabled(offer.has_value());
     if (offer) {
         m_startStop->setText(offer->caption);
-        m_startStop->setIcon(ui::ImageList::icon(offer->icon));
+        m_startStop->setIcon(ui::ImageList::named(offer->start ? u"job-start" : u"job-stop"));
     }
 }
 

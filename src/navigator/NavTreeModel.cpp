@@ -3,6 +3,8 @@
 
 #include "ui/ImageList.h"
 
+#include <QHash>
+
 namespace nav {
 
 int NavNode::indexOf(const NavNode *child) const
@@ -103,6 +105,18 @@ int NavTreeModel::columnCount(const QModelIndex &) const
     return 2;
 }
 
+QString NavTreeModel::iconAlias(const NavNode &node)
+{
+    // Kinds whose number is also a command's picture (a directory's is Create New Directory's, a
+    // message's the stopped job's) have a picture of their own.
+    static const QHash<QString, QString> byKind = {
+        {QStringLiteral("Directory"), QStringLiteral("directory")},
+        {messageKind, QStringLiteral("message")},
+    };
+    const QString alias = byKind.value(node.kind);
+    return alias.isEmpty() ? ui::ImageList::alias(node.image) : alias;
+}
+
 QVariant NavTreeModel::data(const QModelIndex &index, int role) const
 {
     const NavNode *n = nodeOf(index);
@@ -111,7 +125,7 @@ QVariant NavTreeModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole: return index.column() == 0 ? n->caption : n->kind;
-    case Qt::DecorationRole: return index.column() == 0 ? QVariant(ui::ImageList::icon(n->image)) : QVariant();
+    case Qt::DecorationRole: return index.column() == 0 ? QVariant(ui::ImageList::named(iconAlias(*n))) : QVariant();
     default: return {};
     }
 }

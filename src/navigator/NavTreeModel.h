@@ -8,6 +8,9 @@
 
 namespace nav {
 
+// The kind text of message nodes (a listing that could not be made, and the like).
+inline const QString messageKind = QStringLiteral("Message");
+
 class NavTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -33,6 +36,10 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+
+    // The image list alias a node is drawn with: its kind's own picture where the kind has one,
+    // else its number's; empty for none.
+    static QString iconAlias(const NavNode &node);
 
 private:
     std::unique_ptr<NavNode> m_root;

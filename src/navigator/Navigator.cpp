@@ -344,7 +344,7 @@ void Navigator::LoadDirectories(const db::SessionPtr &session, NavNode *sessionN
             q.next();
         }
     } else {
-        m_model->append(group, noListingMessage, QString(), 98);
+        m_model->append(group, noListingMessage, messageKind, 98);
     }
     q.close();
     m_tree->expand(m_model->indexOf(group));

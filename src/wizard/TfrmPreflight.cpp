@@ -2,6 +2,7 @@
 #include "wizard/TfrmPreflight.h"
 
 #include "ui/CommandRunner.h"
+#include "ui/ImageList.h"
 #include "ui/Interaction.h"
 #include "wizard/PreflightQuestions.h"
 
@@ -10,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -20,11 +20,10 @@ namespace {
 
 QIcon outcomeIcon(Outcome outcome)
 {
-    QStyle *style = QApplication::style();
     switch (outcome) {
-    case Outcome::Pass: return style->standardIcon(QStyle::SP_DialogApplyButton);
-    case Outcome::Warning: return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case Outcome::Failure: return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case Outcome::Pass: return ui::ImageList::named(u"check-passed");
+    case Outcome::Warning: return ui::ImageList::named(u"message-warning");
+    case Outcome::Failure: return ui::ImageList::named(u"message-error");
     }
     return {};
 }
