@@ -5,7 +5,7 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TESSARO_BUILD_DIR:-$top/build}"
 bash "$top/scripts/setup.sh"
-log="$(cd "$build" && cpack --config CPackConfig.cmake -G DEB -B "$build")" || {
+log="$(cd "$build" && cpack --config CPackConfig.cmake -G DEB -B "$build" 2>&1)" || {
   echo "$log" >&2
   exit 1
 }
