@@ -5,8 +5,11 @@ set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TESSARO_BUILD_DIR:-$top/build}"
 
+# dpkg-dev: dpkg-shlibdeps, which works out the Debian package's dependencies (scripts/package.sh).
+# breeze-icon-theme: the drawings of the program's icons, compiled in at build time.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev breeze-icon-theme
-  libgl-dev libsqlite3-dev nettle-dev xvfb xauth fonts-dejavu-core libgtest-dev libbenchmark-dev)
+  libgl-dev libsqlite3-dev nettle-dev xvfb xauth fonts-dejavu-core libgtest-dev libbenchmark-dev
+  dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

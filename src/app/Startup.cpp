@@ -18,7 +18,10 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QTextStream>
 #include <QTimer>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace app {
@@ -38,7 +41,42 @@ void wait(int ms)
     loop.exec();
 }
 
+// "Help pages: FOLDER", or where they were looked for.
+QString folderLine(const QString &caption, const QString &name)
+{
+    const QString folder = resourceFolder(name);
+    if (!folder.isEmpty())
+        return caption + folder;
+    return caption
+           + QStringLiteral("not found (looked in %1)").arg(resourceFolderCandidates(name).join(QStringLiteral(", ")));
+}
+
+bool asksForAnswer(const char *argument)
+{
+    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "--version") == 0;
+}
+
 } // namespace
+
+std::optional<QString> commandLineAnswer(const QStringList &arguments)
+{
+    if (arguments.contains(QLatin1String("--help"))) {
+        return QStringLiteral(
+                   "Usage: tessaro [TRACEFILE]\n"
+                   "       tessaro --help | --version\n"
+                   "Starts Tessaro, the desktop client for Oracle Data Pump.\n"
+                   "  TRACEFILE  the script trace file that receives the text of every submitted job; a bare\n"
+                   "             file name goes into the data folder (~/.local/share/Brindlecove/Tessaro/, or\n"
+                   "             Brindlecove/Tessaro/ under TESSARO_DATA_DIR), a path with a folder is used as given\n"
+                   "  --help     prints this text and ends\n"
+                   "  --version  prints the program's name and version and ends\n")
+               + folderLine(QStringLiteral("Help pages:  "), QStringLiteral("Help")) + QLatin1Char('\n')
+               + folderLine(QStringLiteral("SQL scripts: "), QStringLiteral("SQL")) + QLatin1Char('\n');
+    }
+    if (arguments.contains(QLatin1String("--version")))
+        return QStringLiteral("tessaro " TESSARO_VERSION "\n");
+    return std::nullopt;
+}
 
 int splashWaitMs()
 {
@@ -62,6 +100,13 @@ void configureApplication()
 
 int runTessaro(int &argc, char **argv)
 {
+    // --help and --version are answered without a display: a core application object suffices.
+    if (std::any_of(argv + 1, argv + argc, asksForAnswer)) {
+        QCoreApplication core(argc, argv);
+        configureApplication();
+        QTextStream(stdout) << *commandLineAnswer(QCoreApplication::arguments().mid(1));
+        return 0;
+    }
     QApplication application(argc, argv);
     configureApplication();
 

@@ -904,9 +904,9 @@ void TfrmMain::actExitExecute()
 
 void TfrmMain::actHelpContentExecute()
 {
-    const QString helpFolder = QDir(programFolder()).filePath(QStringLiteral("Help"));
+    const QString helpFolder = resourceFolder(QStringLiteral("Help"));
     const QString index = QDir(helpFolder).filePath(QStringLiteral("index.html"));
-    if (!QFileInfo::exists(index)) {
+    if (helpFolder.isEmpty() || !QFileInfo::exists(index)) {
         interaction().message(MessageIcon::Information, QStringLiteral("Help not found."));
         return;
     }

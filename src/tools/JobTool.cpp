@@ -80,6 +80,8 @@ const char usageText[] =
     "              --search keeps the jobs whose name, user, database, state or error holds the text\n"
     "  cleanup     lists the jobs that stopped or failed with no session attached (every user's with\n"
     "              EXP_FULL_DATABASE), or the named ones; --yes removes them with their master tables\n"
+    "       tessaro-job --help | --version\n"
+    "  --help      prints this text; --version the program's name and version\n"
     "  Exit status: 0 done (with --wait: the job completed), 1 failed, 2 wrong call or no password.\n";
 
 int usage(QTextStream &err, const QString &problem)
@@ -722,6 +724,14 @@ QString jobToolUsage()
 
 int runJobTool(const QStringList &arguments, QTextStream &out, QTextStream &err, const JobToolSeams &seams)
 {
+    if (arguments.contains(QLatin1String("--help"))) {
+        out << usageText << Qt::flush;
+        return 0;
+    }
+    if (arguments.contains(QLatin1String("--version"))) {
+        out << "tessaro-job " TESSARO_VERSION "\n" << Qt::flush;
+        return 0;
+    }
     const ParsedJobCommand parsed = parseJobCommand(arguments);
     if (!parsed.command)
         return usage(err, parsed.error);

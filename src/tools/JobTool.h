@@ -7,6 +7,8 @@
 //       submits the job as the wizard's Finish does and prints its name; --wait follows it to its end
 //   status | stop | kill | attach-log JOB --connect ... [--owner NAME]
 //       the job monitor's status, stop (master table kept), remove, and log file
+//   --help | --version
+//       the usage text, or "tessaro-job VERSION", on standard output
 // Passwords come from environment variables or the terminal, never from the command line. Exit
 // status: 0 done (a job followed by --wait completed), 1 failed (file, connection, server, job), 2 a
 // wrong call or a password that cannot be had.

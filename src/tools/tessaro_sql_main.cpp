@@ -1,6 +1,6 @@
 // tessaro-sql: a small SQL*Plus. Usage: tessaro-sql USER/PASSWORD@DATABASE [as sysdba] [FILE]
-// [--bind name=value ...]. Statements come from FILE or standard input; the exit status is 1 when
-// any statement failed.
+// [--bind name=value ...], or --help, or --version. Statements come from FILE or standard input; the
+// exit status is 1 when any statement failed, 2 after a wrong call.
 #include "db/BackendRegistry.h"
 #include "db/DbError.h"
 #include "db/Session.h"
@@ -17,9 +17,24 @@
 
 namespace {
 
+const char usageLine[] = "Usage: tessaro-sql USER/PASSWORD@DATABASE [as sysdba] [FILE] [--bind name=value ...]\n";
+
+const char helpText[] =
+    "       tessaro-sql --help | --version\n"
+    "Connects to DATABASE and runs the SQL statements (ended by ';'), PL/SQL blocks (ended by a line\n"
+    "holding only '/') and the commands VARIABLE, PROMPT and EXIT in FILE, or on standard input.\n"
+    "Queries print a header line and tab-separated rows; errors print their full text.\n"
+    "  DATABASE   a practice database (SANDBOX, SANDBOX-10.1 ... SANDBOX-12.1), a TNS alias, or\n"
+    "             HOST:PORT:SID reached through the Oracle client library\n"
+    "  as sysdba  connects with the SYSDBA privilege\n"
+    "  --bind name=value  sets the bind variable :name (text, or a number for a NUMBER VARIABLE)\n"
+    "  --help     prints this text and ends\n"
+    "  --version  prints the program's name and version and ends\n"
+    "Exit status: 0 every statement succeeded, 1 a statement or the connection failed, 2 a wrong call.\n";
+
 int usage(QTextStream &err)
 {
-    err << "Usage: tessaro-sql USER/PASSWORD@DATABASE [as sysdba] [FILE] [--bind name=value ...]" << Qt::endl;
+    err << usageLine << Qt::flush;
     return 2;
 }
 
@@ -31,6 +46,14 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--help"))) {
+        out << usageLine << helpText << Qt::flush;
+        return 0;
+    }
+    if (args.contains(QLatin1String("--version"))) {
+        out << "tessaro-sql " TESSARO_VERSION << Qt::endl;
+        return 0;
+    }
 
     QList<QPair<QString, QString>> binds;
     QStringList positional;

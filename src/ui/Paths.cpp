@@ -1,4 +1,4 @@
-// Data folder, trace path and program folder.
+// Data folder, trace path, program folder and resource folders.
 #include "ui/Paths.h"
 
 #include "ui/Platform.h"
@@ -53,6 +53,22 @@ QString programFolder()
     if (!forced.isEmpty())
         return forced;
     return QCoreApplication::applicationDirPath();
+}
+
+QStringList resourceFolderCandidates(const QString &name)
+{
+    const QDir program(QDir(programFolder()).absolutePath());
+    return {QDir::cleanPath(program.filePath(name)),
+            QDir::cleanPath(program.filePath(QStringLiteral("../share/tessaro/") + name))};
+}
+
+QString resourceFolder(const QString &name)
+{
+    for (const QString &folder : resourceFolderCandidates(name)) {
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QString();
 }
 
 QString programBuildDate()

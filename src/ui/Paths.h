@@ -1,5 +1,5 @@
 // Folders and files the program uses: the common data folder, the script trace file named on the
-// command line, the program's own folder.
+// command line, the program's own folder and the folders of its help pages and SQL scripts.
 #pragma once
 
 #include <QString>
@@ -22,6 +22,12 @@ QString &ScriptTracePath();
 
 // The folder of the program file (TESSARO_PROGRAM_DIR overrides it for tests).
 QString programFolder();
+// The folders a resource folder of the program (Help, SQL) may be in, in the order they are tried:
+// beside the program, as in the build folder, then in the installed data folder
+// programFolder()/../share/tessaro/, as the package lays it out. Clean absolute paths.
+QStringList resourceFolderCandidates(const QString &name);
+// The first of resourceFolderCandidates(name) that is a folder; empty when none is.
+QString resourceFolder(const QString &name);
 // The program file's modification date in the user's short date format.
 QString programBuildDate();
 

@@ -1,7 +1,9 @@
 // The help pages installed beside the program: the start page exists, Help Content shows it in the
-// help window, links lead from page to page there, and every link between pages leads somewhere.
+// help window (also from the installed data folder), links lead from page to page there, and every
+// link between pages leads somewhere; --help and --version name the folders and the version.
 #include "AppFixture.h"
 
+#include "app/Startup.h"
 #include "app/TfrmHelp.h"
 #include "app/TfrmMain.h"
 #include "ui/Paths.h"
@@ -50,7 +52,10 @@ class tst_Help : public QObject {
 private Q_SLOTS:
     void helpContentOpensTheStartPage();
     void helpWindowFollowsLinks();
+    void helpContentFromTheInstalledFolder();
     void linksResolve();
+    void commandLine_data();
+    void commandLine();
 };
 
 void tst_Help::helpContentOpensTheStartPage()
@@ -119,6 +124,26 @@ void tst_Help::helpWindowFollowsLinks()
     QCOMPARE(help->browser()->source(), QUrl::fromLocalFile(index));
 }
 
+// Installed, the pages are not beside the program but in <prefix>/share/tessaro/Help.
+void tst_Help::helpContentFromTheInstalledFolder()
+{
+    AppFixture f;
+    QTemporaryDir root;
+    const auto restore =
+        qScopeGuard([saved = qgetenv("TESSARO_PROGRAM_DIR")] { qputenv("TESSARO_PROGRAM_DIR", saved); });
+    qputenv("TESSARO_PROGRAM_DIR", (root.path() + "/usr/bin").toUtf8());
+    QVERIFY(QDir(root.path()).mkpath("usr/bin"));
+    QVERIFY(QDir(root.path()).mkpath("usr/share/tessaro/Help"));
+    const QString index = root.path() + "/usr/share/tessaro/Help/index.html";
+    writeFile(index, "<html><head><title>Installed</title></head><body><h1>Installed</h1></body></html>");
+    TfrmMain w;
+    w.actHelpContentExecute();
+    QCOMPARE(f.ui.messageTexts(), QStringList{}); // no "Help not found."
+    QVERIFY(w.helpWindow());
+    QCOMPARE(w.helpWindow()->browser()->source(), QUrl::fromLocalFile(index));
+    QCOMPARE(w.helpWindow()->browser()->documentTitle(), QString("Installed"));
+}
+
 void tst_Help::linksResolve()
 {
     const QDir help(QDir(programFolder()).filePath("Help"));
@@ -141,6 +166,42 @@ void tst_Help::linksResolve()
             }
         }
     }
+}
+
+void tst_Help::commandLine_data()
+{
+    // "<bin>" stands for the program's folder (the build folder's bin/, where Help/ and SQL/ lie).
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QStringList>("expected"); // the version line, or the folder lines of --help
+    const QStringList folders{"Help pages:  <bin>/Help", "SQL scripts: <bin>/SQL"};
+    QTest::newRow("no argument") << QStringList{} << false << QStringList{};
+    QTest::newRow("trace file") << QStringList{"nightly.sql"} << false << QStringList{};
+    QTest::newRow("trace file like an option") << QStringList{"--trace.sql"} << false << QStringList{};
+    QTest::newRow("version") << QStringList{"--version"} << true << QStringList{"tessaro " TESSARO_VERSION};
+    QTest::newRow("version after a trace file")
+        << QStringList{"nightly.sql", "--version"} << true << QStringList{"tessaro " TESSARO_VERSION};
+    QTest::newRow("help") << QStringList{"--help"} << true << folders;
+    QTest::newRow("help before version") << QStringList{"--version", "--help"} << true << folders;
+}
+
+void tst_Help::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, answered);
+    QFETCH(QStringList, expected);
+    const std::optional<QString> answer = commandLineAnswer(arguments);
+    QCOMPARE(answer.has_value(), answered);
+    if (!answer)
+        return;
+    QVERIFY(answer->endsWith('\n'));
+    QStringList lines = answer->split('\n', Qt::SkipEmptyParts);
+    if (expected.size() == 2) { // --help: the usage first, the folders last
+        QCOMPARE(lines.first(), QString("Usage: tessaro [TRACEFILE]"));
+        lines = lines.mid(lines.size() - 2);
+    }
+    expected.replaceInStrings("<bin>", QDir::cleanPath(programFolder()));
+    QCOMPARE(lines, expected);
 }
 
 QTEST_MAIN(tst_Help)

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void importSummaryAndJson();
     void errors_data();
     void errors();
+    void helpAndVersion_data();
+    void helpAndVersion();
     void examplesRunOnThePracticeServer_data();
     void examplesRunOnThePracticeServer();
     void importRunsOnThePracticeServer();
@@ -390,6 +392,32 @@ void tst_JobTool::errors()
     QCOMPARE(r.code, code);
     QCOMPARE(r.out, QString());
     QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
+}
+
+// --help and --version are answers, not wrong calls: standard output and status 0, whatever else
+// the command line holds.
+void tst_JobTool::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("out");
+    const QString version = QStringLiteral("tessaro-job " TESSARO_VERSION "\n");
+    QTest::newRow("version") << QStringList{"--version"} << version;
+    QTest::newRow("help") << QStringList{"--help"} << tools::jobToolUsage();
+    QTest::newRow("help of a command") << QStringList{"run", "--help"} << tools::jobToolUsage();
+    QTest::newRow("help with a wrong call")
+        << QStringList{"script", "--summary", "--json", "--help"} << tools::jobToolUsage();
+    QTest::newRow("version of a command") << QStringList{"history", "--version"} << version;
+}
+
+void tst_JobTool::helpAndVersion()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    const Result r = run(args);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, out);
+    QCOMPARE(r.err, QString());
+    QVERIFY(tools::jobToolUsage().contains("tessaro-job --help | --version"));
 }
 
 void tst_JobTool::examplesRunOnThePracticeServer_data()

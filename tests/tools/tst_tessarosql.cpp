@@ -205,6 +205,13 @@ void tst_TessaroSql::program_data()
     QTest::newRow("unknown database") << QStringList{"scott/tiger@SANDBOX-0.1"} << ""
                                       << "ORA-12154: TNS:could not resolve the connect identifier specified\n"
                                       << 1;
+    QTest::newRow("version") << QStringList{"--version"} << ""
+                             << "tessaro-sql " TESSARO_VERSION "\n"
+                             << 0;
+    QTest::newRow("version instead of connecting")
+        << QStringList{"scott/lion@SANDBOX", "--version"} << "select * from nosuch;\n"
+        << "tessaro-sql " TESSARO_VERSION "\n"
+        << 0;
     QTest::newRow("exit stops") << QStringList{"scott/tiger@SANDBOX"} << "exit\nselect * from nosuch;\n"
                                 << "" << 0;
     QTest::newRow("variable declared as number")

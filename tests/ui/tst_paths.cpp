@@ -1,10 +1,11 @@
-// The data folder, the trace-file argument rules and the Oracle client probe.
+// The data folder, the trace-file argument rules, the resource folders and the Oracle client probe.
 #include "AppFixture.h"
 
 #include "ui/Paths.h"
 #include "ui/Platform.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace ui;
@@ -15,6 +16,8 @@ private Q_SLOTS:
     void commonDataFolder();
     void traceFile_data();
     void traceFile();
+    void resourceFolder_data();
+    void resourceFolder();
     void oracleDefaultHome();
 };
 
@@ -46,6 +49,61 @@ void tst_Paths::traceFile()
     AppFixture f;
     expected.replace("<data>", CommonDataFolder());
     QCOMPARE(traceFileFromArguments(arguments), expected);
+}
+
+void tst_Paths::resourceFolder_data()
+{
+    // A scratch folder laid out as the build folder (bin/ with Help/ beside the program) or as an
+    // installation (usr/bin/ and usr/share/tessaro/); "/" at the end of an entry makes a folder.
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QString>("program"); // the program's folder
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected"); // relative to the scratch folder; empty: none found
+    QTest::newRow("build folder") << QStringList{"bin/Help/"} << "bin"
+                                  << "Help"
+                                  << "bin/Help";
+    QTest::newRow("installed") << QStringList{"usr/bin/", "usr/share/tessaro/Help/"} << "usr/bin"
+                               << "Help"
+                               << "usr/share/tessaro/Help";
+    QTest::newRow("installed SQL") << QStringList{"usr/bin/", "usr/share/tessaro/Help/", "usr/share/tessaro/SQL/"}
+                                   << "usr/bin"
+                                   << "SQL"
+                                   << "usr/share/tessaro/SQL";
+    QTest::newRow("beside the program first") << QStringList{"usr/bin/Help/", "usr/share/tessaro/Help/"} << "usr/bin"
+                                              << "Help"
+                                              << "usr/bin/Help";
+    QTest::newRow("a file is no folder") << QStringList{"usr/bin/Help", "usr/share/tessaro/Help/"} << "usr/bin"
+                                         << "Help"
+                                         << "usr/share/tessaro/Help";
+    QTest::newRow("other name only") << QStringList{"usr/bin/", "usr/share/tessaro/Help/"} << "usr/bin"
+                                     << "SQL" << QString();
+    QTest::newRow("share without tessaro") << QStringList{"usr/bin/", "usr/share/Help/"} << "usr/bin"
+                                           << "Help" << QString();
+    QTest::newRow("neither") << QStringList{"bin/"} << "bin"
+                             << "Help" << QString();
+}
+
+void tst_Paths::resourceFolder()
+{
+    QFETCH(QStringList, layout);
+    QFETCH(QString, program);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QTemporaryDir scratch;
+    const QString root = QDir(scratch.path()).canonicalPath();
+    for (const QString &entry : layout) {
+        if (entry.endsWith('/')) {
+            QVERIFY(QDir().mkpath(root + '/' + entry));
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(root + '/' + entry).path()));
+            QFile file(root + '/' + entry);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    const auto restore =
+        qScopeGuard([saved = qgetenv("TESSARO_PROGRAM_DIR")] { qputenv("TESSARO_PROGRAM_DIR", saved); });
+    qputenv("TESSARO_PROGRAM_DIR", (root + '/' + program).toUtf8());
+    QCOMPARE(ui::resourceFolder(name), expected.isEmpty() ? QString() : root + '/' + expected);
 }
 
 void tst_Paths::oracleDefaultHome()
