@@ -90,6 +90,8 @@ void configureApplication()
     QApplication::setOrganizationName(QStringLiteral("Brindlecove"));
     QApplication::setApplicationName(applicationTitle);
     QApplication::setApplicationVersion(programVersion);
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return; // answering --help or --version: no window will show
     // Dialog buttons without pictures, message boxes with the program's own; the logo in every size
     // a desktop asks for.
     InstallProgramStyle();
