@@ -228,6 +228,7 @@ QPixmap ImageList::logo(int size, qreal devicePixelRatio)
         p.drawRoundedRect(r, size / 12.0, size / 12.0);
     }
     QPainterPath t;
+    t.setFillRule(Qt::WindingFill); // where the bars cross they are one shape, not a hole
     t.addRect(size * 0.18, size * 0.2, size * 0.64, size * 0.16);
     t.addRect(size * 0.42, size * 0.2, size * 0.16, size * 0.62);
     p.setBrush(QColor(255, 255, 255, 230));
