@@ -36,13 +36,6 @@ using nav::NavNode;
 
 namespace {
 
-NavNode *connectAs(ConnectFixture &f, TfrmMain &w, const QString &user, const QString &password)
-{
-    f.answerDialog(user, password, "SANDBOX");
-    w.action("actConn")->trigger();
-    return w.navigator()->SessionNodes().empty() ? nullptr : w.navigator()->SessionNodes().back();
-}
-
 void run(const db::SessionPtr &s, const QString &block, const QString &job = QString())
 {
     db::PlSqlBlock b(s, block);
@@ -160,7 +153,7 @@ void tst_DetailsPane::eachKindOfNode()
     ConnectFixture f;
     TfrmMain w;
     w.show();
-    NavNode *s = connectAs(f, w, "system", "manager");
+    NavNode *s = f.connectAs(w, "system", "manager");
     QVERIFY(s);
     TDetailsPane *pane = w.detailsPane();
 
@@ -256,7 +249,7 @@ void tst_DetailsPane::directoryRights()
     ConnectFixture f;
     TfrmMain w;
     w.show();
-    NavNode *s = connectAs(f, w, user.toLower(), user == "SCOTT" ? "tiger" : "manager");
+    NavNode *s = f.connectAs(w, user.toLower(), user == "SCOTT" ? "tiger" : "manager");
     QVERIFY(s);
     NavNode *dir = dirNode(s, directory);
     QVERIFY(dir);
@@ -272,7 +265,7 @@ void tst_DetailsPane::readsNothingWhileCovered()
     TfrmMain w;
     w.show();
     db::FaultInjection::install(testsupport::idlePlan());
-    NavNode *s = connectAs(f, w, "scott", "tiger");
+    NavNode *s = f.connectAs(w, "scott", "tiger");
     QVERIFY(s);
     NavNode *sample = fileNode(w, s, "DATA_PUMP_DIR", "sample.txt");
     QVERIFY(sample);
@@ -306,7 +299,7 @@ void tst_DetailsPane::failuresStayInThePane()
     TfrmMain w;
     w.show();
     db::FaultInjection::install(testsupport::idlePlan());
-    NavNode *s = connectAs(f, w, "system", "manager");
+    NavNode *s = f.connectAs(w, "system", "manager");
     QVERIFY(s);
     TDetailsPane *pane = w.detailsPane();
     const struct {
@@ -348,7 +341,7 @@ void tst_DetailsPane::treeToolTips()
     TfrmMain w;
     w.resize(900, 600);
     w.show();
-    NavNode *s = connectAs(f, w, "scott", "tiger");
+    NavNode *s = f.connectAs(w, "scott", "tiger");
     QVERIFY(s);
     const QString version = nav::Navigator::SessionOfNode(s)->serverVersion();
     QVERIFY(!version.isEmpty());
@@ -376,7 +369,7 @@ void tst_DetailsPane::finishedJobNotice()
     ConnectFixture f;
     TfrmMain w;
     w.show();
-    NavNode *s = connectAs(f, w, "system", "manager");
+    NavNode *s = f.connectAs(w, "system", "manager");
     QVERIFY(jobNode(s, "NOTICE_JOB"));
     QVERIFY(!w.noticePanel()->isVisible());
     // A refresh that still lists the job says nothing.

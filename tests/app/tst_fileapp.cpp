@@ -21,13 +21,6 @@ using nav::NavNode;
 
 namespace {
 
-NavNode *connectAs(ConnectFixture &f, TfrmMain &w, const QString &user, const QString &password)
-{
-    f.answerDialog(user, password, "SANDBOX");
-    w.action("actConn")->trigger();
-    return w.navigator()->SessionNodes().empty() ? nullptr : w.navigator()->SessionNodes().back();
-}
-
 // The listed DATA_PUMP_DIR node of the session.
 NavNode *dataPumpDir(TfrmMain &w, NavNode *session)
 {
@@ -71,7 +64,7 @@ void tst_FileApp::commandsFromTheTree()
 {
     ConnectFixture f;
     TfrmMain w;
-    NavNode *s = connectAs(f, w, "scott", "tiger");
+    NavNode *s = f.connectAs(w, "scott", "tiger");
     QVERIFY(s);
     NavNode *dir = dataPumpDir(w, s);
     NavNode *sample = fileNode(dir, "sample.txt");
@@ -109,7 +102,7 @@ void tst_FileApp::transferAsksBeforeItEnds()
     ConnectFixture f;
     TfrmMain w;
     w.show();
-    NavNode *s = connectAs(f, w, "scott", "tiger");
+    NavNode *s = f.connectAs(w, "scott", "tiger");
     QVERIFY(s);
     const db::SessionPtr session = nav::Navigator::SessionOfNode(s);
     const QString disconnectQuestion =

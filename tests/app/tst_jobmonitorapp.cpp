@@ -30,13 +30,6 @@ using nav::NavNode;
 
 namespace {
 
-NavNode *connectAs(ConnectFixture &f, TfrmMain &w, const QString &user, const QString &password)
-{
-    f.answerDialog(user, password, "SANDBOX");
-    w.action("actConn")->trigger();
-    return w.navigator()->SessionNodes().empty() ? nullptr : w.navigator()->SessionNodes().back();
-}
-
 QList<TfrmOraJob *> monitors(const TfrmMain &w)
 {
     QList<TfrmOraJob *> out;
@@ -90,7 +83,7 @@ void tst_JobMonitorApp::fromTheTree()
     startExport("TREE_JOB");
     ConnectFixture f;
     TfrmMain w;
-    NavNode *s = connectAs(f, w, "scott", "tiger");
+    NavNode *s = f.connectAs(w, "scott", "tiger");
     QVERIFY(s);
     NavNode *job = jobNode(s, "TREE_JOB");
     QVERIFY(job);
@@ -142,7 +135,7 @@ void tst_JobMonitorApp::fromTheWizard()
 {
     ConnectFixture f;
     TfrmMain w;
-    NavNode *s = connectAs(f, w, "scott", "tiger");
+    NavNode *s = f.connectAs(w, "scott", "tiger");
     QVERIFY(s);
     w.navigator()->focus(s);
     f.ui.answerNext<exportwiz::TfrmExpWizard>([&](exportwiz::TfrmExpWizard &wizard) {
@@ -176,7 +169,7 @@ void tst_JobMonitorApp::fromATemplate()
     ConnectFixture f;
     TfrmMain w;
     QCOMPARE(w.action("actOpenExp")->shortcut(), QKeySequence("Ctrl+E"));
-    NavNode *s = connectAs(f, w, "scott", "tiger");
+    NavNode *s = f.connectAs(w, "scott", "tiger");
     QVERIFY(s);
     w.navigator()->focus(s);
     QTemporaryDir files;
@@ -220,7 +213,7 @@ void tst_JobMonitorApp::disconnectClosesMonitors()
     startExport("WATCHED_JOB");
     ConnectFixture f;
     TfrmMain w;
-    NavNode *s = connectAs(f, w, "scott", "tiger");
+    NavNode *s = f.connectAs(w, "scott", "tiger");
     QVERIFY(s);
     w.navigator()->focus(jobNode(s, "WATCHED_JOB"));
     w.action("actOpenJob")->trigger();

@@ -41,6 +41,16 @@ public:
         };
     }
 
+    // Connects the main window through its Connect command and the dialog answered with these texts;
+    // the new session node, or nullptr when none was added.
+    nav::NavNode *connectAs(app::TfrmMain &w, const QString &user, const QString &password,
+                            const QString &database = QStringLiteral("SANDBOX"))
+    {
+        answerDialog(user, password, database);
+        w.action(QStringLiteral("actConn"))->trigger();
+        return w.navigator()->SessionNodes().empty() ? nullptr : w.navigator()->SessionNodes().back();
+    }
+
     int connectCalls() const
     {
         int n = 0;

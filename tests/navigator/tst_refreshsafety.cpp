@@ -43,13 +43,6 @@ public:
     }
 };
 
-NavNode *connectAs(ConnectFixture &f, TfrmMain &w, const QString &user, const QString &password)
-{
-    f.answerDialog(user, password, QStringLiteral("SANDBOX"));
-    w.action("actConn")->trigger();
-    return w.navigator()->SessionNodes().empty() ? nullptr : w.navigator()->SessionNodes().back();
-}
-
 NavNode *dumpDirectory(const NavNode *session)
 {
     const NavNode *dirs = nav::Navigator::childByCaption(session, QStringLiteral("Accessible Directories"));
@@ -104,7 +97,7 @@ void tst_RefreshSafety::noProbeOrTickInsideARefresh()
     ConnectFixture f;
     TfrmMain w;
     db::FaultInjection::install(testsupport::idlePlan());
-    NavNode *s = connectAs(f, w, "system", "manager");
+    NavNode *s = f.connectAs(w, "system", "manager");
     QVERIFY(s);
     w.navigator()->focus(s->child(0));
     QVERIFY(w.tRefresh().isActive());
@@ -147,7 +140,7 @@ void tst_RefreshSafety::expansionLetsOtherWorkRunFirst()
     QFETCH(bool, disconnect);
     ConnectFixture f;
     TfrmMain w;
-    NavNode *s = connectAs(f, w, "scott", "tiger");
+    NavNode *s = f.connectAs(w, "scott", "tiger");
     QVERIFY(s);
     NavNode *dir = dumpDirectory(s);
     QVERIFY(dir);
@@ -204,7 +197,7 @@ void tst_RefreshSafety::otherJobsErrors()
     plan.sqlPattern = QRegularExpression("dba_datapump_jobs");
     plan.errorText = error;
     db::FaultInjection::install(atConnect ? plan : testsupport::idlePlan());
-    NavNode *s = connectAs(f, w, "system", "manager");
+    NavNode *s = f.connectAs(w, "system", "manager");
     QVERIFY(s);
     const QString caption = QStringLiteral("Session :: system@SANDBOX");
     const QStringList complete = {"system datapump jobs", "Other datapump jobs", "Accessible Directories"};
@@ -236,7 +229,7 @@ void tst_RefreshSafety::refreshKeepsFocusAndOpenDirectories()
 {
     ConnectFixture f;
     TfrmMain w;
-    NavNode *s = connectAs(f, w, "scott", "tiger");
+    NavNode *s = f.connectAs(w, "scott", "tiger");
     QVERIFY(s);
     w.tvMain()->expand(w.navigator()->model()->indexOf(dumpDirectory(s)));
     w.navigator()->focus(nav::Navigator::childByCaption(dumpDirectory(s), "sample.txt(8500 bytes) "));
@@ -277,7 +270,7 @@ void tst_RefreshSafety::refreshKeepsAFocusedJob()
            "  dbms_datapump.stop_job(hd, 1, 1, 0);\nend;");
     ConnectFixture f;
     TfrmMain w;
-    NavNode *s = connectAs(f, w, "scott", "tiger");
+    NavNode *s = f.connectAs(w, "scott", "tiger");
     QVERIFY(s);
     QCOMPARE(childCaptions(s->child(0)), QStringList{"EXPORT::KEPT_JOB (not running)"});
     w.navigator()->focus(s->child(0)->child(0));
@@ -310,7 +303,7 @@ void tst_RefreshSafety::emptyFileSize()
         ConnectFixture f;
         TfrmMain w;
         db::FaultInjection::install(testsupport::idlePlan());
-        NavNode *s = connectAs(f, w, "scott", "tiger");
+        NavNode *s = f.connectAs(w, "scott", "tiger");
         QVERIFY(s);
         db::FaultPlan plan;
         plan.sqlPattern = QRegularExpression("getlength");
