@@ -2,11 +2,11 @@
 #include "app/NodeDetails.h"
 
 #include "db/DbError.h"
-#include "db/PlSqlBlock.h"
 #include "db/Query.h"
 #include "files/FileTransfer.h"
 #include "monitor/JobCleanup.h"
 #include "navigator/CommandStates.h"
+#include "navigator/DirListHelper.h"
 #include "navigator/NavNode.h"
 #include "ui/CommandRunner.h"
 
@@ -116,16 +116,8 @@ void readFile(const nav::TFileNode &file, NodeDetails &d)
 {
     d.title = QStringLiteral("File %1").arg(file.FileName);
     d.items << qMakePair(QStringLiteral("Directory"), file.DirName);
-    db::PlSqlBlock block(file.Session,
-                         QStringLiteral("begin :len := dbms_lob.getlength(bfilename(:dir, :fname)); end;"));
-    block.param(QStringLiteral("dir")).setString(file.DirName);
-    block.param(QStringLiteral("fname")).setString(file.FileName);
-    db::Param &length = block.param(QStringLiteral("len"));
-    length.direction = db::ParamDirection::Out;
-    length.type = db::ParamType::Float;
-    block.execute();
-    if (!length.isNull()) {
-        const auto bytes = qint64(length.asFloat());
+    if (const std::optional<qint64> length = nav::ServerFileLength(file.Session, file.DirName, file.FileName)) {
+        const qint64 bytes = *length;
         d.items << qMakePair(
             QStringLiteral("Size"),
             QStringLiteral("%1 bytes (%2)").arg(QLocale::system().toString(bytes), monitor::sizeText(bytes)));

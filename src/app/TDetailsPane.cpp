@@ -76,7 +76,7 @@ TDetailsPane::TDetailsPane(nav::Navigator &navigator, QMdiArea *area)
     layout->addWidget(m_header, 1);
     layout->addWidget(m_error);
     layout->addStretch(0);
-    QFrame::hide();
+    hide();
 
     area->viewport()->installEventFilter(this);
     if (QWidget *frame = area->window())
@@ -101,30 +101,30 @@ void TDetailsPane::refresh()
 {
     if (!canBeSeen()) {
         m_stale = true;
-        QFrame::hide();
+        hide();
         return;
     }
     m_stale = false;
-    show(ReadNodeDetails(m_navigator.refreshing() ? nullptr : m_navigator.focusedNode()));
+    display(ReadNodeDetails(m_navigator.refreshing() ? nullptr : m_navigator.focusedNode()));
 }
 
 void TDetailsPane::catchUp()
 {
     if (!canBeSeen()) {
-        QFrame::hide();
+        hide();
         return;
     }
     if (m_stale)
         refresh();
     else if (!m_details.isEmpty())
-        QFrame::show();
+        show();
 }
 
-void TDetailsPane::show(const NodeDetails &details)
+void TDetailsPane::display(const NodeDetails &details)
 {
     m_details = details;
     if (details.isEmpty() && details.error.isEmpty()) {
-        QFrame::hide();
+        hide();
         return;
     }
     m_title->setText(details.title);
@@ -138,7 +138,7 @@ void TDetailsPane::show(const NodeDetails &details)
                                              : QStringLiteral("The details could not be read: %1").arg(details.error));
     m_error->setVisible(!details.error.isEmpty());
     place();
-    QFrame::show();
+    show();
     lower(); // child windows stay in front
 }
 

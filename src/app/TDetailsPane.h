@@ -45,7 +45,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    void show(const NodeDetails &details);
+    void display(const NodeDetails &details);
     void place();
     void watchChild(QObject *child);
 

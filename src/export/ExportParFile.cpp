@@ -258,7 +258,7 @@ ParFileResult FromParFile(const QString &text, const QString &user)
     const QList<ParParameter> parameters = wizard::ParseParFile(text);
     const ParParameter *modeParameter = nullptr;
     const ParParameter *includeParameter = nullptr;
-    bool dumpFileGiven = false, logFileGiven = false;
+    wizard::FileParameters fileParameters;
     bool encryptionGiven = false, encryptionOptionGiven = false;
     const auto setMode = [&](const ParParameter &p, ExportMode mode) {
         if (modeParameter && modeParameter->keyword != p.keyword)
@@ -268,41 +268,22 @@ ParFileResult FromParFile(const QString &text, const QString &user)
         modeParameter = &p;
         c.mode = mode;
     };
-    const auto nameList = [](const ParParameter &p) {
-        QStringList out;
-        for (const QString &v : p.values)
-            out << wizard::NameOf(v);
-        return out;
-    };
     for (const ParParameter &p : parameters) {
         const QString &k = p.keyword;
-        if (k == QLatin1String("DIRECTORY")) {
-            c.files.directory = wizard::NameOf(wizard::SingleValue(p));
-        } else if (k == QLatin1String("DUMPFILE")) {
-            QStringList entries = dumpFileGiven ? QStringList{c.files.fileNames} : QStringList();
-            for (const QString &v : p.values)
-                entries << wizard::FileEntryOf(v);
-            c.files.fileNames = entries.join(QStringLiteral(", "));
-            dumpFileGiven = true;
+        if (fileParameters.read(p, c.files)) {
+            // a file parameter: read
         } else if (k == QLatin1String("FILESIZE")) {
             readFileSize(p, c.files);
-        } else if (k == QLatin1String("LOGFILE")) {
-            c.files.logFile = wizard::FileEntryOf(wizard::SingleValue(p));
-            logFileGiven = true;
-        } else if (k == QLatin1String("NOLOGFILE")) {
-            c.files.writeLog = !wizard::YesNoOf(p);
-        } else if (k == QLatin1String("NETWORK_LINK")) {
-            c.files.networkLink = wizard::Unquoted(wizard::SingleValue(p));
         } else if (k == QLatin1String("FULL")) {
             if (wizard::YesNoOf(p))
                 setMode(p, ExportMode::Full);
         } else if (k == QLatin1String("SCHEMAS")) {
             setMode(p, ExportMode::Schema);
-            c.schemas.selected = nameList(p);
+            c.schemas.selected = wizard::NameListOf(p);
         } else if (k == QLatin1String("TABLES")) {
             setMode(p, ExportMode::Table);
             c.tables.selected.clear();
-            for (QString table : nameList(p)) {
+            for (QString table : wizard::NameListOf(p)) {
                 const qsizetype colon = table.indexOf(QLatin1Char(':'));
                 if (colon >= 0) {
                     notes << QStringLiteral("Line %1: the partition in %2 has no counterpart; the whole table is "
@@ -319,10 +300,10 @@ ParFileResult FromParFile(const QString &text, const QString &user)
             c.tableSchema = first.contains(QLatin1Char('.')) ? first.left(first.indexOf(QLatin1Char('.'))) : QString();
         } else if (k == QLatin1String("TABLESPACES")) {
             setMode(p, ExportMode::Tablespace);
-            c.tablespaces.selected = nameList(p);
+            c.tablespaces.selected = wizard::NameListOf(p);
         } else if (k == QLatin1String("TRANSPORT_TABLESPACES")) {
             setMode(p, ExportMode::Transportable);
-            c.transportable.selected = nameList(p);
+            c.transportable.selected = wizard::NameListOf(p);
         } else if (k == QLatin1String("TRANSPORT_FULL_CHECK")) {
             c.transportCheck = wizard::YesNoOf(p);
         } else if (k == QLatin1String("INCLUDE") || k == QLatin1String("EXCLUDE")) {
@@ -451,9 +432,9 @@ ParFileResult FromParFile(const QString &text, const QString &user)
     }
     // What expdp does when the file names none. An estimate-only job writes no dump file, but the
     // wizard's directory page still takes a name.
-    if (!dumpFileGiven)
+    if (!fileParameters.dumpFileGiven)
         c.files.fileNames = QStringLiteral("expdat.dmp");
-    if (!logFileGiven && c.files.writeLog)
+    if (!fileParameters.logFileGiven && c.files.writeLog)
         c.files.logFile = QStringLiteral("export.log");
     return result;
 }

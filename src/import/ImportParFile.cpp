@@ -311,7 +311,7 @@ ParFileResult FromParFile(const QString &text, const QString &user)
     const QList<ParParameter> parameters = wizard::ParseParFile(text);
     const ParParameter *modeParameter = nullptr;
     const ParParameter *includeParameter = nullptr;
-    bool dumpFileGiven = false, logFileGiven = false;
+    wizard::FileParameters fileParameters;
     int tableExistsLine = 0;
     const auto setMode = [&](const ParParameter &p, ImportMode mode) {
         // TRANSPORT_DATAFILES goes with TRANSPORT_TABLESPACES in a network transportable import.
@@ -324,30 +324,11 @@ ParFileResult FromParFile(const QString &text, const QString &user)
         modeParameter = &p;
         c.mode = mode;
     };
-    const auto nameList = [](const ParParameter &p) {
-        QStringList out;
-        for (const QString &v : p.values)
-            out << wizard::NameOf(v);
-        return out;
-    };
     for (const ParParameter &p : parameters) {
         const QString &k = p.keyword;
-        if (k == QLatin1String("DIRECTORY")) {
-            c.files.directory = wizard::NameOf(wizard::SingleValue(p));
-        } else if (k == QLatin1String("DUMPFILE")) {
-            QStringList entries = dumpFileGiven ? QStringList{c.files.fileNames} : QStringList();
-            for (const QString &v : p.values)
-                entries << wizard::FileEntryOf(v);
-            c.files.fileNames = entries.join(QStringLiteral(", "));
-            dumpFileGiven = true;
-        } else if (k == QLatin1String("LOGFILE")) {
-            c.files.logFile = wizard::FileEntryOf(wizard::SingleValue(p));
-            logFileGiven = true;
-        } else if (k == QLatin1String("NOLOGFILE")) {
-            c.files.writeLog = !wizard::YesNoOf(p);
-        } else if (k == QLatin1String("NETWORK_LINK")) {
-            c.files.networkLink = wizard::Unquoted(wizard::SingleValue(p));
-            c.sourceType = networkSource;
+        if (fileParameters.read(p, c.files)) {
+            if (k == QLatin1String("NETWORK_LINK"))
+                c.sourceType = networkSource;
         } else if (k == QLatin1String("SQLFILE")) {
             c.sqlFile = wizard::FileEntryOf(wizard::SingleValue(p));
         } else if (k == QLatin1String("FULL")) {
@@ -355,11 +336,11 @@ ParFileResult FromParFile(const QString &text, const QString &user)
                 setMode(p, ImportMode::Full);
         } else if (k == QLatin1String("SCHEMAS")) {
             setMode(p, ImportMode::Schema);
-            c.schemas.selected = nameList(p);
+            c.schemas.selected = wizard::NameListOf(p);
         } else if (k == QLatin1String("TABLES")) {
             setMode(p, ImportMode::Table);
             c.tables.selected.clear();
-            for (QString table : nameList(p)) {
+            for (QString table : wizard::NameListOf(p)) {
                 const qsizetype colon = table.indexOf(QLatin1Char(':'));
                 if (colon >= 0) {
                     notes << QStringLiteral("Line %1: the partition in %2 has no counterpart; the whole table is "
@@ -374,10 +355,10 @@ ParFileResult FromParFile(const QString &text, const QString &user)
             }
         } else if (k == QLatin1String("TABLESPACES")) {
             setMode(p, ImportMode::Tablespace);
-            c.tablespaces.selected = nameList(p);
+            c.tablespaces.selected = wizard::NameListOf(p);
         } else if (k == QLatin1String("TRANSPORT_TABLESPACES")) {
             setMode(p, ImportMode::Transportable);
-            c.transportable.selected = nameList(p);
+            c.transportable.selected = wizard::NameListOf(p);
         } else if (k == QLatin1String("TRANSPORT_DATAFILES")) {
             setMode(p, ImportMode::Transportable);
             for (const QString &v : p.values)
@@ -493,9 +474,9 @@ ParFileResult FromParFile(const QString &text, const QString &user)
     // import from files the whole dump file set (expdat.dmp); the log is import.log.
     if (!modeParameter && c.isNetwork())
         c.mode = ImportMode::Schema;
-    if (!dumpFileGiven && !c.isNetwork())
+    if (!fileParameters.dumpFileGiven && !c.isNetwork())
         c.files.fileNames = QStringLiteral("expdat.dmp");
-    if (!logFileGiven && c.files.writeLog)
+    if (!fileParameters.logFileGiven && c.files.writeLog)
         c.files.logFile = QStringLiteral("import.log");
     return result;
 }

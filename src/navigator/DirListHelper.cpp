@@ -102,21 +102,27 @@ const QString bigSuffix = QStringLiteral("(File size > 1GB)");
 bool serverFileIsEmpty(const db::SessionPtr &session, const QString &dirName, const QString &fileName)
 {
     try {
-        db::PlSqlBlock block(session,
-                             QStringLiteral("begin :len := dbms_lob.getlength(bfilename(:dir, :fname)); end;"));
-        block.param(QStringLiteral("dir")).setString(dirName);
-        block.param(QStringLiteral("fname")).setString(fileName);
-        db::Param &length = block.param(QStringLiteral("len"));
-        length.direction = db::ParamDirection::Out;
-        length.type = db::ParamType::Float;
-        block.execute();
-        return !length.isNull() && length.asFloat() == 0;
+        return ServerFileLength(session, dirName, fileName) == 0;
     } catch (const std::exception &) {
         return false;
     }
 }
 
 } // namespace
+
+std::optional<qint64> ServerFileLength(const db::SessionPtr &session, const QString &dirName, const QString &fileName)
+{
+    db::PlSqlBlock block(session, QStringLiteral("begin :len := dbms_lob.getlength(bfilename(:dir, :fname)); end;"));
+    block.param(QStringLiteral("dir")).setString(dirName);
+    block.param(QStringLiteral("fname")).setString(fileName);
+    db::Param &length = block.param(QStringLiteral("len"));
+    length.direction = db::ParamDirection::Out;
+    length.type = db::ParamType::Float;
+    block.execute();
+    if (length.isNull())
+        return std::nullopt;
+    return qint64(length.asFloat());
+}
 
 QString fileNameFromListing(const QString &listing)
 {

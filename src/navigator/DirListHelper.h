@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace nav {
 
@@ -24,6 +25,9 @@ void ListDirectoryFiles(NavTreeModel &model, NavNode *dirNode);
 // The bare names of the files in the server folder `path`, in the listing's order; empty when the
 // listing procedure fails.
 QStringList ServerFileNames(const db::SessionPtr &session, const QString &path);
+// The length of a server file in bytes, as the server reads it through a BFILE; nullopt when the
+// server gives none. Database errors propagate.
+std::optional<qint64> ServerFileLength(const db::SessionPtr &session, const QString &dirName, const QString &fileName);
 // The bare file name of a listing text: the text without its size suffix, blanks trimmed. A name
 // holding "(" keeps it, because only the listing's own suffix is removed.
 QString fileNameFromListing(const QString &listing);

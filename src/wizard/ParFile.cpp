@@ -271,6 +271,38 @@ QString SingleValue(const ParParameter &p)
     return p.values.first();
 }
 
+QStringList NameListOf(const ParParameter &p)
+{
+    QStringList out;
+    for (const QString &v : p.values)
+        out << NameOf(v);
+    return out;
+}
+
+bool FileParameters::read(const ParParameter &p, FileChoices &files)
+{
+    const QString &k = p.keyword;
+    if (k == QLatin1String("DIRECTORY")) {
+        files.directory = NameOf(SingleValue(p));
+    } else if (k == QLatin1String("DUMPFILE")) {
+        QStringList entries = dumpFileGiven ? QStringList{files.fileNames} : QStringList();
+        for (const QString &v : p.values)
+            entries << FileEntryOf(v);
+        files.fileNames = entries.join(QStringLiteral(", "));
+        dumpFileGiven = true;
+    } else if (k == QLatin1String("LOGFILE")) {
+        files.logFile = FileEntryOf(SingleValue(p));
+        logFileGiven = true;
+    } else if (k == QLatin1String("NOLOGFILE")) {
+        files.writeLog = !YesNoOf(p);
+    } else if (k == QLatin1String("NETWORK_LINK")) {
+        files.networkLink = Unquoted(SingleValue(p));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool YesNoOf(const ParParameter &p)
 {
     const QString word = firstWord(SingleValue(p));

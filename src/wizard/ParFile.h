@@ -7,6 +7,7 @@
 // whole, also over line breaks. Unquoted names are taken in capitals, quoted ones as written.
 #pragma once
 
+#include "wizard/FileSpec.h"
 #include "wizard/Filters.h"
 
 #include <QDateTime>
@@ -68,6 +69,18 @@ QString FileEntryOf(const QString &value);
 QString SingleValue(const ParParameter &p);
 // Y, YES, N or NO in any case; throws otherwise.
 bool YesNoOf(const ParParameter &p);
+// Each value as a name (NameOf).
+QStringList NameListOf(const ParParameter &p);
+
+// The file parameters both kinds of job share, read into the directory page's choices: DIRECTORY,
+// DUMPFILE (repeated ones add their files), LOGFILE, NOLOGFILE and NETWORK_LINK. Remembers which
+// files were named, so that the reader can put in the utilities' defaults for the others.
+struct FileParameters {
+    bool dumpFileGiven = false;
+    bool logFileGiven = false;
+    // True when the parameter is one of these (read into files); false for any other keyword.
+    bool read(const ParParameter &p, FileChoices &files);
+};
 // A whole number from low to high; throws otherwise.
 qint64 WholeNumberOf(const ParParameter &p, qint64 low, qint64 high);
 // The value in capitals when it is one of the words; throws naming them otherwise.
