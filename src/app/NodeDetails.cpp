@@ -112,8 +112,9 @@ void readDirectory(const nav::TDirNode &dir, NodeDetails &d)
     d.items << qMakePair(QStringLiteral("Your rights"), directoryRightsText(privileges));
 }
 
-void readFile(const nav::TFileNode &file, NodeDetails &d)
+void readFile(const nav::NavNode *node, NodeDetails &d)
 {
+    const nav::TFileNode &file = *node->as<nav::TFileNode>();
     d.title = QStringLiteral("File %1").arg(file.FileName);
     d.items << qMakePair(QStringLiteral("Directory"), file.DirName);
     if (const std::optional<qint64> length = nav::ServerFileLength(file.Session, file.DirName, file.FileName)) {
@@ -121,6 +122,12 @@ void readFile(const nav::TFileNode &file, NodeDetails &d)
         d.items << qMakePair(
             QStringLiteral("Size"),
             QStringLiteral("%1 bytes (%2)").arg(QLocale::system().toString(bytes), monitor::sizeText(bytes)));
+    }
+    // The folder is the one the file was listed from.
+    const nav::TDirNode *dir = node->parent() ? node->parent()->as<nav::TDirNode>() : nullptr;
+    if (dir) {
+        if (const std::optional<QString> modified = nav::ServerFileModified(file.Session, dir->DirPath, file.FileName))
+            d.items << qMakePair(QStringLiteral("Modified"), *modified);
     }
     const files::FileInfo info = files::dumpFileInfo(file.Session, file.DirName, file.FileName);
     if (info.fileType == 1) {
@@ -172,7 +179,7 @@ NodeDetails ReadNodeDetails(const nav::NavNode *node)
         case nav::NodeKind::Session: readSession(node, d); break;
         case nav::NodeKind::Job: readJob(*node->as<nav::TPumpNode>(), d); break;
         case nav::NodeKind::Directory: readDirectory(*node->as<nav::TDirNode>(), d); break;
-        case nav::NodeKind::File: readFile(*node->as<nav::TFileNode>(), d); break;
+        case nav::NodeKind::File: readFile(node, d); break;
         default: break;
         }
     } catch (const std::exception &e) {

@@ -1,6 +1,6 @@
 // What the details pane shows for the focused node of the navigation tree: a job's operation, mode,
 // state, degree, sessions and progress; a directory's path and the user's rights on it; a file's size
-// and, for a dump file, its header. Read through the node's session, without windows.
+// and modification time and, for a dump file, its header. Read through the node's session, without windows.
 #pragma once
 
 #include <QList>

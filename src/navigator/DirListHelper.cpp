@@ -2,6 +2,7 @@
 #include "navigator/DirListHelper.h"
 
 #include "connect/Probes.h"
+#include "db/DbError.h"
 #include "db/PlSqlBlock.h"
 #include "db/Query.h"
 #include "db/Script.h"
@@ -52,6 +53,67 @@ const QStringList &dirListJavaSource()
     return lines;
 }
 
+const QStringList &fileTimeJavaSource()
+{
+    static const QStringList lines = {
+        QStringLiteral("create or replace"),
+        QStringLiteral("     and compile java source named \"FileTime\""),
+        QStringLiteral("    as"),
+        QStringLiteral("    import java.io.*;"),
+        QStringLiteral("    import java.sql.*;"),
+        QStringLiteral("    public class FileTime {"),
+        QStringLiteral("    public static Timestamp modified(String directory, String name)"),
+        QStringLiteral("   {"),
+        QStringLiteral("       File file = new File( directory, name );"),
+        QStringLiteral("       long time = file.lastModified();"),
+        QStringLiteral("       if (time == 0)"),
+        QStringLiteral("       { return null; }"),
+        QStringLiteral("       return new Timestamp( time );"),
+        QStringLiteral("   }"),
+        QStringLiteral("   }"),
+    };
+    return lines;
+}
+
+namespace {
+
+// Sends a Java source the way the server keeps its line ends.
+void compileJavaSource(const db::SessionPtr &session, const QStringList &lines)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString source = lines.join(crlf) + crlf;
+    db::PlSqlBlock(session, QStringList{QStringLiteral("Begin "),
+                                        QStringLiteral("  Execute Immediate '") + db::sqltext::quoteLiteral(source)
+                                            + QStringLiteral("';"),
+                                        QStringLiteral("end;")}
+                                .join(QLatin1Char('\n')))
+        .execute();
+}
+
+// The file time class and its function; a server that refuses them keeps the listing.
+void installFileTime(const db::SessionPtr &session)
+{
+    try {
+        if (!conn::ValidObjectExists(session, QStringLiteral("FileTime")))
+            compileJavaSource(session, fileTimeJavaSource());
+        if (!conn::ValidObjectExists(session, QStringLiteral("getFileTime"))) {
+            db::Script(session,
+                       QStringList{QStringLiteral("  create or replace "),
+                                   QStringLiteral("  function getFileTime( p_directory in varchar2, p_file in "
+                                                  "varchar2 ) return date "),
+                                   QStringLiteral("  as language java "),
+                                   QStringLiteral("  name 'FileTime.modified( java.lang.String, java.lang.String ) "
+                                                  "return java.sql.Timestamp'; ")}
+                           .join(QLatin1Char('\n')))
+                .execute();
+        }
+    } catch (const std::exception &) {
+        // The details pane then shows no modification time.
+    }
+}
+
+} // namespace
+
 bool InstallDirListHelper(const db::SessionPtr &session)
 {
     if (!session || !session->isConnected())
@@ -68,16 +130,8 @@ bool InstallDirListHelper(const db::SessionPtr &session)
                                     .join(QLatin1Char('\n')))
                 .execute();
         }
-        if (!conn::ValidObjectExists(session, QStringLiteral("DirList"))) {
-            const QString crlf = QStringLiteral("\r\n");
-            const QString source = dirListJavaSource().join(crlf) + crlf;
-            db::PlSqlBlock(session, QStringList{QStringLiteral("Begin "),
-                                                QStringLiteral("  Execute Immediate '")
-                                                    + db::sqltext::quoteLiteral(source) + QStringLiteral("';"),
-                                                QStringLiteral("end;")}
-                                        .join(QLatin1Char('\n')))
-                .execute();
-        }
+        if (!conn::ValidObjectExists(session, QStringLiteral("DirList")))
+            compileJavaSource(session, dirListJavaSource());
         if (!conn::ValidObjectExists(session, QStringLiteral("getDirList"))) {
             db::Script(session, QStringList{QStringLiteral("  create or replace "),
                                             QStringLiteral("  procedure getDirList( p_directory in varchar2 ) "),
@@ -89,6 +143,7 @@ bool InstallDirListHelper(const db::SessionPtr &session)
     } catch (const std::exception &) {
         return false; // the message node under "Accessible Directories" is the only trace
     }
+    installFileTime(session);
     return true;
 }
 
@@ -122,6 +177,28 @@ std::optional<qint64> ServerFileLength(const db::SessionPtr &session, const QStr
     if (length.isNull())
         return std::nullopt;
     return qint64(length.asFloat());
+}
+
+std::optional<QString> ServerFileModified(const db::SessionPtr &session, const QString &folder,
+                                          const QString &fileName)
+{
+    db::PlSqlBlock block(session, QStringLiteral("begin :modified := to_char(getFileTime(:folder, :fname), "
+                                                 "'YYYY-MM-DD HH24:MI:SS'); end;"));
+    block.param(QStringLiteral("folder")).setString(folder);
+    block.param(QStringLiteral("fname")).setString(fileName);
+    db::Param &modified = block.param(QStringLiteral("modified"));
+    modified.direction = db::ParamDirection::Out;
+    try {
+        block.execute();
+    } catch (const db::DbError &e) {
+        // PLS-00201: the function was never installed in this schema.
+        if (e.oraCode() == 6550 && e.message().contains(QLatin1String("PLS-00201")))
+            return std::nullopt;
+        throw;
+    }
+    if (modified.isNull())
+        return std::nullopt;
+    return modified.asString();
 }
 
 QString fileNameFromListing(const QString &listing)

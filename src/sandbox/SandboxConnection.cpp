@@ -765,7 +765,7 @@ void SandboxConnection::hostStatement(const QString &sql, const db::BindList &bi
     runStatement(sql, binds);
 }
 
-std::pair<QString, QString> SandboxConnection::resolveProcedure(const QString &name)
+std::pair<QString, QString> SandboxConnection::resolveProcedure(const QString &name, bool function)
 {
     const QStringList parts = name.split(QLatin1Char('.'));
     if (parts.size() > 2)
@@ -773,8 +773,9 @@ std::pair<QString, QString> SandboxConnection::resolveProcedure(const QString &n
     const QString owner = parts.size() == 2 ? parts[0] : m_ctx.user;
     const QString procedure = parts.last();
     syncCatalogue();
-    if (m_db->scalar(QStringLiteral("SELECT count(*) FROM procedures WHERE owner = ? AND object_name = ?"),
-                     {owner, procedure})
+    if (m_db->scalar(QStringLiteral("SELECT count(*) FROM procedures WHERE owner = ? AND object_name = ? AND "
+                                    "(return_type IS NOT NULL) = ?"),
+                     {owner, procedure, function ? 1 : 0})
             .toLongLong()
         == 0)
         return {};
@@ -842,12 +843,19 @@ void SandboxConnection::transferFile(const QString &procedure, const std::vector
 
 bool SandboxConnection::procedureExists(const QString &name)
 {
-    return !resolveProcedure(name).first.isEmpty();
+    return !resolveProcedure(name, false).first.isEmpty();
+}
+
+bool SandboxConnection::functionExists(const QString &name)
+{
+    return !resolveProcedure(name, true).first.isEmpty();
 }
 
 QStringList SandboxConnection::procedureFormals(const QString &name)
 {
-    const auto [owner, procedure] = resolveProcedure(name);
+    auto [owner, procedure] = resolveProcedure(name, false);
+    if (owner.isEmpty())
+        std::tie(owner, procedure) = resolveProcedure(name, true);
     QStringList formals;
     const QVariant parameters = m_db->scalar(QStringLiteral("SELECT parameters FROM procedures WHERE owner = ? AND "
                                                             "object_name = ?"),
@@ -860,8 +868,20 @@ QStringList SandboxConnection::procedureFormals(const QString &name)
 void SandboxConnection::callProcedure(const QString &name, const QStringList &argNames,
                                       const std::vector<plsql::Value> &args)
 {
-    const auto [owner, procedure] = resolveProcedure(name);
-    const auto rows = m_db->rows(QStringLiteral("SELECT language, external_name, parameters FROM procedures WHERE "
+    callStored(name, false, argNames, args);
+}
+
+plsql::Value SandboxConnection::callFunction(const QString &name, const QStringList &argNames,
+                                             const std::vector<plsql::Value> &args)
+{
+    return callStored(name, true, argNames, args);
+}
+
+plsql::Value SandboxConnection::callStored(const QString &name, bool function, const QStringList &argNames,
+                                           const std::vector<plsql::Value> &args)
+{
+    const auto [owner, procedure] = resolveProcedure(name, function);
+    const auto rows = m_db->rows(QStringLiteral("SELECT language, external_name, return_type FROM procedures WHERE "
                                                 "owner = ? AND object_name = ?"),
                                  {owner, procedure});
     if (rows.empty())
@@ -893,14 +913,16 @@ void SandboxConnection::callProcedure(const QString &name, const QStringList &ar
         // the call fails, none does. (One unit is also one write of the database file instead of
         // one for each row a listing inserts.)
         m_db->exec(QStringLiteral("SAVEPOINT java_call"));
+        plsql::Value result;
         try {
-            java.call(owner, rows[0][1].toString(), ordered);
+            result = java.call(owner, rows[0][1].toString(), rows[0][2].toString(), ordered);
         } catch (...) {
             m_db->exec(QStringLiteral("ROLLBACK TO java_call"));
             m_db->exec(QStringLiteral("RELEASE java_call"));
             throw;
         }
         m_db->exec(QStringLiteral("RELEASE java_call"));
+        return result;
     } catch (const db::DbError &e) {
         throw db::DbError(e.oraCode(), e.message() + frame);
     }

@@ -77,15 +77,22 @@ private:
     void checkSql(const QString &sql) override;
     QStringList sqlColumns(const QString &sql) override;
     bool procedureExists(const QString &name) override;
+    bool functionExists(const QString &name) override;
     QStringList procedureFormals(const QString &name) override;
     void callProcedure(const QString &name, const QStringList &argNames,
                        const std::vector<plsql::Value> &args) override;
+    plsql::Value callFunction(const QString &name, const QStringList &argNames,
+                              const std::vector<plsql::Value> &args) override;
+    // Runs a stored procedure, or a function for its value.
+    plsql::Value callStored(const QString &name, bool function, const QStringList &argNames,
+                            const std::vector<plsql::Value> &args);
     FilePackages &filePackages() override;
     DataPumpPackage &dataPump() override;
     bool packageGranted(const QString &package) override;
     void transferFile(const QString &procedure, const std::vector<plsql::Value> &args) override;
-    // Owner and name of a stand-alone procedure the session may execute; empty owner when none.
-    std::pair<QString, QString> resolveProcedure(const QString &name);
+    // Owner and name of a stand-alone procedure (or function) the session may execute; empty owner
+    // when none.
+    std::pair<QString, QString> resolveProcedure(const QString &name, bool function);
     qint64 currentUserId() const override { return m_ctx.userId; }
 
     QMutex m_mutex;

@@ -12,6 +12,7 @@
 #include "db/Query.h"
 #include "db/Script.h"
 #include "files/FileTransfer.h"
+#include "monitor/JobCleanup.h"
 #include "navigator/Navigator.h"
 #include "sandbox/Clock.h"
 #include "sandbox/datapump/DataPump.h"
@@ -198,16 +199,35 @@ void tst_DetailsPane::eachKindOfNode()
     QCOMPARE(pane->details().value("Type"), QString("Data Pump dump file"));
     QVERIFY2(pane->details().value("Size").startsWith(QLocale::system().toString(bytes) + " bytes ("),
              qPrintable(pane->details().value("Size")));
+    QCOMPARE(pane->details().value("Modified"),
+             QFileInfo(hostFile).lastModified().toString("yyyy-MM-dd HH:mm:ss"));
     QString header = files::dumpFileInfo(system, "DATA_PUMP_DIR", "DONE_JOB.dmp").text;
     header.replace("\r\n", "\n").replace('\r', '\n');
     QCOMPARE(pane->headerText()->toPlainText(), header.trimmed());
     QVERIFY(pane->headerText()->toPlainText().contains("DONE_JOB"));
     QVERIFY(pane->headerText()->isVisible());
 
-    // A file that is no dump file has no header.
-    w.navigator()->focus(fileNode(w, s, "DATA_PUMP_DIR", "sample.txt"));
-    QCOMPARE(pane->details().value("Type"), QString("not a dump file"));
+    // A file that is no dump file has no header. Its time is the one on the server's disk.
+    const QString sampleFile = QFileInfo(hostFile).absolutePath() + "/sample.txt";
+    QFile sample(sampleFile);
+    QVERIFY(sample.open(QIODevice::ReadWrite));
+    QVERIFY(sample.setFileTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7)), QFileDevice::FileModificationTime));
+    sample.close();
+    NavNode *sampleNode = fileNode(w, s, "DATA_PUMP_DIR", "sample.txt");
+    w.navigator()->focus(sampleNode);
+    QCOMPARE(itemLines(pane->details()),
+             (QStringList{"Directory=DATA_PUMP_DIR", "Size=" + QLocale::system().toString(8500) + " bytes (" + monitor::sizeText(8500) + ")",
+                          "Modified=2021-03-04 05:06:07", "Type=not a dump file"}));
     QVERIFY(!pane->headerText()->isVisible());
+
+    // A file gone from the server since the listing: the server's own words in the pane.
+    QVERIFY(QFile::rename(sampleFile, sampleFile + ".away"));
+    pane->refresh();
+    QVERIFY(QFile::rename(sampleFile + ".away", sampleFile));
+    QCOMPARE(itemLines(pane->details()), QStringList{"Directory=DATA_PUMP_DIR"});
+    QVERIFY2(pane->details().error.startsWith("ORA-22288: file or LOB operation GETLENGTH failed\nNo such file"),
+             qPrintable(pane->details().error));
+    QVERIFY(pane->errorLabel()->isVisible());
     QCOMPARE(f.ui.messageTexts(), QStringList());
 }
 

@@ -9,6 +9,7 @@
 #include "navigator/DirListHelper.h"
 #include "navigator/NavPayloads.h"
 #include "navigator/NavTreeModel.h"
+#include "sandbox/storage/SandboxPaths.h"
 
 #include <QtTest>
 
@@ -43,9 +44,11 @@ void tst_DirListHelper::installAndList()
     db::SessionPtr scott = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
     QVERIFY(nav::InstallDirListHelper(scott));
     QCOMPARE(rows(scott, QStringLiteral("select object_name, object_type, status from user_objects where object_name "
-                                        "in ('DirList', 'GETDIRLIST', 'DIRLIST_TESSARO$$') order by 1, 2")),
+                                        "in ('DirList', 'GETDIRLIST', 'DIRLIST_TESSARO$$', 'FileTime', "
+                                        "'GETFILETIME') order by 1, 2")),
              (QStringList{"DIRLIST_TESSARO$$|TABLE|VALID", "DirList|JAVA CLASS|VALID", "DirList|JAVA SOURCE|VALID",
-                          "GETDIRLIST|PROCEDURE|VALID"}));
+                          "FileTime|JAVA CLASS|VALID", "FileTime|JAVA SOURCE|VALID", "GETDIRLIST|PROCEDURE|VALID",
+                          "GETFILETIME|FUNCTION|VALID"}));
 
     nav::NavTreeModel model;
     auto payload = std::make_unique<nav::TDirNode>();
@@ -70,6 +73,29 @@ void tst_DirListHelper::installAndList()
     QCOMPARE(captions, (QStringList{"binary.bin(1024 bytes) ", "classic.dmp(512 bytes) ", "data100k.dat(100000 bytes) ",
                                     "empty.txt(0 bytes) ", "sample.txt(8500 bytes) "}));
     QCOMPARE(names, (QStringList{"binary.bin", "classic.dmp", "data100k.dat", "empty.txt", "sample.txt"}));
+
+    // Each file's modification time as the server's disk has it; none for a file that is not there.
+    const QString folder = QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/");
+    const QString hostFolder = sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"), folder, false);
+    {
+        QFile f(hostFolder + QStringLiteral("/binary.bin"));
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)), QFileDevice::FileModificationTime));
+    }
+    for (const QString &name : names) {
+        const QString expected =
+            QFileInfo(hostFolder + QLatin1Char('/') + name).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QCOMPARE(nav::ServerFileModified(scott, folder, name), std::optional<QString>(expected));
+    }
+    QCOMPARE(nav::ServerFileModified(scott, folder, QStringLiteral("binary.bin")),
+             std::optional<QString>(QStringLiteral("1999-12-31 23:59:58")));
+    QCOMPARE(nav::ServerFileModified(scott, folder.chopped(1), QStringLiteral("binary.bin")),
+             std::optional<QString>(QStringLiteral("1999-12-31 23:59:58")));
+    QCOMPARE(nav::ServerFileModified(scott, folder, QStringLiteral("missing.txt")), std::nullopt);
+    // A schema without the function (no Java role, so nothing was installed) gets no time, no error.
+    db::SessionPtr hr = logon(QStringLiteral("HR"), QStringLiteral("hr"));
+    QVERIFY(!nav::InstallDirListHelper(hr));
+    QCOMPARE(nav::ServerFileModified(hr, folder, QStringLiteral("sample.txt")), std::nullopt);
 
     // A later session finds everything in place and installs nothing.
     const QStringList before = objects(scott);
@@ -126,6 +152,7 @@ void tst_DirListHelper::javaCallErrors_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("expected");
 
     const QString table = QStringLiteral("create global temporary table DIRLIST_TESSARO$$ (filename varchar2(1000)) "
@@ -135,9 +162,16 @@ void tst_DirListHelper::javaCallErrors_data()
     const QString callSpec =
         QStringLiteral("create or replace procedure getDirList(p_directory in varchar2) as language "
                        "java name 'DirList.getList( java.lang.String )';\n");
+    const QString list = QStringLiteral("begin\n  getDirList(p_directory => :dir);\nend;");
+    const QString fileTimeSource = QStringLiteral("create or replace and compile java source named \"FileTime\" as\n")
+                                   + nav::fileTimeJavaSource().mid(3).join(QLatin1Char('\n')) + QStringLiteral("\n;\n");
+    const QString fileTimeSpec = QStringLiteral(
+        "create or replace function getFileTime(p_directory in varchar2, p_file in varchar2) return date as language "
+        "java name 'FileTime.modified( java.lang.String, java.lang.String ) return java.sql.Timestamp';\n");
+    const QString fileTime = QStringLiteral("declare\n  t date;\nbegin\n  t := getFileTime(:dir, 'sample.txt');\nend;");
     QTest::newRow("no file permission without JAVAUSERPRIV")
         << "HR"
-        << "hr" << table + javaSource + callSpec
+        << "hr" << table + javaSource + callSpec << list
         << "ORA-29532: Java call terminated by uncaught Java exception: java.security.AccessControlException: the "
            "Permission (java.io.FilePermission /u01/app/oracle/admin/orcl/dpdump/ read) has not been granted to HR. "
            "The "
@@ -147,7 +181,7 @@ void tst_DirListHelper::javaCallErrors_data()
     QTest::newRow("listing table missing")
         << "SCOTT"
         << "tiger"
-        << "drop table DIRLIST_TESSARO$$;\n" + javaSource + callSpec
+        << "drop table DIRLIST_TESSARO$$;\n" + javaSource + callSpec << list
         << "ORA-29532: Java call terminated by uncaught Java exception: java.sql.SQLException: ORA-00942: table or "
            "view "
            "does not exist\nORA-06512: at \"SCOTT.GETDIRLIST\", line 1\nORA-06512: at line 2";
@@ -157,6 +191,7 @@ void tst_DirListHelper::javaCallErrors_data()
         << "create or replace and compile java source named \"Other\" as public class Other { public static void "
            "getList(String d) {} };\ncreate or replace procedure getDirList(p_directory in varchar2) as language java "
            "name 'Other.getList( java.lang.String )';\n"
+        << list
         << "ORA-29532: Java call terminated by uncaught Java exception: java.lang.UnsatisfiedLinkError: Other.getList "
            "cannot run on this server\nORA-06512: at \"SCOTT.GETDIRLIST\", line 1\nORA-06512: at line 2";
     QTest::newRow("class not loaded")
@@ -164,7 +199,51 @@ void tst_DirListHelper::javaCallErrors_data()
         << "tiger"
         << "create or replace procedure getDirList(p_directory in varchar2) as language java name "
            "'Missing.getList( java.lang.String )';\n"
+        << list
         << "ORA-29540: class Missing does not exist\nORA-06512: at \"SCOTT.GETDIRLIST\", line 1\nORA-06512: at line 2";
+    QTest::newRow("file time without JAVAUSERPRIV")
+        << "HR"
+        << "hr" << fileTimeSource + fileTimeSpec << fileTime
+        << "ORA-29532: Java call terminated by uncaught Java exception: java.security.AccessControlException: the "
+           "Permission (java.io.FilePermission /u01/app/oracle/admin/orcl/dpdump/sample.txt read) has not been granted "
+           "to HR. The PL/SQL to grant this is dbms_java.grant_permission( 'HR', 'SYS:java.io.FilePermission', "
+           "'/u01/app/oracle/admin/orcl/dpdump/sample.txt', 'read' )\nORA-06512: at \"HR.GETFILETIME\", line 1\n"
+           "ORA-06512: at line 4";
+    QTest::newRow("file time published as a procedure")
+        << "SCOTT"
+        << "tiger"
+        << fileTimeSource
+               + "create or replace procedure fileTimeProc(p_directory in varchar2, p_file in varchar2) as language "
+                 "java name 'FileTime.modified( java.lang.String, java.lang.String )';\n"
+        << "begin\n  fileTimeProc(:dir, 'sample.txt');\nend;"
+        << "ORA-29531: no method modified in class FileTime\nORA-06512: at \"SCOTT.FILETIMEPROC\", line 1\n"
+           "ORA-06512: at line 2";
+    QTest::newRow("file time with the wrong Java type")
+        << "SCOTT"
+        << "tiger"
+        << fileTimeSource
+               + "create or replace function getFileTime(p_directory in varchar2, p_file in varchar2) return date as "
+                 "language java name 'FileTime.modified( java.lang.String, java.lang.String ) return java.lang.String';\n"
+        << fileTime
+        << "ORA-29531: no method modified in class FileTime\nORA-06512: at \"SCOTT.GETFILETIME\", line 1\n"
+           "ORA-06512: at line 4";
+    QTest::newRow("function called as a procedure")
+        << "SCOTT"
+        << "tiger" << fileTimeSource + fileTimeSpec << "begin\n  getFileTime(:dir, 'sample.txt');\nend;"
+        << "ORA-06550: line 2, column 3:\nPLS-00221: 'GETFILETIME' is not a procedure or is undefined\n"
+           "ORA-06550: line 2, column 3:\nPL/SQL: Statement ignored";
+    QTest::newRow("procedure called as a function")
+        << "SCOTT"
+        << "tiger" << table + javaSource + callSpec
+        << "declare\n  t date;\nbegin\n  t := getDirList(:dir);\nend;"
+        << "ORA-06550: line 4, column 8:\nPLS-00222: no function with name 'GETDIRLIST' exists in this scope\n"
+           "ORA-06550: line 4, column 3:\nPL/SQL: Statement ignored";
+    QTest::newRow("function with too few arguments")
+        << "SCOTT"
+        << "tiger" << fileTimeSource + fileTimeSpec
+        << "declare\n  t date;\nbegin\n  t := getFileTime(:dir);\nend;"
+        << "ORA-06550: line 4, column 8:\nPLS-00306: wrong number or types of arguments in call to 'GETFILETIME'\n"
+           "ORA-06550: line 4, column 3:\nPL/SQL: Statement ignored";
 }
 
 void tst_DirListHelper::javaCallErrors()
@@ -172,13 +251,14 @@ void tst_DirListHelper::javaCallErrors()
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(QString, setup);
+    QFETCH(QString, call);
     QFETCH(QString, expected);
     db::SessionPtr s = logon(user, password);
     db::Script(s, setup).execute();
-    db::PlSqlBlock call(s, QStringLiteral("begin\n  getDirList(p_directory => :dir);\nend;"));
-    call.param(QStringLiteral("dir")).setString(QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"));
+    db::PlSqlBlock block(s, call);
+    block.param(QStringLiteral("dir")).setString(QStringLiteral("/u01/app/oracle/admin/orcl/dpdump/"));
     QString message;
-    QCOMPARE(oraCodeOf([&] { call.execute(); }, &message), db::DbError::parseOraCode(expected));
+    QCOMPARE(oraCodeOf([&] { block.execute(); }, &message), db::DbError::parseOraCode(expected));
     QCOMPARE(message, expected);
 }
 

@@ -183,6 +183,21 @@ void tst_SandboxDdl::steps_data()
         "=SCOTT|DirList",
         "SCOTT ~ select text from user_source where name = 'DirList' and line = 3 ~ =    public class DirList {\n",
         "SCOTT ~ " + javaSource() + " ~ "};
+    QTest::newRow("java function") << QStringList{
+        "SCOTT ~ create function ft(p_file varchar2) return date as language java name "
+        "'FileTime.modified( java.lang.String ) return java.sql.Timestamp' ~ ",
+        "SCOTT ~ select object_type, status from user_objects where object_name = 'FT' ~ =FUNCTION|VALID",
+        "SCOTT ~ select text from user_source where name = 'FT' and type = 'FUNCTION' ~ =function ft(p_file varchar2) "
+        "return date as language java name 'FileTime.modified( java.lang.String ) return java.sql.Timestamp'\n",
+        "SCOTT ~ create function ft return date as language java name 'X.y() return java.sql.Timestamp' ~ ORA-00955",
+        "SCOTT ~ create or replace procedure ft as language java name 'X.y()' ~ ORA-00955",
+        "SCOTT ~ create or replace function ft return date as language java name 'X.y() return java.sql.Timestamp' ~ ",
+        "SCOTT ~ drop procedure ft ~ ORA-04043",
+        "SCOTT ~ drop function ft ~ ",
+        "SCOTT ~ select count(*) from user_objects where object_name = 'FT' ~ =0",
+        "SCOTT ~ create function f2 as language java name 'X.y()' ~ ORA-00905",
+        "BASIC_USER ~ create function f return date as language java name 'X.y() return java.sql.Timestamp' ~ "
+        "ORA-01031"};
     QTest::newRow("java needs a database with Java") << QStringList{
         "SCOTT@SANDBOX-NOJAVA ~ " + javaSource() + " ~ ORA-29538: Java not installed",
         "SCOTT@SANDBOX-NOJAVA ~ select count(1) from session_roles where role in ('JAVAUSERPRIV', 'DBA' ) ~ =0"};

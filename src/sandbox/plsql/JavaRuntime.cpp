@@ -1,4 +1,4 @@
-// The one Java class the sandbox runs, natively.
+// The Java classes the sandbox runs, natively.
 #include "sandbox/plsql/JavaRuntime.h"
 #include "sandbox/plsql/PlsqlErrors.h"
 
@@ -6,9 +6,12 @@
 #include "sandbox/storage/SandboxPaths.h"
 #include "sandbox/storage/SqliteDb.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace sandbox {
 
@@ -40,6 +43,40 @@ const char *const dirListSource = "import java.io.*;\n"
                                   "}}\n"
                                   "}\n"
                                   "}\n";
+
+// The file time class as the client installs it.
+const char *const fileTimeSource = "import java.io.*;\n"
+                                   "import java.sql.*;\n"
+                                   "public class FileTime {\n"
+                                   "public static Timestamp modified(String directory, String name)\n"
+                                   "{\n"
+                                   "File file = new File( directory, name );\n"
+                                   "long time = file.lastModified();\n"
+                                   "if (time == 0)\n"
+                                   "{ return null; }\n"
+                                   "return new Timestamp( time );\n"
+                                   "}\n"
+                                   "}\n";
+
+// A class the sandbox runs and the one method it has.
+struct KnownClass {
+    const char *source;
+    const char *method;
+    QStringList argTypes;
+    const char *returns; // the Java type of the method's value; empty for void
+};
+
+const std::vector<KnownClass> &knownClasses()
+{
+    static const std::vector<KnownClass> classes = {
+        {dirListSource, "getList", {QStringLiteral("java.lang.String")}, ""},
+        {fileTimeSource,
+         "modified",
+         {QStringLiteral("java.lang.String"), QStringLiteral("java.lang.String")},
+         "java.sql.Timestamp"},
+    };
+    return classes;
+}
 
 QString collapsed(const QString &text)
 {
@@ -79,10 +116,12 @@ QString JavaRuntime::classSource(const QString &owner, const QString &className)
     return QString();
 }
 
-void JavaRuntime::call(const QString &owner, const QString &externalName, const std::vector<plsql::Value> &args)
+plsql::Value JavaRuntime::call(const QString &owner, const QString &externalName, const QString &returnType,
+                                const std::vector<plsql::Value> &args)
 {
-    static const QRegularExpression spec(
-        QStringLiteral("^\\s*([A-Za-z_$][\\w$.]*)\\.([A-Za-z_$][\\w$]*)\\s*\\((.*)\\)"));
+    static const QRegularExpression spec(QStringLiteral(
+        "^\\s*([A-Za-z_$][\\w$.]*)\\.([A-Za-z_$][\\w$]*)\\s*\\(([^)]*)\\)\\s*(?:return\\s+([\\w$.]+))?\\s*$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = spec.match(externalName);
     const QString className = m.captured(1);
     const QString method = m.captured(2);
@@ -98,28 +137,60 @@ void JavaRuntime::call(const QString &owner, const QString &externalName, const 
                > 0;
     if (!classExists)
         throw plsql::errors::error(29540, className);
-    const QString source = classSource(owner, className);
-    if (collapsed(source) != collapsed(QString::fromLatin1(dirListSource))) {
-        // Only the listing class can run without a virtual machine.
+    const QString source = collapsed(classSource(owner, className));
+    const auto known = std::find_if(knownClasses().begin(), knownClasses().end(), [&](const KnownClass &c) {
+        return source == collapsed(QString::fromLatin1(c.source));
+    });
+    if (known == knownClasses().end()) {
+        // Only the client's own classes can run without a virtual machine.
         throw uncaught(
             QStringLiteral("java.lang.UnsatisfiedLinkError: %1.%2 cannot run on this server").arg(className, method));
     }
-    if (method != QLatin1String("getList") || argTypes != QStringList{QStringLiteral("java.lang.String")})
+    // A procedure's method is void; a function's gives a value of the declared Java type.
+    if (method != QLatin1String(known->method) || argTypes != known->argTypes
+        || m.captured(4) != QLatin1String(known->returns) || returnType.isEmpty() != m.captured(4).isEmpty())
         throw plsql::errors::error(29531, method, className);
-    listDirectory(args.empty() ? QString() : args[0].toText());
+    auto text = [&](size_t i) { return i < args.size() ? args[i].toText() : QString(); };
+    if (known->source == dirListSource) {
+        listDirectory(text(0));
+        return plsql::Value::null();
+    }
+    return fileModified(text(0), text(1));
 }
 
-void JavaRuntime::listDirectory(const QString &directory)
+void JavaRuntime::checkRead(const QString &path) const
 {
     const bool mayRead =
         m_ctx.sysdba || m_ctx.hasRole(QStringLiteral("JAVAUSERPRIV")) || m_ctx.hasRole(QStringLiteral("DBA"));
-    if (directory.isEmpty())
-        throw uncaught(QStringLiteral("java.lang.NullPointerException"));
     if (!mayRead)
         throw uncaught(QStringLiteral("java.security.AccessControlException: the Permission (java.io.FilePermission %1 "
                                       "read) has not been granted to %2. The PL/SQL to grant this is "
                                       "dbms_java.grant_permission( '%2', 'SYS:java.io.FilePermission', '%1', 'read' )")
-                           .arg(directory, m_ctx.user));
+                           .arg(path, m_ctx.user));
+}
+
+plsql::Value JavaRuntime::fileModified(const QString &directory, const QString &name) const
+{
+    if (name.isEmpty())
+        throw uncaught(QStringLiteral("java.lang.NullPointerException"));
+    // new File(directory, name) joins the two with the server's separator.
+    const QChar separator = m_ctx.profile.windows ? QLatin1Char('\\') : QLatin1Char('/');
+    const QString path =
+        directory.isEmpty() || directory.endsWith(separator) ? directory + name : directory + separator + name;
+    checkRead(path);
+    const QString real = SandboxPaths::hostPath(m_ctx.profile.name, path, m_ctx.profile.windows);
+    const QFileInfo file(real);
+    if (real.isEmpty() || !file.exists())
+        return plsql::Value::null(); // lastModified() gives 0 for what is not there
+    // A DATE takes the Timestamp in the server's time zone, to the second.
+    return plsql::Value::ofText(file.lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void JavaRuntime::listDirectory(const QString &directory)
+{
+    if (directory.isEmpty())
+        throw uncaught(QStringLiteral("java.lang.NullPointerException"));
+    checkRead(directory);
     auto sql = [&](const QString &text, const db::BindList &binds) {
         try {
             m_sql(text, binds);

@@ -2,6 +2,8 @@
 // table that names them.
 #include "sandbox/plsql/PlsqlBuiltins.h"
 
+#include "sandbox/sql/SqlFunctions.h"
+
 #include <QtGlobal>
 #include <cmath>
 #include <limits>
@@ -79,7 +81,11 @@ Value replace(const Args &a, const QString &)
 
 Value toChar(const Args &a, const QString &)
 {
-    return a[0].isNull() ? Value::null() : Value::ofText(a[0].toText());
+    if (a[0].isNull())
+        return Value::null();
+    if (a.size() > 1 && a[0].kind == Value::Kind::Text && !a[1].isNull())
+        return Value::ofText(SqlFunctions::formatted(a[0].text, a[1].toText()));
+    return Value::ofText(a[0].toText());
 }
 
 Value toNumber(const Args &a, const QString &)

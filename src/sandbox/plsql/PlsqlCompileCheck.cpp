@@ -146,9 +146,17 @@ void PlsqlExecutor::checkCall(const Stmt &st, const std::vector<QSet<QString>> &
                                        call.pos.line, call.pos.column);
     if (parts.size() == 2 && knownPackages().contains(parts[0]))
         return;
+    if (m_host.functionExists(call.text))
+        throw errors::statementIgnored(call.pos.line, call.pos.column, errors::plsLine(221, parts.last()),
+                                       call.pos.line, call.pos.column);
     if (!m_host.procedureExists(call.text))
         notDeclared(call.text, call.pos, st);
-    // Every formal parameter gets exactly one argument.
+    checkArguments(call, st);
+}
+
+// Every formal parameter of a stored procedure or function gets exactly one argument.
+void PlsqlExecutor::checkArguments(const Expr &call, const Stmt &st)
+{
     const QStringList formals = m_host.procedureFormals(call.text);
     QSet<int> given;
     bool fits = call.args.size() <= size_t(formals.size());
@@ -159,7 +167,8 @@ void PlsqlExecutor::checkCall(const Stmt &st, const std::vector<QSet<QString>> &
         given.insert(at);
     }
     if (!fits || given.size() != formals.size())
-        throw errors::statementIgnored(call.pos.line, call.pos.column, errors::plsLine(306, parts.last()), st.pos.line,
+        throw errors::statementIgnored(call.pos.line, call.pos.column,
+                                       errors::plsLine(306, call.text.section(QLatin1Char('.'), -1)), st.pos.line,
                                        st.pos.column);
 }
 
@@ -247,6 +256,13 @@ void PlsqlExecutor::checkExpr(const Expr &e, const Stmt &st, const std::vector<Q
                                            st.pos.column);
         if (parts.size() == 2 && knownPackages().contains(parts[0]))
             break;
+        if (m_host.functionExists(e.text)) {
+            checkArguments(e, st);
+            break;
+        }
+        if (m_host.procedureExists(e.text))
+            throw errors::statementIgnored(e.pos.line, e.pos.column, errors::plsLine(222, parts.last()), st.pos.line,
+                                           st.pos.column);
         notDeclared(e.text, e.pos, st);
     }
     default: break;

@@ -808,6 +808,15 @@ Value PlsqlExecutor::callFunction(const Expr &e)
         return Value::fromVariant(row.empty() ? QVariant() : row[0]);
     }
     const Builtin *builtin = findBuiltin(f);
+    if (!builtin && m_host.functionExists(f)) {
+        try {
+            return m_host.callFunction(f, e.argNames, a);
+        } catch (const db::DbError &err) {
+            if (!err.message().startsWith(QLatin1String("PLS-")))
+                throw;
+            throw db::DbError(6550, PlsqlParser::compileError(e.pos, err.message()).message());
+        }
+    }
     // Most built-ins give NULL for a NULL argument before their arguments are counted.
     if (anyNull && (!builtin || builtin->nullGivesNull))
         return Value::null();

@@ -34,11 +34,15 @@ public:
     virtual QStringList sqlColumns(const QString &sql) = 0;
     // True when NAME or OWNER.NAME is a stored procedure the session may call.
     virtual bool procedureExists(const QString &name) = 0;
-    // The formal parameter names (upper case, in order) of a stored procedure that exists.
+    // True when NAME or OWNER.NAME is a stored function the session may call.
+    virtual bool functionExists(const QString &name) = 0;
+    // The formal parameter names (upper case, in order) of a stored procedure or function that exists.
     virtual QStringList procedureFormals(const QString &name) = 0;
     // Calls a stored procedure with its arguments (formal names, "" for positional ones). Errors
     // carry their own ORA-06512 lines for the procedure's frames.
     virtual void callProcedure(const QString &name, const QStringList &argNames, const std::vector<Value> &args) = 0;
+    // Calls a stored function the same way; its value.
+    virtual Value callFunction(const QString &name, const QStringList &argNames, const std::vector<Value> &args) = 0;
     // DBMS_FILE_TRANSFER.COPY_FILE, GET_FILE or PUT_FILE with its arguments in formal order.
     virtual void transferFile(const QString &procedure, const std::vector<Value> &args) = 0;
     // UTL_FILE and DBMS_LOB with the session's open files.
@@ -83,6 +87,7 @@ private:
     void checkExpr(const Expr &e, const Stmt &st, const std::vector<QSet<QString>> &scopes);
     void checkTarget(const Expr &e, const Stmt &st, const std::vector<QSet<QString>> &scopes);
     void checkCall(const Stmt &st, const std::vector<QSet<QString>> &scopes);
+    void checkArguments(const Expr &call, const Stmt &st);
     void checkStaticSql(const Stmt &st, const std::vector<QSet<QString>> &scopes);
     void checkException(const QString &name, Position pos, const std::vector<QSet<QString>> &scopes);
     [[noreturn]] void notDeclared(const QString &name, Position at, const Stmt &st);

@@ -273,31 +273,34 @@ void DdlExecutor::createProcedure(const CreateProcedure &p)
     if (p.language != QLatin1String("JAVA"))
         throw ora::unimplemented();
     const QString owner = p.owner.isEmpty() ? m_ctx.user : p.owner;
+    const QString type = p.function ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE");
     requirePrivilege(owner == m_ctx.user ? QStringLiteral("CREATE PROCEDURE") : QStringLiteral("CREATE ANY PROCEDURE"));
     const bool exists =
         m_db.scalar(QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? AND "
-                                   "object_type = 'PROCEDURE'"),
-                    {owner, p.name})
+                                   "object_type = ?"),
+                    {owner, p.name, type})
             .toLongLong()
         > 0;
     if (exists && !p.orReplace)
         throw ora::nameInUse();
     if (!exists && nameUsed(owner, p.name))
         throw ora::nameInUse();
-    m_db.scalar(QStringLiteral("INSERT OR REPLACE INTO procedures VALUES (?,?,?,?,?)"),
-                {owner, p.name, p.language, p.externalName, p.parameters});
-    // The stored source starts at the PROCEDURE keyword, as Oracle keeps it.
+    m_db.scalar(QStringLiteral("INSERT OR REPLACE INTO procedures(owner, object_name, language, external_name, "
+                               "parameters, return_type) VALUES (?,?,?,?,?,?)"),
+                {owner, p.name, p.language, p.externalName, p.parameters,
+                 p.function ? QVariant(p.returnType) : QVariant()});
+    // The stored source starts at the PROCEDURE or FUNCTION keyword, as Oracle keeps it.
     QString text = p.sourceText;
     static const QRegularExpression head(QStringLiteral("^\\s*create\\s+(or\\s+replace\\s+)?"),
                                          QRegularExpression::CaseInsensitiveOption);
     text.remove(head);
-    storeSource(owner, p.name, QStringLiteral("PROCEDURE"), text);
+    storeSource(owner, p.name, type, text);
     if (!exists)
-        m_cat.addObject(owner, p.name, QStringLiteral("PROCEDURE"));
+        m_cat.addObject(owner, p.name, type);
     else
         m_db.scalar(QStringLiteral("UPDATE objects SET last_ddl_time = ?, status = 'VALID' WHERE owner = ? AND "
-                                   "object_name = ? AND object_type = 'PROCEDURE'"),
-                    {Catalog::now(), owner, p.name});
+                                   "object_name = ? AND object_type = ?"),
+                    {Catalog::now(), owner, p.name, type});
 }
 
 void DdlExecutor::grantSystem(const Grant &g)
@@ -537,7 +540,7 @@ void DdlExecutor::drop(const Drop &d)
         dropObject(owner, d.name, QStringLiteral("SEQUENCE"));
         return;
     }
-    // PROCEDURE and JAVA SOURCE.
+    // PROCEDURE, FUNCTION and JAVA SOURCE.
     if (m_db.scalar(
                 QStringLiteral("SELECT count(*) FROM objects WHERE owner = ? AND object_name = ? AND object_type = ?"),
                 {owner, d.name, d.objectType})
@@ -549,7 +552,7 @@ void DdlExecutor::drop(const Drop &d)
     dropObject(owner, d.name, d.objectType);
     m_db.scalar(QStringLiteral("DELETE FROM source WHERE owner = ? AND name = ? AND type = ?"),
                 {owner, d.name, d.objectType});
-    if (d.objectType == QLatin1String("PROCEDURE"))
+    if (d.objectType == QLatin1String("PROCEDURE") || d.objectType == QLatin1String("FUNCTION"))
         m_db.scalar(QStringLiteral("DELETE FROM procedures WHERE owner = ? AND object_name = ?"), {owner, d.name});
     else
         m_db.scalar(

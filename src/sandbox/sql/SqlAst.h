@@ -128,8 +128,11 @@ struct CreateJava {
     QString sourceText;
 };
 
+// CREATE PROCEDURE, or CREATE FUNCTION with its RETURN type.
 struct CreateProcedure {
     bool orReplace = false;
+    bool function = false;
+    QString returnType;   // a function's: "DATE", "VARCHAR2" ...
     QString owner;
     QString name;
     QString parameters;   // text between the parentheses

@@ -60,7 +60,11 @@ Statement SqlParser::parseCreate()
         return st;
     }
     if (accept("PROCEDURE")) {
-        parseCreateProcedure(st, orReplace);
+        parseCreateProcedure(st, orReplace, false);
+        return st;
+    }
+    if (accept("FUNCTION")) {
+        parseCreateProcedure(st, orReplace, true);
         return st;
     }
     if (!orReplace && (m_lex.peek().is("INDEX") || (m_lex.peek().is("UNIQUE") && m_lex.peek(1).is("INDEX")))) {
@@ -71,7 +75,7 @@ Statement SqlParser::parseCreate()
     }
     static const QSet<QString> otherObjects = {
         QStringLiteral("USER"),    QStringLiteral("ROLE"),    QStringLiteral("INDEX"),      QStringLiteral("UNIQUE"),
-        QStringLiteral("BITMAP"),  QStringLiteral("SYNONYM"), QStringLiteral("TABLESPACE"), QStringLiteral("FUNCTION"),
+        QStringLiteral("BITMAP"),  QStringLiteral("SYNONYM"), QStringLiteral("TABLESPACE"),
         QStringLiteral("PACKAGE"), QStringLiteral("TRIGGER"), QStringLiteral("TYPE"),       QStringLiteral("PROFILE"),
         QStringLiteral("CLUSTER"), QStringLiteral("FORCE")};
     if (m_lex.peek().kind == Token::Word && otherObjects.contains(m_lex.peek().text))
@@ -180,10 +184,11 @@ void SqlParser::parseCreateView(Statement &st, bool orReplace)
     expectEnd();
 }
 
-void SqlParser::parseCreateProcedure(Statement &st, bool orReplace)
+void SqlParser::parseCreateProcedure(Statement &st, bool orReplace, bool function)
 {
     st.kind = Statement::Kind::CreateProcedure;
     st.procedure.orReplace = orReplace;
+    st.procedure.function = function;
     QString name = identifier();
     if (acceptSymbol(".")) {
         st.procedure.owner = name;
@@ -205,6 +210,14 @@ void SqlParser::parseCreateProcedure(Statement &st, bool orReplace)
             close = t.start;
         }
         st.procedure.parameters = m_lex.text().mid(open, close - open).trimmed();
+    }
+    if (function) {
+        if (!accept("RETURN"))
+            throw ora::missingKeyword();
+        const Token type = m_lex.take();
+        if (type.kind != Token::Word)
+            throw ora::invalidDatatype();
+        st.procedure.returnType = type.text;
     }
     const Token as = m_lex.peek();
     if (!as.is("AS") && !as.is("IS"))
@@ -664,6 +677,8 @@ Statement SqlParser::parseDrop()
         type = QStringLiteral("DIRECTORY");
     else if (accept("PROCEDURE"))
         type = QStringLiteral("PROCEDURE");
+    else if (accept("FUNCTION"))
+        type = QStringLiteral("FUNCTION");
     else if (accept("SEQUENCE"))
         type = QStringLiteral("SEQUENCE");
     else if (accept("VIEW"))

@@ -144,19 +144,8 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         resultText(ctx, QString::number(d, 'g', 15));
         return;
     }
-    QString s = text(argv[0]);
-    if (argc > 1 && s.size() >= 19 && s.at(4) == QLatin1Char('-')) {
-        // Dates with the common format elements.
-        QString f = text(argv[1]).toUpper();
-        f.replace(QLatin1String("YYYY"), s.mid(0, 4));
-        f.replace(QLatin1String("MM"), s.mid(5, 2));
-        f.replace(QLatin1String("DD"), s.mid(8, 2));
-        f.replace(QLatin1String("HH24"), s.mid(11, 2));
-        f.replace(QLatin1String("MI"), s.mid(14, 2));
-        f.replace(QLatin1String("SS"), s.mid(17, 2));
-        s = f;
-    }
-    resultText(ctx, s);
+    const QString s = text(argv[0]);
+    resultText(ctx, argc > 1 ? formatted(s, text(argv[1])) : s);
 }
 
 void toDate(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -286,6 +275,20 @@ void singleFinal(sqlite3_context *ctx)
 }
 
 } // namespace
+
+QString formatted(const QString &value, const QString &format)
+{
+    if (value.size() < 19 || value.at(4) != QLatin1Char('-'))
+        return value;
+    QString f = format.toUpper();
+    f.replace(QLatin1String("YYYY"), value.mid(0, 4));
+    f.replace(QLatin1String("MM"), value.mid(5, 2));
+    f.replace(QLatin1String("DD"), value.mid(8, 2));
+    f.replace(QLatin1String("HH24"), value.mid(11, 2));
+    f.replace(QLatin1String("MI"), value.mid(14, 2));
+    f.replace(QLatin1String("SS"), value.mid(17, 2));
+    return f;
+}
 
 void registerAll(sqlite3 *db, const SessionContext *session)
 {

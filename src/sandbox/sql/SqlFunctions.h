@@ -4,6 +4,8 @@
 // aggregate ora_single_row (ORA-01427 when a single-row subquery finds more rows).
 #pragma once
 
+#include <QString>
+
 struct sqlite3;
 
 namespace sandbox {
@@ -14,6 +16,10 @@ namespace SqlFunctions {
 
 // The context must outlive the connection's statements.
 void registerAll(sqlite3 *db, const SessionContext *session);
+
+// TO_CHAR of a value with a format: a date (kept as "YYYY-MM-DD HH24:MI:SS" text) written with the
+// common format elements; anything else as it is.
+QString formatted(const QString &value, const QString &format);
 
 } // namespace SqlFunctions
 } // namespace sandbox

@@ -47,7 +47,7 @@ private:
     void parseCreateDirectory(ast::Statement &st, bool orReplace);
     void parseCreateDbLink(ast::Statement &st, bool isPublic);
     void parseCreateView(ast::Statement &st, bool orReplace);
-    void parseCreateProcedure(ast::Statement &st, bool orReplace);
+    void parseCreateProcedure(ast::Statement &st, bool orReplace, bool function);
     void parseCreateTable(ast::Statement &st, bool temporary);
     void parseDataType(ColumnDef &c);
     ast::Statement parseAlterTable();

@@ -51,7 +51,7 @@ CREATE TABLE IF NOT EXISTS views(owner TEXT, view_name TEXT, text TEXT, columns 
 CREATE TABLE IF NOT EXISTS source(owner TEXT, name TEXT, type TEXT, line INTEGER, text TEXT);
 CREATE INDEX IF NOT EXISTS source_name ON source(owner, name, type);
 CREATE TABLE IF NOT EXISTS procedures(owner TEXT, object_name TEXT, language TEXT, external_name TEXT,
-  parameters TEXT, PRIMARY KEY(owner, object_name));
+  parameters TEXT, return_type TEXT, PRIMARY KEY(owner, object_name));
 CREATE TABLE IF NOT EXISTS tablespaces(tablespace_name TEXT PRIMARY KEY, block_size INTEGER NOT NULL DEFAULT 8192,
   status TEXT NOT NULL DEFAULT 'ONLINE', contents TEXT NOT NULL DEFAULT 'PERMANENT',
   logging TEXT NOT NULL DEFAULT 'LOGGING', extent_management TEXT NOT NULL DEFAULT 'LOCAL',
@@ -79,6 +79,10 @@ CREATE TABLE IF NOT EXISTS export_objects(kind TEXT, object_path TEXT, comments 
             .toLongLong()
         == 0)
         db.exec(QStringLiteral("ALTER TABLE tabs ADD COLUMN partition_key TEXT"));
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info('procedures') WHERE name = 'return_type'"))
+            .toLongLong()
+        == 0)
+        db.exec(QStringLiteral("ALTER TABLE procedures ADD COLUMN return_type TEXT"));
 }
 
 } // namespace sandbox::CatalogSchema

@@ -16,6 +16,7 @@
 #include "navigator/Navigator.h"
 #include "sandbox/Clock.h"
 #include "sandbox/datapump/DataPump.h"
+#include "sandbox/storage/SandboxPaths.h"
 #include "ui/ImageList.h"
 #include "ui/ProgramStyle.h"
 
@@ -237,13 +238,30 @@ void mainWindow()
         w.navigator()->focus(job);
     save(&w, QStringLiteral("main-window"));
 
-    childWindow(w, job, "actOpenJob", QStringLiteral("job-monitor"));
     auto file = [&](const QString &fileName) {
         return findNode(first, [&](const nav::NavNode *n) {
             const auto *f = n->as<nav::TFileNode>();
             return f && f->FileName == fileName;
         });
     };
+    // The details of a dump file: size, time and header. The file gets the practice server's
+    // stopped clock as its time, so that the picture is the same in every run.
+    if (nav::NavNode *dump = file(exportJob.toLower() + QStringLiteral(".dmp"))) {
+        const auto *payload = dump->parent()->as<nav::TDirNode>();
+        QFile onDisk(sandbox::SandboxPaths::hostPath(mainDatabase, payload->DirPath, false) + QLatin1Char('/')
+                     + dump->as<nav::TFileNode>()->FileName);
+        if (!onDisk.open(QIODevice::ReadWrite)
+            || !onDisk.setFileTime(sandbox::Clock::now(), QFileDevice::FileModificationTime))
+            fail(QStringLiteral("main window: the dump file's time"));
+        onDisk.close();
+        w.navigator()->focus(dump);
+        settle();
+        save(&w, QStringLiteral("main-window-file-details"));
+    } else {
+        fail(QStringLiteral("main window: no dump file"));
+    }
+
+    childWindow(w, job, "actOpenJob", QStringLiteral("job-monitor"));
     childWindow(w, file(exportJob.toLower() + QStringLiteral(".dmp")), "actFileInfo",
                 QStringLiteral("file-information"));
     childWindow(w, file(exportJob.toLower() + QStringLiteral(".log")), "actViewFile", QStringLiteral("file-view"));
