@@ -25,6 +25,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace sandbox {
 
@@ -148,6 +149,8 @@ std::shared_ptr<SandboxConnection> SandboxConnection::open(const db::ConnectPara
     try {
         db.exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
         SqlFunctions::registerAll(db.handle(), &ctx);
+        sqlite3_create_function_v2(db.handle(), "ora_stored_function", -1, SQLITE_UTF8, c.get(),
+                                   &SandboxConnection::storedFunctionInQuery, nullptr, nullptr, nullptr);
         DataPumpJobs::registerFunctions(db.handle());
         DictionaryViews::create(db, ctx.profile);
         db.scalar(QStringLiteral("INSERT INTO temp.sess VALUES (?, ?, ?)"), {ctx.user, ctx.userId, ctx.sysdba ? 1 : 0});
@@ -881,10 +884,7 @@ plsql::Value SandboxConnection::callStored(const QString &name, bool function, c
                                            const std::vector<plsql::Value> &args)
 {
     const auto [owner, procedure] = resolveProcedure(name, function);
-    const auto rows = m_db->rows(QStringLiteral("SELECT language, external_name, return_type FROM procedures WHERE "
-                                                "owner = ? AND object_name = ?"),
-                                 {owner, procedure});
-    if (rows.empty())
+    if (owner.isEmpty())
         throw ora::objectMissing(name);
     const QStringList formals = procedureFormals(name);
     // The arguments in the order of the formal parameters.
@@ -902,12 +902,32 @@ plsql::Value SandboxConnection::callStored(const QString &name, bool function, c
     for (bool g : given)
         if (!g)
             throw db::DbError(6550, wrongArguments);
+    return runStored(owner, procedure, ordered, false);
+}
+
+plsql::Value SandboxConnection::runStored(const QString &owner, const QString &procedure,
+                                          const std::vector<plsql::Value> &args, bool inQuery)
+{
+    const auto rows = m_db->rows(QStringLiteral("SELECT language, external_name, return_type FROM procedures WHERE "
+                                                "owner = ? AND object_name = ?"),
+                                 {owner, procedure});
+    if (rows.empty())
+        throw ora::objectMissing(owner + QLatin1Char('.') + procedure);
     const QString frame = QStringLiteral("\nORA-06512: at \"%1.%2\", line 1").arg(owner, procedure);
     try {
         if (rows[0][0].toString() != QLatin1String("JAVA"))
             throw ora::unimplemented();
         if (!m_ctx.profile.java)
             throw ora::javaNotInstalled();
+        const QString externalName = rows[0][1].toString();
+        const QString returnType = rows[0][2].toString();
+        if (inQuery) {
+            // A function a query calls reads only: its Java sees the statement refused.
+            JavaRuntime java(m_ctx, [](const QString &, const db::BindList &) {
+                throw ora::error(14551, QStringLiteral("cannot perform a DML operation inside a query"));
+            });
+            return java.call(owner, externalName, returnType, args);
+        }
         JavaRuntime java(m_ctx, [this](const QString &sql, const db::BindList &binds) { runStatement(sql, binds); });
         // The call's statements are one unit, as a call is on the server: they all stay, or, when
         // the call fails, none does. (One unit is also one write of the database file instead of
@@ -915,7 +935,7 @@ plsql::Value SandboxConnection::callStored(const QString &name, bool function, c
         m_db->exec(QStringLiteral("SAVEPOINT java_call"));
         plsql::Value result;
         try {
-            result = java.call(owner, rows[0][1].toString(), rows[0][2].toString(), ordered);
+            result = java.call(owner, externalName, returnType, args);
         } catch (...) {
             m_db->exec(QStringLiteral("ROLLBACK TO java_call"));
             m_db->exec(QStringLiteral("RELEASE java_call"));
@@ -925,6 +945,50 @@ plsql::Value SandboxConnection::callStored(const QString &name, bool function, c
         return result;
     } catch (const db::DbError &e) {
         throw db::DbError(e.oraCode(), e.message() + frame);
+    }
+}
+
+std::optional<StoredFunction> SandboxConnection::resolveFunction(const QString &name)
+{
+    const auto [owner, function] = resolveProcedure(name, true);
+    if (owner.isEmpty())
+        return std::nullopt;
+    return StoredFunction{owner, function, int(procedureFormals(name).size())};
+}
+
+void SandboxConnection::storedFunctionInQuery(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *self = static_cast<SandboxConnection *>(sqlite3_user_data(ctx));
+    auto text = [](sqlite3_value *v) {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+    };
+    std::vector<plsql::Value> args;
+    for (int i = 2; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_NULL: args.push_back(plsql::Value::null()); break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: args.push_back(plsql::Value::ofNumber(sqlite3_value_double(argv[i]))); break;
+        case SQLITE_BLOB:
+            args.push_back(plsql::Value::ofBytes(QByteArray(static_cast<const char *>(sqlite3_value_blob(argv[i])),
+                                                            sqlite3_value_bytes(argv[i]))));
+            break;
+        default: args.push_back(plsql::Value::ofText(text(argv[i]))); break;
+        }
+    }
+    try {
+        const plsql::Value v = self->runStored(text(argv[0]), text(argv[1]), args, true);
+        if (v.isNull()) {
+            sqlite3_result_null(ctx);
+        } else if (v.kind == plsql::Value::Kind::Number) {
+            sqlite3_result_double(ctx, v.number);
+        } else {
+            const QByteArray utf8 = v.toText().toUtf8();
+            sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+    } catch (const db::DbError &e) {
+        // The cursor turns the message back into the error.
+        sqlite3_result_error(ctx, e.message().toUtf8().constData(), -1);
     }
 }
 

@@ -15,6 +15,9 @@
 #include <QSet>
 #include <memory>
 
+struct sqlite3_context;
+struct sqlite3_value;
+
 namespace sandbox {
 
 class SqliteDb;
@@ -86,6 +89,13 @@ private:
     // Runs a stored procedure, or a function for its value.
     plsql::Value callStored(const QString &name, bool function, const QStringList &argNames,
                             const std::vector<plsql::Value> &args);
+    // Runs a resolved stored procedure or function with its arguments in formal order; inQuery for
+    // a function a query calls, which may not change data.
+    plsql::Value runStored(const QString &owner, const QString &procedure, const std::vector<plsql::Value> &args,
+                           bool inQuery);
+    std::optional<StoredFunction> resolveFunction(const QString &name) override;
+    // ora_stored_function(owner, name, arguments...): a stored function called by a query.
+    static void storedFunctionInQuery(sqlite3_context *ctx, int argc, sqlite3_value **argv);
     FilePackages &filePackages() override;
     DataPumpPackage &dataPump() override;
     bool packageGranted(const QString &package) override;

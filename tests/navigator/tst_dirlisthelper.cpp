@@ -92,10 +92,22 @@ void tst_DirListHelper::installAndList()
     QCOMPARE(nav::ServerFileModified(scott, folder.chopped(1), QStringLiteral("binary.bin")),
              std::optional<QString>(QStringLiteral("1999-12-31 23:59:58")));
     QCOMPARE(nav::ServerFileModified(scott, folder, QStringLiteral("missing.txt")), std::nullopt);
+    // Queries call the function too.
+    QCOMPARE(rows(scott, QStringLiteral("select to_char(getFileTime('%1', 'binary.bin'), 'DD.MM.YYYY HH24:MI:SS'), "
+                                        "getFileTime('%1', 'missing.txt') from dual")
+                             .arg(folder)),
+             QStringList{"31.12.1999 23:59:58|"});
+    QString message;
+    QCOMPARE(oraCodeOf([&] { rows(scott, QStringLiteral("select getFileTime('x') from dual")); }, &message), 6553);
+    QCOMPARE(message, QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to 'GETFILETIME'"));
     // A schema without the function (no Java role, so nothing was installed) gets no time, no error.
     db::SessionPtr hr = logon(QStringLiteral("HR"), QStringLiteral("hr"));
     QVERIFY(!nav::InstallDirListHelper(hr));
     QCOMPARE(nav::ServerFileModified(hr, folder, QStringLiteral("sample.txt")), std::nullopt);
+    // Nor may HR call SCOTT's function, which it was not granted.
+    QCOMPARE(oraCodeOf([&] { rows(hr, QStringLiteral("select scott.getFileTime('/', 'x') from dual")); }, &message),
+             904);
+    QCOMPARE(message, QStringLiteral("ORA-00904: \"SCOTT.GETFILETIME\": invalid identifier"));
 
     // A later session finds everything in place and installs nothing.
     const QStringList before = objects(scott);
@@ -104,7 +116,6 @@ void tst_DirListHelper::installAndList()
     QCOMPARE(objects(again), before);
 
     // Calls with the wrong arguments do not compile.
-    QString message;
     QCOMPARE(
         oraCodeOf([&] { db::PlSqlBlock(again, QStringLiteral("begin\n  getDirList(p_dir => 'x');\nend;")).execute(); },
                   &message),

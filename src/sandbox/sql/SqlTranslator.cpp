@@ -636,6 +636,15 @@ QString SqlTranslator::function(const Expr &e)
         need(2, 3);
         return QStringLiteral("ora_sys_context(%1, %2)").arg(a(0), a(1));
     }
+    if (const std::optional<StoredFunction> stored = m_resolver.resolveFunction(name)) {
+        if (argc != stored->parameterCount)
+            throw ora::error(6553, QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'")
+                                       .arg(stored->name));
+        QStringList args{quoteText(stored->owner), quoteText(stored->name)};
+        for (int i = 0; i < argc; ++i)
+            args << a(i);
+        return QStringLiteral("ora_stored_function(%1)").arg(args.join(QStringLiteral(", ")));
+    }
     throw ora::invalidIdentifier(QLatin1Char('"') + name + QLatin1Char('"'));
 }
 

@@ -7,8 +7,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace sandbox {
+
+// A stored function a query calls.
+struct StoredFunction {
+    QString owner;
+    QString name;
+    int parameterCount = 0;
+};
 
 class NameResolver {
 public:
@@ -20,6 +28,8 @@ public:
     virtual std::pair<QString, QString> resolveSequence(const QString &schema, const QString &name) = 0;
     // Column names of a source returned by resolveTable.
     virtual QStringList columnsOf(const QString &source) = 0;
+    // The stored function NAME or OWNER.NAME the session may call; nullopt when there is none.
+    virtual std::optional<StoredFunction> resolveFunction(const QString &) { return std::nullopt; }
     virtual QString currentUser() const = 0;
     virtual qint64 currentUserId() const = 0;
 };
