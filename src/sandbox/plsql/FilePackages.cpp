@@ -7,6 +7,7 @@
 #include "sandbox/storage/SqliteDb.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace sandbox {
 
@@ -102,8 +103,8 @@ QStringList FilePackages::formals(const QString &routine)
     return {};
 }
 
-QString FilePackages::folderOf(const QString &directory, const QString &privilege, const db::DbError &missing,
-                               const db::DbError &denied) const
+QString FilePackages::folderOf(const QString &directory, const QString &privilege, const ErrorMaker &missing,
+                               const ErrorMaker &denied) const
 {
     // A transfer asks for the same directory in every round; the answer holds until the catalogue
     // changes (forgetFolders).
@@ -120,8 +121,8 @@ QString FilePackages::folderOf(const QString &directory, const QString &privileg
         known = m_folders.emplace(std::make_pair(directory, privilege), found).first;
     }
     switch (known->second.state) {
-    case Folder::State::Missing: throw missing;
-    case Folder::State::Denied: throw denied;
+    case Folder::State::Missing: throw missing();
+    case Folder::State::Denied: throw denied();
     case Folder::State::Found: break;
     }
     return known->second.path;
@@ -164,7 +165,7 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
             throw fopenError(29287);
         const bool reading = mode.startsWith(QLatin1Char('r'));
         const QString folder = folderOf(location, reading ? QStringLiteral("READ") : QStringLiteral("WRITE"),
-                                        fopenError(29280), fopenError(29289));
+                                        [&] { return fopenError(29280); }, [&] { return fopenError(29289); });
         // A path inside the file name is not followed.
         const QString fileName = QFileInfo(args[1].toText()).fileName();
         if (fileName.isEmpty())
@@ -193,7 +194,8 @@ Value FilePackages::utlFile(const QString &name, std::vector<Value> &args, std::
         return Value::ofBoolean(args[0].kind == Value::Kind::File && m_files.count(int(args[0].number)) > 0);
     if (name == QLatin1String("FREMOVE")) {
         const QString folder =
-            folderOf(args[0].toText(), QStringLiteral("WRITE"), utlError(29280, 230), utlError(29289, 230));
+            folderOf(args[0].toText(), QStringLiteral("WRITE"), [] { return utlError(29280, 230); },
+                     [] { return utlError(29289, 230); });
         if (!QFile::remove(folder + QLatin1Char('/') + QFileInfo(args[1].toText()).fileName()))
             throw utlError(29291, 230);
         return {};
@@ -274,9 +276,16 @@ QString FilePackages::bfilePath(const Value &locator, const QString &operation) 
 {
     if (locator.kind != Value::Kind::Bfile)
         throw invalidArgument(1, 700);
-    const db::DbError missing = lobError(22285, 700, operation);
+    const auto missing = [&] { return lobError(22285, 700, operation); };
     const QString folder = folderOf(locator.directory, QStringLiteral("READ"), missing, missing);
     return folder + QLatin1Char('/') + QFileInfo(locator.text).fileName();
+}
+
+QFile *FilePackages::openBfile(const QString &key) const
+{
+    const auto it = std::find_if(m_openBfiles.begin(), m_openBfiles.end(),
+                                 [&](const OpenBfile &open) { return open.key == key; });
+    return it == m_openBfiles.end() ? nullptr : it->file.get();
 }
 
 Value FilePackages::dbmsLob(const QString &name, std::vector<Value> &args, std::vector<bool> &changed)
@@ -303,20 +312,26 @@ Value FilePackages::dbmsLob(const QString &name, std::vector<Value> &args, std::
     if (name == QLatin1String("FILEEXISTS"))
         return Value::ofNumber(QFileInfo(bfilePath(lob, QStringLiteral("FILEEXISTS"))).isFile() ? 1 : 0);
     if (name == QLatin1String("FILEISOPEN"))
-        return Value::ofNumber(m_openBfiles.contains(key) ? 1 : 0);
+        return Value::ofNumber(openBfile(key) ? 1 : 0);
     if (name == QLatin1String("FILEOPEN")) {
         if (!args[1].isNull() && args[1].toNumber() != 0)
             throw invalidArgument(2, 805);
-        if (!QFileInfo(bfilePath(lob, QStringLiteral("FILEOPEN"))).isFile())
+        // The server holds an opened BFILE's file open until FILECLOSE.
+        const QString path = bfilePath(lob, QStringLiteral("FILEOPEN"));
+        auto file = std::make_unique<QFile>(path);
+        if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly))
             throw failed(QStringLiteral("FILEOPEN"));
         if (m_openBfiles.size() >= 10)
             throw lobError(22290, 805);
-        m_openBfiles.append(key);
+        m_openBfiles.push_back({key, std::move(file)});
         return {};
     }
     if (name == QLatin1String("FILECLOSE")) {
-        if (!m_openBfiles.removeOne(key))
+        const auto it = std::find_if(m_openBfiles.begin(), m_openBfiles.end(),
+                                     [&](const OpenBfile &open) { return open.key == key; });
+        if (it == m_openBfiles.end())
             throw lobError(22289, 858, QStringLiteral("FILECLOSE"));
+        m_openBfiles.erase(it);
         return {};
     }
     // READ and SUBSTR: a piece of the LOB from a 1-based offset.
@@ -345,15 +360,14 @@ Value FilePackages::dbmsLob(const QString &name, std::vector<Value> &args, std::
     } else if (lob.kind == Value::Kind::Bytes) {
         piece = Value::ofBytes(lob.bytes.mid(int(offset - 1), int(amount)));
     } else if (lob.kind == Value::Kind::Bfile) {
-        const QString path = bfilePath(lob, isRead ? QStringLiteral("FILEREAD") : QStringLiteral("SUBSTR"));
-        if (!m_openBfiles.contains(key))
+        // The directory's rights are checked at every read, as the server does.
+        bfilePath(lob, isRead ? QStringLiteral("FILEREAD") : QStringLiteral("SUBSTR"));
+        QFile *file = openBfile(key);
+        if (!file)
             throw lobError(22289, 1040, QStringLiteral("FILEREAD"));
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw failed(QStringLiteral("FILEREAD"));
         QByteArray bytes;
-        if (offset <= file.size() && file.seek(offset - 1))
-            bytes = file.read(amount);
+        if (offset <= file->size() && file->seek(offset - 1))
+            bytes = file->read(amount);
         piece = Value::ofBytes(bytes);
     } else {
         throw invalidArgument(1, 1040);

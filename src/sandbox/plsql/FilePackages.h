@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -45,12 +46,17 @@ private:
         int maxLineSize = 1024;
     };
 
-    // The real folder of a directory object; throws the given error when it does not exist or the
-    // privilege is missing.
-    QString folderOf(const QString &directory, const QString &privilege, const db::DbError &missing,
-                     const db::DbError &denied) const;
+    // Makes the error to throw; errors are only made when thrown, as a transfer calls these paths
+    // in every round.
+    using ErrorMaker = std::function<db::DbError()>;
+    // The real folder of a directory object; throws the error made by `missing` when it does not
+    // exist, by `denied` when the privilege is missing.
+    QString folderOf(const QString &directory, const QString &privilege, const ErrorMaker &missing,
+                     const ErrorMaker &denied) const;
     OpenFile &handle(const plsql::Value &file);
     QString bfilePath(const plsql::Value &locator, const QString &operation) const;
+    // The file of an opened BFILE ("DIRECTORY/file"), or null when it is not open.
+    QFile *openBfile(const QString &key) const;
 
     plsql::Value utlFile(const QString &name, std::vector<plsql::Value> &args, std::vector<bool> &changed);
     plsql::Value dbmsLob(const QString &name, std::vector<plsql::Value> &args, std::vector<bool> &changed);
@@ -65,7 +71,13 @@ private:
     mutable std::map<std::pair<QString, QString>, Folder> m_folders;
     std::map<int, OpenFile> m_files;
     int m_nextHandle = 1;
-    QStringList m_openBfiles; // "DIRECTORY/file", once per FILEOPEN (SESSION_MAX_OPEN_FILES is 10)
+    // The opened BFILEs: "DIRECTORY/file" and its file held open, once per FILEOPEN
+    // (SESSION_MAX_OPEN_FILES is 10).
+    struct OpenBfile {
+        QString key;
+        std::unique_ptr<QFile> file;
+    };
+    std::vector<OpenBfile> m_openBfiles;
 };
 
 } // namespace sandbox
