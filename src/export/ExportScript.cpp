@@ -29,10 +29,10 @@ bool algorithmApplies(const ExportChoices &c)
     return c.encryptContent != QLatin1String("ENCRYPTED_COLUMNS_ONLY");
 }
 
-QString tablePart(const QString &entry)
+QStringView tablePart(const QString &entry)
 {
     const qsizetype dot = entry.indexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : entry.mid(dot + 1);
+    return dot < 0 ? QStringView() : QStringView(entry).sliced(dot + 1);
 }
 
 QString schemaPart(const QString &entry)
@@ -84,31 +84,36 @@ void emitModeFilters(QStringList &block, const ExportChoices &c, const SessionFa
                      bool bindLists)
 {
     const bool old = f.is101();
-    const auto value = [&](const char *bind, const QString &listValue) {
-        return bindLists ? QLatin1Char(':') + QLatin1String(bind) : literal(listValue);
+    // Grown in one string, not by arg() or +: a list literal runs to hundreds of kilobytes.
+    const auto filter = [&](const char *name, const char *bind, const QString &listValue,
+                            const char *end = " );") {
+        QString line = QStringLiteral("  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => '");
+        line.reserve(line.size() + 64 + (bindLists ? 0 : listValue.size() + listValue.count(QLatin1Char('\''))));
+        line += QLatin1String(name);
+        line += QLatin1String("', value => ");
+        if (bindLists) {
+            line += QLatin1Char(':');
+            line += QLatin1String(bind);
+        } else {
+            wizard::appendLiteral(line, listValue);
+        }
+        line += QLatin1String(end);
+        return line;
     };
-    const QString filter =
-        QStringLiteral("  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => '%1', value => %2 );");
     switch (c.mode) {
     case ExportMode::Full: break;
     case ExportMode::Schema:
-        block << filter.arg(old ? QStringLiteral("SCHEMA_EXPR") : QStringLiteral("SCHEMA_LIST"),
-                            value("schemaList", lists.schema));
+        block << filter(old ? "SCHEMA_EXPR" : "SCHEMA_LIST", "schemaList", lists.schema);
         break;
     case ExportMode::Table:
-        block << QStringLiteral("  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => '%1', value => %2);")
-                     .arg(old ? QStringLiteral("SCHEMA_EXPR") : QStringLiteral("SCHEMA_LIST"),
-                          value("schemaList", lists.schema));
-        block << filter.arg(old ? QStringLiteral("INCLUDE_NAME_EXPR") : QStringLiteral("NAME_LIST"),
-                            value("tabList", lists.table));
+        block << filter(old ? "SCHEMA_EXPR" : "SCHEMA_LIST", "schemaList", lists.schema, ");");
+        block << filter(old ? "INCLUDE_NAME_EXPR" : "NAME_LIST", "tabList", lists.table);
         break;
     case ExportMode::Tablespace:
-        block << filter.arg(old ? QStringLiteral("TABLESPACE_EXPR") : QStringLiteral("TABLESPACE_LIST"),
-                            value("tbsList", lists.tablespace));
+        block << filter(old ? "TABLESPACE_EXPR" : "TABLESPACE_LIST", "tbsList", lists.tablespace);
         break;
     case ExportMode::Transportable:
-        block << filter.arg(old ? QStringLiteral("TABLESPACE_EXPR") : QStringLiteral("TABLESPACE_LIST"),
-                            value("transList", lists.transport));
+        block << filter(old ? "TABLESPACE_EXPR" : "TABLESPACE_LIST", "transList", lists.transport);
         break;
     }
 }
@@ -224,10 +229,7 @@ QString SchemaListValue(const ExportChoices &c, const SessionFacts &f)
 
 QString TableListValue(const ExportChoices &c, const SessionFacts &f)
 {
-    QStringList tables;
-    for (const QString &entry : c.tables.selected)
-        tables << tablePart(entry);
-    return wizard::quotedItemList(tables, f.is101());
+    return wizard::quotedItemList(c.tables.selected, f.is101(), tablePart);
 }
 
 QString TablespaceListValue(const ExportChoices &c, const SessionFacts &f)

@@ -22,10 +22,10 @@ bool loadsRows(const ImportChoices &c)
     return !c.isSqlFileJob() && !isTransportable(c);
 }
 
-QString tablePart(const QString &entry)
+QStringView tablePart(const QString &entry)
 {
     const qsizetype dot = entry.indexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : entry.mid(dot + 1);
+    return dot < 0 ? QStringView() : QStringView(entry).sliced(dot + 1);
 }
 
 QString schemaPart(const QString &entry)
@@ -255,10 +255,7 @@ QString SchemaListValue(const ImportChoices &c, const SessionFacts &f)
 
 QString TableListValue(const ImportChoices &c, const SessionFacts &f)
 {
-    QStringList tables;
-    for (const QString &entry : c.tables.selected)
-        tables << tablePart(entry);
-    return wizard::quotedItemList(tables, f.is101());
+    return wizard::quotedItemList(c.tables.selected, f.is101(), tablePart);
 }
 
 QString TablespaceListValue(const ImportChoices &c, const SessionFacts &f)

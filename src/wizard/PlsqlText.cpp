@@ -14,7 +14,20 @@ QString DoubleQuotes(const QString &text)
 
 QString literal(const QString &text)
 {
-    return QLatin1Char('\'') + DoubleQuotes(text) + QLatin1Char('\'');
+    QString out;
+    appendLiteral(out, text);
+    return out;
+}
+
+void appendLiteral(QString &out, QStringView text)
+{
+    // Grown in place: a job's list literal runs to hundreds of kilobytes.
+    const qsizetype needed = out.size() + text.size() + text.count(QLatin1Char('\'')) + 2;
+    if (needed > out.capacity())
+        out.reserve(qMax(needed, 2 * out.capacity()));
+    out += QLatin1Char('\'');
+    appendDoubledQuotes(out, text);
+    out += QLatin1Char('\'');
 }
 
 QString literalOrNull(const QString &text)
@@ -22,30 +35,20 @@ QString literalOrNull(const QString &text)
     return text.isEmpty() ? QStringLiteral("NULL") : literal(text);
 }
 
+void appendDoubledQuotes(QString &out, QStringView text)
+{
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(QLatin1Char('\'')); at >= 0; at = text.indexOf(QLatin1Char('\''), from)) {
+        out += text.sliced(from, at + 1 - from);
+        out += QLatin1Char('\'');
+        from = at + 1;
+    }
+    out += text.sliced(from);
+}
+
 QString quotedItemList(const QStringList &items, bool asInExpression)
 {
-    // One string grown in place: job lists run to tens of thousands of names.
-    qsizetype size = asInExpression ? 5 : 0;
-    for (const QString &item : items)
-        size += item.size() + 3;
-    QString list;
-    list.reserve(size);
-    if (asInExpression)
-        list += QLatin1String("IN (");
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            list += QLatin1Char(',');
-        list += QLatin1Char('\'');
-        const QString &item = items.at(i);
-        if (item.contains(QLatin1Char('\'')))
-            list += DoubleQuotes(item);
-        else
-            list += item;
-        list += QLatin1Char('\'');
-    }
-    if (asInExpression)
-        list += QLatin1Char(')');
-    return list;
+    return quotedItemList(items, asInExpression, [](const QString &item) { return QStringView(item); });
 }
 
 QString joinLines(const QStringList &lines)

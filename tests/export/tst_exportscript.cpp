@@ -354,6 +354,17 @@ void tst_ExportScript::quotesInLists()
         "  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => 'SCHEMA_LIST', value => '''O''''HARA''' );"));
     QVERIFY(s.create.at(3).contains("job_name => 'O''JOB'"));
     QVERIFY(s.define.at(4).contains("filename => 'it''s.dmp'"));
+
+    // Table names: only the part after the owner, its quotes doubled once in the bind and twice in
+    // the script's literal.
+    c.mode = ExportMode::Table;
+    c.tables.selected = {"SCOTT.IT'S", "SCOTT.PLAIN", "SCOTT.'Q'"};
+    const ExportScript t = BuildJobScript(c, facts("11.2."));
+    QCOMPARE(t.binds.value("tabList"), QString("'IT''S','PLAIN','''Q'''"));
+    QVERIFY(t.script.contains("  DBMS_DATAPUMP.METADATA_FILTER( handle => hd, name => 'NAME_LIST', value => "
+                              "'''IT''''S'',''PLAIN'',''''''Q''''''' );"));
+    const ExportScript old = BuildJobScript(c, facts("10.1."));
+    QCOMPARE(old.binds.value("tabList"), QString("IN ('IT''S','PLAIN','''Q''')"));
 }
 
 void tst_ExportScript::password()
