@@ -184,12 +184,13 @@ int main(int argc, char **argv)
     bench::printInfo("download command", downCmd, "s", runs);
     bench::printInfo("bare upload", up, "s", runs);
     bench::printInfo("upload command", upCmd, "s", runs);
-    bench::printFigure("download command / bare rounds", downCmd / down, "", runs, bench::below(1.10));
-    bench::printFigure("upload command / bare rounds", upCmd / up, "", runs, bench::below(1.10));
-    bench::printFigure("one download round, local file left out", bench::median(roundMicros), "us", runs,
-                       bench::below(60));
-    bench::printFigure("download peak memory growth", bench::median(downGrowth), "MB", runs, bench::below(50));
-    bench::printFigure("upload peak memory growth", bench::median(upGrowth), "MB", runs, bench::below(50));
+    bool met = bench::printFigure("download command / bare rounds", downCmd / down, "", runs, bench::below(1.10));
+    met &= bench::printFigure("upload command / bare rounds", upCmd / up, "", runs, bench::below(1.10));
+    met &= bench::printFigure("one download round, local file left out", bench::median(roundMicros), "us", runs,
+                              bench::below(60));
+    met &= bench::printFigure("download peak memory growth", bench::median(downGrowth), "MB", runs,
+                              bench::below(50));
+    met &= bench::printFigure("upload peak memory growth", bench::median(upGrowth), "MB", runs, bench::below(50));
 
     // The viewer on a long log.
     {
@@ -219,11 +220,11 @@ int main(int argc, char **argv)
         files::readLines(s, QStringLiteral("DATA_PUMP_DIR"), QStringLiteral("long.log"), lateStart + i * 100);
         lateReads.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    bench::printFigure("Get Next Lines on a 1,000,000-line log", bench::median(firstClicks), "ms", clicks,
-                       bench::below(20));
-    bench::printFigure("100 lines read near the end of that log", bench::median(lateReads), "ms", clicks,
-                       bench::below(20));
+    met &= bench::printFigure("Get Next Lines on a 1,000,000-line log", bench::median(firstClicks), "ms", clicks,
+                              bench::below(20));
+    met &= bench::printFigure("100 lines read near the end of that log", bench::median(lateReads), "ms", clicks,
+                              bench::below(20));
     delete window;
     ui::setInteraction(nullptr);
-    return 0;
+    return met ? 0 : 1;
 }
