@@ -47,6 +47,8 @@ bool takesOption(JobCommandKind k, const QString &option)
         return script.contains(option);
     if (k == JobCommandKind::Run)
         return run.contains(option) || option == QLatin1String("--kind");
+    if (k == JobCommandKind::AttachLog && (option == QLatin1String("--wait") || option == QLatin1String("--interval")))
+        return true;
     return option == QLatin1String("--owner");
 }
 

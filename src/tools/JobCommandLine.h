@@ -38,6 +38,7 @@ struct JobCommand {
 
     // run.
     std::optional<QString> jobNameOverride; // --job-name: replaces the file's job name
+    // run and attach-log: follow the job to its end, reading every intervalSeconds.
     bool wait = false;
     double intervalSeconds = 2;
     QString encryptionPasswordEnv;

@@ -54,6 +54,8 @@ const char usageText[] =
     "                   [--job-name NAME] [--encryption-password-env VAR] [--wait [--interval SECONDS]]\n"
     "       tessaro-job status|stop|kill|attach-log JOB --connect USER@DATABASE [as sysdba]\n"
     "                   [--password-env VAR] [--owner NAME]\n"
+    "       tessaro-job attach-log JOB --connect USER@DATABASE [as sysdba] [--password-env VAR]\n"
+    "                   [--owner NAME] --wait [--interval SECONDS]\n"
     "  script      prints the stand-alone PL/SQL script of the export or import job in FILE.json (its\n"
     "              \"kind\") as the wizard builds it for the user NAME on a server of that version, or\n"
     "              for the session's user, version and role with --connect\n"
@@ -71,6 +73,7 @@ const char usageText[] =
     "  stop        stops the job, keeping its master table (it can be started again)\n"
     "  kill        stops the job and removes it with its master table\n"
     "  attach-log  prints the job's log file\n"
+    "    --wait    then the lines the job writes, until it ends, read every --interval seconds (2)\n"
     "    --owner   the job's owner when it is not the session user\n"
     "  The session password is read from the variable named by --password-env, else asked for on the\n"
     "  terminal; never from the command line.\n"
@@ -224,6 +227,8 @@ private:
     // Attaches to the job; the handle, or -1 after printing the server's error.
     double attach();
     wizard::SessionFacts facts(const QString &role) const;
+    // Waits --interval seconds between two reads of a followed job.
+    void pause() const { (seams.wait ? seams.wait : waitSeconds)(c.intervalSeconds); }
     std::optional<QString> encryptionPassword(bool needed, bool import, int &exitCode);
 
     const JobCommand &c;
@@ -589,15 +594,26 @@ int ConnectedRun::attachLog()
             const QString directory = monitor::DirectoryOfServerPath(session, path);
             const QString fileName = monitor::FileNameOfPath(path);
             double position = -1;
-            for (;;) {
-                const files::LinesRead read = files::readLines(session, directory, fileName, position);
-                if (read.text.isEmpty() || read.lastPos <= position)
-                    break;
-                // Each line comes after a carriage return.
-                printLines(out, read.text.mid(1).split(QLatin1Char('\r')));
-                position = read.lastPos;
+            // Prints the lines written since the last read.
+            const auto printNewLines = [&] {
+                for (;;) {
+                    const files::LinesRead read = files::readLines(session, directory, fileName, position);
+                    if (read.text.isEmpty() || read.lastPos <= position)
+                        break;
+                    // Each line comes after a carriage return.
+                    printLines(out, read.text.mid(1).split(QLatin1Char('\r')));
+                    position = read.lastPos;
+                }
+                out.flush();
+            };
+            printNewLines();
+            // With --wait, the lines the job writes until it ends; the last read after its end
+            // takes what it wrote last.
+            for (QString state = status.statusValue(QStringLiteral("State"), layout); c.wait && !isEndState(state);) {
+                pause();
+                state = readJobStatus(session, handle, layout).statusValue(QStringLiteral("State"), layout);
+                printNewLines();
             }
-            out.flush();
         }
     } catch (const std::exception &e) {
         exitCode = fail(err, ui::exceptionText(e));

@@ -88,6 +88,12 @@ void tst_JobCommandLine::goodForms_data()
                    [](JobCommand &c) { c.owner = "scott"; });
     QTest::newRow("attach-log") << QStringList{"attach-log", "BUSY", "--connect", "scott@SANDBOX"}
                                 << command(JobCommandKind::AttachLog, "BUSY", scott);
+    QTest::newRow("attach-log followed")
+        << QStringList{"attach-log", "BUSY", "--wait", "--interval", "10", "--connect", "scott@SANDBOX"}
+        << command(JobCommandKind::AttachLog, "BUSY", scott, [](JobCommand &c) {
+               c.wait = true;
+               c.intervalSeconds = 10;
+           });
     QTest::newRow("history") << QStringList{"history"} << command(JobCommandKind::History, "", std::nullopt);
     QTest::newRow("history searched, as CSV") << QStringList{"history", "--csv", "--search", "nightly"}
                                               << command(JobCommandKind::History, "", std::nullopt, [](JobCommand &c) {
@@ -154,6 +160,8 @@ void tst_JobCommandLine::wrongCalls_data()
         << QStringList{"status", "BUSY", "--wait"} + c << "unexpected argument \"--wait\" for the status command";
     QTest::newRow("owner on run") << QStringList{"run", "job.json", "--owner", "hr"} + c
                                   << "unexpected argument \"--owner\" for the run command";
+    QTest::newRow("status does not wait") << QStringList{"status", "BUSY", "--wait"} + c
+                                          << "unexpected argument \"--wait\" for the status command";
     QTest::newRow("interval without wait")
         << QStringList{"run", "job.json", "--interval", "1"} + c << "--interval needs --wait";
     QTest::newRow("interval zero") << QStringList{"run", "job.json", "--wait", "--interval", "0"} + c

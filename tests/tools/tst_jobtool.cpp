@@ -52,6 +52,7 @@ private Q_SLOTS:
     void runRefusals();
     void controlOfARunningJob_data();
     void controlOfARunningJob();
+    void attachLogFollowsTheJob();
     void encryptedDumpRoundTrip();
     void runWaitSeesTheJobStopped();
 
@@ -854,6 +855,60 @@ void tst_JobTool::controlOfARunningJob()
     }
     QFile::remove(hostFile(scott, database, "watched.dmp"));
     log.remove();
+}
+
+// attach-log --wait prints the log as it grows, every line once, until the job has ended.
+void tst_JobTool::attachLogFollowsTheJob()
+{
+    const QString database = "SANDBOX-11.2";
+    const db::SessionPtr scott = sandboxtest::logon("scott", "tiger", database);
+    sandbox::DataPumpJobs::setJobSeconds(database, 120);
+    sandbox::Clock::set(QDateTime::currentDateTime());
+    auto resetClock = qScopeGuard([] { sandbox::Clock::reset(); });
+    QFile file(m_files.filePath("followed.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"kind":"export","format":1,"mode":"SCHEMA","jobName":"FOLLOWED",
+        "files":{"directory":"DATA_PUMP_DIR","names":"followed.dmp","writeLog":true,"logFile":"followed.log"},
+        "content":{"choices":["ALL","DATA_ONLY","METADATA_ONLY"],"type":"ALL"},
+        "schemas":{"selected":["SCOTT"]}})");
+    file.close();
+    QCOMPARE(run(QStringList{"run", file.fileName()} + on("scott", database)).code, 0);
+    QFile log(hostFile(scott, database, "followed.log"));
+    auto removeFiles = qScopeGuard([&] {
+        log.remove();
+        QFile::remove(hostFile(scott, database, "followed.dmp"));
+    });
+
+    // Each wait moves the practice clock on; the log the job had written at the first one.
+    QList<double> waits;
+    QByteArray logAtFirstWait;
+    tools::JobToolSeams seams;
+    seams.wait = [&](double seconds) {
+        if (waits.isEmpty() && log.open(QIODevice::ReadOnly)) {
+            logAtFirstWait = log.readAll();
+            log.close();
+        }
+        waits << seconds;
+        sandbox::Clock::advance(qint64(seconds * 1000));
+    };
+    const Result r = run(QStringList{"attach-log", "FOLLOWED", "--wait", "--interval", "30"} + on("scott", database),
+                         seams);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString whole = QString::fromUtf8(log.readAll());
+    log.close();
+    QCOMPARE(r.out, whole);
+    QVERIFY2(whole.contains("Job \"SCOTT\".\"FOLLOWED\" successfully completed"), qPrintable(whole));
+    QVERIFY2(!logAtFirstWait.isEmpty() && !logAtFirstWait.contains("successfully completed"),
+             logAtFirstWait.constData());
+    QVERIFY2(waits.size() >= 2 && waits.count(30.0) == waits.size(), qPrintable(QString::number(waits.size())));
+    QCOMPARE(sandboxtest::rows(scott, "select count(*) from user_datapump_jobs where job_name = 'FOLLOWED'"),
+             QStringList{"0"});
+
+    // Without --wait there is no --interval.
+    const Result wrong = run(QStringList{"attach-log", "FOLLOWED", "--interval", "5"} + on("scott", database));
+    QCOMPARE(wrong.code, 2);
+    QVERIFY2(wrong.err.contains("--interval needs --wait"), qPrintable(wrong.err));
 }
 
 // The encryption password reaches the export and the import from its variable; the server judges a
