@@ -99,6 +99,23 @@ private:
         QCOMPARE(int(units.size()), 1);
         db::PlSqlBlock(system, units.front().text).execute();
     }
+    // A job file exporting SCOTT's schema into DATA_PUMP_DIR as NAME.dmp, with the log NAME.log when
+    // a log is asked for; its path.
+    QString scottSchemaExport(const QString &jobName, const QString &name, bool writeLog)
+    {
+        QFile file(m_files.filePath(name + ".json"));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        const QString log = writeLog ? QString(R"("writeLog":true,"logFile":"%1.log")").arg(name)
+                                     : QString(R"("writeLog":false)");
+        file.write(QString(R"({"kind":"export","format":1,"mode":"SCHEMA","jobName":"%1",
+            "files":{"directory":"DATA_PUMP_DIR","names":"%2.dmp",%3},
+            "content":{"choices":["ALL","DATA_ONLY","METADATA_ONLY"],"type":"ALL"},
+            "schemas":{"selected":["SCOTT"]}})")
+                       .arg(jobName, name, log)
+                       .toUtf8());
+        return file.fileName();
+    }
     QTemporaryDir m_files;
 };
 
@@ -790,14 +807,7 @@ void tst_JobTool::controlOfARunningJob()
     QFETCH(int, statusRows);
     const db::SessionPtr scott = sandboxtest::logon("scott", "tiger", database);
     sandbox::DataPumpJobs::setJobSeconds(database, 600);
-    QFile file(m_files.filePath("watched.json"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"({"kind":"export","format":1,"mode":"SCHEMA","jobName":"Watched",
-        "files":{"directory":"DATA_PUMP_DIR","names":"watched.dmp","writeLog":true,"logFile":"watched.log"},
-        "content":{"choices":["ALL","DATA_ONLY","METADATA_ONLY"],"type":"ALL"},
-        "schemas":{"selected":["SCOTT"]}})");
-    file.close();
-    Result r = run(QStringList{"run", file.fileName()} + on("scott", database));
+    Result r = run(QStringList{"run", scottSchemaExport("Watched", "watched", true)} + on("scott", database));
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QString("WATCHED\n"));
     const auto state = [&] { return sandboxtest::rows(scott, "select state from user_datapump_jobs"); };
@@ -865,14 +875,7 @@ void tst_JobTool::attachLogFollowsTheJob()
     sandbox::DataPumpJobs::setJobSeconds(database, 120);
     sandbox::Clock::set(QDateTime::currentDateTime());
     auto resetClock = qScopeGuard([] { sandbox::Clock::reset(); });
-    QFile file(m_files.filePath("followed.json"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"({"kind":"export","format":1,"mode":"SCHEMA","jobName":"FOLLOWED",
-        "files":{"directory":"DATA_PUMP_DIR","names":"followed.dmp","writeLog":true,"logFile":"followed.log"},
-        "content":{"choices":["ALL","DATA_ONLY","METADATA_ONLY"],"type":"ALL"},
-        "schemas":{"selected":["SCOTT"]}})");
-    file.close();
-    QCOMPARE(run(QStringList{"run", file.fileName()} + on("scott", database)).code, 0);
+    QCOMPARE(run(QStringList{"run", scottSchemaExport("FOLLOWED", "followed", true)} + on("scott", database)).code, 0);
     QFile log(hostFile(scott, database, "followed.log"));
     auto removeFiles = qScopeGuard([&] {
         log.remove();
@@ -981,12 +984,7 @@ void tst_JobTool::runWaitSeesTheJobStopped()
     sandbox::DataPumpJobs::setJobSeconds(database, 60);
     sandbox::Clock::set(QDateTime::currentDateTime());
     auto resetClock = qScopeGuard([] { sandbox::Clock::reset(); });
-    QFile file(m_files.filePath("stopped.json"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(R"({"kind":"export","format":1,"mode":"SCHEMA","jobName":"STOPPED_ON_THE_WAY",
-        "files":{"directory":"DATA_PUMP_DIR","names":"stopped.dmp","writeLog":false},
-        "content":{"choices":["ALL","DATA_ONLY","METADATA_ONLY"],"type":"ALL"},"schemas":{"selected":["SCOTT"]}})");
-    file.close();
+    const QString file = scottSchemaExport("STOPPED_ON_THE_WAY", "stopped", false);
     tools::JobToolSeams seams;
     Result stop{-1, {}, {}};
     seams.wait = [&](double seconds) {
@@ -994,7 +992,7 @@ void tst_JobTool::runWaitSeesTheJobStopped()
         if (stop.code == -1)
             stop = run(QStringList{"stop", "STOPPED_ON_THE_WAY"} + on("scott", database));
     };
-    const Result r = run(QStringList{"run", file.fileName(), "--wait"} + on("scott", database), seams);
+    const Result r = run(QStringList{"run", file, "--wait"} + on("scott", database), seams);
     QCOMPARE(stop.code, 0);
     QCOMPARE(r.code, 1);
     QVERIFY2(r.out.startsWith("STOPPED_ON_THE_WAY\n"), qPrintable(r.out));
