@@ -216,7 +216,8 @@ void tst_DetailsPane::eachKindOfNode()
     NavNode *sampleNode = fileNode(w, s, "DATA_PUMP_DIR", "sample.txt");
     w.navigator()->focus(sampleNode);
     QCOMPARE(itemLines(pane->details()),
-             (QStringList{"Directory=DATA_PUMP_DIR", "Size=" + QLocale::system().toString(8500) + " bytes (" + monitor::sizeText(8500) + ")",
+             (QStringList{"Directory=DATA_PUMP_DIR",
+                          "Size=" + QLocale::system().toString(8500) + " bytes (" + monitor::sizeText(8500) + ")",
                           "Modified=2021-03-04 05:06:07", "Type=not a dump file"}));
     QVERIFY(!pane->headerText()->isVisible());
 

@@ -83,8 +83,9 @@ void tst_DirListHelper::installAndList()
         QVERIFY(f.setFileTime(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58)), QFileDevice::FileModificationTime));
     }
     for (const QString &name : names) {
-        const QString expected =
-            QFileInfo(hostFolder + QLatin1Char('/') + name).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString expected = QFileInfo(hostFolder + QLatin1Char('/') + name)
+                                     .lastModified()
+                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QCOMPARE(nav::ServerFileModified(scott, folder, name), std::optional<QString>(expected));
     }
     QCOMPARE(nav::ServerFileModified(scott, folder, QStringLiteral("binary.bin")),
@@ -99,7 +100,8 @@ void tst_DirListHelper::installAndList()
              QStringList{"31.12.1999 23:59:58|"});
     QString message;
     QCOMPARE(oraCodeOf([&] { rows(scott, QStringLiteral("select getFileTime('x') from dual")); }, &message), 6553);
-    QCOMPARE(message, QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to 'GETFILETIME'"));
+    QCOMPARE(message,
+             QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to 'GETFILETIME'"));
     // A schema without the function (no Java role, so nothing was installed) gets no time, no error.
     db::SessionPtr hr = logon(QStringLiteral("HR"), QStringLiteral("hr"));
     QVERIFY(!nav::InstallDirListHelper(hr));
@@ -234,7 +236,8 @@ void tst_DirListHelper::javaCallErrors_data()
         << "tiger"
         << fileTimeSource
                + "create or replace function getFileTime(p_directory in varchar2, p_file in varchar2) return date as "
-                 "language java name 'FileTime.modified( java.lang.String, java.lang.String ) return java.lang.String';\n"
+                 "language java name 'FileTime.modified( java.lang.String, java.lang.String ) "
+                 "return java.lang.String';\n"
         << fileTime
         << "ORA-29531: no method modified in class FileTime\nORA-06512: at \"SCOTT.GETFILETIME\", line 1\n"
            "ORA-06512: at line 4";
