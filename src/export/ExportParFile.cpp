@@ -19,25 +19,6 @@ bool estimateTakesEffect(const ExportChoices &c)
     return c.estimateOnly && c.mode != ExportMode::Transportable && c.content != QLatin1String("METADATA_ONLY");
 }
 
-QStringList dumpEntries(const QString &fileNames)
-{
-    QStringList entries;
-    for (const QString &piece : fileNames.split(QLatin1Char(','))) {
-        const QString entry = piece.trimmed();
-        if (!wizard::FilePartOf(entry).trimmed().isEmpty())
-            entries << wizard::ParFileEntry(entry);
-    }
-    return entries;
-}
-
-QStringList names(const QStringList &items, QString (*form)(const QString &))
-{
-    QStringList out;
-    for (const QString &item : items)
-        out << form(item);
-    return out;
-}
-
 QString fileSizeValue(const ExportChoices &c, const SessionFacts &f)
 {
     const QString number = QString::number(c.files.size);
@@ -47,140 +28,96 @@ QString fileSizeValue(const ExportChoices &c, const SessionFacts &f)
     return number + c.files.sizeUnit + (f.is121() ? QStringLiteral("B") : QString());
 }
 
-void writeFilters(QStringList &lines, QStringList &notes, const ExportChoices &c)
+void writeFilters(wizard::ParWriter &w, const ExportChoices &c)
 {
-    const wizard::MetadataFilters &meta = c.metadataFilters;
-    for (const wizard::MetadataFilterRow &row : meta.selected) {
-        lines << wizard::ParLine(meta.mode, {wizard::ParMetadataFilter(row)});
-        if (row.kind == wizard::nameListKind && !row.expression.trimmed().isEmpty())
-            notes << QStringLiteral("The name list of %1 (%2) is written as its IN clause; it reads back as a name "
-                                    "expression.")
-                         .arg(row.objectType, row.expression.trimmed());
-    }
+    w.metadataFilters(c.metadataFilters);
     if (c.mode == ExportMode::Transportable) {
         if (!c.dataFilters.selected.isEmpty())
-            notes << QStringLiteral("The data filters are not written: a transportable export moves no rows.");
+            w.note(QStringLiteral("The data filters are not written: a transportable export moves no rows."));
         return;
     }
-    for (const wizard::DataFilterRow &row : c.dataFilters.selected) {
-        const QString table = row.schema.isEmpty() ? row.table : row.schema + QLatin1Char('.') + row.table;
-        const QString target = row.table.isEmpty() ? QStringLiteral("every table") : table;
-        if (row.name == QLatin1String("SUBQUERY"))
-            lines << wizard::ParLine(QStringLiteral("QUERY"), {wizard::ParQuery(row)});
-        else if (row.name == QLatin1String("SAMPLE")) {
-            QString value = QString::number(row.samplePercent);
-            // Oracle's own form quotes the names: SAMPLE="HR"."EMPLOYEES":50.
-            if (!row.table.isEmpty())
-                value = (row.schema.isEmpty() ? QString() : QStringLiteral("\"%1\".").arg(row.schema))
-                        + QStringLiteral("\"%1\":").arg(row.table) + value;
-            lines << wizard::ParLine(QStringLiteral("SAMPLE"), {value});
-        } else if (row.name == QLatin1String("INCLUDE_ROWS"))
-            notes << QStringLiteral("INCLUDE_ROWS %1 for %2 has no parameter and is not written.")
-                         .arg(row.includeRows, target);
-        else
-            notes << QStringLiteral("PARTITION_EXPR (%1) for %2 has no parameter and is not written.")
-                         .arg(row.partitions, target);
-    }
+    w.dataFilters(c.dataFilters.selected, [&](const wizard::DataFilterRow &row, const QString &) {
+        QString value = QString::number(row.samplePercent);
+        // Oracle's own form quotes the names: SAMPLE="HR"."EMPLOYEES":50.
+        if (!row.table.isEmpty())
+            value = (row.schema.isEmpty() ? QString() : QStringLiteral("\"%1\".").arg(row.schema))
+                    + QStringLiteral("\"%1\":").arg(row.table) + value;
+        w.line(QStringLiteral("SAMPLE"), {value});
+    });
 }
 
 } // namespace
 
 QString ToParFile(const ExportChoices &c, const SessionFacts &f, QStringList *notesOut)
 {
-    QStringList lines;
-    QStringList notes;
+    wizard::ParWriter w(f.is11gOrLater());
     const wizard::FileChoices &files = c.files;
     const bool transportable = c.mode == ExportMode::Transportable;
-    const auto yesNo = [&](bool on) { return wizard::ParYesNo(on, f.is11gOrLater()); };
 
     switch (c.mode) {
-    case ExportMode::Full: lines << wizard::ParLine(QStringLiteral("FULL"), {yesNo(true)}); break;
-    case ExportMode::Schema:
-        if (!c.schemas.selected.isEmpty())
-            lines << wizard::ParLine(QStringLiteral("SCHEMAS"), names(c.schemas.selected, wizard::ParName));
-        break;
-    case ExportMode::Table:
-        if (!c.tables.selected.isEmpty())
-            lines << wizard::ParLine(QStringLiteral("TABLES"), names(c.tables.selected, wizard::ParDottedName));
-        break;
+    case ExportMode::Full: w.line(QStringLiteral("FULL"), {w.yesNo(true)}); break;
+    case ExportMode::Schema: w.names(QStringLiteral("SCHEMAS"), c.schemas.selected, wizard::ParName); break;
+    case ExportMode::Table: w.names(QStringLiteral("TABLES"), c.tables.selected, wizard::ParDottedName); break;
     case ExportMode::Tablespace:
-        if (!c.tablespaces.selected.isEmpty())
-            lines << wizard::ParLine(QStringLiteral("TABLESPACES"), names(c.tablespaces.selected, wizard::ParName));
+        w.names(QStringLiteral("TABLESPACES"), c.tablespaces.selected, wizard::ParName);
         break;
     case ExportMode::Transportable:
-        lines << wizard::ParLine(QStringLiteral("TRANSPORT_TABLESPACES"),
-                                 names(c.transportable.selected, wizard::ParName));
-        lines << wizard::ParLine(QStringLiteral("TRANSPORT_FULL_CHECK"), {yesNo(c.transportCheck)});
+        w.line(QStringLiteral("TRANSPORT_TABLESPACES"), wizard::ParNames(c.transportable.selected, wizard::ParName));
+        w.line(QStringLiteral("TRANSPORT_FULL_CHECK"), {w.yesNo(c.transportCheck)});
         break;
     }
-    if (!c.jobName.trimmed().isEmpty())
-        lines << wizard::ParLine(QStringLiteral("JOB_NAME"), {wizard::ParName(c.jobName.trimmed().toUpper())});
-    if (c.objectVersion != QLatin1String("COMPATIBLE"))
-        lines << wizard::ParLine(QStringLiteral("VERSION"), {c.objectVersion});
-    if (!wizard::DefaultDirectory(files.directory).isEmpty())
-        lines << wizard::ParLine(QStringLiteral("DIRECTORY"),
-                                 {wizard::ParName(wizard::DefaultDirectory(files.directory))});
-    if (files.fileType != wizard::dumpFileType)
-        notes << QStringLiteral("The sequential device %1 has no parameter and is not written.")
-                     .arg(files.fileNames.trimmed());
-    else if (estimateTakesEffect(c))
-        notes << QStringLiteral("The dump files (%1) are not written: an estimate-only job writes none.")
-                     .arg(files.fileNames.trimmed());
-    else if (!dumpEntries(files.fileNames).isEmpty())
-        lines << wizard::ParLine(QStringLiteral("DUMPFILE"), dumpEntries(files.fileNames));
+    w.jobAndDirectory(c.jobName, c.objectVersion, files);
+    if (files.fileType == wizard::dumpFileType && estimateTakesEffect(c))
+        w.note(QStringLiteral("The dump files (%1) are not written: an estimate-only job writes none.")
+                   .arg(files.fileNames.trimmed()));
+    else
+        w.dumpFiles(files);
     if (files.size != 0 && files.fileType == wizard::dumpFileType && !estimateTakesEffect(c))
-        lines << wizard::ParLine(QStringLiteral("FILESIZE"), {fileSizeValue(c, f)});
-    if (files.writeLog && !files.logFile.trimmed().isEmpty())
-        lines << wizard::ParLine(QStringLiteral("LOGFILE"), {wizard::ParFileEntry(files.logFile.trimmed())});
-    else if (!files.writeLog)
-        lines << wizard::ParLine(QStringLiteral("NOLOGFILE"), {yesNo(true)});
+        w.line(QStringLiteral("FILESIZE"), {fileSizeValue(c, f)});
+    w.logFile(files);
     if (!files.networkLink.trimmed().isEmpty())
-        lines << wizard::ParLine(QStringLiteral("NETWORK_LINK"), {wizard::ParValue(files.networkLink.trimmed())});
+        w.line(QStringLiteral("NETWORK_LINK"), {wizard::ParValue(files.networkLink.trimmed())});
 
     if (!transportable && c.degree > 1)
-        lines << wizard::ParLine(QStringLiteral("PARALLEL"), {QString::number(c.degree)});
-    if (!transportable && c.flashback) {
-        if (c.flashbackKind == QLatin1String("FLASHBACK_SCN"))
-            lines << wizard::ParLine(QStringLiteral("FLASHBACK_SCN"), {c.flashbackScn});
-        else
-            lines << wizard::ParLine(QStringLiteral("FLASHBACK_TIME"), {wizard::ParFlashbackTime(c.flashbackTime)});
-    }
+        w.line(QStringLiteral("PARALLEL"), {QString::number(c.degree)});
+    if (!transportable && c.flashback)
+        w.flashback(c.flashbackKind, c.flashbackScn, c.flashbackTime);
     if (transportable && (c.degree > 1 || c.flashback))
-        notes << QStringLiteral("The parallel degree and flashback are not written: the wizard's transportable "
-                                "export does not use them.");
+        w.note(QStringLiteral("The parallel degree and flashback are not written: the wizard's transportable "
+                              "export does not use them."));
     if (f.is102())
-        lines << wizard::ParLine(QStringLiteral("COMPRESSION"),
-                                 {c.compression == QLatin1String("METADATA_ONLY") ? QStringLiteral("METADATA_ONLY")
-                                                                                  : QStringLiteral("NONE")});
+        w.line(QStringLiteral("COMPRESSION"), {c.compression == QLatin1String("METADATA_ONLY")
+                                                   ? QStringLiteral("METADATA_ONLY")
+                                                   : QStringLiteral("NONE")});
     if (f.is11gOrLater())
-        lines << wizard::ParLine(QStringLiteral("COMPRESSION"), {CompressionValue(c, f)});
+        w.line(QStringLiteral("COMPRESSION"), {CompressionValue(c, f)});
     if (compressionAlgorithmInUse(f))
-        lines << wizard::ParLine(QStringLiteral("COMPRESSION_ALGORITHM"), {c.compressionAlgorithm});
+        w.line(QStringLiteral("COMPRESSION_ALGORITHM"), {c.compressionAlgorithm});
     if (!transportable && !c.content.isEmpty())
-        lines << wizard::ParLine(QStringLiteral("CONTENT"), {c.content});
+        w.line(QStringLiteral("CONTENT"), {c.content});
     if (f.is11gOrLater() && c.xmlAsClob)
-        lines << wizard::ParLine(QStringLiteral("DATA_OPTIONS"), {QStringLiteral("XML_CLOBS")});
+        w.line(QStringLiteral("DATA_OPTIONS"), {QStringLiteral("XML_CLOBS")});
     if (f.is11gOrLater() && c.mode == ExportMode::Schema && c.recreateSchemas)
-        notes << QStringLiteral("Re-creating the schemas (the user definitions and grants exported with them) has "
-                                "no parameter and is not written.");
+        w.note(QStringLiteral("Re-creating the schemas (the user definitions and grants exported with them) has "
+                              "no parameter and is not written."));
     if (f.is11gOrLater() && c.encrypt && c.encryptContent != QLatin1String("NONE")) {
-        lines << wizard::ParLine(QStringLiteral("ENCRYPTION"), {c.encryptContent});
+        w.line(QStringLiteral("ENCRYPTION"), {c.encryptContent});
         if (c.encryptContent != QLatin1String("ENCRYPTED_COLUMNS_ONLY"))
-            lines << wizard::ParLine(QStringLiteral("ENCRYPTION_ALGORITHM"), {c.encryptAlgorithm});
-        lines << wizard::ParLine(QStringLiteral("ENCRYPTION_MODE"), {c.encryptMode});
+            w.line(QStringLiteral("ENCRYPTION_ALGORITHM"), {c.encryptAlgorithm});
+        w.line(QStringLiteral("ENCRYPTION_MODE"), {c.encryptMode});
         if (c.encryptMode != QLatin1String("TRANSPARENT"))
-            notes << QStringLiteral("ENCRYPTION_PASSWORD is never written: give it when the job runs.");
+            w.note(QStringLiteral("ENCRYPTION_PASSWORD is never written: give it when the job runs."));
     }
     if (estimateTakesEffect(c)) {
-        lines << wizard::ParLine(QStringLiteral("ESTIMATE"), {c.estimateType.trimmed()});
-        lines << wizard::ParLine(QStringLiteral("ESTIMATE_ONLY"), {yesNo(true)});
+        w.line(QStringLiteral("ESTIMATE"), {c.estimateType.trimmed()});
+        w.line(QStringLiteral("ESTIMATE_ONLY"), {w.yesNo(true)});
     } else if (c.estimateOnly) {
-        notes << QStringLiteral("Estimate only is not written: the job exports no rows to estimate.");
+        w.note(QStringLiteral("Estimate only is not written: the job exports no rows to estimate."));
     }
-    writeFilters(lines, notes, c);
+    writeFilters(w, c);
     if (notesOut)
-        *notesOut = notes;
-    return wizard::ParFileText(notes, lines);
+        *notesOut = w.notes();
+    return w.text();
 }
 
 namespace {

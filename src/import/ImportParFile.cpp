@@ -15,14 +15,6 @@ bool loadsRows(const ImportChoices &c)
     return !c.isSqlFileJob() && c.mode != ImportMode::Transportable;
 }
 
-QStringList names(const QStringList &items, QString (*form)(const QString &))
-{
-    QStringList out;
-    for (const QString &item : items)
-        out << form(item);
-    return out;
-}
-
 QString singleQuoted(const QString &text)
 {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
@@ -55,153 +47,99 @@ QString transformValue(const TMetaObj &t)
     return line;
 }
 
-void writeRemaps(QStringList &lines, QStringList &notes, const ImportChoices &c)
+void writeRemaps(wizard::ParWriter &w, const ImportChoices &c)
 {
     for (const RemapEntry &entry : c.remaps) {
         const TRemapObj r = remapRecordOf(entry);
         if (!r.objectType.isEmpty()) {
-            notes << QStringLiteral("The remap %1 is for one object type only, which no parameter says; it is not "
-                                    "written.")
-                         .arg(entry.line);
+            w.note(QStringLiteral("The remap %1 is for one object type only, which no parameter says; it is not "
+                                  "written.")
+                       .arg(entry.line));
             continue;
         }
         if (r.remapType == QLatin1String("REMAP_DATAFILE"))
-            lines << wizard::ParLine(r.remapType,
-                                     {singleQuoted(r.oldValue) + QLatin1Char(':') + singleQuoted(r.newValue)});
+            w.line(r.remapType, {singleQuoted(r.oldValue) + QLatin1Char(':') + singleQuoted(r.newValue)});
         else
-            lines << wizard::ParLine(r.remapType,
-                                     {wizard::ParName(r.oldValue) + QLatin1Char(':') + wizard::ParName(r.newValue)});
+            w.line(r.remapType, {wizard::ParName(r.oldValue) + QLatin1Char(':') + wizard::ParName(r.newValue)});
     }
 }
 
-void writeFilters(QStringList &lines, QStringList &notes, const ImportChoices &c)
+void writeFilters(wizard::ParWriter &w, const ImportChoices &c)
 {
-    const wizard::MetadataFilters &meta = c.metadataFilters;
-    for (const wizard::MetadataFilterRow &row : meta.selected) {
-        lines << wizard::ParLine(meta.mode, {wizard::ParMetadataFilter(row)});
-        if (row.kind == wizard::nameListKind && !row.expression.trimmed().isEmpty())
-            notes << QStringLiteral("The name list of %1 (%2) is written as its IN clause; it reads back as a name "
-                                    "expression.")
-                         .arg(row.objectType, row.expression.trimmed());
-    }
+    w.metadataFilters(c.metadataFilters);
     if (!loadsRows(c)) {
         if (!c.dataFilters.selected.isEmpty())
-            notes << QStringLiteral("The data filters are not written: the job loads no rows.");
+            w.note(QStringLiteral("The data filters are not written: the job loads no rows."));
         return;
     }
-    for (const wizard::DataFilterRow &row : c.dataFilters.selected) {
-        const QString table = row.schema.isEmpty() ? row.table : row.schema + QLatin1Char('.') + row.table;
-        const QString target = row.table.isEmpty() ? QStringLiteral("every table") : table;
-        if (row.name == QLatin1String("SUBQUERY"))
-            lines << wizard::ParLine(QStringLiteral("QUERY"), {wizard::ParQuery(row)});
-        else if (row.name == QLatin1String("SAMPLE"))
-            notes << QStringLiteral("SAMPLE %1 for %2 has no impdp parameter and is not written.")
-                         .arg(row.samplePercent)
-                         .arg(target);
-        else if (row.name == QLatin1String("INCLUDE_ROWS"))
-            notes << QStringLiteral("INCLUDE_ROWS %1 for %2 has no parameter and is not written.")
-                         .arg(row.includeRows, target);
-        else
-            notes << QStringLiteral("PARTITION_EXPR (%1) for %2 has no parameter and is not written.")
-                         .arg(row.partitions, target);
-    }
+    w.dataFilters(c.dataFilters.selected, [&](const wizard::DataFilterRow &row, const QString &target) {
+        w.note(QStringLiteral("SAMPLE %1 for %2 has no impdp parameter and is not written.")
+                   .arg(row.samplePercent)
+                   .arg(target));
+    });
 }
 
 } // namespace
 
 QString ToParFile(const ImportChoices &c, const SessionFacts &f, QStringList *notesOut)
 {
-    QStringList lines;
-    QStringList notes;
+    wizard::ParWriter w(f.is11gOrLater());
     const wizard::FileChoices &files = c.files;
     const bool link = c.isNetwork() && !c.link().isEmpty();
-    const auto yesNo = [&](bool on) { return wizard::ParYesNo(on, f.is11gOrLater()); };
 
     switch (c.mode) {
-    case ImportMode::Full: lines << wizard::ParLine(QStringLiteral("FULL"), {yesNo(true)}); break;
-    case ImportMode::Schema:
-        if (!c.schemas.selected.isEmpty())
-            lines << wizard::ParLine(QStringLiteral("SCHEMAS"), names(c.schemas.selected, wizard::ParName));
-        break;
-    case ImportMode::Table:
-        if (!c.tables.selected.isEmpty())
-            lines << wizard::ParLine(QStringLiteral("TABLES"), names(c.tables.selected, wizard::ParDottedName));
-        break;
+    case ImportMode::Full: w.line(QStringLiteral("FULL"), {w.yesNo(true)}); break;
+    case ImportMode::Schema: w.names(QStringLiteral("SCHEMAS"), c.schemas.selected, wizard::ParName); break;
+    case ImportMode::Table: w.names(QStringLiteral("TABLES"), c.tables.selected, wizard::ParDottedName); break;
     case ImportMode::Tablespace:
-        if (!c.tablespaces.selected.isEmpty())
-            lines << wizard::ParLine(QStringLiteral("TABLESPACES"), names(c.tablespaces.selected, wizard::ParName));
+        w.names(QStringLiteral("TABLESPACES"), c.tablespaces.selected, wizard::ParName);
         break;
     case ImportMode::Transportable:
         if (link) {
-            lines << wizard::ParLine(QStringLiteral("TRANSPORT_TABLESPACES"),
-                                     names(c.transportable.selected, wizard::ParName));
-            lines << wizard::ParLine(QStringLiteral("TRANSPORT_FULL_CHECK"), {yesNo(c.transportCheck)});
+            w.line(QStringLiteral("TRANSPORT_TABLESPACES"),
+                   wizard::ParNames(c.transportable.selected, wizard::ParName));
+            w.line(QStringLiteral("TRANSPORT_FULL_CHECK"), {w.yesNo(c.transportCheck)});
         }
-        if (!c.datafiles.isEmpty())
-            lines << wizard::ParLine(QStringLiteral("TRANSPORT_DATAFILES"), names(c.datafiles, singleQuoted));
+        w.names(QStringLiteral("TRANSPORT_DATAFILES"), c.datafiles, singleQuoted);
         break;
     }
-    if (!c.jobName.trimmed().isEmpty())
-        lines << wizard::ParLine(QStringLiteral("JOB_NAME"), {wizard::ParName(c.jobName.trimmed().toUpper())});
-    if (c.objectVersion != QLatin1String("COMPATIBLE"))
-        lines << wizard::ParLine(QStringLiteral("VERSION"), {c.objectVersion});
-    if (!wizard::DefaultDirectory(files.directory).isEmpty())
-        lines << wizard::ParLine(QStringLiteral("DIRECTORY"),
-                                 {wizard::ParName(wizard::DefaultDirectory(files.directory))});
-    if (c.sourceType == dumpFilesSource) {
-        if (files.fileType != wizard::dumpFileType) {
-            notes << QStringLiteral("The sequential device %1 has no parameter and is not written.")
-                         .arg(files.fileNames.trimmed());
-        } else {
-            QStringList entries;
-            for (const QString &piece : files.fileNames.split(QLatin1Char(',')))
-                if (!wizard::FilePartOf(piece.trimmed()).trimmed().isEmpty())
-                    entries << wizard::ParFileEntry(piece.trimmed());
-            if (!entries.isEmpty())
-                lines << wizard::ParLine(QStringLiteral("DUMPFILE"), entries);
-        }
-    }
-    if (files.writeLog && !files.logFile.trimmed().isEmpty())
-        lines << wizard::ParLine(QStringLiteral("LOGFILE"), {wizard::ParFileEntry(files.logFile.trimmed())});
-    else if (!files.writeLog)
-        lines << wizard::ParLine(QStringLiteral("NOLOGFILE"), {yesNo(true)});
+    w.jobAndDirectory(c.jobName, c.objectVersion, files);
+    if (c.sourceType == dumpFilesSource)
+        w.dumpFiles(files);
+    w.logFile(files);
     if (link)
-        lines << wizard::ParLine(QStringLiteral("NETWORK_LINK"), {wizard::ParValue(c.link())});
+        w.line(QStringLiteral("NETWORK_LINK"), {wizard::ParValue(c.link())});
     if (c.isSqlFileJob())
-        lines << wizard::ParLine(QStringLiteral("SQLFILE"), {wizard::ParFileEntry(c.sqlFile.trimmed())});
+        w.line(QStringLiteral("SQLFILE"), {wizard::ParFileEntry(c.sqlFile.trimmed())});
 
     if (c.mode == ImportMode::Full && !c.isSqlFileJob())
-        lines << wizard::ParLine(QStringLiteral("REUSE_DATAFILES"), {yesNo(c.reuseDatafiles)});
+        w.line(QStringLiteral("REUSE_DATAFILES"), {w.yesNo(c.reuseDatafiles)});
     if (loadsRows(c)) {
-        lines << wizard::ParLine(QStringLiteral("SKIP_UNUSABLE_INDEXES"), {yesNo(c.skipUnusableIndexes)});
+        w.line(QStringLiteral("SKIP_UNUSABLE_INDEXES"), {w.yesNo(c.skipUnusableIndexes)});
         if (c.degree > 1)
-            lines << wizard::ParLine(QStringLiteral("PARALLEL"), {QString::number(c.degree)});
+            w.line(QStringLiteral("PARALLEL"), {QString::number(c.degree)});
         if (!c.content.isEmpty())
-            lines << wizard::ParLine(QStringLiteral("CONTENT"), {c.content});
+            w.line(QStringLiteral("CONTENT"), {c.content});
         if (!c.tableExists.trimmed().isEmpty())
-            lines << wizard::ParLine(QStringLiteral("TABLE_EXISTS_ACTION"), {c.tableExists.trimmed()});
+            w.line(QStringLiteral("TABLE_EXISTS_ACTION"), {c.tableExists.trimmed()});
     }
-    writeRemaps(lines, notes, c);
+    writeRemaps(w, c);
     if (f.is11gOrLater() && c.skipConstraintErrors)
-        lines << wizard::ParLine(QStringLiteral("DATA_OPTIONS"), {QStringLiteral("SKIP_CONSTRAINT_ERRORS")});
+        w.line(QStringLiteral("DATA_OPTIONS"), {QStringLiteral("SKIP_CONSTRAINT_ERRORS")});
     if (f.is11gOrLater() && c.usesPassword())
-        notes << QStringLiteral("ENCRYPTION_PASSWORD is never written: give it when the job runs.");
+        w.note(QStringLiteral("ENCRYPTION_PASSWORD is never written: give it when the job runs."));
     if (f.is11gOrLater() && c.partitionOptions != QLatin1String("NONE"))
-        lines << wizard::ParLine(QStringLiteral("PARTITION_OPTIONS"), {c.partitionOptions.trimmed()});
+        w.line(QStringLiteral("PARTITION_OPTIONS"), {c.partitionOptions.trimmed()});
     for (const TransformEntry &entry : c.transforms)
-        lines << wizard::ParLine(QStringLiteral("TRANSFORM"), {transformValue(transformRecordOf(entry))});
-    if (loadsRows(c) && link && c.flashback) {
-        if (c.flashbackKind == QLatin1String("FLASHBACK_SCN"))
-            lines << wizard::ParLine(QStringLiteral("FLASHBACK_SCN"), {QString::number(c.flashbackScn)});
-        else
-            lines << wizard::ParLine(QStringLiteral("FLASHBACK_TIME"), {wizard::ParFlashbackTime(c.flashbackTime)});
-    }
+        w.line(QStringLiteral("TRANSFORM"), {transformValue(transformRecordOf(entry))});
+    if (loadsRows(c) && link && c.flashback)
+        w.flashback(c.flashbackKind, QString::number(c.flashbackScn), c.flashbackTime);
     if (loadsRows(c) && link && c.estimate == QLatin1String("Yes"))
-        lines << wizard::ParLine(QStringLiteral("ESTIMATE"), {c.estimateType.trimmed()});
-    writeFilters(lines, notes, c);
+        w.line(QStringLiteral("ESTIMATE"), {c.estimateType.trimmed()});
+    writeFilters(w, c);
     if (notesOut)
-        *notesOut = notes;
-    return wizard::ParFileText(notes, lines);
+        *notesOut = w.notes();
+    return w.text();
 }
 
 namespace {

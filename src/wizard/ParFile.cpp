@@ -483,4 +483,92 @@ QString ParFileText(const QStringList &notes, const QStringList &lines)
     return text;
 }
 
+QStringList ParNames(const QStringList &items, QString (*form)(const QString &))
+{
+    QStringList values;
+    values.reserve(items.size());
+    for (const QString &item : items)
+        values << form(item);
+    return values;
+}
+
+void ParWriter::names(const QString &keyword, const QStringList &items, QString (*form)(const QString &))
+{
+    if (!items.isEmpty())
+        line(keyword, ParNames(items, form));
+}
+
+void ParWriter::jobAndDirectory(const QString &jobName, const QString &objectVersion, const FileChoices &files)
+{
+    if (!jobName.trimmed().isEmpty())
+        line(QStringLiteral("JOB_NAME"), {ParName(jobName.trimmed().toUpper())});
+    if (objectVersion != QLatin1String("COMPATIBLE"))
+        line(QStringLiteral("VERSION"), {objectVersion});
+    if (!DefaultDirectory(files.directory).isEmpty())
+        line(QStringLiteral("DIRECTORY"), {ParName(DefaultDirectory(files.directory))});
+}
+
+void ParWriter::dumpFiles(const FileChoices &files)
+{
+    if (files.fileType != dumpFileType) {
+        note(QStringLiteral("The sequential device %1 has no parameter and is not written.")
+                 .arg(files.fileNames.trimmed()));
+        return;
+    }
+    QStringList entries;
+    for (const QString &piece : files.fileNames.split(QLatin1Char(','))) {
+        const QString entry = piece.trimmed();
+        if (!FilePartOf(entry).trimmed().isEmpty())
+            entries << ParFileEntry(entry);
+    }
+    if (!entries.isEmpty())
+        line(QStringLiteral("DUMPFILE"), entries);
+}
+
+void ParWriter::logFile(const FileChoices &files)
+{
+    if (files.writeLog && !files.logFile.trimmed().isEmpty())
+        line(QStringLiteral("LOGFILE"), {ParFileEntry(files.logFile.trimmed())});
+    else if (!files.writeLog)
+        line(QStringLiteral("NOLOGFILE"), {yesNo(true)});
+}
+
+void ParWriter::flashback(const QString &kind, const QString &scn, const QDateTime &time)
+{
+    if (kind == QLatin1String("FLASHBACK_SCN"))
+        line(QStringLiteral("FLASHBACK_SCN"), {scn});
+    else
+        line(QStringLiteral("FLASHBACK_TIME"), {ParFlashbackTime(time)});
+}
+
+void ParWriter::metadataFilters(const MetadataFilters &filters)
+{
+    for (const MetadataFilterRow &row : filters.selected) {
+        line(filters.mode, {ParMetadataFilter(row)});
+        if (row.kind == nameListKind && !row.expression.trimmed().isEmpty())
+            note(QStringLiteral("The name list of %1 (%2) is written as its IN clause; it reads back as a name "
+                                "expression.")
+                     .arg(row.objectType, row.expression.trimmed()));
+    }
+}
+
+void ParWriter::dataFilters(const QList<DataFilterRow> &rows,
+                            const std::function<void(const DataFilterRow &, const QString &)> &sample)
+{
+    for (const DataFilterRow &row : rows) {
+        const QString table = row.schema.isEmpty() ? row.table : row.schema + QLatin1Char('.') + row.table;
+        const QString target = row.table.isEmpty() ? QStringLiteral("every table") : table;
+        if (row.name == QLatin1String("SUBQUERY"))
+            line(QStringLiteral("QUERY"), {ParQuery(row)});
+        else if (row.name == QLatin1String("SAMPLE"))
+            sample(row, target);
+        else if (row.name == QLatin1String("INCLUDE_ROWS"))
+            note(QStringLiteral("INCLUDE_ROWS %1 for %2 has no parameter and is not written.")
+                     .arg(row.includeRows, target));
+        else
+            note(QStringLiteral("PARTITION_EXPR (%1) for %2 has no parameter and is not written.")
+                     .arg(row.partitions, target));
+    }
+}
+
 } // namespace wizard

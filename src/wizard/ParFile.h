@@ -14,6 +14,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -115,9 +116,49 @@ QString ParMetadataFilter(const MetadataFilterRow &row);
 QString ParQuery(const DataFilterRow &row);
 // The FLASHBACK_TIME value: "TO_TIMESTAMP('dd-mm-yyyy hh24:mi:ss', 'DD-MM-YYYY HH24:MI:SS')".
 QString ParFlashbackTime(const QDateTime &time);
+// Each item in the given form.
+QStringList ParNames(const QStringList &items, QString (*form)(const QString &));
 // "KEYWORD=v1,v2".
 QString ParLine(const QString &keyword, const QStringList &values);
 // The file: the notes as comment lines, then the parameter lines, each line ended.
 QString ParFileText(const QStringList &notes, const QStringList &lines);
+
+// ---- Writing a file
+
+// A parameter file being written from a wizard's choices: its parameter lines, and the notes on the
+// choices no parameter can say. Holds the runs both kinds of job write alike.
+class ParWriter {
+public:
+    explicit ParWriter(bool is11gOrLater) : m_is11gOrLater(is11gOrLater) {}
+
+    void line(const QString &keyword, const QStringList &values) { m_lines << ParLine(keyword, values); }
+    void note(const QString &text) { m_notes << text; }
+    // The release's form of yes or no.
+    QString yesNo(bool on) const { return ParYesNo(on, m_is11gOrLater); }
+    // KEYWORD=item1,item2 with each item in the given form; nothing when there are no items.
+    void names(const QString &keyword, const QStringList &items, QString (*form)(const QString &));
+    // JOB_NAME when one is given, VERSION unless COMPATIBLE, DIRECTORY unless the default one.
+    void jobAndDirectory(const QString &jobName, const QString &objectVersion, const FileChoices &files);
+    // DUMPFILE with every entry that names a file; a note for a sequential device, which has no parameter.
+    void dumpFiles(const FileChoices &files);
+    // LOGFILE, or NOLOGFILE when the job writes no log.
+    void logFile(const FileChoices &files);
+    // FLASHBACK_SCN or FLASHBACK_TIME, as the kind says.
+    void flashback(const QString &kind, const QString &scn, const QDateTime &time);
+    // INCLUDE or EXCLUDE for each row, with a note for a name list (it reads back as a name expression).
+    void metadataFilters(const MetadataFilters &filters);
+    // QUERY for each subquery row; a note for INCLUDE_ROWS and PARTITION_EXPR, which have no
+    // parameter. A SAMPLE row goes to `sample` with the table it is for ("every table" without one).
+    void dataFilters(const QList<DataFilterRow> &rows,
+                     const std::function<void(const DataFilterRow &row, const QString &target)> &sample);
+
+    const QStringList &notes() const { return m_notes; }
+    QString text() const { return ParFileText(m_notes, m_lines); }
+
+private:
+    bool m_is11gOrLater;
+    QStringList m_lines;
+    QStringList m_notes;
+};
 
 } // namespace wizard
