@@ -143,13 +143,14 @@ void tst_DetailsPane::cleanup()
 void tst_DetailsPane::eachKindOfNode()
 {
     const db::SessionPtr system = sandboxtest::logon("SYSTEM", "manager");
-    // Enough data that the running job's progress moves in whole megabytes.
-    db::Script(system, "create table bulk (c varchar2(4000))").execute();
-    run(system, "begin for i in 1..2000 loop insert into bulk values (rpad('x', 4000, 'x')); end loop; commit; end;");
+    // Enough data in enough slices that the running job's progress, in whole megabytes, has moved
+    // part of the way when the pane reads it.
+    db::Script(system, "create table bulk (c varchar2(1000))").execute();
+    run(system, "begin for i in 1..8000 loop insert into bulk values (rpad('x', 1000, 'x')); end loop; commit; end;");
     startExport(system, "DONE_JOB");
     sandbox::Clock::advance(700 * 1000);
     startExport(system, "RUNNING_JOB");
-    sandbox::Clock::advance(300 * 1000);
+    sandbox::Clock::advance(420 * 1000);
 
     ConnectFixture f;
     TfrmMain w;
@@ -172,7 +173,7 @@ void tst_DetailsPane::eachKindOfNode()
     QCOMPARE(longop.size(), 1);
     const QStringList figures = longop.first().split('|');
     const int percent = int(figures[0].toDouble() * 100 / figures[1].toDouble());
-    QVERIFY2(percent >= 0 && percent < 100, qPrintable(longop.first()));
+    QVERIFY2(percent > 0 && percent < 100, qPrintable(longop.first()));
     QCOMPARE(pane->titleLabel()->text(), QString("Job SYSTEM.RUNNING_JOB"));
     QCOMPARE(itemLines(pane->details()), (QStringList{"Operation=EXPORT", "Mode=SCHEMA", "State=EXECUTING", "Degree=1",
                                                       "Attached sessions=0", QString("Progress=%1%").arg(percent)}));
