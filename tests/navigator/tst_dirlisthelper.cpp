@@ -11,6 +11,7 @@
 #include "navigator/NavTreeModel.h"
 #include "sandbox/storage/SandboxPaths.h"
 
+#include <QDir>
 #include <QtTest>
 
 using namespace sandboxtest;
@@ -21,6 +22,7 @@ class tst_DirListHelper : public QObject {
 private slots:
     void initTestCase();
     void installAndList();
+    void listingOfAnyFolder();
     void refused_data();
     void refused();
     void javaCallErrors_data();
@@ -130,6 +132,32 @@ void tst_DirListHelper::installAndList()
     call.param(QStringLiteral("p")).setString(QStringLiteral("/no/such/folder"));
     call.execute();
     QCOMPARE(rows(again, QStringLiteral("select count(*) from DIRLIST_TESSARO$$")), QStringList{"0"});
+}
+
+// Everything File.list() gives is listed, by name: hidden files, folders, a link whose target is
+// gone (its length unknown, so marked as too large to tell); a folder that is not there lists nothing.
+void tst_DirListHelper::listingOfAnyFolder()
+{
+    db::SessionPtr scott = logon(QStringLiteral("SCOTT"), QStringLiteral("tiger"));
+    nav::InstallDirListHelper(scott);
+    const QString folder = QStringLiteral("/u01/app/oracle/listing/");
+    const QString host = sandbox::SandboxPaths::hostPath(QStringLiteral("SANDBOX"), folder, false);
+    QVERIFY(QDir().mkpath(host + QStringLiteral("/sub")));
+    for (const auto &[name, bytes] : {std::pair{".hidden", 3}, {"Zeta.dmp", 70000}, {"alpha.log", 12}}) {
+        QFile f(host + QLatin1Char('/') + QLatin1String(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'x'));
+    }
+    QVERIFY(QFile::link(host + QStringLiteral("/nowhere"), host + QStringLiteral("/gone")));
+    db::PlSqlBlock list(scott, QStringLiteral("begin\n  getDirList(p_directory => :dir);\nend;"));
+    list.param(QStringLiteral("dir")).setString(folder);
+    list.execute();
+    const qint64 folderSize = QFileInfo(host + QStringLiteral("/sub")).size();
+    QCOMPARE(rows(scott, QStringLiteral("select filename from DIRLIST_TESSARO$$")),
+             (QStringList{".hidden(3 bytes) ", "Zeta.dmp(70000 bytes) ", "alpha.log(12 bytes) ",
+                          "gone(File size > 1GB)", QStringLiteral("sub(%1 bytes) ").arg(folderSize)}));
+    QCOMPARE(nav::ServerFileNames(scott, folder), (QStringList{".hidden", "Zeta.dmp", "alpha.log", "gone", "sub"}));
+    QCOMPARE(nav::ServerFileNames(scott, QStringLiteral("/u01/app/oracle/nothing/")), QStringList());
 }
 
 void tst_DirListHelper::refused_data()

@@ -7,15 +7,57 @@
 #include "sandbox/storage/SqliteDb.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 namespace sandbox {
 
 namespace {
+
+// The names in a folder (hidden ones too, without . and ..) with each one's length as the file
+// system gives it (0 where it cannot be read), by name; nullopt when the folder cannot be read.
+// Each entry is looked up from the open folder, not by its whole path again: a listing of tens of
+// thousands of files spends most of its time there.
+std::optional<std::vector<std::pair<QString, qint64>>> folderEntries(const QString &path)
+{
+    std::vector<std::pair<QString, qint64>> entries;
+#ifdef _WIN32
+    const QDir folder(path);
+    if (!folder.exists())
+        return std::nullopt;
+    const auto filter = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo &info : folder.entryInfoList(filter, QDir::Unsorted))
+        entries.emplace_back(info.fileName(), info.size());
+#else
+    DIR *folder = ::opendir(QFile::encodeName(path).constData());
+    if (!folder)
+        return std::nullopt;
+    const int fd = ::dirfd(folder);
+    while (const dirent *e = ::readdir(folder)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        struct stat st {};
+        const qint64 size = ::fstatat(fd, e->d_name, &st, 0) == 0 ? qint64(st.st_size) : 0;
+        entries.emplace_back(QFile::decodeName(e->d_name), size);
+    }
+    ::closedir(folder);
+#endif
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
 
 // The directory listing class as the client installs it; compared with white space collapsed.
 const char *const dirListSource = "import java.io.*;\n"
@@ -201,13 +243,12 @@ void JavaRuntime::listDirectory(const QString &directory)
     };
     sql(QStringLiteral("DELETE FROM DIRLIST_TESSARO$$"), {});
     const QString real = SandboxPaths::hostPath(m_ctx.profile.name, directory, m_ctx.profile.windows);
-    const QFileInfo folder(real);
-    if (real.isEmpty() || !folder.isDir())
+    if (real.isEmpty() || !QFileInfo(real).isDir())
         return; // File.list() gives null for what is not a readable folder
-    const QStringList entries =
-        QDir(real).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &name : entries) {
-        const qint64 length = QFileInfo(real + QLatin1Char('/') + name).size();
+    const auto entries = folderEntries(real);
+    if (!entries)
+        return;
+    for (const auto &[name, length] : *entries) {
         const QString element = length <= 0
                                     ? name + QStringLiteral("(File size > 1GB)")
                                     : name + QStringLiteral("(") + QString::number(length) + QStringLiteral(" bytes) ");
