@@ -1,12 +1,14 @@
 // Small helpers for the wizards' sorted name lists.
 #pragma once
 
+#include <QFontMetricsF>
 #include <QListWidget>
 #include <QStringList>
 #include <QStyle>
 
 #include <algorithm>
-#include <vector>
+#include <array>
+#include <cmath>
 
 namespace wizard {
 
@@ -27,25 +29,37 @@ inline void fitUniformEntries(QListWidget *list)
     list->setUniformItemSizes(true);
     if (list->count() == 0)
         return;
-    // The widest name: the longest first, until no shorter name can be wider than the widest found.
-    std::vector<std::pair<qsizetype, int>> byLength;
-    byLength.reserve(list->count());
-    for (int i = 0; i < list->count(); ++i)
-        byLength.emplace_back(list->item(i)->text().size(), i);
-    std::sort(byLength.begin(), byLength.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    const QFontMetrics metrics = list->fontMetrics();
-    const int widestGlyph = std::max(1, metrics.maxWidth());
-    int widest = 0;
-    for (const auto &[length, row] : byLength) {
-        if (length * widestGlyph <= widest)
-            break;
-        widest = std::max(widest, metrics.horizontalAdvance(list->item(row)->text()));
+    // Measuring every name of a long list takes long; a name of plain ASCII (as most object names
+    // are) is at most as wide as its characters side by side, which a table of their advances gives
+    // at once. Names of other characters are measured whole, as is the one found widest.
+    const QFontMetricsF metrics(list->font());
+    std::array<qreal, 128> advance{};
+    for (int c = 32; c < 127; ++c)
+        advance[size_t(c)] = metrics.horizontalAdvance(QChar(c));
+    qreal widest = 0;
+    int widestRow = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        const QString text = list->item(i)->text();
+        qreal width = 0;
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (c < 32 || c >= 127) {
+                width = metrics.horizontalAdvance(text);
+                break;
+            }
+            width += advance[c];
+        }
+        if (width > widest) {
+            widest = width;
+            widestRow = i;
+        }
     }
+    widest = std::max(widest, metrics.horizontalAdvance(list->item(widestRow)->text()));
     QListWidgetItem *first = list->item(0);
     first->setData(Qt::SizeHintRole, QVariant());
     const int height = list->sizeHintForRow(0);
     const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    first->setSizeHint(QSize(widest + 2 * margin + 2, height));
+    first->setSizeHint(QSize(int(std::ceil(widest)) + 2 * margin + 2, height));
 }
 
 // The texts of a list's entries, in their order.

@@ -70,6 +70,19 @@ void tst_FilterDialogs::pickerShowsWholeNames()
     QCOMPARE(picker.chosenNames(), (QStringList{"C", wide}));
     QVERIFY(shownWhole(picker.lbSelected(), wide));
     QVERIFY(shownWhole(picker.lbObjList(), "IIIIIIIIIIIIIIIIIIIIIIIIIIIIII"));
+
+    // Names of other letters are measured too, and pairs that a font sets closer ("AV", "TA") leave
+    // a name whole; the entries are no wider than the widest name needs, give or take its kerning.
+    const QString accented = QString(27, QChar(0x0174)); // Ŵ, wider than the plain W's
+    const QString kerned = "TAVATAVATAVATAVATAVATAVATAVA";
+    picker.setNames({"A", wide, kerned, accented}, {});
+    for (const QString &name : {accented, kerned, wide})
+        QVERIFY2(shownWhole(picker.lbObjList(), name), qPrintable(name));
+    const int widest = std::max({picker.fontMetrics().horizontalAdvance(accented),
+                                 picker.fontMetrics().horizontalAdvance(kerned),
+                                 picker.fontMetrics().horizontalAdvance(wide)});
+    const int entry = picker.lbObjList()->visualItemRect(picker.lbObjList()->item(0)).width();
+    QVERIFY2(entry <= widest + 4 * kerned.size(), qPrintable(QString("%1 > %2").arg(entry).arg(widest)));
 }
 
 void tst_FilterDialogs::pickerTypeAhead()
