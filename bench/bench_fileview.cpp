@@ -4,6 +4,7 @@
 // with a temporary TESSARO_SANDBOX_DIR.
 #include "BenchReport.h"
 #include "BenchSupport.h"
+#include "FakeShell.h"
 #include "files/FileReading.h"
 #include "files/TfrmFileInfo.h"
 #include "sandbox/storage/SandboxPaths.h"
@@ -74,12 +75,16 @@ int main(int argc, char **argv)
     bench::TemporarySandbox sandbox;
     ui::RecordingInteraction quiet;
     ui::setInteraction(&quiet);
+    // The viewer is a child window of the main window; a stand-in lists it.
+    testsupport::FakeShell shell;
+    ui::setShell(&shell);
     const int status = bench::runBenchmarks(
         argc, argv,
         {{"BM_ViewerNextLines", {"Get Next Lines (1,000,000-line log, from its start)", bench::below(20)}},
          {"BM_ReadLinesAt/50", {"a hundred lines from the middle of the log", bench::below(20)}},
          {"BM_ReadLinesAt/99", {"a hundred lines from the end of the log", bench::below(20)}}});
     session.reset();
+    ui::setShell(nullptr);
     ui::setInteraction(nullptr);
     return status;
 }
