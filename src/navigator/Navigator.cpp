@@ -104,7 +104,9 @@ Navigator::Navigator(ui::Shell &shell, QTreeView *tree, const QHash<QString, QMe
 
 bool Navigator::eventFilter(QObject *watched, QEvent *e)
 {
-    if (watched != m_tree->viewport() || e->type() != QEvent::ToolTip)
+    // The type first: the viewport also reports to its filters while the tree is being destroyed,
+    // when the tree may no longer be asked for anything.
+    if (e->type() != QEvent::ToolTip || watched != m_tree->viewport())
         return QObject::eventFilter(watched, e);
     const auto *help = static_cast<QHelpEvent *>(e);
     const QModelIndex index = m_tree->indexAt(help->pos());
